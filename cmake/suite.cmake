@@ -1,0 +1,37 @@
+# Shared build helpers.
+
+# suite_add_gtest(<name> SOURCES <files...> [LIBS <targets...>] [WORKING_DIRECTORY <dir>])
+# One GoogleTest executable; each test case becomes a ctest test (run in its own process).
+function(suite_add_gtest name)
+  cmake_parse_arguments(ARG "" "WORKING_DIRECTORY" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  target_compile_definitions(${name} PRIVATE
+    SUITE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    SUITE_BINARY_DIR="${CMAKE_BINARY_DIR}"
+    SUITE_STAGE_DIR="${SUITE_STAGE_DIR}"
+    TEST_FIXTURE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+  if(NOT ARG_WORKING_DIRECTORY)
+    set(ARG_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  endif()
+  gtest_discover_tests(${name} WORKING_DIRECTORY ${ARG_WORKING_DIRECTORY} DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# suite_addin_visibility(<target>): add-in libraries export only their entry points.
+function(suite_addin_visibility target)
+  set_target_properties(${target} PROPERTIES
+    CXX_VISIBILITY_PRESET hidden
+    C_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+endfunction()
+
+# Adds every direct subdirectory that has a CMakeLists.txt.
+function(suite_add_subdirectories)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child IN LISTS children)
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()

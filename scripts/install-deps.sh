@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Installs every Debian package the build, the tests and the benchmarks need. Idempotent:
+# packages already present are left alone, and the package lists are refreshed only when
+# something is missing.
+set -euo pipefail
+
+PACKAGES=(
+  # toolchain and test frameworks
+  build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev valgrind
+  # XML: reference parser for the document class and its checks
+  libxml2-dev libxml2-utils
+  # code pages
+  libc-bin
+  # host: model files, session scripts, renders
+  nlohmann-json3-dev liblua5.1-0-dev lua5.1 libcairo2-dev libpng-dev
+  # QR and bar codes: reference encoders and real decoders
+  libqrencode-dev zint libzint-dev zbar-tools zxing-cpp-tools netpbm
+  # PDF layer and PDF checks
+  libqpdf-dev qpdf poppler-utils
+  # DXF reader and fixture generator
+  libdime-dev python3-ezdxf
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "install-deps: all ${#PACKAGES[@]} packages present"
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+echo "install-deps: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
