@@ -1,0 +1,26 @@
+// Code-page conversions between the narrow GBK text of the add-ins, UTF-8 (Linux file names,
+// terminal output) and wide text (wchar_t, UTF-32 here).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace win {
+
+// Strict conversions: false (and out untouched) when the input holds a sequence that is not
+// valid in its code page or has no form in the target one.
+bool TryGbkToUtf8(std::string_view gbk, std::string& out);
+bool TryUtf8ToGbk(std::string_view utf8, std::string& out);
+bool TryGbkToWide(std::string_view gbk, std::wstring& out);
+bool TryWideToGbk(std::wstring_view wide, std::string& out);
+
+// Lenient conversions: a sequence that cannot be converted becomes '?' and the rest is kept.
+std::string GbkToUtf8(std::string_view gbk);
+std::string Utf8ToGbk(std::string_view utf8);
+std::wstring GbkToWide(std::string_view gbk);
+std::string WideToGbk(std::wstring_view wide);
+
+// True when byte b starts a two-byte GBK character (0x81..0xFE).
+inline bool IsGbkLeadByte(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
+
+}  // namespace win

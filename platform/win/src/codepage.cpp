@@ -1,0 +1,102 @@
+#include "win/codepage.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace win {
+namespace {
+
+// One conversion with iconv. In lenient mode a failing input unit is replaced by the target's
+// '?' and skipped (one byte of narrow input, one wchar_t of wide input).
+bool Convert(const char* to, const char* from, const char* in, size_t in_len, size_t unit,
+             bool lenient, std::string& out) {
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  std::string result;
+  std::vector<char> buf(in_len * 4 + 16);
+  char* src = const_cast<char*>(in);
+  size_t src_left = in_len;
+  bool ok = true;
+  while (src_left > 0) {
+    char* dst = buf.data();
+    size_t dst_left = buf.size();
+    size_t r = iconv(cd, &src, &src_left, &dst, &dst_left);
+    result.append(buf.data(), buf.size() - dst_left);
+    if (r != static_cast<size_t>(-1)) continue;
+    if (errno == E2BIG) continue;
+    if (!lenient) {
+      ok = false;
+      break;
+    }
+    // EILSEQ or EINVAL (truncated sequence at the end): replace one unit and go on.
+    static const wchar_t kWideQ = L'?';
+    if (std::strcmp(to, "WCHAR_T") == 0)
+      result.append(reinterpret_cast<const char*>(&kWideQ), sizeof kWideQ);
+    else
+      result.push_back('?');
+    size_t skip = unit < src_left ? unit : src_left;
+    src += skip;
+    src_left -= skip;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  }
+  // Flush any shift state.
+  char* dst = buf.data();
+  size_t dst_left = buf.size();
+  iconv(cd, nullptr, nullptr, &dst, &dst_left);
+  result.append(buf.data(), buf.size() - dst_left);
+  iconv_close(cd);
+  if (ok) out.swap(result);
+  return ok;
+}
+
+std::wstring ToWide(const std::string& bytes) {
+  std::wstring w(bytes.size() / sizeof(wchar_t), L'\0');
+  if (!w.empty()) std::memcpy(&w[0], bytes.data(), w.size() * sizeof(wchar_t));
+  return w;
+}
+
+}  // namespace
+
+bool TryGbkToUtf8(std::string_view gbk, std::string& out) {
+  return Convert("UTF-8", "GBK", gbk.data(), gbk.size(), 1, false, out);
+}
+bool TryUtf8ToGbk(std::string_view utf8, std::string& out) {
+  return Convert("GBK", "UTF-8", utf8.data(), utf8.size(), 1, false, out);
+}
+bool TryGbkToWide(std::string_view gbk, std::wstring& out) {
+  std::string bytes;
+  if (!Convert("WCHAR_T", "GBK", gbk.data(), gbk.size(), 1, false, bytes)) return false;
+  out = ToWide(bytes);
+  return true;
+}
+bool TryWideToGbk(std::wstring_view wide, std::string& out) {
+  return Convert("GBK", "WCHAR_T", reinterpret_cast<const char*>(wide.data()),
+                 wide.size() * sizeof(wchar_t), sizeof(wchar_t), false, out);
+}
+
+std::string GbkToUtf8(std::string_view gbk) {
+  std::string out;
+  Convert("UTF-8", "GBK", gbk.data(), gbk.size(), 1, true, out);
+  return out;
+}
+std::string Utf8ToGbk(std::string_view utf8) {
+  std::string out;
+  Convert("GBK", "UTF-8", utf8.data(), utf8.size(), 1, true, out);
+  return out;
+}
+std::wstring GbkToWide(std::string_view gbk) {
+  std::string bytes;
+  Convert("WCHAR_T", "GBK", gbk.data(), gbk.size(), 1, true, bytes);
+  return ToWide(bytes);
+}
+std::string WideToGbk(std::wstring_view wide) {
+  std::string out;
+  Convert("GBK", "WCHAR_T", reinterpret_cast<const char*>(wide.data()),
+          wide.size() * sizeof(wchar_t), sizeof(wchar_t), true, out);
+  return out;
+}
+
+}  // namespace win
