@@ -84,6 +84,8 @@ const ZintCase kCases[] = {
     {"Code128C", kZintCode128, "00"},
     {"Code128C", kZintCode128, "1234"},
     {"Code128C", kZintCode128, "99887766554433221100"},
+    {"Code128C", kZintCode128, "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546474849"},  // values 0 to 49
+    {"Code128C", kZintCode128, "5051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899"},  // values 50 to 99
 };
 
 void PrintTo(const ZintCase& c, std::ostream* os) { *os << c.symbology << " \"" << Printable(c.content) << "\""; }
