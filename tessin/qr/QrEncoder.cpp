@@ -496,8 +496,7 @@ void QrEncoder::BuildCodewords()
 void QrEncoder::PlaceFunctionPatterns()
 {
     const int n = m_size;
-    for (int x = 0; x < kMaxSize; ++x)
-        for (int y = 0; y < kMaxSize; ++y) m_modules[x][y] = 0;
+    std::memset(m_modules, 0, sizeof m_modules);
 
     // Finder patterns with their light separators.
     const int corners[3][2] = {{0, 0}, {n - 7, 0}, {0, n - 7}};
@@ -619,49 +618,67 @@ void QrEncoder::WriteFormat(int mask)
     set(8, n - 8, true);
 }
 
+namespace {
+
+// Runs of five or more and finder-like patterns along one line of modules (1 dark, 0 light).
+int LinePenalty(const uint8_t* line, int n)
+{
+    int penalty = 0;
+    int run = 1;
+    unsigned window = line[0];
+    for (int b = 1; b < n; ++b) {
+        if (line[b] == line[b - 1]) {
+            ++run;
+        } else {
+            if (run >= 5) penalty += run - 2;
+            run = 1;
+        }
+        window = ((window << 1) | line[b]) & 0x7F;
+        if (window != 0x5D || b < 6) continue;
+        // Modules l..l+6 read dark, light, dark, dark, dark, light, dark with l = b - 6: light (or outside)
+        // next to both ends, and three more light on one side.
+        const int l = b - 6;
+        auto light = [&](int k) { return k < 0 || k >= n || !line[k]; };
+        if (!light(l - 1) || !light(l + 7)) continue;
+        if ((light(l - 2) && light(l - 3) && light(l - 4)) || (light(l + 8) && light(l + 9) && light(l + 10)))
+            penalty += 40;
+    }
+    if (run >= 5) penalty += run - 2;
+    return penalty;
+}
+
+}  // namespace
+
 int QrEncoder::Penalty() const
 {
     const int n = m_size;
     int penalty = 0;
-    // Lines: pass 0 walks the columns, pass 1 the rows.
-    for (int pass = 0; pass < 2; ++pass) {
-        for (int a = 0; a < n; ++a) {
-            bool line[kMaxSize];
-            for (int b = 0; b < n; ++b) line[b] = IsDark(pass == 0 ? m_modules[a][b] : m_modules[b][a]);
-            // Runs of five or more of one colour.
-            int run = 1;
-            for (int b = 1; b <= n; ++b) {
-                if (b < n && line[b] == line[b - 1]) {
-                    ++run;
-                    continue;
-                }
-                if (run >= 5) penalty += run - 2;
-                run = 1;
-            }
-            // Finder-like 1:1:3:1:1 with light on both sides and four light modules on one side.
-            auto light = [&](int b) { return b < 0 || b >= n || !line[b]; };
-            for (int l = 0; l + 7 <= n; ++l) {
-                if (!(line[l] && !line[l + 1] && line[l + 2] && line[l + 3] && line[l + 4] && !line[l + 5] &&
-                      line[l + 6]))
-                    continue;
-                if (!light(l - 1) || !light(l + 7)) continue;
-                if ((light(l - 2) && light(l - 3) && light(l - 4)) || (light(l + 8) && light(l + 9) && light(l + 10)))
-                    penalty += 40;
-            }
+    int light_count = 0;
+    uint8_t line[kMaxSize], previous[kMaxSize];
+    // Columns, with the 2 x 2 blocks of one colour formed with the previous column.
+    for (int x = 0; x < n; ++x) {
+        const uint8_t* column = m_modules[x];
+        for (int y = 0; y < n; ++y) {
+            line[y] = IsDark(column[y]) ? 1 : 0;
+            light_count += 1 - line[y];
         }
+        penalty += LinePenalty(line, n);
+        if (x > 0) {
+            int blocks = 0;
+            for (int y = 0; y + 1 < n; ++y) {
+                const int sum = line[y] + line[y + 1] + previous[y] + previous[y + 1];
+                blocks += (sum & 3) == 0;  // 0 or 4: one colour
+            }
+            penalty += 3 * blocks;
+        }
+        std::memcpy(previous, line, n);
     }
-    // 2 x 2 blocks of one colour.
-    for (int x = 0; x + 1 < n; ++x) {
-        for (int y = 0; y + 1 < n; ++y) {
-            const bool d = IsDark(m_modules[x][y]);
-            if (IsDark(m_modules[x + 1][y]) == d && IsDark(m_modules[x][y + 1]) == d && IsDark(m_modules[x + 1][y + 1]) == d)
-                penalty += 3;
-        }
+    // Rows.
+    for (int y = 0; y < n; ++y) {
+        for (int x = 0; x < n; ++x) line[x] = IsDark(m_modules[x][y]) ? 1 : 0;
+        penalty += LinePenalty(line, n);
     }
     // Balance of dark and light.
-    int light_count = 0;
-    for (int x = 0; x < n; ++x)
-        for (int y = 0; y < n; ++y) light_count += IsDark(m_modules[x][y]) ? 0 : 1;
     const int p = light_count * 100 / (n * n);
     penalty += std::abs(50 - p) / 5 * 10;
     return penalty;
