@@ -227,3 +227,29 @@ INSTANTIATE_TEST_SUITE_P(
                       MaskCase{"url", Repeat("https://example.com/", 80), 5, 1, 7},
                       MaskCase{"url_upper", Repeat("https://example.com/HELLO", 125), 6, 1, 2}),
     [](const ::testing::TestParamInfo<MaskCase>& info) { return std::string(info.param.label); });
+
+// Two masks share the lowest penalty: the lower-numbered one is kept.
+TEST(QrMaskTie, LowerMaskWins)
+{
+    struct Tie {
+        std::string text;
+        int low, high;
+    };
+    const Tie ties[] = {{Repeat("A-1024 ", 20), 0, 4},
+                        {Repeat("hello world", 17), 2, 7},
+                        {Repeat("0123456789", 51), 1, 4},
+                        {Repeat("https://example.com/", 142), 1, 2}};
+    for (const Tie& t : ties) {
+        SCOPED_TRACE(t.text);
+        auto enc = std::make_unique<QrEncoder>();
+        ASSERT_TRUE(enc->Encode(t.text.c_str()));
+        const Reference ref = LibqrencodeReference(*enc, t.text);
+        ASSERT_GE(ref.mask, 0);
+        int penalties[8];
+        ChosenMask(ref, penalties);
+        for (int mask = 0; mask < 8; ++mask) EXPECT_GE(penalties[mask], penalties[t.low]) << mask;
+        EXPECT_EQ(penalties[t.high], penalties[t.low]);
+        EXPECT_EQ(enc->m_mask, t.low);
+        EXPECT_TRUE(qrtest::MatrixOf(*enc) == ref.masked[t.low]);
+    }
+}
