@@ -135,6 +135,9 @@ INSTANTIATE_TEST_SUITE_P(
         SegmentCase{"short_numeric_alnum", "A1", {{1, 2}}},
         // A long digit run keeps its own numeric segment.
         SegmentCase{"long_digits_after_alnum", "ABCDEF0123456789012345", {{1, 6}, {0, 16}}},
+        // A letter between bytes and a digit run joins the bytes in front, or behind.
+        SegmentCase{"alnum_joins_bytes_in_front", "abC123456", {{2, 3}, {0, 6}}},
+        SegmentCase{"alnum_joins_bytes_behind", "123456Cab", {{0, 6}, {2, 3}}},
         // A short kanji run next to bytes is cheaper inside the byte segment; a long one is not.
         SegmentCase{"short_kanji_in_bytes", "abc丂丄", {{2, 7}}},
         SegmentCase{"long_kanji_after_bytes", "abc丂丄垷燑唷濂肟", {{2, 3}, {3, 14}}},
