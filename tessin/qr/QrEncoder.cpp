@@ -262,8 +262,9 @@ int QrEncoder::VersionBits(int version)
 
 void QrEncoder::ComputeEcc(const uint8_t* data, int data_count, int ecc_count)
 {
-    const uint8_t* gen = kGenerator[ecc_count - 7];
     std::memset(m_work, 0, sizeof m_work);
+    if (ecc_count < 7 || ecc_count > 30) return;  // no generator of that degree is used
+    const uint8_t* gen = kGenerator[ecc_count - 7];
     // m_work holds the running remainder, highest degree first.
     for (int k = 0; k < data_count; ++k) {
         const uint8_t factor = data[k] ^ m_work[0];
