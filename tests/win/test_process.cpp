@@ -41,6 +41,7 @@ class ProcessTest : public ::testing::Test {
     setenv("ARGV_WRITER_OUT", (dir / "argv.txt").c_str(), 1);
   }
   void TearDown() override {
+    unsetenv("ARGV_WRITER_SHOW");
     unsetenv("ARGV_WRITER_OUT");
     unsetenv("ARGV_WRITER_EXIT");
   }
@@ -87,6 +88,21 @@ TEST_F(ProcessTest, WorkingFolderAndTimeout) {
   EXPECT_EQ(code, 0u);
   CloseHandle(info.hProcess);
   EXPECT_EQ(wintest::ReadBytes(dir / "pdf dir/out_here.txt"), "x\n");
+}
+
+TEST_F(ProcessTest, ProgramSeesTheDriveRoots) {
+  // The started program maps drive C where this process does, whatever it inherited.
+  setenv("WIN_DRIVE_C", "/elsewhere", 1);
+  setenv("ARGV_WRITER_SHOW", "WIN_DRIVE_C", 1);
+  SHELLEXECUTEINFOA info{};
+  info.cbSize = sizeof info;
+  info.fMask = SEE_MASK_NOCLOSEPROCESS;
+  info.lpFile = "c:\\pdf dir\\乗Folvir.exe";
+  ASSERT_TRUE(ShellExecuteExA(&info));
+  WaitForSingleObject(info.hProcess, INFINITE);
+  CloseHandle(info.hProcess);
+  unsetenv("WIN_DRIVE_C");
+  EXPECT_EQ(wintest::ReadBytes(dir / "argv.txt"), "WIN_DRIVE_C=" + dir.path() + "\n");
 }
 
 TEST_F(ProcessTest, MissingProgramFails) {

@@ -107,7 +107,14 @@ Outcome Execute(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR 
     dir = ToLinuxPath(directory);
     posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
   }
-  int err = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
+  // The program sees this process's environment with the drive roots as configured now.
+  std::vector<std::string> env_text = DriveRootEnvironment();
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "WIN_DRIVE_", 10) != 0) env_text.emplace_back(*e);
+  std::vector<char*> envp;
+  for (auto& e : env_text) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  int err = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (err != 0) return Outcome::Failed;
   user::Log(user::Record{"process", {{"file", Text(file)}, {"parameters", Text(parameters)}, {"directory", Text(directory)}}});

@@ -1,6 +1,9 @@
 // Links between the parts of the Windows layer (not installed).
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "win/types.h"
 
 namespace win {
@@ -11,5 +14,7 @@ void ResetTimers();
 void ResetHooks();
 void ResetProcesses();
 void ResetUser();
+// "WIN_DRIVE_X=root" for each configured drive, for the environment of a started program.
+std::vector<std::string> DriveRootEnvironment();
 
 }  // namespace win
