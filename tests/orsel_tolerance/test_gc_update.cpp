@@ -78,16 +78,16 @@ const RewriteCase kCases[] = {
 TEST_F(GcUpdateTest, Cases) {
     for (const RewriteCase& c : kCases) {
         SCOPED_TRACE(c.name);
-        std::string out = "stale";
-        EXPECT_EQ(GC_UPDATE(dir_, c.size, c.line, &out), c.ok);
-        EXPECT_EQ(out, c.result);
+        CString out = "stale";
+        EXPECT_EQ(GC_UPDATE(dir_.c_str(), c.size, c.line, &out), c.ok);
+        EXPECT_STREQ(out, c.result);
     }
 }
 
 TEST_F(GcUpdateTest, WindowsFolderPath) {
-    std::string out;
-    ASSERT_TRUE(GC_UPDATE(dir_ + "\\", 25, "g6(@+-0.009@#@--0.025@#)", &out));
-    EXPECT_EQ(out, "g6(@+-0.007@#@--0.020@#)");
+    CString out;
+    ASSERT_TRUE(GC_UPDATE((dir_ + "\\").c_str(), 25, "g6(@+-0.009@#@--0.025@#)", &out));
+    EXPECT_STREQ(out, "g6(@+-0.007@#@--0.020@#)");
 }
 
 // The shipped tables behind the rewrite (the folder Dravik passes is its folder + "iso").
@@ -108,9 +108,9 @@ TEST(GcUpdateIsoTables, RewritesFromShippedTables) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        std::string out;
-        ASSERT_TRUE(GC_UPDATE(iso, c.size, c.line, &out));
-        EXPECT_EQ(out, c.result);
+        CString out;
+        ASSERT_TRUE(GC_UPDATE(iso.c_str(), c.size, c.line, &out));
+        EXPECT_STREQ(out, c.result);
     }
 }
 

@@ -73,7 +73,7 @@ std::string TablePath(const char* kind, const std::string& letters) {
 
 ToleranceTable Load(const char* kind, const std::string& letters) {
     ToleranceTable t;
-    EXPECT_TRUE(t.Load(TablePath(kind, letters))) << kind << " " << letters;
+    EXPECT_TRUE(t.Load(TablePath(kind, letters).c_str())) << kind << " " << letters;
     return t;
 }
 
@@ -237,7 +237,7 @@ TEST(Iso286Tables, PublishedValues) {
     for (const Published& p : kPublished) {
         SCOPED_TRACE(std::string(p.kind) + " " + p.letters + std::to_string(p.grade) + " at " + std::to_string(p.size));
         ToleranceRowEntry e;
-        ASSERT_TRUE(LookupTolerance(TablePath(p.kind, p.letters), p.size, p.grade, &e));
+        ASSERT_TRUE(LookupTolerance(TablePath(p.kind, p.letters).c_str(), p.size, p.grade, &e));
         if (std::string(p.letters) == "js") {
             EXPECT_DOUBLE_EQ(e.lowerDeviation, p.upper);
             EXPECT_DOUBLE_EQ(-e.lowerDeviation, p.lower);
@@ -262,11 +262,11 @@ TEST(Iso286Tables, NoValueWhereTheStandardGivesNone) {
     for (const Missing& m : missing) {
         SCOPED_TRACE(std::string(m.kind) + " " + m.letters + std::to_string(m.grade) + " at " + std::to_string(m.size));
         ToleranceRowEntry e;
-        EXPECT_FALSE(LookupTolerance(TablePath(m.kind, m.letters), m.size, m.grade, &e));
+        EXPECT_FALSE(LookupTolerance(TablePath(m.kind, m.letters).c_str(), m.size, m.grade, &e));
     }
     // a and b begin above 1 mm.
     ToleranceRowEntry e;
-    ASSERT_TRUE(LookupTolerance(TablePath("hole", "b"), 2, 9, &e));
+    ASSERT_TRUE(LookupTolerance(TablePath("hole", "b").c_str(), 2, 9, &e));
     EXPECT_DOUBLE_EQ(e.lowerSize, 1);
 }
 

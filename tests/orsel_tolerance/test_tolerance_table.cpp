@@ -64,7 +64,7 @@ TEST_F(ToleranceTableTest, LookupCases) {
         SCOPED_TRACE(c.name);
         const std::string path = Write("t.ttl", c.table);
         ToleranceRowEntry e;
-        ASSERT_EQ(LookupTolerance(path, c.size, c.grade, &e), c.found);
+        ASSERT_EQ(LookupTolerance(path.c_str(), c.size, c.grade, &e), c.found);
         if (!c.found) continue;
         EXPECT_DOUBLE_EQ(e.lowerSize, c.lowerSize);
         EXPECT_DOUBLE_EQ(e.upperSize, c.upperSize);
@@ -75,25 +75,25 @@ TEST_F(ToleranceTableTest, LookupCases) {
 
 TEST_F(ToleranceTableTest, MissingFileFails) {
     ToleranceRowEntry e;
-    EXPECT_FALSE(LookupTolerance(dir_ + "/hole_q.ttl", 10, 7, &e));
-    EXPECT_FALSE(LookupTolerance(dir_, 10, 7, &e));
+    EXPECT_FALSE(LookupTolerance((dir_ + "/hole_q.ttl").c_str(), 10, 7, &e));
+    EXPECT_FALSE(LookupTolerance(dir_.c_str(), 10, 7, &e));
 }
 
 TEST_F(ToleranceTableTest, WindowsPathFindsFileWhateverTheCase) {
     Write("hole_js.ttl", "\"Basic Size\" 7\n0 - 3 \"5\"\n");
     ToleranceRowEntry e;
-    ASSERT_TRUE(LookupTolerance(dir_ + "\\hole_JS.ttl", 2, 7, &e));
+    ASSERT_TRUE(LookupTolerance((dir_ + "\\hole_JS.ttl").c_str(), 2, 7, &e));
     EXPECT_DOUBLE_EQ(e.lowerDeviation, 5);
-    EXPECT_TRUE(LookupTolerance(dir_ + "\\HOLE_js.TTL", 2, 7, &e));
+    EXPECT_TRUE(LookupTolerance((dir_ + "\\HOLE_js.TTL").c_str(), 2, 7, &e));
 }
 
 TEST_F(ToleranceTableTest, FileIsReadAgainAtEveryLookup) {
     const std::string path = Write("shaft_g.ttl", "\"Basic Size\" 6\n18 - 30 \"-7/-20\"\n");
     ToleranceRowEntry e;
-    ASSERT_TRUE(LookupTolerance(path, 25, 6, &e));
+    ASSERT_TRUE(LookupTolerance(path.c_str(), 25, 6, &e));
     EXPECT_DOUBLE_EQ(e.lowerDeviation, -20);
     Write("shaft_g.ttl", "\"Basic Size\" 6\n18 - 30 \"-7/-21\"\n");
-    ASSERT_TRUE(LookupTolerance(path, 25, 6, &e));
+    ASSERT_TRUE(LookupTolerance(path.c_str(), 25, 6, &e));
     EXPECT_DOUBLE_EQ(e.lowerDeviation, -21);
 }
 

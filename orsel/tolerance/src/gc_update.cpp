@@ -1,7 +1,6 @@
 #include "tolerance/gc_update.h"
 
 #include <cctype>
-#include <cstdio>
 #include <cstdlib>
 #include <regex>
 #include <vector>
@@ -17,7 +16,9 @@ using detail::FindAllGbk;
 using detail::TextMatch;
 
 // Debugger output of the rewrite; nothing listens here.
-void Trace(const std::string&) {}
+void Trace(const char*) {}
+
+std::string ToStd(const CString& text) { return std::string(static_cast<LPCTSTR>(text), text.GetLength()); }
 
 // A zone code: letters (or commas), its grade digits and the opening parenthesis, e.g. "H7(",
 // "js6(", "H11(".
@@ -32,21 +33,15 @@ const std::regex& DeviationPattern() {
     return re;
 }
 
-std::string Format(const char* format, const std::string& letters, const std::string& digits,
-                   double upper, double lower) {
-    char buffer[512];
-    std::snprintf(buffer, sizeof buffer, format, letters.c_str(), digits.c_str(), upper, lower);
-    return buffer;
-}
-
 }  // namespace
 
-bool GC_UPDATE(TolText folder, double size, TolText line, TolText* newText) {
-    *newText = line;
+bool GC_UPDATE(CString folder, double size, CString lineText, CString* newText) {
+    *newText = lineText;
+    const std::string line = ToStd(lineText);
     Trace("_get_gc_name");
     const std::vector<TextMatch> codes = FindAllGbk(line, ZoneCodePattern());
     const std::vector<TextMatch> deviations = FindAllGbk(line, DeviationPattern());
-    for (const TextMatch& code : codes) Trace(line.substr(code.pos, code.length));
+    for (const TextMatch& code : codes) Trace(line.substr(code.pos, code.length).c_str());
     if (codes.empty() || deviations.size() != 2 * codes.size()) return false;
 
     // Each zone runs from its code through its second deviation and a closing ")" after it.
@@ -62,7 +57,7 @@ bool GC_UPDATE(TolText folder, double size, TolText line, TolText* newText) {
         zones.push_back({codes[i].pos, end - codes[i].pos});
     }
 
-    std::vector<std::string> pieces;
+    std::vector<CString> pieces;
     for (const TextMatch& code : codes) {
         const std::string text = line.substr(code.pos, code.length - 1);
         std::string digits, letters;
@@ -75,14 +70,15 @@ bool GC_UPDATE(TolText folder, double size, TolText line, TolText* newText) {
         }
         if (text.find("JS") != std::string::npos) letters = "JS";
         if (text.find("js") != std::string::npos) letters = "js";
-        Trace("GC_UPDATE  name:" + letters);
+        Trace(("GC_UPDATE  name:" + letters).c_str());
 
         const bool hole = letters[0] >= 'A' && letters[0] <= 'Z';
-        const std::string path = folder + (hole ? "\\hole_" : "\\shaft_") + letters + ".ttl";
+        CString path;
+        path.Format(hole ? "%s\\hole_%s.ttl" : "%s\\shaft_%s.ttl", static_cast<LPCTSTR>(folder), letters.c_str());
         Trace("path:" + path);
         const int grade = std::atoi(digits.c_str());
-        char trace[1024];
-        std::snprintf(trace, sizeof trace, "GC_UPDATE: path=%s  %f %d", path.c_str(), size, grade);
+        CString trace;
+        trace.Format("GC_UPDATE: path=%s  %f %d", static_cast<LPCTSTR>(path), size, grade);
         Trace(trace);
 
         ToleranceRowEntry entry;
@@ -98,17 +94,19 @@ bool GC_UPDATE(TolText folder, double size, TolText line, TolText* newText) {
         } else {
             upper = entry.upperDeviation / 1000.0;
         }
-        pieces.push_back(Format("%s%s(@+%+.3f@#@-%+.3f@#)", letters, digits, upper, lower));
-        Trace("new_tmp=" + pieces.back());
+        CString piece;
+        piece.Format("%s%s(@+%+.3f@#@-%+.3f@#)", letters.c_str(), digits.c_str(), upper, lower);
+        pieces.push_back(piece);
+        Trace("new_tmp=" + piece);
     }
 
     // Replace the zones from the last to the first so that earlier offsets stay valid.
     std::string result = line;
     for (std::size_t i = zones.size(); i-- > 0;) {
-        result.replace(zones[i].pos, zones[i].length, pieces[i]);
+        result.replace(zones[i].pos, zones[i].length, ToStd(pieces[i]));
     }
-    *newText = result;
-    Trace(result);
+    *newText = CString(result.c_str(), static_cast<int>(result.size()));
+    Trace(*newText);
     return true;
 }
 

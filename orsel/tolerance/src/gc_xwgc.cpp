@@ -110,7 +110,7 @@ const std::vector<XwgcTable>& Tables() {
 
 }  // namespace
 
-bool GC_XWGC(double size, int grade, TolText name, double* value) {
+bool GC_XWGC(double size, int grade, CString name, double* value) {
     for (const XwgcTable& table : Tables()) {
         bool named = false;
         for (const char* n : table.names) named = named || name == n;

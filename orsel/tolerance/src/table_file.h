@@ -6,9 +6,11 @@
 
 namespace orsel::detail {
 
-// Reads every line of the table at the GBK Windows path in text mode ("\r\n" reads as "\n";
-// the line ends are removed). File names are found without regard to ASCII case, as on Windows.
+// Reads every line of the table at the GBK Windows path in text mode (line ends removed).
 // False when the file cannot be opened.
-bool ReadTableLines(const std::string& windowsPath, std::vector<std::string>* lines);
+bool ReadTableLines(const char* windowsPath, std::vector<std::string>* lines);
+
+// C atof in the C locale.
+double AtofC(const std::string& text);
 
 }  // namespace orsel::detail

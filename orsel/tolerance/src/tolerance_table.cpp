@@ -1,6 +1,5 @@
 #include "tolerance/tolerance_table.h"
 
-#include <cstdlib>
 #include <regex>
 
 #include "gbk_search.h"
@@ -54,7 +53,7 @@ std::vector<int> ParseGrades(const std::string& headerLine) {
     std::vector<int> grades;
     for (std::string t : tokens) {
         t = EraseAll(EraseAll(t, "\\"), "\"");
-        grades.push_back(static_cast<int>(std::atof(t.c_str())));
+        grades.push_back(static_cast<int>(detail::AtofC(t)));
     }
     return grades;
 }
@@ -66,10 +65,10 @@ void ParseRange(const std::string& row, double* lower, double* upper) {
     if (ranges.empty()) return;
     const std::string text = row.substr(ranges[0].pos, ranges[0].length);
     const std::size_t blank = text.find_first_of(" \t\r\n\f\v");
-    *lower = std::atof(text.substr(0, blank).c_str());
+    *lower = detail::AtofC(text.substr(0, blank));
     // The dash that separates the numbers follows the first run of blanks.
     const std::size_t dash = text.find('-', text.find_first_not_of(" \t\r\n\f\v", blank));
-    *upper = std::atof(TrimBlanks(text.substr(dash + 1)).c_str());
+    *upper = detail::AtofC(TrimBlanks(text.substr(dash + 1)));
 }
 
 struct Cell {
@@ -93,10 +92,10 @@ std::vector<Cell> ParseCells(const std::string& row) {
         cell.empty = false;
         const std::size_t slash = text.find('/');
         if (slash == std::string::npos) {
-            cell.lower = std::atof(text.c_str());
+            cell.lower = detail::AtofC(text);
         } else {
-            cell.upper = std::atof(text.substr(0, slash).c_str());
-            cell.lower = std::atof(text.substr(slash + 1).c_str());
+            cell.upper = detail::AtofC(text.substr(0, slash));
+            cell.lower = detail::AtofC(text.substr(slash + 1));
         }
         cells.push_back(cell);
     }
@@ -105,19 +104,22 @@ std::vector<Cell> ParseCells(const std::string& row) {
 
 }  // namespace
 
-bool ToleranceTable::Load(const TolText& path) {
+bool ToleranceTable::Load(const CString& path) {
     filePath = path;
     grades.clear();
     rowsByGrade.clear();
-    if (!detail::ReadTableLines(path, &lines)) return false;
+    lines.clear();
+    std::vector<std::string> text;
+    if (!detail::ReadTableLines(path, &text)) return false;
+    for (const std::string& t : text) lines.emplace_back(t.c_str(), static_cast<int>(t.size()));
 
     std::size_t header = 0;
-    while (header < lines.size() && lines[header].find(kHeaderMarker) == std::string::npos) ++header;
-    if (header == lines.size()) return false;
-    grades = ParseGrades(lines[header]);
+    while (header < text.size() && text[header].find(kHeaderMarker) == std::string::npos) ++header;
+    if (header == text.size()) return false;
+    grades = ParseGrades(text[header]);
 
-    for (std::size_t i = header + 1; i < lines.size(); ++i) {
-        const std::string row = TrimBlanks(lines[i]);
+    for (std::size_t i = header + 1; i < text.size(); ++i) {
+        const std::string row = TrimBlanks(text[i]);
         if (row.empty()) continue;
         ToleranceRowEntry entry;
         ParseRange(row, &entry.lowerSize, &entry.upperSize);
@@ -145,7 +147,7 @@ bool ToleranceTable::Find(double size, int grade, ToleranceRowEntry* entry) cons
     return false;
 }
 
-bool LookupTolerance(const TolText& path, double size, int grade, ToleranceRowEntry* entry) {
+bool LookupTolerance(const CString& path, double size, int grade, ToleranceRowEntry* entry) {
     ToleranceTable table;
     return table.Load(path) && table.Find(size, grade, entry);
 }

@@ -1,7 +1,7 @@
 // Tolerance-text rewrite of dimension texts and the geometric-tolerance values.
 #pragma once
 
-#include "tolerance/tolerance_text.h"
+#include "afx/cstring.h"
 
 namespace orsel {
 
@@ -9,10 +9,10 @@ namespace orsel {
 // for a new nominal size from the tables "<folder>\hole_<letters>.ttl" / "<folder>\shaft_<letters>.ttl".
 // Only the zones change; the rest of the line is kept. newText is the line itself on every path
 // that returns false.
-bool GC_UPDATE(TolText folder, double size, TolText line, TolText* newText);
+bool GC_UPDATE(CString folder, double size, CString line, CString* newText);
 
 // Tolerance value (micrometres) of a geometric characteristic, e.g. "直线度", for a nominal
 // size and a grade 1..12.
-bool GC_XWGC(double size, int grade, TolText name, double* value);
+bool GC_XWGC(double size, int grade, CString name, double* value);
 
 }  // namespace orsel

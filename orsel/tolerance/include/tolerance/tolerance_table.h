@@ -5,7 +5,7 @@
 #include <map>
 #include <vector>
 
-#include "tolerance/tolerance_text.h"
+#include "afx/cstring.h"
 
 namespace orsel {
 
@@ -21,17 +21,17 @@ struct ToleranceRowEntry {
 struct ToleranceTable {
     std::vector<int> grades;                               // column order
     std::map<int, std::vector<ToleranceRowEntry>> rowsByGrade;  // file order per grade
-    TolText filePath;
-    std::vector<TolText> lines;
+    CString filePath;
+    std::vector<CString> lines;
 
     // Reads and parses the file; false when it cannot be opened or has no header line.
-    bool Load(const TolText& path);
+    bool Load(const CString& path);
     // The first entry of the grade whose range holds the size (bounds inclusive).
     bool Find(double size, int grade, ToleranceRowEntry* entry) const;
 };
 
 // Reads the table at the Windows path (read completely at every call) and looks the size and
 // grade up. False without a message on every failure.
-bool LookupTolerance(const TolText& path, double size, int grade, ToleranceRowEntry* entry);
+bool LookupTolerance(const CString& path, double size, int grade, ToleranceRowEntry* entry);
 
 }  // namespace orsel
