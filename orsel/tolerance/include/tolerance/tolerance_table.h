@@ -19,7 +19,7 @@ struct ToleranceRowEntry {
 
 // A table parsed for one lookup and discarded afterwards.
 struct ToleranceTable {
-    std::vector<int> grades;                               // column order
+    std::vector<int> grades;                                    // column order
     std::map<int, std::vector<ToleranceRowEntry>> rowsByGrade;  // file order per grade
     CString filePath;
     std::vector<CString> lines;
