@@ -8,6 +8,7 @@
 
 #include "state.h"
 #include "win/codepage.h"
+#include "win/path.h"
 
 namespace host {
 
@@ -60,19 +61,9 @@ int CallerAddin(const void* return_address) {
   return n == 1 ? only : 0;
 }
 
-std::string LinuxPath(const std::string& win_gbk) {
-  std::string p = win::GbkToUtf8(win_gbk);
-  std::replace(p.begin(), p.end(), '\\', '/');
-  if (p.size() >= 2 && p[1] == ':' && std::isalpha(static_cast<unsigned char>(p[0]))) p = p.substr(2);
-  return p;
-}
+std::string LinuxPath(const std::string& win_gbk) { return win::ToLinuxPath(win_gbk); }
 
-std::string WindowsPath(const std::string& linux_utf8) {
-  std::string p = win::Utf8ToGbk(linux_utf8);
-  // GBK trail bytes are never '/', so a plain replace is safe here.
-  std::replace(p.begin(), p.end(), '/', '\\');
-  return p;
-}
+std::string WindowsPath(const std::string& linux_utf8) { return win::ToWindowsPath(linux_utf8); }
 
 std::string WideToGbk(const wchar_t* s) { return s ? win::WideToGbk(s) : std::string(); }
 
