@@ -235,6 +235,7 @@ extern "C" {
 
 ProError ProMessageClear(void) {
   Session& s = S();
+  Call("ProMessageClear");
   s.message_history.push_back("<clear>");
   s.message_start = s.message_history.size();
   return PRO_TK_NO_ERROR;
