@@ -34,6 +34,12 @@ int OnModel(ProMdl mdl) {
   return 0;
 }
 
+// Shows the folder once more when the library is unloaded: no entry of the add-in is running
+// then, so the host can only tell who calls from the code address.
+struct AtUnload {
+  ~AtUnload() { ShowFolder(); }
+} g_at_unload;
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int user_initialize(int, char**, char*, char*, wchar_t*) {

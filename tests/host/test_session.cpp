@@ -235,6 +235,27 @@ TEST(Models, SaveKeepsWhatTheHostDoesNotModel) {
   EXPECT_NE(ReadFile(dir / "two.drw").find(u8"三"), std::string::npos);
 }
 
+TEST(Caller, FoundByCodeAddressEvenAtUnload) {
+  fs::path dir = ScratchDir();
+  std::vector<int> ids;
+  for (const char* name : {"one", "two"}) {
+    fs::path folder = dir / name;
+    WriteFile(folder / "text" / "probe.txt", ReadFile(fs::path(TEST_FIXTURE_DIR) / "fixtures/probe/text/probe.txt"));
+    fs::copy_file(PROBE_ADDIN, folder / (std::string(name) + ".so"));
+    std::string error;
+    ids.push_back(host::LoadAddin((folder / (std::string(name) + ".so")).string(), folder.string(), &error));
+    ASSERT_NE(ids.back(), 0) << error;
+  }
+  ProMessageClear();
+  host::UnloadAddin(ids[1]);
+  host::UnloadAddin(ids[0]);
+  std::string two = (dir / "two").string() + "/", one = (dir / "one").string() + "/";
+  for (auto* s : {&one, &two})
+    for (char& c : *s)
+      if (c == '/') c = '\\';
+  EXPECT_EQ(host::MessageLines(), (std::vector<std::string>{two, one}));
+}
+
 int g_repaints = 0;
 int CountRepaint() {
   ++g_repaints;

@@ -217,10 +217,11 @@ void UnloadAddin(int addin) {
   }
   auto& m = s.menus;
   m.erase(std::remove_if(m.begin(), m.end(), [&](const MenuRec& x) { return x.addin == addin; }), m.end());
-  void* handle = a->handle;
+  // The library's destructors still run as this add-in (its folder and message files).
+  if (a->handle) dlclose(a->handle);
+  a = FindAddin(addin);
   a->alive = false;
   a->handle = nullptr;
-  if (handle) dlclose(handle);
 }
 
 std::string AddinFolder(int addin) {

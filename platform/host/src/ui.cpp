@@ -251,7 +251,7 @@ ProError ProMessageDisplay(const wchar_t* file, const char* key, ...) {
   }
   // How many arguments the text takes: the largest N of its "%Ns".
   int count = 0;
-  for (size_t i = 0; i + 2 < format.size() + 1; ++i) {
+  for (size_t i = 0; i + 1 < format.size(); ++i) {
     if (format[i] != '%') continue;
     if (format[i + 1] == '%') {
       ++i;
