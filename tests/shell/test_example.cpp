@@ -42,7 +42,9 @@ TEST_F(DravikSession, ExampleSessionShowsTheMenuAndRunsACommand) {
   EXPECT_NE(out.find(u8"JOB_NEW_WELD         available    \"焊缝标注\""), std::string::npos) << out;
   EXPECT_NE(out.find("BOM_PTC answered 0"), std::string::npos) << out;
   EXPECT_NE(out.find("JOB_NEW_WELD with a part: unavailable"), std::string::npos) << out;
+  EXPECT_NE(out.find("BOM_PTC with a part answered -1"), std::string::npos) << out;
   EXPECT_NE(out.find(u8"message area:\n  bom排序\n"), std::string::npos) << out;
+  EXPECT_NE(out.find(u8"message boxes:\n  请在工程图下进行操作\n"), std::string::npos) << out;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "state.h"
 #include "win/codepage.h"
 #include "win/path.h"
+#include "win/user.h"
 
 namespace host {
 
@@ -114,6 +115,7 @@ void ResetSession() {
   for (auto& a : S().addins)
     if (a.alive && a.handle) UnloadAddin(a.id);
   detail::g_session.reset();
+  win::Reset();
 }
 
 static int AddAddin(const std::string& library, const std::string& folder_utf8, AddinOptions opt) {
