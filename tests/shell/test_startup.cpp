@@ -5,6 +5,7 @@
 #include "dravik_fixture.h"
 #include "host/kit.h"
 #include "win/debug.h"
+#include "win/hook.h"
 
 namespace {
 
@@ -122,6 +123,39 @@ TEST_F(DravikSession, OldInstallationThatCannotGoStopsStartUp) {
   ASSERT_GE(traces.size(), 2u);
   EXPECT_EQ(traces[traces.size() - 2], "hook::StopHook");
   EXPECT_EQ(traces.back(), "from user_terminate");
+}
+
+TEST_F(DravikSession, FolderWithoutBackslashRunsOnIntoTheNames) {
+  // Reported exactly as given, the folder's name and "dravik.dll" run together: the check looks
+  // beside the folder, not inside it.
+  fs::create_directories(fs::path(folder_.string() + "dravik.dll") / "inside");
+  std::ofstream(folder_ / "dravik.dll") << "inside the folder: not looked at";
+  std::string error;
+  host::AddinOptions raw;
+  raw.raw_folder = true;
+  addin_ = host::LoadAddin(DRAVIK_LIBRARY, folder_.string(), &error, raw);
+  ASSERT_NE(addin_, 0) << error;
+  int result = -1;
+  ASSERT_TRUE(host::StartAddin(addin_, &result, &error)) << error;
+  EXPECT_TRUE(fs::exists(folder_ / "dravik.dll"));
+  ASSERT_EQ(MessageBoxTexts().size(), 1u);
+  std::string shown = WindowsFolder();
+  EXPECT_NE(shown.back(), '\\');
+  EXPECT_EQ(MessageBoxTexts()[0],
+            "发现旧版本文件，无法兼容。请将文件夹：" + shown + "下的所有文件删除后，复制新的安装文件");
+}
+
+TEST_F(DravikSession, HookInstalledOnceAndRemovedAtTerminate) {
+  Start();
+  EXPECT_EQ(win::HookCount(), 1u);
+  int result = 0;
+  std::string error;
+  ASSERT_TRUE(host::StartAddin(addin_, &result, &error)) << error;  // again, without a stop between
+  EXPECT_EQ(win::HookCount(), 1u);
+  ASSERT_TRUE(host::StopAddin(addin_, &error)) << error;
+  EXPECT_EQ(win::HookCount(), 0u);
+  ASSERT_TRUE(host::StopAddin(addin_, &error)) << error;  // nothing left to remove
+  EXPECT_EQ(win::HookCount(), 0u);
 }
 
 TEST_F(DravikSession, UnloadReallyUnloadsTheLibrary) {
