@@ -35,6 +35,7 @@ const char kUsage[] =
     "  host.show_menu(name)       print the menu with each command's access answer\n"
     "  host.access(command)       3 (available) or 1 (unavailable)\n"
     "  host.command(command)      run it: the action's answer, or nil, \"unavailable\"\n"
+    "  host.run(command)          the same\n"
     "  host.fire(type [, model])  fire a notification (18 and 41 take a model name)\n"
     "  host.repaint()             run a pending repaint (notification 26)\n"
     "  host.save(name [, file])   write the model file\n"
@@ -267,7 +268,7 @@ void Register(lua_State* L) {
   static const luaL_Reg host_fns[] = {
       {"open", LOpen},         {"activate", LActivate},   {"current", LCurrent},
       {"menubar", LMenubar},   {"menu", LMenu},           {"show_menu", LShowMenu},
-      {"access", LAccess},     {"command", LCommand},     {"fire", LFire},
+      {"access", LAccess},     {"command", LCommand},     {"run", LCommand},     {"fire", LFire},
       {"repaint", LRepaint},   {"save", LSave},           {"messages", LMessages},
       {"print_messages", LPrintMessages}, {"calls", LCalls}, {"warnings", LWarnings},
       {"msgboxes", LMsgboxes}, {"print_msgboxes", LPrintMsgboxes},
