@@ -7,6 +7,7 @@
 
 #include "gbk_search.h"
 #include "tolerance/tolerance_table.h"
+#include "win/debug.h"
 
 namespace orsel {
 
@@ -15,8 +16,8 @@ namespace {
 using detail::FindAllGbk;
 using detail::TextMatch;
 
-// Debugger output of the rewrite; nothing listens here.
-void Trace(const char*) {}
+// Debugger output of the rewrite.
+void Trace(const char* text) { OutputDebugStringA(text); }
 
 std::string ToStd(const CString& text) { return std::string(static_cast<LPCTSTR>(text), text.GetLength()); }
 
