@@ -6,6 +6,9 @@
 // is protected and bounded: each state's memory is capped, a run stops after an instruction
 // limit, precompiled chunks are refused, and every callback leaves the state's stack as it
 // found it.
+//
+// Only the core of Lua is used (lua.h, no lauxlib): the static C++ build of Lua is linked into
+// the add-in, and only its core objects can go into a shared library.
 #include "lua_relations.h"
 
 #include <lua.hpp>
@@ -225,9 +228,25 @@ int LoadSourceFile(lua_State* L, const std::string& path) {
   return status;
 }
 
+// Hands a source text to lua_load in one piece.
+struct StringReader {
+  const std::string* source;
+  bool done = false;
+};
+
+const char* ReadString(lua_State*, void* ud, std::size_t* size) {
+  auto* r = static_cast<StringReader*>(ud);
+  if (r->done) return nullptr;
+  r->done = true;
+  *size = r->source->size();
+  return r->source->data();
+}
+
+// Loads a source text onto the stack; precompiled chunks are refused. 0 on success.
 int LoadSourceString(lua_State* L, const std::string& source) {
   if (!source.empty() && source[0] == LUA_SIGNATURE[0]) return LUA_ERRSYNTAX;
-  return luaL_loadbuffer(L, source.data(), source.size(), source.c_str());
+  StringReader r{&source};
+  return lua_load(L, ReadString, &r, source.c_str());
 }
 
 // Loads with load(), then runs the chunk protected; 0 on success, else 1. After a failure the
