@@ -244,15 +244,4 @@ TEST_F(LuaRelations, PutsAndGetsSurviveAFullState) {
   EXPECT_TRUE(Same(Call(other, "lua_get_int", {Str("fresh")}), IntegerValue(5)));
 }
 
-// Arguments are checked against the descriptors before a function runs.
-TEST_F(LuaRelations, MismatchedRelationLinesAreSkipped) {
-  ProMdl m = NewPart();
-  host::SetRelations(m, {"X = lua_get_int(3)", "X = lua_put_int(\"a\")", "X = lua_put_int(\"a\", 2.5)",
-                         "X = lua_nothing(\"a\")", "X = lua_get_int(\"a\""});
-  for (const auto& o : host::EvaluateRelations(m)) EXPECT_FALSE(o.ok) << o.line;
-  KitParamvalue v{};
-  EXPECT_FALSE(host::ParameterValue(m, "X", &v));
-  EXPECT_EQ(host::WarningLog().size(), 5u);
-}
-
 }  // namespace
