@@ -3,7 +3,7 @@
 // applied so that the page is placed as a viewer shows it.
 #include "pdf/pdf_lib.h"
 
-#include "pdf_os_path.h"
+#include "win/path.h"
 
 #include <qpdf/ClosedFileInputSource.hh>
 #include <qpdf/PDFVersion.hh>
@@ -266,7 +266,7 @@ int PDF_begin_document(PDF* p, const char* filename, int len, const char* optlis
       p->Fail("Empty output file name");
       return -1;
     }
-    std::string os_path = pdf_layer::OsPath(name);
+    std::string os_path = win::ToLinuxPath(name);
     FILE* f = std::fopen(os_path.c_str(), "wb");
     if (!f) {
       p->Fail("Couldn't open PDF file '" + name + "' for writing (" + std::strerror(errno) + ")");
@@ -404,7 +404,7 @@ int PDF_open_pdi_document(PDF* p, const char* filename, int len, const char* opt
     std::map<std::string, std::string> opts;
     if (!ParseOptions(p, optlist, {}, opts)) return -1;
     std::string name = PathArg(filename, len);
-    std::string os_path = pdf_layer::OsPath(name);
+    std::string os_path = win::ToLinuxPath(name);
     FILE* probe = std::fopen(os_path.c_str(), "rb");
     if (!probe) {
       p->Fail("Couldn't open PDF file '" + name + "' for reading (" + std::strerror(errno) + ")");
