@@ -38,9 +38,12 @@ class FolvirProgram : public ::testing::Test {
 
 TEST_F(FolvirProgram, IsStagedWhereTheAddInStartsIt) {
   EXPECT_EQ(access(kFolvir.c_str(), X_OK), 0) << kFolvir;
-  EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::path(FOLVIR_EXE).parent_path() /
-                                              "Folvir.exe",
-                                          FOLVIR_EXE));
+  // The staged copy is the program just built.
+  std::ifstream built(FOLVIR_EXE, std::ios::binary), staged(kFolvir, std::ios::binary);
+  std::string a((std::istreambuf_iterator<char>(built)), std::istreambuf_iterator<char>());
+  std::string b((std::istreambuf_iterator<char>(staged)), std::istreambuf_iterator<char>());
+  EXPECT_FALSE(a.empty());
+  EXPECT_TRUE(a == b);
 }
 
 TEST_F(FolvirProgram, ArgumentsAndConfigurationFile) {
