@@ -94,8 +94,8 @@ TEST_F(FolvirProgram, MergesTheListedFilesThatExist) {
 
 // Paths in GBK, as the add-in writes them, name UTF-8 files.
 TEST_F(FolvirProgram, GbkPaths) {
-  std::string folder_utf8 = dir_ + "/图纸";
-  std::string folder_gbk = dir_ + "/\xCD\xBC\xD6\xBD";
+  std::string folder_utf8 = dir_ + "/\xE5\x9B\xBE\xE7\xBA\xB8";  // 图纸 in UTF-8
+  std::string folder_gbk = dir_ + "/\xCD\xBC\xD6\xBD";  // the same in GBK
   std::filesystem::create_directory(folder_utf8);
   pdfcheck::MakePdf(folder_utf8 + "/a.pdf", {{595.28, 841.89, "GBK"}});
   std::string conf_gbk = folder_gbk + "\\pdf_conf.xml";

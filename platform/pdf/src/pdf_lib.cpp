@@ -23,6 +23,7 @@
 #include <exception>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,7 @@ struct PdiDoc {
   std::shared_ptr<ClosedFileInputSource> source;
   std::shared_ptr<QPDF> qpdf;  // kept after closing: the output reads its streams when written
   std::vector<QPDFPageObjectHelper> pages;
+  std::set<QPDFObjGen> lent_streams;  // content streams turned into form XObjects
   bool open = false;
 };
 
@@ -215,6 +217,25 @@ bool ReadBox(QPDFObjectHandle box, double r[4]) {
   if (r[0] > r[2]) std::swap(r[0], r[2]);
   if (r[1] > r[3]) std::swap(r[1], r[3]);
   return true;
+}
+
+// The form XObject that draws a page. A page with one content stream of its own lends that
+// stream, so that its data is copied to the output as it is, without being decoded and
+// compressed again; otherwise qpdf joins the page's streams into a new one.
+QPDFObjectHandle FormXObjectFor(PdiDoc& d, QPDFObjectHandle page) {
+  QPDFObjectHandle contents = page.getKey("/Contents");
+  if (contents.isStream() && d.lent_streams.insert(contents.getObjGen()).second) {
+    QPDFObjectHandle dict = contents.getDict();
+    dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+    dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+    QPDFObjectHandle resources = QPDFPageObjectHelper(page).getAttribute("/Resources", false);
+    dict.replaceKey("/Resources",
+                    resources.isDictionary() ? resources : QPDFObjectHandle::newDictionary());
+    QPDFObjectHandle group = page.getKey("/Group");
+    if (group.isDictionary()) dict.replaceKey("/Group", group);
+    return contents;
+  }
+  return QPDFPageObjectHelper(page).getFormXObjectForPage(false);
 }
 
 template <typename F>
@@ -582,8 +603,7 @@ void PDF_fit_pdi_page(PDF* p, int page, double x, double y, const char* optlist)
     PdiDoc& d = p->docs[pg.doc];
     if (!pg.xobject.isInitialized()) {
       StayOpen hold(d.source.get());
-      QPDFPageObjectHelper ph(pg.page);
-      QPDFObjectHandle fo = ph.getFormXObjectForPage(false);
+      QPDFObjectHandle fo = FormXObjectFor(d, pg.page);
       fo.getDict().replaceKey(
           "/BBox", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
                        QPDFObjectHandle::newReal(pg.llx, 6), QPDFObjectHandle::newReal(pg.lly, 6),
