@@ -190,6 +190,38 @@ TEST_F(PdfLayer, ClosedInputsAreReadAtTheEnd) {
   EXPECT_NE(pdfcheck::FindWord(text[0], "KEEP"), nullptr);
 }
 
+// A page drawn by several content streams, and a page placed twice.
+TEST_F(PdfLayer, PagesWithSeveralContentStreams) {
+  std::string raw = Path("raw.pdf"), in = Path("in.pdf"), out = Path("out.pdf");
+  pdfcheck::MakePdf(raw, {{300, 200, "SPLIT"}, {300, 200, "TWICE"}});
+  {
+    QPDF q;
+    q.processFile(raw.c_str());
+    QPDFObjectHandle page = QPDFPageDocumentHelper(q).getAllPages()[0].getObjectHandle();
+    page.replaceKey("/Contents", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
+                                     q.newStream("q"), page.getKey("/Contents"), q.newStream("Q")}));
+    QPDFWriter w(q, in.c_str());
+    w.write();
+  }
+  std::vector<int> pg = OpenAll(in);
+  ASSERT_EQ(PDF_begin_document(p_, out.c_str(), 0, ""), 1);
+  PDF_begin_page_ext(p_, 400, 700, "");
+  PDF_fit_pdi_page(p_, pg[0], 50, 450, "");
+  PDF_fit_pdi_page(p_, pg[1], 50, 250, "");
+  PDF_fit_pdi_page(p_, pg[1], 50, 0, "scale=0.5");
+  PDF_end_page_ext(p_, "");
+  ASSERT_EQ(PDF_end_document(p_, ""), 1) << PDF_get_errmsg(p_);
+  EXPECT_TRUE(pdfcheck::QpdfCheck(out));
+  auto text = pdfcheck::ReadWords(out);
+  ASSERT_EQ(text.size(), 1u);
+  const pdfcheck::Word* split = pdfcheck::FindWord(text[0], "SPLIT");
+  ASSERT_NE(split, nullptr);
+  EXPECT_NEAR((split->y_min + split->y_max) / 2, 550, 6);
+  int twice = 0;
+  for (const pdfcheck::Word& w : text[0].words) twice += w.text == "TWICE";
+  EXPECT_EQ(twice, 2);
+}
+
 // Failures answer -1 with a message and leave no output behind.
 TEST_F(PdfLayer, FailuresLeaveNoOutput) {
   std::string good = Path("good.pdf"), junk = Path("junk.pdf"), out = Path("out.pdf");
