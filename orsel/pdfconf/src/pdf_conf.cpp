@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr int kAddChild = 0x4000;  // AddElement: among the children of the current element
-
 CString IntText(int v) {
   CString s;
   s.Format("%d", v);
@@ -26,7 +24,7 @@ CString RealText(double v) {
 bool WritePdfConfigure(const pdf_configure& rec, const char* path) {
   CXmlDoc doc;
   if (!doc.AddElement("pdf_configure", 0)) return false;
-  int root = doc.FindNamedElement(0, 0, "pdf_configure");
+  int root = doc.GetCurrentElement();
   doc.SetElementAttrib(root, "m_output_path", rec.m_output_path);
   doc.SetElementAttrib(root, "m_paper_size", rec.m_paper_size);
   doc.SetElementAttrib(root, "m_configure_path", rec.m_configure_path);
@@ -34,9 +32,9 @@ bool WritePdfConfigure(const pdf_configure& rec, const char* path) {
   doc.SetElementAttrib(root, "m_side_width", RealText(rec.m_side_width));
   doc.SetElementAttrib(root, "m_paper_deta", RealText(rec.m_paper_deta));
 
-  if (!doc.AddElement("papers", kAddChild)) return false;
+  if (!doc.AddElement("papers", CXmlDoc::XML_CHILD)) return false;
   doc.EnterElement();
-  int papers = doc.FindNamedElement(root, 0, "papers");
+  int papers = doc.GetCurrentElement();
   doc.SetElementAttrib(papers, "paper_size", IntText(static_cast<int>(rec.m_file_paths.size())));
   for (size_t i = 0; i < rec.m_file_paths.size(); ++i) {
     CString name;
@@ -45,17 +43,13 @@ bool WritePdfConfigure(const pdf_configure& rec, const char* path) {
   }
   doc.LeaveElement();
 
-  CString result;
-  int flags = 0;
-  return doc.SaveStringToFile(path, doc.GetDoc(), result, flags);
+  return CXmlDoc::SaveStringToFile(path, doc.m_doc_text, doc.m_result, doc.m_doc_flags);
 }
 
 bool ReadPdfConfigure(const char* path, pdf_configure* rec) {
   CXmlDoc doc;
-  CString text, result;
-  int flags = 0;
-  if (!doc.LoadFileToString(path, text, result, flags)) return false;
-  if (!doc.SetDoc(text)) return false;
+  if (!CXmlDoc::LoadFileToString(path, doc.m_doc_text, doc.m_result, doc.m_doc_flags)) return false;
+  if (!doc.ParseDocument()) return false;
   int root = doc.FindNamedElement(0, 0, "pdf_configure");
   if (root == 0) return false;
   doc.SetCurrentElement(root);
