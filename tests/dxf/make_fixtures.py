@@ -46,6 +46,11 @@ def main(out):
     doc.modelspace().add_text("more text", dxfattribs={"insert": (5, 5), "height": 2})
     doc.saveas(os.path.join(out, "texts_only.dxf"))
 
+    doc = ezdxf.new("R2010")  # a text longer than a symbol's text field
+    doc.modelspace().add_line((0, 0), (10, 10))
+    doc.modelspace().add_text("字" * 300, dxfattribs={"insert": (0, 0), "height": 1})
+    doc.saveas(os.path.join(out, "long_text.dxf"))
+
     with open(os.path.join(out, "junk.dxf"), "w") as f:
         f.write("this is not a drawing\n0\nSECTION\n")
 
