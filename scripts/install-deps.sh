@@ -10,7 +10,7 @@ PACKAGES=(
   # XML: reference parser for the document class and its checks
   libxml2-dev libxml2-utils
   # code pages
-  libc-bin
+  libc-bin locales
   # host: model files, session scripts, renders
   nlohmann-json3-dev liblua5.1-0-dev lua5.1 libcairo2-dev libpng-dev
   # QR and bar codes: reference encoders and real decoders

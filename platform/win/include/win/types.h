@@ -21,6 +21,23 @@ using COLORREF = DWORD;
 using LPSTR = char*;
 using LPCSTR = const char*;
 using LPVOID = void*;
+using LPCVOID = const void*;
+using SHORT = std::int16_t;
+using USHORT = std::uint16_t;
+using ULONG_PTR = std::uintptr_t;
+using DWORD_PTR = std::uintptr_t;
+using LPDWORD = DWORD*;
+
+// Calling-convention markers of the Windows headers; nothing on this platform.
+#ifndef WINAPI
+#define WINAPI
+#endif
+#ifndef CALLBACK
+#define CALLBACK
+#endif
+#ifndef APIENTRY
+#define APIENTRY
+#endif
 
 #ifndef TRUE
 #define TRUE 1

@@ -1,0 +1,102 @@
+#include "oracle.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sys/wait.h>
+#include <vector>
+
+std::string ModuleString(const BarRunBuffer& buffer) {
+  std::string modules;
+  for (int32_t i = 0; i < buffer.length; ++i) {
+    unsigned char run = buffer.runs[i];
+    int width = (run & BAR_RUN_WIDE) ? buffer.wide_width : 1;
+    modules.append(static_cast<size_t>(width), (run & BAR_RUN_DARK) ? '1' : '0');
+  }
+  return modules;
+}
+
+std::string RunCommand(const std::string& command, int* status) {
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) {
+    *status = -1;
+    return output;
+  }
+  char chunk[4096];
+  size_t got;
+  while ((got = fread(chunk, 1, sizeof chunk, pipe)) > 0) output.append(chunk, got);
+  int raw = pclose(pipe);
+  *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return output;
+}
+
+std::string ShellQuote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) {
+    if (c == '\'')
+      quoted += "'\\''";
+    else
+      quoted += c;
+  }
+  return quoted + "'";
+}
+
+namespace {
+
+class PixelCanvas : public BarRunCanvas {
+ public:
+  PixelCanvas(int width, int height) : width_(width), pixels_(static_cast<size_t>(width * height), 0) {}
+
+  void VerticalLine(int x, int top, int bottom, bool dark) override {
+    for (int y = top; y < bottom; ++y) pixels_[static_cast<size_t>(y * width_ + x)] = dark ? 1 : 0;
+  }
+
+  const std::vector<char>& pixels() const { return pixels_; }
+
+ private:
+  int width_;
+  std::vector<char> pixels_;
+};
+
+}  // namespace
+
+void WritePbm(const BarRunBuffer& buffer, const std::string& path, int quiet, int scale) {
+  const int bar_height = 60;
+  const int modules = static_cast<int>(ModuleString(buffer).size());
+  const int width = modules + 2 * quiet;
+  const int height = bar_height + 10 + 2 * quiet;
+  PixelCanvas canvas(width, height);
+  DrawBarRuns(buffer, canvas, quiet, quiet, quiet + bar_height, quiet + bar_height + 10);
+  std::ofstream out(path, std::ios::binary);
+  out << "P1\n" << width * scale << ' ' << height * scale << '\n';
+  int column = 0;  // plain PBM lines stay within 70 characters
+  for (int y = 0; y < height * scale; ++y)
+    for (int x = 0; x < width * scale; ++x) {
+      out << (canvas.pixels()[static_cast<size_t>(y / scale * width + x / scale)] ? '1' : '0');
+      if (++column == 70) {
+        out << '\n';
+        column = 0;
+      }
+    }
+  out << '\n';
+}
+
+std::string TempPath(const std::string& stem, const std::string& extension) {
+  return stem + "_" + std::to_string(getpid()) + extension;
+}
+
+std::string Printable(const std::string& text) {
+  std::string printable;
+  for (unsigned char c : text) {
+    if (c < 32 || c > 126) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      printable += hex;
+    } else {
+      printable += static_cast<char>(c);
+    }
+  }
+  return printable;
+}

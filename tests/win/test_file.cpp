@@ -1,0 +1,234 @@
+#include "win/file.h"
+#include "win/path.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "temp_dir.h"
+
+namespace {
+
+class FileTest : public ::testing::Test {
+ protected:
+  void SetUp() override { win::SetDriveRoot('C', dir.path()); }
+
+  // Reads a whole stream with fread in pieces of the given size.
+  static std::string ReadAll(FILE* f, size_t piece) {
+    std::string out;
+    std::string buf(piece, '\0');
+    size_t n;
+    while ((n = fread(buf.data(), 1, piece, f)) > 0) out.append(buf.data(), n);
+    return out;
+  }
+
+  std::string ReadText(const char* windows_path, size_t piece, size_t stream_buffer = 0) {
+    FILE* f = win::OpenFile(windows_path, "r");
+    EXPECT_NE(f, nullptr);
+    if (!f) return {};
+    if (stream_buffer) setvbuf(f, nullptr, _IOFBF, stream_buffer);
+    std::string s = ReadAll(f, piece);
+    fclose(f);
+    return s;
+  }
+
+  wintest::TempDir dir;
+};
+
+TEST_F(FileTest, TextModeWritesCrLf) {
+  FILE* f = win::OpenFile("c:\\out.txt", "w");
+  ASSERT_NE(f, nullptr);
+  fprintf(f, "a\nb\n");
+  fclose(f);
+  EXPECT_EQ(wintest::ReadBytes(dir / "out.txt"), "a\r\nb\r\n");
+
+  FILE* r = win::OpenFile("c:\\out.txt", "rt");
+  ASSERT_NE(r, nullptr);
+  char line[16];
+  ASSERT_NE(fgets(line, sizeof line, r), nullptr);
+  EXPECT_STREQ(line, "a\n");
+  ASSERT_NE(fgets(line, sizeof line, r), nullptr);
+  EXPECT_STREQ(line, "b\n");
+  EXPECT_EQ(fgets(line, sizeof line, r), nullptr);
+  fclose(r);
+
+  // An explicit CR LF is written as Windows does: CR CR LF.
+  f = win::OpenFile("c:\\out.txt", "w");
+  fputs("x\r\n", f);
+  fclose(f);
+  EXPECT_EQ(wintest::ReadBytes(dir / "out.txt"), "x\r\r\n");
+
+  // Append in text mode.
+  f = win::OpenFile("c:\\out.txt", "a");
+  fputs("y\n", f);
+  fclose(f);
+  EXPECT_EQ(wintest::ReadBytes(dir / "out.txt"), "x\r\r\ny\r\n");
+}
+
+TEST_F(FileTest, TextModeReadsAsWindowsDoes) {
+  struct Case {
+    std::string disk, text;
+  };
+  const Case cases[] = {
+      {"a\r\nb\r\n", "a\nb\n"},
+      {"a\rb", "a\rb"},        // lone CR is data
+      {"a\r", "a\r"},          // CR at the end of the file
+      {"a\r\r\n", "a\r\n"},    // CR before CR LF
+      {"\n\n", "\n\n"},        // bare LF stays
+      {std::string("a\x1A" "b\r\nc", 6), std::string("a\x1A" "b\nc", 5)},  // 0x1A is data
+  };
+  for (const auto& c : cases) {
+    wintest::WriteBytes(dir / "in.txt", c.disk);
+    for (size_t piece : {1u, 2u, 3u, 64u})
+      EXPECT_EQ(ReadText("c:\\in.txt", piece, 2), c.text) << "piece " << piece;
+  }
+}
+
+TEST_F(FileTest, CrLfAcrossBufferBoundaries) {
+  // A CR LF pair split at every position of the stream buffer and of the file's own buffer.
+  for (size_t at : {1u, 2u, 3u, 4095u, 4096u, 4097u, 8191u}) {
+    std::string disk(at, 'x');
+    disk += "\r\ny\r";
+    wintest::WriteBytes(dir / "b.txt", disk);
+    std::string want(at, 'x');
+    want += "\ny\r";
+    EXPECT_EQ(ReadText("c:\\b.txt", 7, 3), want) << at;
+    EXPECT_EQ(ReadText("c:\\b.txt", 4096), want) << at;
+  }
+}
+
+TEST_F(FileTest, RecordImageSurvivesTextMode) {
+  std::string image;
+  for (int i = 0; i < 256; ++i) image.push_back(static_cast<char>(i));
+  FILE* f = win::OpenFile("c:\\rec.dat", "w");
+  ASSERT_EQ(fwrite(image.data(), 1, image.size(), f), image.size());
+  fclose(f);
+  // One 0x0A byte gains its CR on disk.
+  std::string disk = wintest::ReadBytes(dir / "rec.dat");
+  EXPECT_EQ(disk.size(), 257u);
+  EXPECT_EQ(disk.substr(9, 3), "\x09\r\n");
+
+  f = win::OpenFile("c:\\rec.dat", "r");
+  std::string back(256, '\0');
+  EXPECT_EQ(fread(back.data(), 1, back.size(), f), 256u);
+  EXPECT_EQ(fgetc(f), EOF);
+  EXPECT_EQ(back, image);
+  // Seeking uses positions on disk.
+  EXPECT_EQ(fseek(f, 0, SEEK_END), 0);
+  EXPECT_EQ(ftell(f), 257);
+  EXPECT_EQ(fseek(f, 0, SEEK_SET), 0);
+  EXPECT_EQ(fgetc(f), 0);
+  fclose(f);
+}
+
+TEST_F(FileTest, BinaryModeIsUntouched) {
+  FILE* f = win::OpenFile("c:\\bin.dat", "wb");
+  fputs("a\nb\r\n", f);
+  fclose(f);
+  EXPECT_EQ(wintest::ReadBytes(dir / "bin.dat"), "a\nb\r\n");
+  f = win::OpenFile("c:\\bin.dat", "rb");
+  EXPECT_EQ(ReadAll(f, 16), "a\nb\r\n");
+  fclose(f);
+}
+
+TEST_F(FileTest, OpenFailures) {
+  errno = 0;
+  EXPECT_EQ(win::OpenFile("c:\\missing.txt", "r"), nullptr);
+  EXPECT_EQ(errno, ENOENT);
+  EXPECT_EQ(win::OpenFile("c:\\x.txt", "q"), nullptr);
+  EXPECT_EQ(errno, EINVAL);
+  EXPECT_EQ(win::OpenFile(nullptr, "r"), nullptr);
+  EXPECT_EQ(win::OpenFile("c:\\nofolder\\x.txt", "w"), nullptr);
+}
+
+TEST_F(FileTest, GbkNamesAndCaseVariants) {
+  FILE* f = win::OpenFile("c:\\乗\\技术条件.xml", "w");
+  EXPECT_EQ(f, nullptr);  // the folder does not exist yet
+  ASSERT_TRUE(CreateDirectoryA("c:\\乗", nullptr));
+  EXPECT_FALSE(CreateDirectoryA("c:\\乗", nullptr));
+  f = win::OpenFile("c:\\乗\\技术条件.xml", "w");
+  ASSERT_NE(f, nullptr);
+  fputs("<r/>\n", f);
+  fclose(f);
+  EXPECT_EQ(wintest::ReadBytes(dir / u8"乗/技术条件.xml"), "<r/>\r\n");
+
+  wintest::WriteBytes(dir / "iso/hole_h.ttl", "H7\r\n");
+  f = win::OpenFile("c:\\ISO\\hole_H.ttl", "r");
+  ASSERT_NE(f, nullptr);
+  char line[8];
+  EXPECT_STREQ(fgets(line, sizeof line, f), "H7\n");
+  fclose(f);
+  EXPECT_EQ(_access("c:\\iso\\HOLE_h.TTL", 0), 0);
+}
+
+TEST_F(FileTest, AccessAndDelete) {
+  wintest::WriteBytes(dir / "dravik.dll", "old");
+  std::filesystem::create_directories(dir / "sub");
+  EXPECT_EQ(_access("c:\\dravik.dll", 0), 0);
+  EXPECT_EQ(_access("c:\\dravik.dll", 6), 0);
+  EXPECT_EQ(_access("c:\\sub", 0), 0);
+  EXPECT_EQ(_access("c:\\nothing", 0), -1);
+  EXPECT_FALSE(DeleteFileA("c:\\sub"));  // a folder is not a file
+  EXPECT_TRUE(DeleteFileA("c:\\Dravik.DLL"));
+  EXPECT_EQ(_access("c:\\dravik.dll", 0), -1);
+  EXPECT_FALSE(DeleteFileA("c:\\dravik.dll"));
+}
+
+TEST_F(FileTest, FolderListing) {
+  wintest::WriteBytes(dir / "u/b.usf", "12");
+  wintest::WriteBytes(dir / "u/b.usf.2", "");
+  wintest::WriteBytes(dir / "u/C.dxf", "");
+  wintest::WriteBytes(dir / "u/a_x", "");
+  wintest::WriteBytes(dir / u8"u/乗.usf", "");
+  std::filesystem::create_directories(dir / "u/Sub");
+
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA data;
+  HANDLE h = FindFirstFileA("c:\\u\\*.*", &data);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  do {
+    names.push_back(data.cFileName);
+    if (names.back() == "Sub") {
+      EXPECT_TRUE(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+    }
+    if (names.back() == "b.usf") {
+      EXPECT_FALSE(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+      EXPECT_EQ(data.nFileSizeLow, 2u);
+    }
+  } while (FindNextFileA(h, &data));
+  EXPECT_TRUE(FindClose(h));
+  // Case-insensitive name order; GBK names as GBK bytes.
+  const std::vector<std::string> want = {".", "..", "a_x", "b.usf", "b.usf.2", "C.dxf", "Sub", "乗.usf"};
+  EXPECT_EQ(names, want);
+
+  names.clear();
+  h = FindFirstFileA("c:\\U\\*.USF", &data);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  do {
+    names.push_back(data.cFileName);
+  } while (FindNextFileA(h, &data));
+  FindClose(h);
+  EXPECT_EQ(names, (std::vector<std::string>{"b.usf", "乗.usf"}));
+
+  EXPECT_EQ(FindFirstFileA("c:\\missing\\*.*", &data), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(FindFirstFileA("c:\\u\\*.pdf", &data), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(win::ListDirectory("c:\\u").size(), 6u);
+  EXPECT_TRUE(win::ListDirectory("c:\\missing").empty());
+}
+
+TEST(Wildcard, Patterns) {
+  struct Case {
+    const char* pattern;
+    const char* name;
+    bool match;
+  } const cases[] = {
+      {"*.*", "noext", true}, {"*", "x.y", true},       {"*.usf", "A.USF", true},
+      {"*.usf", "a.usf.2", false}, {"a?c", "abc", true}, {"a?c", "ac", false},
+      {"*x*", "yxz", true},   {"*.dxf", "dxf", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(win::MatchWildcard(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
+}
+
+}  // namespace
