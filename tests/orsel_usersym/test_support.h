@@ -9,6 +9,7 @@
 
 #include "usersym/library_folder.h"
 #include "usersym/user_symbol.h"
+#include "win/path.h"
 
 namespace usersym_test {
 
@@ -22,23 +23,15 @@ inline void WriteBytes(const std::string& linux_path, const std::vector<char>& b
   f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-// Windows form of an ASCII Linux path, and back.
-inline std::string WinPath(std::string p) {
-  for (auto& c : p)
-    if (c == '/') c = '\\';
-  return p;
-}
-inline std::string LinuxPath(std::string p) {
-  for (auto& c : p)
-    if (c == '\\') c = '/';
-  return p;
-}
+// Windows form of a Linux path, and back.
+inline std::string WinPath(const std::string& p) { return win::ToWindowsPath(p); }
+inline std::string LinuxPath(const std::string& p) { return win::ToLinuxPath(p); }
 
 // The library folder (the test program's folder) in Linux form.
 inline std::string LibraryFolderLinux() {
   UserSymbol computes_it;
   (void)computes_it;
-  return LinuxPath(LibraryFolder());
+  return LinuxPath(std::string(LibraryFolder()));
 }
 
 // A fresh folder under the library folder for one test.

@@ -121,7 +121,7 @@ TEST(Usf, ScriptSummarisesLinesThenArcsWithinItsField) {
 
 TEST(Usf, PathUnderTheLibraryFolderIsStrippedAndSavedBack) {
   std::string dir = FreshFolder("user_symbol/x");
-  std::string folder = LibraryFolder();
+  std::string folder(LibraryFolder());
   UserSymbol s;
   s.ResetToNew();
   ASSERT_TRUE(s.SaveUsf((folder + "\\user_symbol\\x\\a.usf").c_str()));

@@ -4,12 +4,13 @@
 
 #include "usersym/library_folder.h"
 #include "usf_io.h"
+#include "win/library.h"
 
 namespace {
 
 HMODULE LoadCurvon() {
   ComputeLibraryFolder();
-  return usf::LoadLibraryFile((LibraryFolder() + "\\Curvon_64.dll").c_str());
+  return LoadLibraryA(LibraryFolder() + "\\Curvon_64.dll");
 }
 
 }  // namespace
@@ -19,7 +20,7 @@ DxfWriterBinding::DxfWriterBinding() {
   if (!m_library) return;
   m_all_found = true;
 #define CURVON_WRITER_BIND(name)                                                          \
-  name = reinterpret_cast<PFN_dxfWriter>(usf::GetLibraryProc(m_library, #name));          \
+  name = reinterpret_cast<PFN_dxfWriter>(GetProcAddress(m_library, #name));          \
   if (!name) m_all_found = false;
   CURVON_DXF_WRITER_NAMES(CURVON_WRITER_BIND)
 #undef CURVON_WRITER_BIND
@@ -27,7 +28,7 @@ DxfWriterBinding::DxfWriterBinding() {
     usf::ShowMessage("fail");
     return;
   }
-  usf::FreeLibraryModule(m_library);
+  FreeLibrary(m_library);
   m_library = nullptr;
 }
 
@@ -38,7 +39,7 @@ DrawingLibBinding::DrawingLibBinding() {
   if (!m_library) return;
   bool all = true;
 #define CURVON_DRAWING_BIND(name)                                                         \
-  name = reinterpret_cast<PFN_##name>(usf::GetLibraryProc(m_library, #name));             \
+  name = reinterpret_cast<PFN_##name>(GetProcAddress(m_library, #name));             \
   if (!name) all = false;
   CURVON_DRAWING_NAMES(CURVON_DRAWING_BIND)
 #undef CURVON_DRAWING_BIND
@@ -60,6 +61,6 @@ void DrawingLibBinding::DestroyDrawing() {
   if (m_drawing && drwDestroy) drwDestroy(m_drawing);
   m_drawing = nullptr;
   m_usable = false;
-  if (m_library) usf::FreeLibraryModule(m_library);
+  if (m_library) FreeLibrary(m_library);
   m_library = nullptr;
 }

@@ -151,7 +151,7 @@ UserSymbol::UserSymbol()
   ComputeLibraryFolder();
 }
 
-bool UserSymbol::LoadUsf(LPCSTR path) {
+bool UserSymbol::LoadUsf(const CString& path) {
   std::vector<char> bytes;
   if (!usf::ReadFile(path, bytes)) return false;
   m_lines.clear();
@@ -205,14 +205,14 @@ bool UserSymbol::LoadUsf(LPCSTR path) {
   if (!r.ok()) return false;
 
   // The path field: the path opened, without the library folder.
-  SetField(in.m_path, sizeof in.m_path, usf::StripLibraryFolder(path).c_str());
+  SetField(in.m_path, sizeof in.m_path, usf::StripLibraryFolder(path));
   *this = std::move(in);
   return true;
 }
 
-bool UserSymbol::SaveUsf(LPCSTR path) {
-  std::string target = path ? path : "";
-  if (target.compare(0, 12, "\\user_symbol") == 0) target = LibraryFolder() + target;
+bool UserSymbol::SaveUsf(const CString& path) {
+  CString target = path;
+  if (target.Left(12) == "\\user_symbol") target = LibraryFolder() + target;
 
   Writer w;
   w.Bytes(kMagic, 3);
@@ -244,7 +244,7 @@ bool UserSymbol::SaveUsf(LPCSTR path) {
   }
   w.Int32(static_cast<std::int32_t>(m_texts.size()));
   for (const auto& t : m_texts) WriteText(w, t);
-  return usf::WriteFile(target.c_str(), w.bytes());
+  return usf::WriteFile(target, w.bytes());
 }
 
 void UserSymbol::ResetToNew() {
@@ -309,8 +309,8 @@ double UserSymbol::ComputeAspect() {
   return m_aspect;
 }
 
-bool UserSymbol::ImportDxf(LPCSTR path, DrawingLibBinding& binding) {
-  if (!path || !usf::FileExists(path)) return false;
+bool UserSymbol::ImportDxf(const CString& path, DrawingLibBinding& binding) {
+  if (!usf::FileExists(path)) return false;
   if (!binding.IsUsable()) return false;
   if (binding.m_drawing) {
     binding.drwDestroy(binding.m_drawing);

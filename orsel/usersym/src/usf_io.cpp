@@ -1,33 +1,23 @@
 #include "usf_io.h"
 
-#include <dlfcn.h>
-#include <unistd.h>
-
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
 
 #include "usersym/library_folder.h"
 #include "win/codepage.h"
+#include "win/file.h"
+#include "win/library.h"
 
 namespace {
 
-std::string g_library_folder;
-
-// A GBK Windows path in Linux form.
-std::string LinuxPath(const char* path) {
-  std::string p = win::GbkToUtf8(path ? path : "");
-  for (auto& c : p)
-    if (c == '\\') c = '/';
-  return p;
-}
+CString g_library_folder;
 
 }  // namespace
 
 namespace usf {
 
-bool ReadFile(const char* path, std::vector<char>& bytes) {
-  std::FILE* f = std::fopen(LinuxPath(path).c_str(), "rb");
+bool ReadFile(LPCSTR path, std::vector<char>& bytes) {
+  std::FILE* f = win::OpenFile(path, "rb");
   if (!f) return false;
   bytes.clear();
   char buf[65536];
@@ -38,15 +28,15 @@ bool ReadFile(const char* path, std::vector<char>& bytes) {
   return ok;
 }
 
-bool WriteFile(const char* path, const std::vector<char>& bytes) {
-  std::FILE* f = std::fopen(LinuxPath(path).c_str(), "wb");
+bool WriteFile(LPCSTR path, const std::vector<char>& bytes) {
+  std::FILE* f = win::OpenFile(path, "wb");
   if (!f) return false;
   bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   if (std::fclose(f) != 0) ok = false;
   return ok;
 }
 
-bool FileExists(const char* path) { return access(LinuxPath(path).c_str(), F_OK) == 0; }
+bool FileExists(LPCSTR path) { return path && _access(path, 0) == 0; }
 
 std::size_t GbkPrefixLength(const char* text, std::size_t max) {
   std::size_t i = 0;
@@ -58,33 +48,13 @@ std::size_t GbkPrefixLength(const char* text, std::size_t max) {
   return i;
 }
 
-std::string StripLibraryFolder(const char* path) {
-  std::string in = path ? path : "";
-  const std::string& folder = LibraryFolder();
-  if (folder.empty()) return in;
-  std::string out;
-  std::size_t i = 0;
-  while (i < in.size()) {
-    if (in.compare(i, folder.size(), folder) == 0) {
-      i += folder.size();
-      continue;
-    }
-    std::size_t step = win::IsGbkLeadByte(static_cast<unsigned char>(in[i])) && i + 1 < in.size() ? 2 : 1;
-    out.append(in, i, step);
-    i += step;
-  }
+CString StripLibraryFolder(const CString& path) {
+  CString out = path;
+  out.Replace(LibraryFolder(), "");
   return out;
 }
 
-HMODULE LoadLibraryFile(const char* path) {
-  return static_cast<HMODULE>(dlopen(LinuxPath(path).c_str(), RTLD_NOW | RTLD_LOCAL));
-}
-
-void* GetLibraryProc(HMODULE module, const char* name) { return dlsym(module, name); }
-
-void FreeLibraryModule(HMODULE module) { dlclose(module); }
-
-void ShowMessage(const char* text) { std::fprintf(stderr, "%s\n", text); }
+void ShowMessage(LPCSTR text) { std::fprintf(stderr, "%s\n", text); }
 
 void Trace(const char* format, ...) {
   char line[1024];
@@ -96,18 +66,19 @@ void Trace(const char* format, ...) {
 
 }  // namespace usf
 
-std::string GetModuleFolder(const void* address_in_module) {
-  Dl_info info{};
-  if (!dladdr(address_in_module, &info) || !info.dli_fname) return {};
-  std::string path = info.dli_fname;
-  std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return {};
-  std::string folder = win::Utf8ToGbk(path.substr(0, slash));
-  for (auto& c : folder)
-    if (c == '/') c = '\\';
-  return folder;
+CString GetModuleFolder(const void* address_in_module) {
+  HMODULE module = win::ModuleFromAddress(address_in_module);
+  if (!module) return CString();
+  char path[4096] = {};
+  DWORD n = GetModuleFileNameA(module, path, sizeof path);
+  if (n == 0 || n >= sizeof path) return CString();
+  CString folder(path);
+  int slash = folder.ReverseFind('\\');
+  return slash < 0 ? CString() : folder.Left(slash);
 }
 
-void ComputeLibraryFolder() { g_library_folder = GetModuleFolder(reinterpret_cast<const void*>(&ComputeLibraryFolder)); }
+void ComputeLibraryFolder() {
+  g_library_folder = GetModuleFolder(reinterpret_cast<const void*>(&ComputeLibraryFolder));
+}
 
-const std::string& LibraryFolder() { return g_library_folder; }
+const CString& LibraryFolder() { return g_library_folder; }

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "drawing.h"
-#include "win/codepage.h"
+#include "win/path.h"
 
 #define CURVON_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -22,14 +22,6 @@ curvon::Drawing* Find(DRW_HANDLE h) {
   auto& all = Drawings();
   auto it = all.find(reinterpret_cast<std::uintptr_t>(h));
   return it == all.end() ? nullptr : it->second.get();
-}
-
-// A GBK Windows path in Linux form.
-std::string LinuxPath(const char* path) {
-  std::string p = win::GbkToUtf8(path);
-  for (auto& c : p)
-    if (c == '\\') c = '/';
-  return p;
 }
 
 template <typename T>
@@ -87,7 +79,7 @@ CURVON_EXPORT DRW_OBJHANDLE drwAddEntity(DRW_HANDLE h, DRW_OBJHANDLE, DrwEntityH
 CURVON_EXPORT BOOL drwLoadDataFromFile(DRW_HANDLE h, DRW_OBJHANDLE, DWORD, LPCSTR path, HWND) {
   curvon::Drawing* d = Find(h);
   if (!d || !path) return FALSE;
-  return d->LoadDxf(LinuxPath(path)) ? TRUE : FALSE;
+  return d->LoadDxf(win::ToLinuxPath(path)) ? TRUE : FALSE;
 }
 
 CURVON_EXPORT BOOL drwExportEntities(DRW_HANDLE h, DrwEntityList* list) {

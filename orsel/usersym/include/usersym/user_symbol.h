@@ -4,9 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <vector>
 
+#include "afx/cstring.h"
 #include "win/types.h"
 
 // 32 bytes, the same in memory, in .usf files and in UserSymbolResult.
@@ -54,7 +54,7 @@ struct UserSymbolResult {
   std::vector<UserSymbolLine> m_lines;
   std::vector<UserSymbolArc> m_arcs;
   std::vector<UserSymbolText> m_texts;
-  std::string m_name;
+  CString m_name;
   double m_scale = 1.0;
   std::int32_t m_placement = 0;
 };
@@ -63,11 +63,11 @@ class UserSymbol {
  public:
   UserSymbol();
 
-  bool LoadUsf(LPCSTR path);
-  bool SaveUsf(LPCSTR path);
+  bool LoadUsf(const CString& path);
+  bool SaveUsf(const CString& path);
   void ResetToNew();
   void RegenerateScript();
-  bool ImportDxf(LPCSTR path, DrawingLibBinding& binding);
+  bool ImportDxf(const CString& path, DrawingLibBinding& binding);
   double ComputeAspect();
   bool CopyOut(UserSymbolResult& result);
 
