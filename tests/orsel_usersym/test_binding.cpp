@@ -4,6 +4,7 @@
 
 #include "test_support.h"
 #include "usersym/dxf_binding.h"
+#include "win/user.h"
 
 using namespace usersym_test;
 
@@ -47,14 +48,19 @@ TEST(Binding, ImportNeedsTheLibrary) {
   }
 }
 
+// Only a library that lacks a writer function says "fail"; a missing library says nothing.
 TEST(Binding, WriterFunctionsAreLookedUp) {
   DxfWriterBinding writer;
+  std::vector<win::user::Record> boxes = win::user::Records("msgbox");
 #if defined(USERSYM_VARIANT_partial)
   EXPECT_FALSE(writer.AllFound());
   EXPECT_EQ(writer.dxfBlockEnd, nullptr);
   EXPECT_NE(writer.dxfLine, nullptr);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].Get("text"), "fail");
 #else
   EXPECT_EQ(writer.AllFound(), kUsable);
+  EXPECT_TRUE(boxes.empty());
 #endif
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "test_support.h"
+#include "win/debug.h"
 
 using namespace usersym_test;
 
@@ -83,6 +84,19 @@ TEST(Usf, LoadReadsEveryFieldAndSaveWritesThemBack) {
   std::strcpy(s.m_path, "\\user_symbol\\old.usf");
   ASSERT_TRUE(s.SaveUsf(WinPath(dir + "/copy.usf").c_str()));
   EXPECT_EQ(ReadBytes(dir + "/copy.usf"), ReadBytes(kUsf + "/sample.usf"));
+}
+
+TEST(Usf, LoadTracesMagicAndVersion) {
+  std::vector<char> b = ReadBytes(kUsf + "/sample.usf");
+  PutInt32(b, 3, 7);
+  std::string dir = FreshFolder("traces");
+  WriteBytes(dir + "/v7.usf", b);
+  UserSymbol s;
+  win::ClearDebugTraces();
+  ASSERT_TRUE(s.LoadUsf(WinPath(kUsf + "/sample.usf").c_str()));
+  EXPECT_FALSE(s.LoadUsf(WinPath(dir + "/v7.usf").c_str()));
+  EXPECT_EQ(win::DebugTraces(),
+            (std::vector<std::string>{"win_version :64 64", "version :1 1", "win_version :64 64", "version :7 1"}));
 }
 
 TEST(Usf, ResetToNewKeepsOnlyThePlacement) {

@@ -3,7 +3,9 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "win/msgbox.h"
 #include "usersym/library_folder.h"
+#include "win/debug.h"
 #include "win/codepage.h"
 #include "win/file.h"
 #include "win/library.h"
@@ -54,7 +56,7 @@ CString StripLibraryFolder(const CString& path) {
   return out;
 }
 
-void ShowMessage(LPCSTR text) { std::fprintf(stderr, "%s\n", text); }
+void ShowMessage(LPCSTR text) { MessageBoxA(nullptr, text, nullptr, MB_OK); }
 
 void Trace(const char* format, ...) {
   char line[1024];
@@ -62,6 +64,7 @@ void Trace(const char* format, ...) {
   va_start(args, format);
   std::vsnprintf(line, sizeof line, format, args);
   va_end(args);
+  OutputDebugStringA(line);
 }
 
 }  // namespace usf
