@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
 #include <string>
 
 #include "dxf/curvon.h"
@@ -136,6 +139,25 @@ TEST_F(Curvon, RefusedFilesLeaveTheDrawingAsItWas) {
   EXPECT_EQ(list.LineCount + list.ArcCount + list.CircleCount, 0);
   EXPECT_STREQ(list.Texts[1]->Text, "more text");
   drwExportEntitiesFree(h_, &list);
+}
+
+// A file cut anywhere is refused, never read past its end.
+TEST_F(Curvon, TruncatedFilesAreRefused) {
+  const std::string out = std::string(SUITE_BINARY_DIR) + "/tests/dxf/truncated_" +
+                          ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".dxf";
+  for (const char* name : {"r12_gbk.dxf", "r2010_utf8.dxf"}) {
+    std::ifstream in(kFixtures + "/" + name, std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Just before "EOF" and at steps through the whole file.
+    std::vector<size_t> cuts = {whole.rfind("EOF"), whole.rfind("EOF") + 2};
+    for (size_t cut = 0; cut < whole.size(); cut += 11) cuts.push_back(cut);
+    for (size_t cut : cuts) {
+      std::ofstream(out, std::ios::binary | std::ios::trunc) << whole.substr(0, cut);
+      EXPECT_EQ(drwLoadDataFromFile(h_, 0, 0, out.c_str(), nullptr), FALSE) << name << " cut at " << cut;
+    }
+    std::ofstream(out, std::ios::binary | std::ios::trunc) << whole;
+    EXPECT_EQ(drwLoadDataFromFile(h_, 0, 0, out.c_str(), nullptr), TRUE) << name;
+  }
 }
 
 TEST_F(Curvon, WindowsPathIsTurnedIntoALinuxPath) {

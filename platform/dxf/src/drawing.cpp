@@ -11,7 +11,9 @@
 #include <dime/sections/HeaderSection.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <string_view>
 
 namespace curvon {
 namespace {
@@ -28,6 +30,53 @@ std::string HeaderString(const dimeModel& model, const char* name) {
   // String values carry group codes 1..9.
   if (codes[0] < 1 || codes[0] > 9) return {};
   return params[0].string_data;
+}
+
+// libdime reads past the end of a file that stops inside a section and crashes on it, so a
+// file is handed to it only when it holds whole group pairs and ends with the EOF group.
+bool IsCompleteDxf(const std::string& linux_path) {
+  std::FILE* f = std::fopen(linux_path.c_str(), "rb");
+  if (!f) return false;
+  std::string data;
+  char buf[65536];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
+  std::fclose(f);
+
+  static const char kBinarySentinel[] = "AutoCAD Binary DXF\r\n\x1a";
+  if (data.compare(0, sizeof kBinarySentinel - 1, kBinarySentinel) == 0) {
+    // Binary: the last group is 0 with the value "EOF".
+    return data.size() >= 4 && data.compare(data.size() - 4, 4, std::string("EOF\0", 4)) == 0;
+  }
+
+  // ASCII: lines in pairs of an integer group code and a value; the last pair is 0 / EOF.
+  auto trim = [](std::string_view v) {
+    while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
+    while (!v.empty() && (v.back() == ' ' || v.back() == '\t' || v.back() == '\r')) v.remove_suffix(1);
+    return v;
+  };
+  std::string_view rest(data);
+  bool code_line = true, have_code = false;
+  std::string_view last_code, last_value;
+  while (!rest.empty()) {
+    std::size_t eol = rest.find('\n');
+    std::string_view line = rest.substr(0, eol);
+    rest = eol == std::string_view::npos ? std::string_view() : rest.substr(eol + 1);
+    if (code_line) {
+      std::string_view code = trim(line);
+      if (code.empty() && rest.empty()) break;  // blank line at the end
+      std::size_t i = code.size() && code[0] == '-' ? 1 : 0;
+      if (i == code.size()) return false;
+      for (; i < code.size(); ++i)
+        if (code[i] < '0' || code[i] > '9') return false;
+      last_code = code;
+      have_code = true;
+    } else {
+      last_value = trim(line);
+    }
+    code_line = !code_line;
+  }
+  return have_code && code_line && last_code == "0" && last_value == "EOF";
 }
 
 }  // namespace
@@ -146,6 +195,7 @@ DRW_OBJHANDLE Drawing::AddEntity(DrwEntityHeader& header, const void* data) {
 }
 
 bool Drawing::LoadDxf(const std::string& linux_path) {
+  if (!IsCompleteDxf(linux_path)) return false;
   dimeInput in;
   if (!in.setFile(linux_path.c_str())) return false;
   dimeModel model;
