@@ -12,14 +12,25 @@ namespace {
 
 #if defined(USERSYM_VARIANT_full)
 constexpr bool kUsable = true;
+constexpr const char* kFolder = "full";
 #define Binding BindingWithLibrary
 #elif defined(USERSYM_VARIANT_nodll)
 constexpr bool kUsable = false;
+constexpr const char* kFolder = "nodll";
 #define Binding BindingWithoutLibrary
 #else
 constexpr bool kUsable = false;
+constexpr const char* kFolder = "partial";
 #define Binding BindingWithPartialLibrary
 #endif
+
+// The library folder is the folder of the module file, whatever the current folder is.
+TEST(Binding, LibraryFolderIsTheModulesFolder) {
+  std::filesystem::current_path("/");
+  UserSymbol s;
+  EXPECT_EQ(std::string(LibraryFolder()),
+            WinPath(std::string(SUITE_BINARY_DIR) + "/tests/orsel_usersym/" + kFolder));
+}
 
 TEST(Binding, DrawingFunctionsAreUsableOnlyWhenAllAreFound) {
   DrawingLibBinding binding;
