@@ -5,6 +5,7 @@
 #include <string>
 
 #include "win/file.h"
+#include "xml/xml_doc.h"
 
 CString CutVersionSuffix(const CString& text) {
   int dot = text.ReverseFind('.');
@@ -58,4 +59,37 @@ std::vector<SymbolFolderEntry> ListSymbolFolder(const CString& folder) {
     entries.push_back(std::move(e));
   }
   return entries;
+}
+
+namespace {
+
+void AddEntries(CXmlDoc& doc, const std::vector<SymbolFolderEntry>& entries) {
+  for (const auto& e : entries) {
+    doc.AddElement("file", CXmlDoc::XML_CHILD);
+    const int added = doc.GetChildElement();
+    if (e.is_folder) {
+      doc.SetElementAttrib(added, "file_name", e.file_name);
+      doc.SetElementAttrib(added, "full_dir", e.full_dir);
+      doc.EnterElement();
+      AddEntries(doc, e.children);
+      doc.LeaveElement();
+    } else {
+      doc.SetElementAttrib(added, "full_dir", e.full_dir);
+      doc.SetElementAttrib(added, "file_name", e.file_name);
+    }
+  }
+}
+
+}  // namespace
+
+void ScanSymbolFolder(CXmlDoc& doc, const CString& folder) { AddEntries(doc, ListSymbolFolder(folder)); }
+
+bool WriteFolderXml(const CString& folder, const CString& index) {
+  CXmlDoc doc;
+  doc.m_doc_text = "<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n";
+  doc.ParseDocument();
+  doc.AddElement("dir");
+  doc.SetElementAttrib(doc.GetCurrentElement(), "dir", folder);
+  ScanSymbolFolder(doc, folder);
+  return CXmlDoc::SaveStringToFile(index, doc.m_doc_text, doc.m_result, doc.m_doc_flags);
 }

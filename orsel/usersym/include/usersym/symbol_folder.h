@@ -19,3 +19,13 @@ struct SymbolFolderEntry {
 // The contents of a folder as the index lists them: entries in byte order of their names,
 // subfolders with their contents, files whose name holds a dot, each cut name once per folder.
 std::vector<SymbolFolderEntry> ListSymbolFolder(const CString& folder);
+
+class CXmlDoc;
+
+// Appends the folder's contents under the current element of the document being built: one
+// element "file" per entry, a subfolder holding the elements of its own contents.
+void ScanSymbolFolder(CXmlDoc& doc, const CString& folder);
+
+// Writes the index of the folder (library folder + "\user_symbol\") to the index file; false
+// when the file could not be written.
+bool WriteFolderXml(const CString& folder, const CString& index);
