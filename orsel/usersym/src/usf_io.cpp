@@ -3,7 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "win/msgbox.h"
+#include "afx/afx.h"
 #include "usersym/library_folder.h"
 #include "win/debug.h"
 #include "win/codepage.h"
@@ -56,7 +56,7 @@ CString StripLibraryFolder(const CString& path) {
   return out;
 }
 
-void ShowMessage(LPCSTR text) { MessageBoxA(nullptr, text, nullptr, MB_OK); }
+void ShowMessage(LPCSTR text) { AfxMessageBox(text); }
 
 void Trace(const char* format, ...) {
   char line[1024];
