@@ -46,6 +46,13 @@ TEST(Path, WindowsFormOfLinuxPaths) {
   EXPECT_EQ(win::DriveRoot('c'), "/");
 }
 
+TEST(Path, DriveRootsStartFromTheEnvironment) {
+  // Read once, at the first use of a drive in this process.
+  setenv("WIN_DRIVE_Q", "/from/env", 1);
+  EXPECT_EQ(win::ToLinuxPath("q:\\a"), "/from/env/a");
+  EXPECT_EQ(win::DriveRoot('c'), "/");
+}
+
 TEST(Path, NamesDifferingInAsciiCaseFindTheExistingEntry) {
   wintest::TempDir dir;
   wintest::WriteBytes(dir / "iso/hole_h.ttl", "h");

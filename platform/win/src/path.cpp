@@ -1,20 +1,34 @@
 #include "win/path.h"
 
 #include "win/codepage.h"
+#include "state.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <map>
 #include <vector>
 
 namespace win {
 namespace {
 
+// Drive roots start from the environment (WIN_DRIVE_C=/some/folder ...), so that a program
+// started by the layer sees the drives of its parent.
+std::map<char, std::string> RootsFromEnvironment() {
+  std::map<char, std::string> roots;
+  for (char d = 'A'; d <= 'Z'; ++d) {
+    std::string name = std::string("WIN_DRIVE_") + d;
+    const char* value = std::getenv(name.c_str());
+    if (value && *value) roots[d] = value;
+  }
+  return roots;
+}
+
 std::map<char, std::string>& DriveRoots() {
-  static std::map<char, std::string> roots;
+  static std::map<char, std::string> roots = RootsFromEnvironment();
   return roots;
 }
 
@@ -104,6 +118,12 @@ std::string DriveRoot(char drive) {
 }
 
 void ResetDriveRoots() { DriveRoots().clear(); }
+
+std::vector<std::string> DriveRootEnvironment() {
+  std::vector<std::string> env;
+  for (const auto& [drive, root] : DriveRoots()) env.push_back(std::string("WIN_DRIVE_") + drive + "=" + root);
+  return env;
+}
 
 std::string ToLinuxPath(std::string_view windows_path) {
   std::string text;

@@ -21,7 +21,9 @@ std::string ToLinuxPath(std::string_view windows_path);
 std::string ToWindowsPath(std::string_view linux_path);
 
 // Root directory (UTF-8 Linux path) that the drive letter maps to; case of the letter does not
-// matter. An unconfigured drive maps to `/`. An empty root removes the setting.
+// matter. An unconfigured drive maps to `/`. An empty root removes the setting. The roots start
+// from the environment variables WIN_DRIVE_A ... WIN_DRIVE_Z, and programs started through
+// win/process.h get the roots configured at that moment in those variables.
 void SetDriveRoot(char drive, std::string linux_root);
 std::string DriveRoot(char drive);
 void ResetDriveRoots();

@@ -1,0 +1,103 @@
+// The MFC layer: CString, CStringArray, the application object and its load/unload hook,
+// the module-state switch and AfxMessageBox.
+#pragma once
+
+#include <vector>
+
+#include "afx/cstring.h"
+#include "win/types.h"
+
+// ---- Collections -------------------------------------------------------------------------
+
+// Array of CString; indexes are not checked (as in MFC), RemoveAt and InsertAt clamp.
+class CStringArray {
+ public:
+  int GetSize() const { return static_cast<int>(items_.size()); }
+  int GetCount() const { return GetSize(); }
+  int GetUpperBound() const { return GetSize() - 1; }
+  bool IsEmpty() const { return items_.empty(); }
+
+  const CString& GetAt(int index) const { return items_[static_cast<size_t>(index)]; }
+  void SetAt(int index, LPCTSTR text) { items_[static_cast<size_t>(index)] = text; }
+  CString& operator[](int index) { return items_[static_cast<size_t>(index)]; }
+  const CString& operator[](int index) const { return items_[static_cast<size_t>(index)]; }
+
+  // Index of the new element.
+  int Add(const CString& text) {
+    items_.push_back(text);
+    return GetSize() - 1;
+  }
+  void InsertAt(int index, const CString& text, int count = 1);
+  void RemoveAt(int index, int count = 1);
+  void RemoveAll() { items_.clear(); }
+
+ private:
+  std::vector<CString> items_;
+};
+
+// ---- Application object -------------------------------------------------------------------
+
+// Base of the one application object of each deliverable. InitInstance and ExitInstance are run
+// by the deliverable's load/unload hook (CAppLifetime below), never by the constructor or
+// destructor, so the derived overrides are the ones that run.
+class CWinApp {
+ public:
+  explicit CWinApp(LPCTSTR appName = nullptr);
+  virtual ~CWinApp();
+  CWinApp(const CWinApp&) = delete;
+  CWinApp& operator=(const CWinApp&) = delete;
+
+  virtual BOOL InitInstance();  // TRUE
+  virtual int ExitInstance();   // 0
+
+  LPCTSTR GetAppName() const { return app_name_; }
+
+ private:
+  CString app_name_;
+};
+
+// The load/unload hook of a deliverable: built right after the application object at library
+// load (or program start), it runs InitInstance; destroyed first at unload, it runs ExitInstance
+// before any other global object of the deliverable goes.
+class CAppLifetime {
+ public:
+  explicit CAppLifetime(CWinApp& app);
+  ~CAppLifetime();
+  CAppLifetime(const CAppLifetime&) = delete;
+  CAppLifetime& operator=(const CAppLifetime&) = delete;
+
+  BOOL InitResult() const { return init_result_; }
+
+ private:
+  CWinApp& app_;
+  BOOL init_result_;
+};
+
+// Place right after the definition of the application object, in the same source file:
+//   CDravikApp theApp;
+//   IMPLEMENT_APP_LIFETIME(theApp);
+#define IMPLEMENT_APP_LIFETIME(app) static CAppLifetime afx_app_lifetime_##app(app)
+
+// ---- Module state ---------------------------------------------------------------------------
+
+// One runtime serves every deliverable, and resources are not looked up per module, so switching
+// the module state changes nothing: the switch is a scoped object that does no work.
+struct AFX_MODULE_STATE;
+AFX_MODULE_STATE* AfxGetStaticModuleState();
+AFX_MODULE_STATE* AfxGetModuleState();
+
+class AFX_MAINTAIN_STATE2 {
+ public:
+  explicit AFX_MAINTAIN_STATE2(AFX_MODULE_STATE*) {}
+  AFX_MAINTAIN_STATE2(const AFX_MAINTAIN_STATE2&) = delete;
+  AFX_MAINTAIN_STATE2& operator=(const AFX_MAINTAIN_STATE2&) = delete;
+};
+
+#define AFX_MANAGE_STATE(p) AFX_MAINTAIN_STATE2 afx_manage_state_guard_(p)
+
+// ---- Message boxes -------------------------------------------------------------------------
+
+// A message box through the Windows layer (MessageBoxA, no owner). The caption is the name of
+// the module that calls: the file name of the shared library or program, without folder and
+// extension. Answers the button the scripted user chose.
+int AfxMessageBox(LPCTSTR text, UINT type = MB_OK, UINT helpId = 0);

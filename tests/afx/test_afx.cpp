@@ -1,0 +1,68 @@
+// Application object lifetime, module-state switch and CStringArray.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "afx/afx.h"
+
+namespace {
+
+TEST(CWinAppLifetime, InitAtLoadExitFirstAtUnload) {
+  std::string log = std::string(SUITE_BINARY_DIR) + "/afx_app_lifetime.log";
+  std::remove(log.c_str());
+  setenv("AFX_TEST_LOG", log.c_str(), 1);
+  void* h = dlopen(AFX_TEST_APP_MODULE, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(h, nullptr) << dlerror();
+  ASSERT_EQ(dlclose(h), 0);
+  std::ifstream in(log);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(),
+            "settings built\napp built\nInitInstance\n"
+            "ExitInstance\napp destroyed\nsettings destroyed\n");
+}
+
+TEST(CWinAppLifetime, BaseApplicationObjectRuns) {
+  CWinApp app;
+  CAppLifetime lifetime(app);
+  EXPECT_EQ(lifetime.InitResult(), TRUE);
+  EXPECT_STREQ(app.GetAppName(), "");
+}
+
+TEST(ModuleState, SwitchIsScopedAndChangesNothing) {
+  AFX_MODULE_STATE* before = AfxGetModuleState();
+  {
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    EXPECT_EQ(AfxGetModuleState(), before);
+  }
+  EXPECT_EQ(AfxGetModuleState(), before);
+}
+
+TEST(CStringArrayOps, AddInsertRemove) {
+  CStringArray a;
+  EXPECT_TRUE(a.IsEmpty());
+  EXPECT_EQ(a.Add("one"), 0);
+  EXPECT_EQ(a.Add("three"), 1);
+  a.InsertAt(1, "two");
+  a.InsertAt(99, "four");
+  ASSERT_EQ(a.GetSize(), 4);
+  EXPECT_EQ(a.GetUpperBound(), 3);
+  EXPECT_EQ(a[1], "two");
+  EXPECT_EQ(a.GetAt(3), "four");
+  a.SetAt(0, "zero");
+  a[3] += "!";
+  a.RemoveAt(1, 2);
+  ASSERT_EQ(a.GetCount(), 2);
+  EXPECT_EQ(a[0], "zero");
+  EXPECT_EQ(a[1], "four!");
+  a.RemoveAt(5);
+  EXPECT_EQ(a.GetSize(), 2);
+  a.RemoveAll();
+  EXPECT_TRUE(a.IsEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,160 @@
+#include "win/debug.h"
+#include "win/hook.h"
+#include "win/msgbox.h"
+#include "win/timer.h"
+#include "win/user.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using win::user::Kind;
+
+TEST(ScriptedUser, EmptyQueueAnswersAsAPersonWhoCancels) {
+  struct Case {
+    UINT type;
+    int answer;
+  } const cases[] = {
+      {MB_OK, IDOK},
+      {MB_OKCANCEL, IDCANCEL},
+      {MB_YESNOCANCEL | MB_ICONQUESTION, IDCANCEL},
+      {MB_YESNO | MB_ICONQUESTION, IDNO},
+      {MB_RETRYCANCEL, IDCANCEL},
+      {MB_ABORTRETRYIGNORE, IDABORT},
+      {MB_ICONWARNING, IDOK},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MessageBoxA(nullptr, "text", "cap", c.type), c.answer) << c.type;
+  EXPECT_TRUE(win::user::Mismatches().empty());
+
+  // Every other waiting point gets nothing: the person cancels.
+  for (Kind k : {Kind::Pick, Kind::Menu, Kind::File, Kind::Dialog})
+    EXPECT_FALSE(win::user::Take(k, "waiting", "IDD_X").has_value());
+  EXPECT_FALSE(win::user::PlayKeyOrAdvance());
+  EXPECT_TRUE(win::user::Mismatches().empty());
+}
+
+TEST(ScriptedUser, MessageBoxesAreLoggedAndAnsweredInOrder) {
+  HWND owner = win::CreateWindowHandle("#32770", "IDD_KEYMAP");
+  win::test::User user;
+  user.msgbox(IDYES, "是否替换").msgbox(IDOK);
+  EXPECT_EQ(MessageBoxA(owner, "快捷键名称已经存在，是否替换", "Dravik", MB_YESNO), IDYES);
+  EXPECT_EQ(MessageBoxA(nullptr, "请在工程图下进行操作", nullptr, MB_OK), IDOK);
+  EXPECT_EQ(user.pending(), 0u);
+  EXPECT_TRUE(user.mismatches().empty());
+
+  auto boxes = user.log("msgbox");
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].Get("owner"), "IDD_KEYMAP");
+  EXPECT_EQ(boxes[0].Get("caption"), "Dravik");
+  EXPECT_EQ(boxes[0].Get("text"), "快捷键名称已经存在，是否替换");
+  EXPECT_EQ(boxes[0].Get("type"), std::to_string(MB_YESNO));
+  EXPECT_EQ(boxes[0].Get("answer"), std::to_string(IDYES));
+  EXPECT_EQ(boxes[0].Get("module"), "win_tests");  // the caller's module
+  EXPECT_EQ(boxes[1].Get("owner"), "");
+  EXPECT_EQ(boxes[1].Get("caption"), "Error");
+}
+
+TEST(ScriptedUser, WrongKindAtTheHeadStaysAndIsAMismatch) {
+  win::test::User user;
+  user.file(std::string("c:\\a.usf"));
+  // An OK box takes no answer from the queue and is no mismatch.
+  EXPECT_EQ(MessageBoxA(nullptr, "done", "x", MB_OK), IDOK);
+  EXPECT_TRUE(user.mismatches().empty());
+  // A Yes/No box cancels, leaves the head and logs the mismatch.
+  EXPECT_EQ(MessageBoxA(nullptr, "replace?", "x", MB_YESNO), IDNO);
+  ASSERT_EQ(user.mismatches().size(), 1u);
+  EXPECT_NE(user.mismatches()[0].find("replace?"), std::string::npos);
+  EXPECT_NE(user.mismatches()[0].find("file"), std::string::npos);
+  EXPECT_EQ(user.pending(), 1u);
+  // A dialog action addressed to another dialog stays as well.
+  user.dialog("IDD_WELD", "click", {"IDC_OK"});
+  EXPECT_FALSE(win::user::Take(Kind::Dialog, "IDD_KEYMAP modal loop", "IDD_KEYMAP"));
+  EXPECT_EQ(user.mismatches().size(), 2u);
+  // The right waiting points take them.
+  auto file = win::user::Take(Kind::File, "file dialog");
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->text, "c:\\a.usf");
+  auto action = win::user::Take(Kind::Dialog, "IDD_WELD", "IDD_WELD");
+  ASSERT_TRUE(action);
+  EXPECT_EQ(action->text, "click");
+  EXPECT_EQ(action->args, std::vector<std::string>{"IDC_OK"});
+  EXPECT_EQ(user.log("mismatch").size(), 2u);
+}
+
+TEST(ScriptedUser, AnswersThatDoNotFitTheBox) {
+  win::test::User user;
+  user.msgbox(IDYES).msgbox(IDOK, "其他文字");
+  // IDYES is no button of an OK/Cancel box: the default answer, and a mismatch.
+  EXPECT_EQ(MessageBoxA(nullptr, "a", "x", MB_OKCANCEL), IDCANCEL);
+  EXPECT_EQ(user.mismatches().size(), 1u);
+  // An expected text that the box does not hold is a mismatch; the answer is still used.
+  EXPECT_EQ(MessageBoxA(nullptr, "函数FileEdit地址获取失败！", "x", MB_OKCANCEL), IDOK);
+  EXPECT_EQ(user.mismatches().size(), 2u);
+  EXPECT_EQ(user.pending(), 0u);
+}
+
+// The running loop of a modal dialog plays keys and clock advances.
+std::vector<std::string> g_events;
+
+LRESULT CALLBACK KeyHook(int code, WPARAM wparam, LPARAM lparam) {
+  if (wparam == WM_KEYUP)
+    g_events.push_back("key " + std::to_string(reinterpret_cast<KBDLLHOOKSTRUCT*>(lparam)->vkCode) + " at " +
+                       std::to_string(GetTickCount()));
+  return CallNextHookEx(nullptr, code, wparam, lparam);
+}
+
+TEST(ScriptedUser, KeysAndAdvancesAreTakenByTheRunningLoop) {
+  SetWindowsHookExA(WH_KEYBOARD_LL, KeyHook, nullptr, 0);
+  HWND dialog = win::CreateWindowHandle("#32770", "IDD_KEYMAP", [](HWND, UINT msg, WPARAM id, LPARAM) -> LRESULT {
+    if (msg == WM_TIMER) g_events.push_back("timer " + std::to_string(id) + " at " + std::to_string(GetTickCount()));
+    return 0;
+  });
+  SetTimer(dialog, 7, 100, nullptr);
+  win::test::User user;
+  user.key('A', true).advance(100).msgbox(IDOK);
+  while (win::user::PlayKeyOrAdvance()) {
+  }
+  EXPECT_EQ(g_events, (std::vector<std::string>{"key 65 at 0", "key 162 at 0", "timer 7 at 100"}));
+  EXPECT_EQ(user.pending(), 1u);  // the message box answer waits for its box
+}
+
+TEST(ScriptedUser, ResetStartsACleanSession) {
+  win::test::User user;
+  user.msgbox(IDOK);
+  MessageBoxA(nullptr, "x", "y", MB_YESNO);
+  OutputDebugStringA("trace");
+  HWND w = win::CreateWindowHandle("#32770", "d");
+  SetTimer(w, 1, 100, nullptr);
+  SetWindowsHookExA(WH_KEYBOARD_LL, KeyHook, nullptr, 0);
+  win::InjectKeyEvent(VK_LCONTROL, false);
+  win::AdvanceClock(50);
+
+  win::Reset();
+  EXPECT_EQ(user.pending(), 0u);
+  EXPECT_TRUE(win::user::Records().empty());
+  EXPECT_TRUE(user.mismatches().empty());
+  EXPECT_TRUE(win::DebugTraces().empty());
+  EXPECT_EQ(win::TimerCount(), 0u);
+  EXPECT_EQ(win::HookCount(), 0u);
+  EXPECT_EQ(GetAsyncKeyState(VK_CONTROL), 0);
+  EXPECT_FALSE(IsWindow(w));
+  EXPECT_EQ(GetTickCount(), 0u);
+}
+
+TEST(Traces, KeptInOrderAndEchoedOnDemand) {
+  OutputDebugStringA("hook::StopHook");
+  OutputDebugStringA(nullptr);
+  OutputDebugStringA("open xlm file failed");
+  EXPECT_EQ(win::DebugTraces(), (std::vector<std::string>{"hook::StopHook", "", "open xlm file failed"}));
+
+  win::SetTraceEcho(true);
+  testing::internal::CaptureStderr();
+  OutputDebugStringA("技术条件");
+  std::string echoed = testing::internal::GetCapturedStderr();
+  win::SetTraceEcho(false);
+  EXPECT_EQ(echoed, u8"[trace] 技术条件\n");  // converted for the terminal
+  win::ClearDebugTraces();
+  EXPECT_TRUE(win::DebugTraces().empty());
+}
+
+}  // namespace
