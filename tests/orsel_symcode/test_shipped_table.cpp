@@ -46,7 +46,8 @@ TEST(ShippedTable, GivesEveryButtonACodeThatStandsAlone) {
   // A code that begins another would cut the longer one short.
   for (const auto& [a, ta] : symcode::TranslationMap()) {
     for (const auto& [b, tb] : symcode::TranslationMap()) {
-      if (a != b) EXPECT_NE(b.Left(a.GetLength()), a) << a << " begins " << b;
+      if (a == b) continue;
+      EXPECT_NE(b.Left(a.GetLength()), a) << a << " begins " << b;
     }
   }
   std::string out;
