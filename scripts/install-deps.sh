@@ -21,6 +21,8 @@ PACKAGES=(
   libqpdf-dev qpdf poppler-utils
   # DXF reader and fixture generator
   libdime-dev python3-ezdxf
+  # ISO 286 table generator, re-run by the tolerance tests
+  python3
 )
 
 missing=()

@@ -1,0 +1,17 @@
+-- Dravik in the host: open a drawing, show the QUILLBAR menu with its commands, run one.
+local drawing = host.open("DRW0001.drw")
+local part = host.open("BRACKET.prt")
+host.activate(drawing)
+
+local menu = host.menu("QUILLBAR")
+assert(#menu.buttons == 15, "QUILLBAR should hold 15 commands")
+host.show_menu("QUILLBAR")
+
+-- BOM_PTC in a drawing: its status text goes to the message area.
+print("BOM_PTC answered " .. tostring(host.command("BOM_PTC")))
+
+-- With the part current the drawing commands are not offered.
+host.activate(part)
+print("JOB_NEW_WELD with a part: " .. (host.access("JOB_NEW_WELD") == 3 and "available" or "unavailable"))
+
+host.print_messages()

@@ -1,0 +1,37 @@
+// ISO tolerance tables (.ttl): one file per zone letter, a header line listing the grades and
+// one line per range of nominal sizes with one "upper/lower" cell (micrometres) per grade.
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include "afx/cstring.h"
+
+namespace orsel {
+
+// One size range of one grade.
+struct ToleranceRowEntry {
+    double lowerSize = 0;       // inclusive
+    double upperSize = 0;       // inclusive
+    double upperDeviation = 0;  // micrometres
+    double lowerDeviation = 0;  // micrometres; the symmetric value of a js cell
+};
+
+// A table parsed for one lookup and discarded afterwards.
+struct ToleranceTable {
+    std::vector<int> grades;                                    // column order
+    std::map<int, std::vector<ToleranceRowEntry>> rowsByGrade;  // file order per grade
+    CString filePath;
+    std::vector<CString> lines;
+
+    // Reads and parses the file; false when it cannot be opened or has no header line.
+    bool Load(const CString& path);
+    // The first entry of the grade whose range holds the size (bounds inclusive).
+    bool Find(double size, int grade, ToleranceRowEntry* entry) const;
+};
+
+// Reads the table at the Windows path (read completely at every call) and looks the size and
+// grade up. False without a message on every failure.
+bool LookupTolerance(const CString& path, double size, int grade, ToleranceRowEntry* entry);
+
+}  // namespace orsel

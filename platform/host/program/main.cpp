@@ -1,0 +1,348 @@
+// host-run: loads add-ins into a session, runs a Lua session script, stops and unloads them.
+#include <lua.hpp>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "host/session.h"
+#include "win/codepage.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: host-run [--addin LIBRARY FOLDER [--raw-folder]]... SCRIPT.lua\n"
+    "\n"
+    "Loads each add-in library (dlopen, local symbols) with FOLDER as its text folder, calls\n"
+    "user_initialize, runs the Lua session SCRIPT, calls user_terminate and unloads the add-ins\n"
+    "in reverse order.\n"
+    "\n"
+    "  --addin LIBRARY FOLDER  an add-in and its text folder (may be repeated)\n"
+    "  --raw-folder            report the last add-in's folder exactly as given (no trailing \\)\n"
+    "  --help                  this text\n"
+    "\n"
+    "Session script (Lua 5.1). Model files and paths are relative to the script's folder.\n"
+    "  host.open(file)            read a model file into session; returns its name\n"
+    "  host.activate(name)        show the model in a window and make it current\n"
+    "  host.current()             name of the current model, or nil\n"
+    "  host.menubar()             menu names in order\n"
+    "  host.menu(name)            {name, label, buttons = {{name, label, help, icon, available}}}\n"
+    "  host.show_menu(name)       print the menu with each command's access answer\n"
+    "  host.access(command)       3 (available) or 1 (unavailable)\n"
+    "  host.command(command)      run it: the action's answer, or nil, \"unavailable\"\n"
+    "  host.fire(type [, model])  fire a notification (18 and 41 take a model name)\n"
+    "  host.repaint()             run a pending repaint (notification 26)\n"
+    "  host.save(name [, file])   write the model file\n"
+    "  host.messages()            message-area lines since the last clear\n"
+    "  host.print_messages()      print them\n"
+    "  host.calls(), host.warnings()   the call and warning logs\n"
+    "  user.mouse(button, x, y)   queue a mouse pick (1 left, 2 right, 4 middle)\n"
+    "  user.cancel()              queue a cancelled pick\n"
+    "\n"
+    "Exit status: 0 success; 1 script error; 2 bad arguments or add-in load failure;\n"
+    "3 scripted answers left unused.\n";
+
+std::string g_script_dir;
+
+std::string Utf8(const std::string& gbk) { return win::GbkToUtf8(gbk); }
+
+std::string Resolve(const std::string& path) {
+  if (path.empty() || path[0] == '/' || g_script_dir.empty()) return path;
+  return g_script_dir + "/" + path;
+}
+
+ProMdl CheckModel(lua_State* L, int arg) {
+  const char* name = luaL_checkstring(L, arg);
+  ProMdl m = host::FindModel(name);
+  if (!m) luaL_error(L, "no model named '%s' in session", name);
+  return m;
+}
+
+void PushStrings(lua_State* L, const std::vector<std::string>& lines, bool gbk) {
+  lua_newtable(L);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    std::string s = gbk ? Utf8(lines[i]) : lines[i];
+    lua_pushlstring(L, s.data(), s.size());
+    lua_rawseti(L, -2, static_cast<int>(i) + 1);
+  }
+}
+
+void SetField(lua_State* L, const char* key, const std::string& value) {
+  lua_pushlstring(L, value.data(), value.size());
+  lua_setfield(L, -2, key);
+}
+
+int LOpen(lua_State* L) {
+  std::string path = Resolve(luaL_checkstring(L, 1));
+  std::string error;
+  ProMdl m = host::OpenModel(path, &error);
+  if (!m) return luaL_error(L, "%s", error.c_str());
+  std::string name = host::ModelName(m);
+  lua_pushlstring(L, name.data(), name.size());
+  return 1;
+}
+
+int LActivate(lua_State* L) {
+  host::Activate(CheckModel(L, 1));
+  return 0;
+}
+
+int LCurrent(lua_State* L) {
+  ProMdl m = nullptr;
+  if (ProMdlCurrentGet(&m) != PRO_TK_NO_ERROR) {
+    lua_pushnil(L);
+    return 1;
+  }
+  lua_pushstring(L, host::ModelName(m).c_str());
+  return 1;
+}
+
+int LMenubar(lua_State* L) {
+  PushStrings(L, host::MenuBar(), true);
+  return 1;
+}
+
+int LMenu(lua_State* L) {
+  host::Menu menu;
+  if (!host::FindMenu(luaL_checkstring(L, 1), &menu)) return luaL_error(L, "no menu named '%s'", lua_tostring(L, 1));
+  lua_newtable(L);
+  SetField(L, "name", menu.name);
+  SetField(L, "label", Utf8(menu.label));
+  lua_newtable(L);
+  for (size_t i = 0; i < menu.buttons.size(); ++i) {
+    const auto& b = menu.buttons[i];
+    lua_newtable(L);
+    SetField(L, "name", b.name);
+    SetField(L, "label", Utf8(b.label));
+    SetField(L, "help", Utf8(b.help));
+    SetField(L, "icon", Utf8(b.icon));
+    lua_pushboolean(L, b.access == KIT_ACCESS_AVAILABLE);
+    lua_setfield(L, -2, "available");
+    lua_rawseti(L, -2, static_cast<int>(i) + 1);
+  }
+  lua_setfield(L, -2, "buttons");
+  return 1;
+}
+
+int LShowMenu(lua_State* L) {
+  host::Menu menu;
+  if (!host::FindMenu(luaL_checkstring(L, 1), &menu)) return luaL_error(L, "no menu named '%s'", lua_tostring(L, 1));
+  std::printf("menu %s \"%s\" (%zu commands)\n", menu.name.c_str(), Utf8(menu.label).c_str(), menu.buttons.size());
+  for (size_t i = 0; i < menu.buttons.size(); ++i) {
+    const auto& b = menu.buttons[i];
+    std::printf("  %2zu %-20s %-12s \"%s\"\n", i + 1, b.name.c_str(),
+                b.access == KIT_ACCESS_AVAILABLE ? "available" : "unavailable", Utf8(b.label).c_str());
+  }
+  std::fflush(stdout);
+  return 0;
+}
+
+int LAccess(lua_State* L) {
+  int a = host::CommandAccess(luaL_checkstring(L, 1));
+  if (a == 0) return luaL_error(L, "no command named '%s'", lua_tostring(L, 1));
+  lua_pushinteger(L, a);
+  return 1;
+}
+
+int LCommand(lua_State* L) {
+  const char* name = luaL_checkstring(L, 1);
+  int result = 0;
+  switch (host::RunCommand(name, &result)) {
+    case host::RunStatus::kUnknown: return luaL_error(L, "no command named '%s'", name);
+    case host::RunStatus::kUnavailable:
+      lua_pushnil(L);
+      lua_pushstring(L, "unavailable");
+      return 2;
+    case host::RunStatus::kRan: break;
+  }
+  lua_pushinteger(L, result);
+  return 1;
+}
+
+int LFire(lua_State* L) {
+  int type = static_cast<int>(luaL_checkinteger(L, 1));
+  int n;
+  if (type == 18 || type == 41) {
+    ProMdl m = CheckModel(L, 2);
+    n = type == 18 ? host::FireModel(type, m) : host::FireMdldata(type, m);
+  } else {
+    n = host::FireVoid(type);
+  }
+  lua_pushinteger(L, n);
+  return 1;
+}
+
+int LRepaint(lua_State* L) {
+  lua_pushboolean(L, host::Repaint());
+  return 1;
+}
+
+int LSave(lua_State* L) {
+  ProMdl m = CheckModel(L, 1);
+  std::string path = lua_isnoneornil(L, 2) ? std::string() : Resolve(luaL_checkstring(L, 2));
+  std::string error;
+  if (!host::SaveModel(m, path, &error)) return luaL_error(L, "%s", error.c_str());
+  return 0;
+}
+
+int LMessages(lua_State* L) {
+  PushStrings(L, host::MessageLines(), true);
+  return 1;
+}
+
+int LPrintMessages(lua_State*) {
+  std::printf("message area:\n");
+  for (const auto& line : host::MessageLines()) std::printf("  %s\n", Utf8(line).c_str());
+  std::fflush(stdout);
+  return 0;
+}
+
+int LCalls(lua_State* L) {
+  PushStrings(L, host::CallLog(), true);
+  return 1;
+}
+
+int LWarnings(lua_State* L) {
+  PushStrings(L, host::WarningLog(), true);
+  return 1;
+}
+
+int LMouse(lua_State* L) {
+  host::QueueMouse(static_cast<int>(luaL_checkinteger(L, 1)), luaL_checknumber(L, 2), luaL_checknumber(L, 3));
+  return 0;
+}
+
+int LCancel(lua_State*) {
+  host::QueueMouseCancel();
+  return 0;
+}
+
+void Register(lua_State* L) {
+  static const luaL_Reg host_fns[] = {
+      {"open", LOpen},         {"activate", LActivate},   {"current", LCurrent},
+      {"menubar", LMenubar},   {"menu", LMenu},           {"show_menu", LShowMenu},
+      {"access", LAccess},     {"command", LCommand},     {"fire", LFire},
+      {"repaint", LRepaint},   {"save", LSave},           {"messages", LMessages},
+      {"print_messages", LPrintMessages}, {"calls", LCalls}, {"warnings", LWarnings},
+      {nullptr, nullptr}};
+  static const luaL_Reg user_fns[] = {{"mouse", LMouse}, {"cancel", LCancel}, {nullptr, nullptr}};
+  luaL_register(L, "host", host_fns);
+  lua_pop(L, 1);
+  luaL_register(L, "user", user_fns);
+  lua_pop(L, 1);
+}
+
+int Traceback(lua_State* L) {
+  const char* msg = lua_tostring(L, 1);
+  lua_getglobal(L, "debug");
+  if (!lua_istable(L, -1)) {
+    lua_pop(L, 1);
+    return 1;
+  }
+  lua_getfield(L, -1, "traceback");
+  lua_pushstring(L, msg ? msg : "(error object is not a string)");
+  lua_pushinteger(L, 2);
+  lua_call(L, 2, 1);
+  return 1;
+}
+
+struct AddinArg {
+  std::string library, folder;
+  bool raw = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<AddinArg> addins;
+  std::string script;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--help" || a == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (a == "--addin") {
+      if (i + 2 >= argc) {
+        std::fprintf(stderr, "host-run: --addin needs LIBRARY and FOLDER\n");
+        return 2;
+      }
+      addins.push_back({argv[i + 1], argv[i + 2], false});
+      i += 2;
+    } else if (a == "--raw-folder") {
+      if (addins.empty()) {
+        std::fprintf(stderr, "host-run: --raw-folder must follow --addin\n");
+        return 2;
+      }
+      addins.back().raw = true;
+    } else if (!a.empty() && a[0] == '-') {
+      std::fprintf(stderr, "host-run: unknown option %s (see --help)\n", a.c_str());
+      return 2;
+    } else if (script.empty()) {
+      script = a;
+    } else {
+      std::fprintf(stderr, "host-run: only one script may be given\n");
+      return 2;
+    }
+  }
+  if (script.empty()) {
+    std::fprintf(stderr, "host-run: no session script given (see --help)\n");
+    return 2;
+  }
+  auto slash = script.rfind('/');
+  g_script_dir = slash == std::string::npos ? "." : script.substr(0, slash == 0 ? 1 : slash);
+
+  lua_State* L = luaL_newstate();
+  luaL_openlibs(L);
+  Register(L);
+  if (luaL_loadfile(L, script.c_str()) != 0) {
+    std::fprintf(stderr, "host-run: cannot load script: %s\n", lua_tostring(L, -1));
+    lua_close(L);
+    return 1;
+  }
+
+  int status = 0;
+  std::vector<int> loaded;
+  for (const auto& a : addins) {
+    std::string error;
+    host::AddinOptions opt;
+    opt.raw_folder = a.raw;
+    int id = host::LoadAddin(a.library, a.folder, &error, opt);
+    if (!id) {
+      std::fprintf(stderr, "host-run: %s\n", error.c_str());
+      status = 2;
+      break;
+    }
+    loaded.push_back(id);
+    int result = 0;
+    if (!host::StartAddin(id, &result, &error)) {
+      std::fprintf(stderr, "host-run: %s\n", error.c_str());
+      status = 2;
+      break;
+    }
+    if (result != 0) std::fprintf(stderr, "host-run: user_initialize of %s answered %d\n", a.library.c_str(), result);
+  }
+
+  if (status == 0) {
+    lua_pushcfunction(L, Traceback);
+    lua_insert(L, -2);
+    if (lua_pcall(L, 0, 0, -2) != 0) {
+      std::fprintf(stderr, "host-run: script error: %s\n", lua_tostring(L, -1));
+      status = 1;
+    }
+  }
+  lua_close(L);
+
+  for (auto it = loaded.rbegin(); it != loaded.rend(); ++it) {
+    std::string error;
+    host::StopAddin(*it, &error);
+    host::UnloadAddin(*it);
+  }
+  if (status == 0 && host::PendingMouseAnswers() > 0) {
+    std::fprintf(stderr, "host-run: %d scripted mouse answers left unused\n", host::PendingMouseAnswers());
+    status = 3;
+  }
+  return status;
+}

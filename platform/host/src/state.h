@@ -1,0 +1,146 @@
+// Session state shared by the host's sources.
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "host/kit.h"
+#include "host/session.h"
+
+// A model in session. ProMdl points at one of these; handles come from one arena, so their
+// values ascend in creation order.
+struct KitMdlObj {
+  bool alive = false;
+  int session_id = 0;
+  ProMdlType type = 0;
+  std::string name;  // UTF-8, as in the file
+  std::string path;  // UTF-8 Linux path of the file it came from ("" for new models)
+  nlohmann::ordered_json doc;  // the whole file, so that what the host does not model survives
+};
+
+namespace host::detail {
+
+using Model = KitMdlObj;
+
+struct Addin {
+  int id = 0;
+  bool alive = false;
+  std::string library;    // UTF-8
+  std::string folder;     // Windows form, GBK, as the add-in sees it
+  void* handle = nullptr; // dlopen handle, null for add-ins without a library
+  const void* base = nullptr;  // load address of the library (for the caller lookup)
+};
+
+struct Command {
+  int id = 0;
+  int addin = 0;
+  bool alive = true;
+  std::string name;
+  uiCmdCmdActFn action = nullptr;
+  int priority = 0;
+  uiCmdAccessFn access = nullptr;
+  std::string icon;
+  std::string label_key, help_key, desc_key;
+  std::wstring msg_file;
+  bool designated = false;
+};
+
+struct Button {
+  std::string name;
+  std::string label_key, help_key;
+  int command = 0;
+  int addin = 0;
+  std::wstring msg_file;
+};
+
+struct MenuRec {
+  std::string name;
+  std::string label_key;
+  std::wstring msg_file;  // empty for the host's own menus
+  int addin = 0;
+  std::vector<Button> buttons;
+};
+
+struct Registration {
+  int addin = 0;
+  ProNotifyType type = 0;
+  ProFunction callback = nullptr;
+};
+
+struct Window {
+  int id = 0;
+  ProMdl mdl = nullptr;
+};
+
+struct MouseAnswer {
+  int button = 0;  // 0: the user cancels
+  double x = 0, y = 0;
+};
+
+constexpr int kModelArena = 4096;
+
+struct Session {
+  Session();
+  std::vector<Addin> addins;
+  std::unique_ptr<Model[]> models;
+  int model_count = 0;
+  std::vector<Window> windows;
+  int current_window = 0;
+  int next_window = 1;
+  std::vector<MenuRec> menus;
+  std::vector<Command> commands;
+  std::vector<Registration> notifications;
+  std::set<ProNotifyType> firing;
+  std::vector<std::string> message_history;
+  size_t message_start = 0;  // first line after the last clear
+  std::vector<std::string> calls, warnings, notification_log;
+  std::vector<std::string> ribbons;
+  std::vector<int> entries;  // add-ins whose entry is running, innermost last
+  bool repaint_pending = false;
+  std::deque<MouseAnswer> mouse;
+  std::set<void*> arrays;
+  std::set<wchar_t*> wstrings;
+};
+
+Session& S();
+void Call(const std::string& line);
+void Warn(const std::string& line);
+
+// The add-in whose code made the call (by the return address), else the add-in whose entry is
+// running, else the only add-in; 0 when none.
+int CallerAddin(const void* return_address);
+Addin* FindAddin(int id);
+
+// GBK Windows-form path -> UTF-8 Linux path.
+std::string LinuxPath(const std::string& win_gbk);
+// UTF-8 Linux path -> GBK Windows form.
+std::string WindowsPath(const std::string& linux_utf8);
+// Looks for a file of the add-in in folder + "text\", then in the folder; the Linux path, or "".
+std::string FindAddinFile(int addin, const std::wstring& file);
+std::string WideToGbk(const wchar_t* s);
+
+Model* LiveModel(ProMdl mdl);
+Command* FindCommand(int id);
+Command* FindCommand(const std::string& name);
+
+// Marks the time an add-in entry runs; when the outermost one returns, a pending repaint runs.
+class EntryScope {
+ public:
+  explicit EntryScope(int addin);
+  ~EntryScope();
+  EntryScope(const EntryScope&) = delete;
+  EntryScope& operator=(const EntryScope&) = delete;
+};
+
+// Label text of a key in an add-in's message file ("" when missing).
+bool LookupMessage(int addin, const std::wstring& file, const std::string& key, std::string* text);
+
+// The next mouse answer of the scripted user; false when there is none.
+bool TakeMouseAnswer(MouseAnswer* out);
+
+}  // namespace host::detail

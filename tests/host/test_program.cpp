@@ -1,0 +1,129 @@
+// The host program: loading add-ins, running session scripts, and its failures.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+
+#include "helpers.h"
+
+namespace {
+
+struct RunResult {
+  int exit_code = -1;  // -1 when it did not exit normally (a crash)
+  std::string output;
+};
+
+RunResult RunHost(const std::string& args) {
+  RunResult r;
+  std::string cmd = std::string(HOST_RUN) + " " + args + " 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+  int status = pclose(p);
+  if (WIFEXITED(status)) r.exit_code = WEXITSTATUS(status);
+  return r;
+}
+
+std::string Probe(const fs::path& dir) {
+  fs::path folder = dir / "probe";
+  fs::create_directories(folder / "text");
+  fs::copy_file(fs::path(TEST_FIXTURE_DIR) / "fixtures/probe/text/probe.txt", folder / "text/probe.txt",
+                fs::copy_options::overwrite_existing);
+  return std::string("--addin ") + PROBE_ADDIN + " " + folder.string();
+}
+
+TEST(HostProgram, HelpSaysHow) {
+  RunResult r = RunHost("--help");
+  EXPECT_EQ(r.exit_code, 0);
+  for (const char* word : {"--addin", "host.open", "host.command", "user.mouse", "Exit status"})
+    EXPECT_NE(r.output.find(word), std::string::npos) << word;
+}
+
+TEST(HostProgram, RunsASessionAgainstALoadedAddin) {
+  fs::path dir = ScratchDir();
+  fs::copy_file(fs::path(TEST_FIXTURE_DIR) / "fixtures/models/PUMP.drw", dir / "PUMP.drw");
+  WriteFile(dir / "s.lua", R"(
+local name = host.open("PUMP.drw")
+assert(name == "PUMP")
+host.activate(name)
+assert(host.current() == "PUMP")
+host.show_menu("PROBE")
+assert(host.command("PROBE_FOLDER") == 7)
+user.mouse(1, 5, 5)
+user.mouse(1, 6, 6)
+user.mouse(2, 0, 0)
+assert(host.command("PROBE_PICKS") == 2)
+host.save(name, "OUT.drw")
+host.print_messages()
+)");
+  RunResult r = RunHost(Probe(dir) + " " + (dir / "s.lua").string());
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  EXPECT_NE(r.output.find("menu PROBE \"Probe\" (2 commands)"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("PROBE_FOLDER"), std::string::npos);
+  // The start-up message, the model notification, the folder (Windows form) and the picks.
+  for (const char* line : {"  probe started", "  PUMP", "  picks 2"})
+    EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output;
+  std::string win = (dir / "probe").string() + "/";
+  for (char& c : win)
+    if (c == '/') c = '\\';
+  EXPECT_NE(r.output.find("  " + win + "\n"), std::string::npos) << r.output;
+  EXPECT_TRUE(fs::exists(dir / "OUT.drw"));
+}
+
+TEST(HostProgram, EachAddinSeesItsOwnFolder) {
+  fs::path dir = ScratchDir();
+  std::string args;
+  for (const char* name : {"one", "two"}) {
+    fs::path folder = dir / name;
+    fs::create_directories(folder / "text");
+    fs::copy_file(fs::path(TEST_FIXTURE_DIR) / "fixtures/probe/text/probe.txt", folder / "text/probe.txt");
+    WriteFile(folder / "text/probe.txt",
+              ReadFile(folder / "text/probe.txt") + "-PROBE_TWO\nunused\n");
+    fs::copy_file(PROBE_ADDIN, folder / (std::string(name) + ".so"));
+    args += " --addin " + (folder / (std::string(name) + ".so")).string() + " " + folder.string();
+  }
+  // Both register PROBE_FOLDER: the second registration is refused (FD), so the first add-in's
+  // command is the one that runs, and it must report the first folder.
+  WriteFile(dir / "s.lua", "host.command('PROBE_FOLDER') host.print_messages()\n");
+  RunResult r = RunHost(args + " " + (dir / "s.lua").string());
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  std::string one = (dir / "one").string() + "/";
+  for (char& c : one)
+    if (c == '/') c = '\\';
+  EXPECT_NE(r.output.find("  " + one + "\n"), std::string::npos) << r.output;
+}
+
+TEST(HostProgram, FailuresAreClearAndNonZero) {
+  fs::path dir = ScratchDir();
+  WriteFile(dir / "syntax.lua", "host.open(\n");
+  WriteFile(dir / "missing_model.lua", "host.open('NOPE.drw')\n");
+  WriteFile(dir / "unknown_command.lua", "host.command('NO_SUCH')\n");
+  WriteFile(dir / "left.lua", "user.mouse(1, 0, 0)\n");
+  WriteFile(dir / "ok.lua", "\n");
+  struct Case {
+    std::string args;
+    int code;
+    const char* says;
+  };
+  const Case cases[] = {
+      {(dir / "none.lua").string(), 1, "cannot load script"},
+      {(dir / "syntax.lua").string(), 1, "cannot load script"},
+      {Probe(dir) + " " + (dir / "missing_model.lua").string(), 1, "cannot open model file"},
+      {Probe(dir) + " " + (dir / "unknown_command.lua").string(), 1, "no command named 'NO_SUCH'"},
+      {"--addin /nonexistent/lib.so " + dir.string() + " " + (dir / "ok.lua").string(), 2, "cannot load add-in"},
+      {std::string("--addin ") + PROBE_ADDIN + " /nonexistent " + (dir / "ok.lua").string(), 2, "folder not found"},
+      {(dir / "left.lua").string(), 3, "left unused"},
+      {"--bogus", 2, "unknown option"},
+      {"", 2, "no session script"},
+  };
+  for (const auto& c : cases) {
+    RunResult r = RunHost(c.args);
+    EXPECT_EQ(r.exit_code, c.code) << c.args << "\n" << r.output;
+    EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << "\n" << r.output;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+// Reading .ttl tables and looking sizes and grades up.
+#include <gtest/gtest.h>
+
+#include "table_fixture.h"
+#include "tolerance/tolerance_table.h"
+
+namespace {
+
+using orsel::LookupTolerance;
+using orsel::ToleranceRowEntry;
+using tol_test::TableFolder;
+
+class ToleranceTableTest : public TableFolder {};
+
+struct LookupCase {
+    const char* name;
+    const char* table;  // file content
+    double size;
+    int grade;
+    bool found;
+    double lowerSize, upperSize, upper, lower;
+};
+
+const char kTwoRanges[] =
+    "a table\n"
+    "\"Basic Size\" \"6\" \"7\"\n"
+    "0 - 3  \"6/0\" \"10/0\"\n"
+    "3 - 6  \"8/0\" \"12/0\"\n";
+
+const LookupCase kLookupCases[] = {
+    {"shared bound in the first range", kTwoRanges, 3, 7, true, 0, 3, 10, 0},
+    {"lower bound inclusive", kTwoRanges, 0, 6, true, 0, 3, 6, 0},
+    {"second range", kTwoRanges, 4.5, 6, true, 3, 6, 8, 0},
+    {"upper bound inclusive", kTwoRanges, 6, 7, true, 3, 6, 12, 0},
+    {"size above the table", kTwoRanges, 6.01, 7, false, 0, 0, 0, 0},
+    {"grade the table lacks", kTwoRanges, 2, 8, false, 0, 0, 0, 0},
+    {"range 1 - 10", "\"Basic Size\" 7\n1 - 10 \"25/0\"\n", 10, 7, true, 1, 10, 25, 0},
+    {"negative cell", "\"Basic Size\" 7\n1 - 10 \"-20/-41\"\n", 5, 7, true, 1, 10, -20, -41},
+    {"single value (js)", "\"Basic Size\" 7\n1 - 10 \"7.5\"\n", 5, 7, true, 1, 10, 0, 7.5},
+    {"fractional cell", "\"Basic Size\" 4\n3 - 6 \"0.5/-3.5\"\n", 5, 4, true, 3, 6, 0.5, -3.5},
+    {"three grades, two cells: second", "\"Basic Size\" 5 6 7\n0 - 3 \"4/0\" \"6/0\"\n", 1, 6, true, 0, 3, 6, 0},
+    {"three grades, two cells: third", "\"Basic Size\" 5 6 7\n0 - 3 \"4/0\" \"6/0\"\n", 1, 7, false, 0, 0, 0, 0},
+    {"cells beyond the grades ignored", "\"Basic Size\" 5\n0 - 3 \"4/0\" \"6/0\"\n", 1, 5, true, 0, 3, 4, 0},
+    {"quoted header token", "\"Basic Size\" \"7\"\n0 - 3 \"10/0\"\n", 1, 7, true, 0, 3, 10, 0},
+    {"bare header token", "\"Basic Size\" 7\n0 - 3 \"10/0\"\n", 1, 7, true, 0, 3, 10, 0},
+    {"token IT7 reads as grade 0", "\"Basic Size\" IT7\n0 - 3 \"10/0\"\n", 1, 0, true, 0, 3, 10, 0},
+    {"token IT7 is not grade 7", "\"Basic Size\" IT7\n0 - 3 \"10/0\"\n", 1, 7, false, 0, 0, 0, 0},
+    {"no header line", "Basic Size 7\n0 - 3 \"10/0\"\n", 1, 7, false, 0, 0, 0, 0},
+    {"row before the header ignored", "0 - 3 \"99/0\"\n\"Basic Size\" 7\n0 - 3 \"10/0\"\n", 1, 7, true, 0, 3, 10, 0},
+    {"row without range has bounds 0 and 0", "\"Basic Size\" 7\n\"10/0\"\n", 0, 7, true, 0, 0, 10, 0},
+    {"row without range misses other sizes", "\"Basic Size\" 7\n\"10/0\"\n", 1, 7, false, 0, 0, 0, 0},
+    {"blank lines and CR LF", "\"Basic Size\" 7\r\n\r\n   \r\n0 - 3 \"10/0\"\r\n", 3, 7, true, 0, 3, 10, 0},
+    {"no trailing newline", "\"Basic Size\" 7\n0 - 3 \"10/0\"", 3, 7, true, 0, 3, 10, 0},
+    // An empty cell keeps its column: the later cells stay on their own grades.
+    {"empty cell adds no entry", "\"Basic Size\" 6 7 8\n0 - 3 \"\" \"10/0\" \"14/0\"\n", 1, 6, false, 0, 0, 0, 0},
+    {"cell after an empty one", "\"Basic Size\" 6 7 8\n0 - 3 \"\" \"10/0\" \"14/0\"\n", 1, 7, true, 0, 3, 10, 0},
+    {"last cell after an empty one", "\"Basic Size\" 6 7 8\n0 - 3 \"\" \"10/0\" \"14/0\"\n", 1, 8, true, 0, 3, 14, 0},
+    {"empty cell in the middle", "\"Basic Size\" 6 7 8\n0 - 3 \"6/0\" \"\" \"14/0\"\n", 1, 8, true, 0, 3, 14, 0},
+    {"row with only an empty cell", "\"Basic Size\" 6\n0 - 3 \"\"\n3 - 6 \"8/0\"\n", 2, 6, false, 0, 0, 0, 0},
+};
+
+TEST_F(ToleranceTableTest, LookupCases) {
+    for (const LookupCase& c : kLookupCases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Write("t.ttl", c.table);
+        ToleranceRowEntry e;
+        ASSERT_EQ(LookupTolerance(path.c_str(), c.size, c.grade, &e), c.found);
+        if (!c.found) continue;
+        EXPECT_DOUBLE_EQ(e.lowerSize, c.lowerSize);
+        EXPECT_DOUBLE_EQ(e.upperSize, c.upperSize);
+        EXPECT_DOUBLE_EQ(e.upperDeviation, c.upper);
+        EXPECT_DOUBLE_EQ(e.lowerDeviation, c.lower);
+    }
+}
+
+TEST_F(ToleranceTableTest, MissingFileFails) {
+    ToleranceRowEntry e;
+    EXPECT_FALSE(LookupTolerance((dir_ + "/hole_q.ttl").c_str(), 10, 7, &e));
+    EXPECT_FALSE(LookupTolerance(dir_.c_str(), 10, 7, &e));
+}
+
+TEST_F(ToleranceTableTest, WindowsPathFindsFileWhateverTheCase) {
+    Write("hole_js.ttl", "\"Basic Size\" 7\n0 - 3 \"5\"\n");
+    ToleranceRowEntry e;
+    ASSERT_TRUE(LookupTolerance((dir_ + "\\hole_JS.ttl").c_str(), 2, 7, &e));
+    EXPECT_DOUBLE_EQ(e.lowerDeviation, 5);
+    EXPECT_TRUE(LookupTolerance((dir_ + "\\HOLE_js.TTL").c_str(), 2, 7, &e));
+}
+
+TEST_F(ToleranceTableTest, FileIsReadAgainAtEveryLookup) {
+    const std::string path = Write("shaft_g.ttl", "\"Basic Size\" 6\n18 - 30 \"-7/-20\"\n");
+    ToleranceRowEntry e;
+    ASSERT_TRUE(LookupTolerance(path.c_str(), 25, 6, &e));
+    EXPECT_DOUBLE_EQ(e.lowerDeviation, -20);
+    Write("shaft_g.ttl", "\"Basic Size\" 6\n18 - 30 \"-7/-21\"\n");
+    ASSERT_TRUE(LookupTolerance(path.c_str(), 25, 6, &e));
+    EXPECT_DOUBLE_EQ(e.lowerDeviation, -21);
+}
+
+}  // namespace
