@@ -105,11 +105,21 @@ TEST_F(OrselLibrary, FitsTheFrameToARatio) {
   }
 }
 
-TEST_F(OrselLibrary, ToleranceUpdateAlwaysSetsItsText) {
+TEST_F(OrselLibrary, ToleranceExportsCrossTheBorder) {
   auto update = Bind<PFN_GC_UPDATE>("GC_UPDATE");
   CString text = "old";
-  update("iso", 10.0, "no zone here", &text);
+  EXPECT_FALSE(update("iso", 10.0, "no zone here", &text));
   EXPECT_EQ(text, "no zone here");
+  EXPECT_FALSE(update("iso", 10.0, "H7(@++0.021@#@-+0.000@#)", nullptr));
+
+  auto xwgc = Bind<PFN_GC_XWGC>("GC_XWGC");
+  double value = -1;
+  EXPECT_TRUE(xwgc(450, 12, "圆度", &value));
+  EXPECT_DOUBLE_EQ(value, 155);
+  value = -1;
+  EXPECT_FALSE(xwgc(450, 13, "圆度", &value));
+  EXPECT_FALSE(xwgc(450, 12, "圆度", nullptr));
+  EXPECT_EQ(value, -1);
 }
 
 TEST_F(OrselLibrary, DialogExportsLeaveTheirValues) {

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "symcode/symbol_codes.h"
+#include "tolerance/gc_update.h"
 
 namespace {
 
@@ -65,15 +66,19 @@ bool GetLeftTopPos(double* left, double* top, double* right, double* bottom, dou
   });
 }
 
-bool GC_XWGC(double, int, CString, double*) {
-  return false;
+bool GC_XWGC(double size, int grade, CString name, double* value) {
+  return Guarded([&] { return value && orsel::GC_XWGC(size, grade, name, value); });
 }
 
-bool GC_UPDATE(CString, double, CString line, CString* newText) {
-  return Guarded([&] {
-    if (newText) *newText = line;
-    return false;
+// The new text is set on every path: the line itself when it is not rewritten.
+bool GC_UPDATE(CString folder, double size, CString line, CString* newText) {
+  if (!newText) return false;
+  bool rewritten = Guarded([&] { return orsel::GC_UPDATE(folder, size, line, newText); });
+  if (!rewritten) Guarded([&] {
+    *newText = line;
+    return true;
   });
+  return rewritten;
 }
 
 bool PDF_CONF_WRITE(CString, std::vector<CString>, CString, int, CString) {
