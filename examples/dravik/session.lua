@@ -14,4 +14,9 @@ print("BOM_PTC answered " .. tostring(host.command("BOM_PTC")))
 host.activate(part)
 print("JOB_NEW_WELD with a part: " .. (host.access("JOB_NEW_WELD") == 3 and "available" or "unavailable"))
 
+-- BOM_PTC has no access function: its own check answers with a message box.
+user.msgbox("IDOK", "请在工程图下进行操作")
+print("BOM_PTC with a part answered " .. tostring(host.command("BOM_PTC")))
+
 host.print_messages()
+host.print_msgboxes()

@@ -103,6 +103,8 @@ TEST(HostProgram, FailuresAreClearAndNonZero) {
   WriteFile(dir / "unknown_command.lua", "host.command('NO_SUCH')\n");
   WriteFile(dir / "left.lua", "user.mouse(1, 0, 0)\n");
   WriteFile(dir / "ok.lua", "\n");
+  WriteFile(dir / "wrong_kind.lua", "user.msgbox('IDOK') host.command('PROBE_PICKS')\n");
+  WriteFile(dir / "bad_answer.lua", "user.msgbox('IDMAYBE')\n");
   struct Case {
     std::string args;
     int code;
@@ -116,6 +118,8 @@ TEST(HostProgram, FailuresAreClearAndNonZero) {
       {"--addin /nonexistent/lib.so " + dir.string() + " " + (dir / "ok.lua").string(), 2, "cannot load add-in"},
       {std::string("--addin ") + PROBE_ADDIN + " /nonexistent " + (dir / "ok.lua").string(), 2, "folder not found"},
       {(dir / "left.lua").string(), 3, "left unused"},
+      {Probe(dir) + " " + (dir / "wrong_kind.lua").string(), 3, "mismatch: "},
+      {(dir / "bad_answer.lua").string(), 1, "unknown message-box answer 'IDMAYBE'"},
       {"--bogus", 2, "unknown option"},
       {"", 2, "no session script"},
   };

@@ -10,6 +10,8 @@
 
 #include "host/session.h"
 #include "win/codepage.h"
+#include "win/types.h"
+#include "win/user.h"
 
 namespace {
 
@@ -33,6 +35,7 @@ const char kUsage[] =
     "  host.show_menu(name)       print the menu with each command's access answer\n"
     "  host.access(command)       3 (available) or 1 (unavailable)\n"
     "  host.command(command)      run it: the action's answer, or nil, \"unavailable\"\n"
+    "  host.run(command)          the same\n"
     "  host.fire(type [, model])  fire a notification (18 and 41 take a model name)\n"
     "  host.repaint()             run a pending repaint (notification 26)\n"
     "  host.save(name [, file])   write the model file\n"
@@ -41,9 +44,13 @@ const char kUsage[] =
     "  host.calls(), host.warnings()   the call and warning logs\n"
     "  user.mouse(button, x, y)   queue a mouse pick (1 left, 2 right, 4 middle)\n"
     "  user.cancel()              queue a cancelled pick\n"
+    "  user.msgbox(answer [, expect])  queue a message-box answer (\"IDOK\", \"IDYES\", ...);\n"
+    "                             expect: a text the box must contain\n"
+    "  host.msgboxes()            texts of the message boxes shown so far\n"
+    "  host.print_msgboxes()      print them\n"
     "\n"
     "Exit status: 0 success; 1 script error; 2 bad arguments or add-in load failure;\n"
-    "3 scripted answers left unused.\n";
+    "3 scripted answers left unused or answers that did not match what was asked.\n";
 
 std::string g_script_dir;
 
@@ -215,6 +222,43 @@ int LMouse(lua_State* L) {
   return 0;
 }
 
+int LMsgbox(lua_State* L) {
+  static const std::pair<const char*, int> kAnswers[] = {{"IDOK", IDOK},       {"IDCANCEL", IDCANCEL},
+                                                         {"IDABORT", IDABORT}, {"IDRETRY", IDRETRY},
+                                                         {"IDIGNORE", IDIGNORE}, {"IDYES", IDYES},
+                                                         {"IDNO", IDNO}};
+  int answer = 0;
+  if (lua_type(L, 1) == LUA_TNUMBER) {
+    answer = static_cast<int>(lua_tointeger(L, 1));
+  } else {
+    std::string name = luaL_checkstring(L, 1);
+    for (const auto& a : kAnswers)
+      if (name == a.first) answer = a.second;
+    if (answer == 0) return luaL_error(L, "unknown message-box answer '%s'", name.c_str());
+  }
+  std::string expect = lua_isnoneornil(L, 2) ? std::string() : win::Utf8ToGbk(luaL_checkstring(L, 2));
+  win::user::Queue(win::user::MsgBox(answer, expect));
+  return 0;
+}
+
+std::vector<std::string> MsgboxTexts() {
+  std::vector<std::string> out;
+  for (const auto& r : win::user::Records("msgbox")) out.push_back(r.Get("text"));
+  return out;
+}
+
+int LMsgboxes(lua_State* L) {
+  PushStrings(L, MsgboxTexts(), true);
+  return 1;
+}
+
+int LPrintMsgboxes(lua_State*) {
+  std::printf("message boxes:\n");
+  for (const auto& text : MsgboxTexts()) std::printf("  %s\n", Utf8(text).c_str());
+  std::fflush(stdout);
+  return 0;
+}
+
 int LCancel(lua_State*) {
   host::QueueMouseCancel();
   return 0;
@@ -224,11 +268,13 @@ void Register(lua_State* L) {
   static const luaL_Reg host_fns[] = {
       {"open", LOpen},         {"activate", LActivate},   {"current", LCurrent},
       {"menubar", LMenubar},   {"menu", LMenu},           {"show_menu", LShowMenu},
-      {"access", LAccess},     {"command", LCommand},     {"fire", LFire},
+      {"access", LAccess},     {"command", LCommand},     {"run", LCommand},     {"fire", LFire},
       {"repaint", LRepaint},   {"save", LSave},           {"messages", LMessages},
       {"print_messages", LPrintMessages}, {"calls", LCalls}, {"warnings", LWarnings},
+      {"msgboxes", LMsgboxes}, {"print_msgboxes", LPrintMsgboxes},
       {nullptr, nullptr}};
-  static const luaL_Reg user_fns[] = {{"mouse", LMouse}, {"cancel", LCancel}, {nullptr, nullptr}};
+  static const luaL_Reg user_fns[] = {
+      {"mouse", LMouse}, {"cancel", LCancel}, {"msgbox", LMsgbox}, {nullptr, nullptr}};
   luaL_register(L, "host", host_fns);
   lua_pop(L, 1);
   luaL_register(L, "user", user_fns);
@@ -340,9 +386,12 @@ int main(int argc, char** argv) {
     host::StopAddin(*it, &error);
     host::UnloadAddin(*it);
   }
-  if (status == 0 && host::PendingMouseAnswers() > 0) {
-    std::fprintf(stderr, "host-run: %d scripted mouse answers left unused\n", host::PendingMouseAnswers());
-    status = 3;
+  if (status == 0) {
+    size_t left = win::user::Pending().size();
+    const auto& mismatches = win::user::Mismatches();
+    if (left > 0) std::fprintf(stderr, "host-run: %zu scripted answers left unused\n", left);
+    for (const auto& m : mismatches) std::fprintf(stderr, "host-run: mismatch: %s\n", Utf8(m).c_str());
+    if (left > 0 || !mismatches.empty()) status = 3;
   }
   return status;
 }

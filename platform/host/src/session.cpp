@@ -9,6 +9,7 @@
 #include "state.h"
 #include "win/codepage.h"
 #include "win/path.h"
+#include "win/user.h"
 
 namespace host {
 
@@ -71,7 +72,10 @@ std::string FindAddinFile(int addin, const std::wstring& file) {
   Addin* a = FindAddin(addin);
   if (!a || file.empty()) return {};
   std::string name = win::WideToGbk(file);
-  for (const std::string& candidate : {a->folder + "text\\" + name, a->folder + name}) {
+  // The host's own look-up keeps a separator even for a folder reported without one.
+  std::string folder = a->folder;
+  if (folder.empty() || folder.back() != '\\') folder += '\\';
+  for (const std::string& candidate : {folder + "text\\" + name, folder + name}) {
     std::string p = LinuxPath(candidate);
     struct stat st {};
     if (stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return p;
@@ -114,6 +118,7 @@ void ResetSession() {
   for (auto& a : S().addins)
     if (a.alive && a.handle) UnloadAddin(a.id);
   detail::g_session.reset();
+  win::Reset();
 }
 
 static int AddAddin(const std::string& library, const std::string& folder_utf8, AddinOptions opt) {

@@ -102,7 +102,6 @@ struct Session {
   std::vector<std::string> ribbons;
   std::vector<int> entries;  // add-ins whose entry is running, innermost last
   bool repaint_pending = false;
-  std::deque<MouseAnswer> mouse;
   std::set<void*> arrays;
   std::set<wchar_t*> wstrings;
 };

@@ -7,6 +7,7 @@
 
 #include "state.h"
 #include "win/codepage.h"
+#include "win/user.h"
 
 using namespace host::detail;
 
@@ -50,10 +51,16 @@ bool LookupMessage(int addin, const std::wstring& file, const std::string& key, 
 }
 
 bool TakeMouseAnswer(MouseAnswer* out) {
-  auto& q = S().mouse;
-  if (q.empty()) return false;
-  *out = q.front();
-  q.pop_front();
+  using win::user::Kind;
+  const win::user::Entry* head = win::user::Head();
+  if (head && head->kind == Kind::Pick && !std::any_cast<MouseAnswer>(&head->data)) {
+    // A pick of another sort (an item selection) is not a mouse answer: it stays queued.
+    win::user::Mismatch("ProMousePickGet: the next pick is not a mouse answer");
+    return false;
+  }
+  std::optional<win::user::Entry> e = win::user::Take(Kind::Pick, "ProMousePickGet");
+  if (!e) return false;
+  *out = std::any_cast<MouseAnswer>(e->data);
   return true;
 }
 
@@ -225,9 +232,14 @@ std::vector<std::string> MessageHistory() {
   return out;
 }
 
-void QueueMouse(int button, double x, double y) { S().mouse.push_back(MouseAnswer{button, x, y}); }
-void QueueMouseCancel() { S().mouse.push_back(MouseAnswer{0, 0, 0}); }
-int PendingMouseAnswers() { return static_cast<int>(S().mouse.size()); }
+void QueueMouse(int button, double x, double y) { win::user::Queue(win::user::Pick(MouseAnswer{button, x, y})); }
+void QueueMouseCancel() { win::user::Queue(win::user::Pick(MouseAnswer{0, 0, 0})); }
+int PendingMouseAnswers() {
+  int n = 0;
+  for (const auto& e : win::user::Pending())
+    if (e.kind == win::user::Kind::Pick && std::any_cast<MouseAnswer>(&e.data)) ++n;
+  return n;
+}
 
 }  // namespace host
 

@@ -10,7 +10,8 @@
 namespace host {
 
 // ---- session ----------------------------------------------------------------------------------
-// Drops every model, window, registration and log. Add-ins must have been unloaded.
+// Unloads the add-ins, drops every model, window, registration and log, and resets the Windows
+// layer (the scripted user's queue and logs, traces, hooks).
 void ResetSession();
 
 // Host version and build texts handed to user_initialize.
@@ -96,7 +97,7 @@ std::vector<std::string> CallLog();
 std::vector<std::string> WarningLog();
 std::vector<std::string> LoadedRibbons();  // UTF-8 Linux paths
 
-// ---- scripted mouse ---------------------------------------------------------------------------
+// ---- scripted mouse: pick entries of the Windows layer's scripted-user queue ---------------------
 void QueueMouse(int button, double x, double y);
 void QueueMouseCancel();
 int PendingMouseAnswers();

@@ -1,0 +1,36 @@
+// Steps and callbacks of the frame whose work belongs to later features: the settings files,
+// the key map and its hook procedure, the Lua relation functions, the notification callbacks,
+// the selection, balloon, datum and parameter tools. Each does nothing yet; the feature that
+// builds it replaces its body here (or moves it to its own folder).
+#include "dravik.h"
+#include "win/hook.h"
+
+namespace pending {
+
+bool ReadGlobalConfigure() { return false; }
+bool LoadKeymapConfigure() { return false; }
+bool SaveKeymapConfigure() { return false; }
+void RegisterLuaRelationFunctions() {}
+
+int NotifyDrawPreviewList() { return 0; }
+int NotifyLoadPmiInfo(ProMdl) { return 0; }
+int NotifyUpdateDimTolerances() { return 0; }
+int NotifyDrwRetrieved(KitMdldata*) { return 0; }
+int NotifyDrawOverlay() { return 0; }
+
+void SelectReverse() {}
+void SelectReverseHide() {}
+void SelectParent() {}
+void SelectChildren() {}
+void SetInstHorAlgin() {}
+void SetInstVerAlgin() {}
+int PlaceDatumSymbol() { return 0; }
+bool DeleteAllParameters(ProMdl, CString*) { return false; }
+bool FindOverriddenDimensions(CString*) { return false; }
+void ClearSymbolPreviewList() {}
+
+LRESULT KeyboardHookProc(int code, WPARAM wparam, LPARAM lparam) {
+  return CallNextHookEx(nullptr, code, wparam, lparam);
+}
+
+}  // namespace pending

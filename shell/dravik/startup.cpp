@@ -1,0 +1,101 @@
+// Dravik's entry points: user_initialize and user_terminate, and the start-up helpers.
+#include "afx/afx.h"
+#include "dravik.h"
+#include "win/debug.h"
+#include "win/file.h"
+#include "win/hook.h"
+#include "win/library.h"
+
+#define DRAVIK_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+// Set when start-up reached the key map, so that teardown never writes a key map it never read.
+bool g_keymap_read = false;
+
+ProFunction Callback(int (*fn)(void)) { return reinterpret_cast<ProFunction>(fn); }
+ProFunction Callback(int (*fn)(ProMdl)) { return reinterpret_cast<ProFunction>(fn); }
+ProFunction Callback(int (*fn)(KitMdldata*)) { return reinterpret_cast<ProFunction>(fn); }
+
+}  // namespace
+
+CString GetTextFolder() {
+  KitPath folder;
+  char narrow[2 * 261];
+  KitTextFolderGet(folder);
+  KitWideToString(narrow, folder, sizeof narrow);
+  return CString(narrow);
+}
+
+void LoadRibbonFile() { ProRibbonDefinitionfileLoad(L"my_view.rbn"); }
+
+int ReturnMinusOne() { return -1; }
+
+void DisplayUserMessage(const char* text) { ProMessageDisplay(L"Velkorn.txt", "USER %0s", text); }
+
+namespace {
+
+int AccessWith(bool (*offer)(ProMdlType)) {
+  ProMdl mdl = nullptr;
+  if (ProMdlCurrentGet(&mdl) != PRO_TK_NO_ERROR || mdl == nullptr) return KIT_ACCESS_UNAVAILABLE;
+  ProMdlType type = 0;
+  ProMdlTypeGet(mdl, &type);
+  return offer(type) ? KIT_ACCESS_AVAILABLE : KIT_ACCESS_UNAVAILABLE;
+}
+
+}  // namespace
+
+int AccessPartOrAsm(int) {
+  return AccessWith([](ProMdlType t) { return t == KIT_MDL_ASSEMBLY || t == KIT_MDL_PART; });
+}
+int AccessDrawing(int) {
+  return AccessWith([](ProMdlType t) { return t == KIT_MDL_DRAWING; });
+}
+int AccessAnyModel(int) {
+  return AccessWith([](ProMdlType) { return true; });
+}
+
+DRAVIK_EXPORT int user_initialize(int, char**, char*, char*, wchar_t*) {
+  ProMessageClear();                                                      // 1
+  pending::ReadGlobalConfigure();                                         // 2
+  ProNotificationSet(26, Callback(pending::NotifyDrawPreviewList));       // 3
+  ProNotificationSet(18, Callback(pending::NotifyLoadPmiInfo));           // 4
+  ProNotificationSet(22, Callback(pending::NotifyUpdateDimTolerances));   // 5
+  ProMenubarMenuAdd("QUILLBAR", "-QUILLBAR", "Utilities", PRO_B_FALSE, L"Velkorn_menu.txt");  // 6
+
+  // 7: a file of an older installation must go before this one can run.
+  CString old_file = GetTextFolder() + "dravik.dll";
+  DeleteFileA(old_file);
+  if (_access(old_file, 0) == 0) {
+    AfxMessageBox("发现旧版本文件，无法兼容。请将文件夹：" + GetTextFolder() +
+                      "下的所有文件删除后，复制新的安装文件",
+                  MB_OK);
+    return 0;
+  }
+
+  RegisterCommands();  // 8
+  LoadRibbonFile();    // 9
+  if (KeyboardHookHandle() == nullptr)  // 10
+    KeyboardHookHandle() = SetWindowsHookExA(WH_KEYBOARD_LL, pending::KeyboardHookProc,
+                                             win::ModuleFromAddress(reinterpret_cast<const void*>(&ReturnMinusOne)), 0);
+  pending::LoadKeymapConfigure();  // 11
+  g_keymap_read = true;
+  ProNotificationSet(83, Callback(ReturnMinusOne));               // 12
+  ProNotificationSet(41, Callback(pending::NotifyDrwRetrieved));  // 13
+  ProNotificationSet(26, Callback(pending::NotifyDrawOverlay));   // 14
+  pending::RegisterLuaRelationFunctions();                        // 15
+  return 0;                                                       // 16
+}
+
+DRAVIK_EXPORT void user_terminate() {
+  AFX_MANAGE_STATE(AfxGetStaticModuleState());  // 1
+  // 2: a start-up stopped before the key map was read must not overwrite the stored key map
+  // with an empty one.
+  if (g_keymap_read) pending::SaveKeymapConfigure();
+  OutputDebugStringA("hook::StopHook");  // 3
+  if (KeyboardHookHandle() != nullptr) {  // 4
+    UnhookWindowsHookEx(KeyboardHookHandle());
+    KeyboardHookHandle() = nullptr;
+  }
+  OutputDebugStringA("from user_terminate");  // 5
+}

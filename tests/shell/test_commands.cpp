@@ -1,0 +1,70 @@
+// Dravik's command actions as the host runs them.
+#include "dravik_fixture.h"
+#include "host/kit.h"
+
+namespace {
+
+TEST_F(DravikSession, BomPtcWithAPartShowsTheDrawingCheck) {
+  Start();
+  host::Activate(host::NewModel("BRACKET", KIT_MDL_PART));
+  int result = 0;
+  ASSERT_EQ(host::RunCommand("BOM_PTC", &result), host::RunStatus::kRan);  // no access function
+  EXPECT_EQ(result, -1);
+  EXPECT_EQ(MessageBoxTexts(), std::vector<std::string>{"请在工程图下进行操作"});
+  EXPECT_TRUE(host::MessageLines().empty());
+}
+
+TEST_F(DravikSession, BomPtcWithoutAnyModelShowsTheDrawingCheck) {
+  Start();
+  int result = 0;
+  ASSERT_EQ(host::RunCommand("BOM_PTC", &result), host::RunStatus::kRan);
+  EXPECT_EQ(result, -1);
+  EXPECT_EQ(MessageBoxTexts(), std::vector<std::string>{"请在工程图下进行操作"});
+}
+
+TEST_F(DravikSession, EveryCommandRunsInADrawing) {
+  Start();
+  ProMdl drawing = host::NewModel("DRW1", KIT_MDL_DRAWING);
+  host::Activate(drawing);
+  struct Case {
+    const char* command;
+    host::RunStatus status;
+    int result;
+    const char* message;  // status text shown, or null
+  };
+  const Case cases[] = {
+      {"USER_BOM_SORT", host::RunStatus::kRan, 0, "单层形位公差标注"},
+      {"USER_BOM_ALIGN_H", host::RunStatus::kRan, 0, nullptr},
+      {"USER_BOM_ALIGN_V", host::RunStatus::kRan, 0, nullptr},
+      {"USER_PDF_MERGE", host::RunStatus::kRan, 1, nullptr},
+      {"USER_MDL_RECORD", host::RunStatus::kUnavailable, 0, nullptr},
+      {"JOB_NEW_WELD", host::RunStatus::kRan, 0, "焊缝标注"},
+      {"BOM_PTC", host::RunStatus::kRan, 0, "bom排序"},
+      {"USER_SYM", host::RunStatus::kRan, 0, nullptr},
+      {"BASE", host::RunStatus::kRan, 0, nullptr},
+      {"FormatBarCode", host::RunStatus::kRan, 0, nullptr},
+      {"USER_BOM_AUTOPLACE", host::RunStatus::kRan, 1, nullptr},
+      {"USER_MAP_KEY", host::RunStatus::kRan, 0, nullptr},
+      {"USER_PARAM_CLEAN", host::RunStatus::kRan, 1, nullptr},
+      {"USER_DIM_CHECK", host::RunStatus::kRan, 1, nullptr},
+      {"ABOUT_AUTHOR", host::RunStatus::kRan, 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    ProMessageClear();
+    int result = 0;
+    EXPECT_EQ(host::RunCommand(c.command, &result), c.status) << c.command;
+    EXPECT_EQ(result, c.result) << c.command;
+    if (c.message)
+      EXPECT_EQ(host::MessageLines(), std::vector<std::string>{c.message}) << c.command;
+    else
+      EXPECT_TRUE(host::MessageLines().empty()) << c.command;
+  }
+  EXPECT_TRUE(MessageBoxTexts().empty());
+  // The alignment commands regenerate the current drawing.
+  int regenerations = 0;
+  for (const auto& line : host::CallLog())
+    if (line == "ProDwgDraftRegenerate DRW1") ++regenerations;
+  EXPECT_EQ(regenerations, 2);
+}
+
+}  // namespace

@@ -1,0 +1,50 @@
+// End to end: the host program runs the bundled example session with Dravik.
+#include <sys/wait.h>
+
+#include <cstdio>
+
+#include "dravik_fixture.h"
+
+namespace {
+
+std::string RunHost(const std::string& args, int* exit_code) {
+  std::string cmd = std::string(HOST_RUN) + " " + args + " 2>&1";
+  std::string out;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return out;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  int status = pclose(p);
+  *exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return out;
+}
+
+TEST_F(DravikSession, ExampleSessionShowsTheMenuAndRunsACommand) {
+  int code = -1;
+  std::string out = RunHost(std::string("--addin ") + DRAVIK_LIBRARY + " " + folder_.string() + " " +
+                                SUITE_SOURCE_DIR + "/examples/dravik/session.lua",
+                            &code);
+  ASSERT_EQ(code, 0) << out;
+  // The menu as printed (UTF-8), in its order, with the drawing current.
+  size_t at = out.find(u8"menu QUILLBAR \"绘图工具\" (15 commands)");
+  ASSERT_NE(at, std::string::npos) << out;
+  const char* order[] = {"USER_BOM_SORT", "USER_BOM_ALIGN_H", "USER_BOM_ALIGN_V", "USER_PDF_MERGE",
+                         "USER_MDL_RECORD", "JOB_NEW_WELD", "BOM_PTC", "USER_SYM", "BASE", "FormatBarCode",
+                         "USER_BOM_AUTOPLACE", "USER_MAP_KEY", "ABOUT_AUTHOR", "USER_PARAM_CLEAN",
+                         "USER_DIM_CHECK"};
+  for (const char* name : order) {
+    size_t next = out.find(std::string(" ") + name + " ", at);
+    ASSERT_NE(next, std::string::npos) << name << "\n" << out;
+    at = next;
+  }
+  EXPECT_NE(out.find("USER_MDL_RECORD      unavailable"), std::string::npos) << out;
+  EXPECT_NE(out.find(u8"JOB_NEW_WELD         available    \"焊缝标注\""), std::string::npos) << out;
+  EXPECT_NE(out.find("BOM_PTC answered 0"), std::string::npos) << out;
+  EXPECT_NE(out.find("JOB_NEW_WELD with a part: unavailable"), std::string::npos) << out;
+  EXPECT_NE(out.find("BOM_PTC with a part answered -1"), std::string::npos) << out;
+  EXPECT_NE(out.find(u8"message area:\n  bom排序\n"), std::string::npos) << out;
+  EXPECT_NE(out.find(u8"message boxes:\n  请在工程图下进行操作\n"), std::string::npos) << out;
+}
+
+}  // namespace
