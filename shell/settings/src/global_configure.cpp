@@ -16,8 +16,6 @@ sym_def::pro_bom_pos_refit sym_def::pro_bom_pos_refit::m_pro_bom_pos_refit;
 
 namespace {
 
-constexpr int kAddChild = 0x4000;  // AddElement among the children of the current element
-
 // ReadGlobalConfigure ran (start-up reached the settings), and what it found.
 bool g_settings_read = false;
 bool g_settings_file_unreadable = false;
@@ -323,7 +321,7 @@ void ReadGlobalConfigure() {
   if (_access(path, 0) != 0) return;
 
   CXmlDoc doc;
-  if (!doc.Load(path)) {
+  if (!CXmlDoc::LoadFileToString(path, doc.m_doc_text, doc.m_result, doc.m_doc_flags) || !doc.ParseDocument()) {
     OutputDebugStringA("Geom_Toler_data:open xlm file failed");
     g_settings_file_unreadable = true;
     return;
@@ -334,6 +332,7 @@ void ReadGlobalConfigure() {
     g_settings_file_unreadable = true;
     return;
   }
+  doc.SetCurrentElement(root);
   ReadRoot(AttribReader(doc, root), g);
   // Each section is looked for after the last one found.
   ForEachSection(g, [&](const char* name, auto fields) {
@@ -350,19 +349,17 @@ void WriteGlobalConfigure() {
   global_configure& g = GlobalConfigure();
   CXmlDoc doc;
   doc.AddElement("global_configure", 0);
-  int root = doc.FindNamedElement(0, 0, "global_configure");
-  WriteRoot(AttribWriter(doc, root), g);
-  int previous = 0;
+  WriteRoot(AttribWriter(doc, doc.GetCurrentElement()), g);
   ForEachSection(g, [&](const char* name, auto fields) {
-    doc.AddElement(name, kAddChild);
-    int element = doc.FindNamedElement(root, previous, name);
+    doc.AddElement(name, CXmlDoc::XML_CHILD);
     doc.EnterElement();
-    SectionWriter writer{AttribWriter(doc, element)};
+    SectionWriter writer{AttribWriter(doc, doc.GetCurrentElement())};
     fields(writer);
     doc.LeaveElement();
-    previous = element;
   });
-  doc.Save(GlobalConfigurePath());
+  CString result;
+  int flags = 0;
+  CXmlDoc::SaveStringToFile(GlobalConfigurePath(), doc.m_doc_text, result, flags);
   SavePdfConf();
 }
 
