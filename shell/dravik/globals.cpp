@@ -3,6 +3,7 @@
 // features take their numbered place below.
 #include "dravik.h"
 #include "lua_relations.h"
+#include "settings/global_configure.h"
 
 namespace {
 
@@ -43,8 +44,9 @@ class CDravikApp : public CWinApp {
 
 struct DravikGlobals {
   CStringArray status_lines;  // 1
-  // 2 overlay object, 3 balloon-tool state, 4-5 balloon maps, 6 sheet-merge list,
-  // 7 settings object: added by their features.
+  // 2 overlay object, 3 balloon-tool state, 4-5 balloon maps, 6 sheet-merge list: added by
+  // their features.
+  GlobalConfigureLifetime settings;  // 7: writes the settings files at unload
   HHOOK keyboard_hook = nullptr;  // 8
   // 9 key-map items, 10 symbol-preview list: added by their features.
   LuaStates lua_states;  // 11 closes every Lua state at unload
