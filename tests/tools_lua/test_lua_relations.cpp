@@ -177,9 +177,11 @@ TEST_F(LuaRelations, RunawayScriptsAreStopped) {
   for (const char* script : scripts) {
     SCOPED_TRACE(script);
     ProMdl m = NewPart();
-    EXPECT_TRUE(Same(Call(m, "lua_run_cmd", {Str(script)}), IntegerValue(1)));
-    EXPECT_TRUE(Same(Call(m, "lua_run_cmd", {Str("after = 7")}), IntegerValue(0)));
-    EXPECT_TRUE(Same(Call(m, "lua_get_int", {Str("after")}), IntegerValue(7)));
+    for (int round = 0; round < 2; ++round) {  // the limits hold again after they stopped a run
+      EXPECT_TRUE(Same(Call(m, "lua_run_cmd", {Str(script)}), IntegerValue(1)));
+      EXPECT_TRUE(Same(Call(m, "lua_run_cmd", {Str("after = 7")}), IntegerValue(0)));
+      EXPECT_TRUE(Same(Call(m, "lua_get_int", {Str("after")}), IntegerValue(7)));
+    }
   }
 }
 
