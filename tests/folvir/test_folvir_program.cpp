@@ -92,6 +92,29 @@ TEST_F(FolvirProgram, MergesTheListedFilesThatExist) {
   for (const char* m : {"FIRST", "SECOND", "THIRD"}) EXPECT_NE(pdfcheck::FindWord(text[0], m), nullptr) << m;
 }
 
+// Spacing (read as an integer) and continuous paper come from the file.
+TEST_F(FolvirProgram, SpacingAndContinuousPaperFromTheFile) {
+  std::string a = Input("a.pdf", {{2380, 3368, "TOP"}, {2380, 3368, "BOTTOM"}});
+  std::ofstream(conf_) << "<pdf_configure m_output_path=\"" << out_
+                       << "\" m_paper_size=\"A0\" m_bPaperExtend=\"1\" m_paper_deta=\"0.900000\">"
+                       << "<papers paper_size=\"1\" file_path0=\"" << a << "\"/></pdf_configure>";
+  pdfcheck::RunResult r = Folvir(Quote(conf_));
+  EXPECT_EQ(r.exit_code, 1) << r.output;
+  pdfcheck::PdfInfo info = pdfcheck::ReadInfo(out_);
+  ASSERT_EQ(info.sizes.size(), 1u);
+  EXPECT_DOUBLE_EQ(info.sizes[0].second, 2 * 3368);
+  auto text = pdfcheck::ReadWords(out_);
+  ASSERT_EQ(text.size(), 1u);
+  // No gap: the sheets fill the page exactly, unscaled.
+  const pdfcheck::Word* top = pdfcheck::FindWord(text[0], "TOP");
+  const pdfcheck::Word* bottom = pdfcheck::FindWord(text[0], "BOTTOM");
+  ASSERT_TRUE(top && bottom);
+  // (The glyph boxes of a text this large sit a few points off its centre.)
+  EXPECT_NEAR((top->x_min + top->x_max) / 2, 1190, 8);
+  EXPECT_NEAR((bottom->y_min + bottom->y_max) / 2, 1684, 8);
+  EXPECT_NEAR(top->y_min - bottom->y_min, 3368, 0.5);
+}
+
 // Paths in GBK, as the add-in writes them, name UTF-8 files.
 TEST_F(FolvirProgram, GbkPaths) {
   std::string folder_utf8 = dir_ + "/\xE5\x9B\xBE\xE7\xBA\xB8";  // 图纸 in UTF-8
