@@ -7,6 +7,8 @@ set -euo pipefail
 PACKAGES=(
   # toolchain and test frameworks
   build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev valgrind
+  # nm for the export lists of the built libraries
+  binutils
   # XML: reference parser for the document class and its checks
   libxml2-dev libxml2-utils
   # code pages
