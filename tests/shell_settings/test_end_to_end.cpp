@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/session.h"
+#include "win/debug.h"
 #include "win/user.h"
 
 namespace fs = std::filesystem;
@@ -88,5 +89,62 @@ TEST_F(DravikWithOrsel, NoSettingsFileStillWritesDefaults) {
   EXPECT_EQ(ReadBytes(folder_ / "global_configure.xml"),
             ReadBytes(fs::path(TEST_FIXTURE_DIR) / "golden/global_configure_defaults.xml"));
 }
+
+TEST_F(DravikWithOrsel, UnloadBindsOrselAndShowsNoMessageBox) {
+  // An Orsel without the PDF exports, bound for the first time while Dravik unloads.
+  fs::copy_file(PARTIAL_ORSEL_PATH, folder_ / "Orsel64_v120.dll", fs::copy_options::overwrite_existing);
+  Start();
+  StopAndUnload();
+  EXPECT_TRUE(win::user::Records("msgbox").empty());
+  bool traced = false;
+  for (const auto& t : win::DebugTraces()) traced = traced || t == "函数PDF_CONF_WRITE地址获取失败！";
+  EXPECT_TRUE(traced);
+  EXPECT_TRUE(fs::exists(folder_ / "global_configure.xml"));
+}
+
+#if ORSEL_HAS_PDFCONF
+// xmllint's reading of one attribute of the written file.
+std::string XmlAttribute(const fs::path& file, const std::string& xpath) {
+  std::string command = "xmllint --xpath 'string(" + xpath + ")' '" + file.string() + "'";
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return "<no xmllint>";
+  std::string out;
+  char buf[1024];
+  while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+  if (pclose(p) != 0) return "<xmllint failed>";
+  if (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
+TEST_F(DravikWithOrsel, PdfMergeSettingsGoThroughOrsel) {
+  WriteBytes(folder_ / "global_configure.xml", "<global_configure/>\r\n");
+  WriteBytes(folder_ / "pdf" / "pdf_conf.xml",
+             "<pdf_configure m_output_path=\"d:\\merged &amp; sent.pdf\" m_paper_size=\"A3\" "
+             "m_configure_path=\"x\" m_bPaperExtend=\"1\" m_side_width=\"12.000000\" m_paper_deta=\"12.500000\">\r\n"
+             "<papers paper_size=\"2\" file_path0=\"a.pdf\" file_path1=\"b.pdf\"/>\r\n</pdf_configure>\r\n");
+  Start();
+  const std::string folder = host::AddinFolder(addin_);
+  StopAndUnload();
+  const fs::path written = folder_ / "pdf" / "pdf_conf.xml";
+  EXPECT_EQ(ReadBytes(written),
+            "<pdf_configure m_output_path=\"d:\\merged &amp; sent.pdf\" m_paper_size=\"A3\" m_configure_path=\"" +
+                folder + "pdf\\pdf_conf.xml\" m_bPaperExtend=\"1\" m_side_width=\"10.000000\" "
+                         "m_paper_deta=\"10.000000\">\r\n"
+                         "<papers paper_size=\"2\" file_path0=\"a.pdf\" file_path1=\"b.pdf\"/>\r\n"
+                         "</pdf_configure>\r\n");
+  EXPECT_EQ(XmlAttribute(written, "/pdf_configure/@m_output_path"), "d:\\merged & sent.pdf");
+  EXPECT_EQ(XmlAttribute(written, "/pdf_configure/papers/@file_path1"), "b.pdf");
+  EXPECT_TRUE(win::user::Records("msgbox").empty());
+}
+
+TEST_F(DravikWithOrsel, PdfMergeDefaultsWrittenWithoutAFile) {
+  Start();
+  StopAndUnload();
+  const fs::path written = folder_ / "pdf" / "pdf_conf.xml";
+  EXPECT_EQ(XmlAttribute(written, "/pdf_configure/@m_output_path"), "c:\\output.pdf");
+  EXPECT_EQ(XmlAttribute(written, "/pdf_configure/@m_paper_size"), "A0");
+  EXPECT_EQ(XmlAttribute(written, "/pdf_configure/papers/@paper_size"), "0");
+}
+#endif
 
 }  // namespace

@@ -8,6 +8,10 @@
 #include "symcode/symbol_codes.h"
 #include "tolerance/gc_update.h"
 
+#if ORSEL_HAS_PDFCONF
+#include "pdfconf/pdf_conf.h"
+#endif
+
 namespace {
 
 template <typename Body>
@@ -81,13 +85,23 @@ bool GC_UPDATE(CString folder, double size, CString line, CString* newText) {
   return rewritten;
 }
 
-bool PDF_CONF_WRITE(CString, std::vector<CString>, CString, int, CString) {
-  return false;
+#if ORSEL_HAS_PDFCONF
+bool PDF_CONF_WRITE(CString outputPath, std::vector<CString> sheetFiles, CString paper, int continuousPaper,
+                    CString configurePath) {
+  return Guarded([&] {
+    return PdfConfWrite(outputPath, std::move(sheetFiles), paper, continuousPaper, configurePath);
+  });
 }
 
-bool PDF_CONF_READ(CString*, std::vector<CString>*, CString*, int*, CString*) {
-  return false;
+bool PDF_CONF_READ(CString* outputPath, std::vector<CString>* sheetFiles, CString* paper, int* continuousPaper,
+                   CString* configurePath) {
+  return Guarded([&] { return PdfConfRead(outputPath, sheetFiles, paper, continuousPaper, configurePath); });
 }
+#else
+// Without the PDF-merge configuration file in this build, the two exports answer false.
+bool PDF_CONF_WRITE(CString, std::vector<CString>, CString, int, CString) { return false; }
+bool PDF_CONF_READ(CString*, std::vector<CString>*, CString*, int*, CString*) { return false; }
+#endif
 
 // Dialog exports: each answers false, leaving every value as it came, until its dialog is built.
 
