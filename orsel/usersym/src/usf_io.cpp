@@ -1,0 +1,87 @@
+#include "usf_io.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "afx/afx.h"
+#include "usersym/library_folder.h"
+#include "win/debug.h"
+#include "win/codepage.h"
+#include "win/file.h"
+#include "win/library.h"
+
+namespace {
+
+CString g_library_folder;
+
+}  // namespace
+
+namespace usf {
+
+bool ReadFile(LPCSTR path, std::vector<char>& bytes) {
+  std::FILE* f = win::OpenFile(path, "rb");
+  if (!f) return false;
+  bytes.clear();
+  char buf[65536];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
+  bool ok = !std::ferror(f);
+  std::fclose(f);
+  return ok;
+}
+
+bool WriteFile(LPCSTR path, const std::vector<char>& bytes) {
+  std::FILE* f = win::OpenFile(path, "wb");
+  if (!f) return false;
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  if (std::fclose(f) != 0) ok = false;
+  return ok;
+}
+
+bool FileExists(LPCSTR path) { return path && _access(path, 0) == 0; }
+
+std::size_t GbkPrefixLength(const char* text, std::size_t max) {
+  std::size_t i = 0;
+  while (i < max && text[i]) {
+    std::size_t step = win::IsGbkLeadByte(static_cast<unsigned char>(text[i])) && text[i + 1] ? 2 : 1;
+    if (i + step > max) break;
+    i += step;
+  }
+  return i;
+}
+
+CString StripLibraryFolder(const CString& path) {
+  CString out = path;
+  out.Replace(LibraryFolder(), "");
+  return out;
+}
+
+void ShowMessage(LPCSTR text) { AfxMessageBox(text); }
+
+void Trace(const char* format, ...) {
+  char line[1024];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  OutputDebugStringA(line);
+}
+
+}  // namespace usf
+
+CString GetModuleFolder(const void* address_in_module) {
+  HMODULE module = win::ModuleFromAddress(address_in_module);
+  if (!module) return CString();
+  char path[4096] = {};
+  DWORD n = GetModuleFileNameA(module, path, sizeof path);
+  if (n == 0 || n >= sizeof path) return CString();
+  CString folder(path);
+  int slash = folder.ReverseFind('\\');
+  return slash < 0 ? CString() : folder.Left(slash);
+}
+
+void ComputeLibraryFolder() {
+  g_library_folder = GetModuleFolder(reinterpret_cast<const void*>(&ComputeLibraryFolder));
+}
+
+const CString& LibraryFolder() { return g_library_folder; }

@@ -1,0 +1,178 @@
+// The user-symbol library folder and its index.
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+#include "usersym/symbol_folder.h"
+#include "xml/xml_doc.h"
+
+using namespace usersym_test;
+
+namespace {
+
+TEST(SymbolFolder, CutVersionSuffix) {
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"a.usf.3", "a.usf"}, {"a.usf", "a.usf"},   {"a.", "a"},         {"old", "old"},
+      {"rev.2", "rev"},     {"rev.x", "rev.x"},   {"a.usf.2x", "a.usf.2x"}, {"", ""},
+      {"C:\\lib\\v.2\\old", "C:\\lib\\v.2\\old"}, {"C:\\lib\\b.usf.12", "C:\\lib\\b.usf"},
+      {"符号.usf.1", "符号.usf"},
+  };
+  for (const auto& c : cases) EXPECT_STREQ(CutVersionSuffix(c.in), c.out) << c.in;
+}
+
+void Touch(const std::string& path) { WriteBytes(path, {'x'}); }
+
+TEST(SymbolFolder, ListsFoldersAndDottedFilesOncePerCutName) {
+  std::string dir = FreshFolder("lib_list/user_symbol");
+  Touch(dir + "/b.usf");
+  Touch(dir + "/b.usf.2");
+  Touch(dir + "/c.dxf");
+  Touch(dir + "/README");
+  std::filesystem::create_directories(dir + "/rev.2");
+  Touch(dir + "/rev.2/a.usf");
+  std::filesystem::create_directories(dir + "/old");
+  std::filesystem::create_directories(dir + "/Z");
+
+  const std::string win = WinPath(dir) + "\\";
+  std::vector<SymbolFolderEntry> list = ListSymbolFolder(win.c_str());
+  // Byte order: "Z" before the lower-case names.
+  ASSERT_EQ(list.size(), 5u);
+  const struct {
+    bool folder;
+    const char* name;
+    std::string full;
+  } expected[] = {{true, "Z", win + "Z"},
+                  {false, "b.usf", win + "b.usf"},
+                  {false, "c.dxf", win + "c.dxf"},
+                  {true, "old", win + "old"},
+                  {true, "rev", win + "rev"}};
+  for (size_t i = 0; i < list.size(); ++i) {
+    EXPECT_EQ(list[i].is_folder, expected[i].folder) << i;
+    EXPECT_STREQ(list[i].file_name, expected[i].name) << i;
+    EXPECT_EQ(std::string(list[i].full_dir), expected[i].full) << i;
+  }
+  ASSERT_EQ(list[4].children.size(), 1u);
+  EXPECT_STREQ(list[4].children[0].file_name, "a.usf");
+  EXPECT_EQ(std::string(list[4].children[0].full_dir), win + "rev.2\\a.usf");
+  // Without the trailing backslash the same.
+  EXPECT_EQ(ListSymbolFolder(WinPath(dir).c_str()).size(), 5u);
+}
+
+// A subfolder does not make the folder forget the names it listed, nor lend it its own.
+TEST(SymbolFolder, EachFolderKeepsItsOwnNames) {
+  std::string dir = FreshFolder("lib_dedupe/user_symbol");
+  Touch(dir + "/a.usf");
+  std::filesystem::create_directories(dir + "/m");
+  Touch(dir + "/m/x.usf");
+  Touch(dir + "/m/a.usf");
+  Touch(dir + "/x.usf");
+  Touch(dir + "/a.usf.1");
+  std::vector<SymbolFolderEntry> list = ListSymbolFolder(WinPath(dir).c_str());
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_STREQ(list[0].file_name, "a.usf");
+  EXPECT_STREQ(list[1].file_name, "m");
+  EXPECT_EQ(list[1].children.size(), 2u);
+  EXPECT_STREQ(list[2].file_name, "x.usf");
+}
+
+TEST(SymbolFolder, MissingFolderListsNothing) {
+  EXPECT_TRUE(ListSymbolFolder(WinPath(LibraryFolderLinux() + "/no_such_folder").c_str()).empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Output of a command (stdout), and its exit status.
+std::string RunCommand(const std::string& command, int& status) {
+  std::string out;
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) {
+    status = -1;
+    return out;
+  }
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  status = pclose(p);
+  return out;
+}
+
+std::string XPath(const std::string& file, const std::string& expr) {
+  int status = 0;
+  std::string out = RunCommand("xmllint --xpath '" + expr + "' '" + file + "'", status);
+  EXPECT_EQ(status, 0) << "xmllint --xpath " << expr;
+  if (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
+std::string Text(const std::string& file) {
+  std::vector<char> b = ReadBytes(file);
+  return std::string(b.begin(), b.end());
+}
+
+TEST(FolderXml, IndexOfALibraryFolder) {
+  const std::string lib = FreshFolder("lib_index");
+  const std::string dir = lib + "/user_symbol";
+  std::filesystem::create_directories(dir + "/sub");
+  Touch(dir + "/b.usf");
+  Touch(dir + "/b.usf.2");
+  Touch(dir + "/c.dxf");
+  Touch(dir + "/sub/x.usf");
+  Touch(dir + u8"/符号.usf");  // UTF-8 on disk, GBK in the index
+  const std::string win_dir = WinPath(dir) + "\\";
+  const std::string index = lib + "/Folder.xml";
+  ASSERT_TRUE(WriteFolderXml(win_dir.c_str(), WinPath(index).c_str()));
+
+  const std::string text = Text(index);
+  EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n<dir dir=\"" + win_dir + "\">\r\n", 0), 0u)
+      << text;
+  EXPECT_NE(text.find("<file full_dir=\"" + win_dir + "b.usf\" file_name=\"b.usf\"/>\r\n"), std::string::npos);
+  EXPECT_NE(text.find("<file file_name=\"sub\" full_dir=\"" + win_dir + "sub\">\r\n"), std::string::npos);
+
+  // A real parser reads it.
+  int status = 0;
+  RunCommand("xmllint --noout '" + index + "'", status);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(XPath(index, "count(/dir/file)"), "4");
+  EXPECT_EQ(XPath(index, "string(/dir/@dir)"), win_dir);
+  EXPECT_EQ(XPath(index, "string(/dir/file[1]/@file_name)"), "b.usf");
+  EXPECT_EQ(XPath(index, "string(/dir/file[2]/@file_name)"), "c.dxf");
+  EXPECT_EQ(XPath(index, "string(/dir/file[3]/@file_name)"), "sub");
+  EXPECT_EQ(XPath(index, "string(/dir/file[3]/file/@full_dir)"), win_dir + "sub\\x.usf");
+  EXPECT_EQ(XPath(index, "string(/dir/file[4]/@file_name)"), u8"符号.usf");
+
+  // And so does the document class.
+  CXmlDoc doc;
+  ASSERT_TRUE(CXmlDoc::LoadFileToString(WinPath(index).c_str(), doc.m_doc_text, doc.m_result, doc.m_doc_flags));
+  ASSERT_TRUE(doc.ParseDocument()) << doc.m_result;
+  std::vector<std::string> names;
+  while (doc.FindChildElement("file")) {
+    doc.EnterElement();
+    names.push_back(std::string(doc.GetAttrib("file_name")));
+    doc.LeaveElement();
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"b.usf", "c.dxf", "sub", "符号.usf"}));
+  EXPECT_STREQ(doc.GetTagName(doc.GetCurrentElement()), "dir");
+  EXPECT_EQ(std::string(doc.GetAttrib("dir")), win_dir);
+}
+
+TEST(FolderXml, MissingFolderGivesTheRootAlone) {
+  const std::string lib = FreshFolder("lib_missing");
+  const std::string win_dir = WinPath(lib + "/user_symbol") + "\\";
+  const std::string index = lib + "/Folder.xml";
+  ASSERT_TRUE(WriteFolderXml(win_dir.c_str(), WinPath(index).c_str()));
+  EXPECT_EQ(Text(index), "<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n<dir dir=\"" + win_dir + "\"/>\r\n");
+  int status = 0;
+  RunCommand("xmllint --noout '" + index + "'", status);
+  EXPECT_EQ(status, 0);
+}
+
+TEST(FolderXml, FailedWriteIsReported) {
+  const std::string lib = FreshFolder("lib_nowrite");
+  EXPECT_FALSE(WriteFolderXml(WinPath(lib).c_str(), WinPath(lib + "/no/such/Folder.xml").c_str()));
+}
+
+}  // namespace

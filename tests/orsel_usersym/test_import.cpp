@@ -1,0 +1,161 @@
+// DXF import through the real Curvon_64.dll beside the program, aspect and copy-out.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "test_support.h"
+#include "usersym/dxf_binding.h"
+
+using namespace usersym_test;
+
+namespace {
+
+const std::string kDxf = DXF_FIXTURES;
+
+std::string Dxf(const char* name) { return WinPath(kDxf + "/" + name); }
+
+TEST(ImportDxf, MapsTheLargerExtentOntoOne) {
+  for (const char* file : {"r12_gbk.dxf", "r2010_utf8.dxf"}) {
+    SCOPED_TRACE(file);
+    DrawingLibBinding binding;
+    ASSERT_TRUE(binding.IsUsable());
+    UserSymbol s;
+    s.m_placement = 2;
+    std::strcpy(s.m_name, "mine");
+    ASSERT_TRUE(s.ImportDxf(Dxf(file).c_str(), binding));
+    EXPECT_NE(binding.m_drawing, nullptr);
+
+    // The 100 x 50 rectangle from (10, 20) becomes 0..1 x 0..0.5.
+    ASSERT_EQ(s.m_lines.size(), 4u);
+    const double ends[4][4] = {{0, 0, 1, 0}, {1, 0, 1, 0.5}, {1, 0.5, 0, 0.5}, {0, 0.5, 0, 0}};
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_DOUBLE_EQ(s.m_lines[i].x1, ends[i][0]);
+      EXPECT_DOUBLE_EQ(s.m_lines[i].y1, ends[i][1]);
+      EXPECT_DOUBLE_EQ(s.m_lines[i].x2, ends[i][2]);
+      EXPECT_DOUBLE_EQ(s.m_lines[i].y2, ends[i][3]);
+    }
+    // Arcs first, then circles as full arcs.
+    ASSERT_EQ(s.m_arcs.size(), 2u);
+    EXPECT_DOUBLE_EQ(s.m_arcs[0].cx, 0.2);
+    EXPECT_DOUBLE_EQ(s.m_arcs[0].cy, 0.2);
+    EXPECT_DOUBLE_EQ(s.m_arcs[0].radius, 0.05);
+    EXPECT_DOUBLE_EQ(s.m_arcs[0].start_angle, 0);
+    EXPECT_DOUBLE_EQ(s.m_arcs[0].end_angle, 90);
+    EXPECT_DOUBLE_EQ(s.m_arcs[1].cx, 0.5);
+    EXPECT_DOUBLE_EQ(s.m_arcs[1].cy, 0.25);
+    EXPECT_DOUBLE_EQ(s.m_arcs[1].radius, 0.1);
+    EXPECT_DOUBLE_EQ(s.m_arcs[1].end_angle, 360);
+    ASSERT_EQ(s.m_texts.size(), 1u);
+    EXPECT_DOUBLE_EQ(s.m_texts[0].x, 0.1);
+    EXPECT_DOUBLE_EQ(s.m_texts[0].y, 0.1);
+    EXPECT_DOUBLE_EQ(s.m_texts[0].height, 0.05);
+    EXPECT_FALSE(s.m_texts[0].replace);
+    EXPECT_FALSE(s.m_texts[0].use_param);
+    EXPECT_STREQ(s.m_texts[0].value, "");
+    EXPECT_STREQ(s.m_texts[0].text, std::strcmp(file, "r12_gbk.dxf") == 0 ? "中文字" : "中文é");
+    // Names and numbers stay; the script follows the new geometry.
+    EXPECT_STREQ(s.m_name, "mine");
+    EXPECT_EQ(s.m_placement, 2);
+    EXPECT_EQ(std::string(s.m_script).rfind("line(0.000,0.000,1.000,0.000)\r\n", 0), 0u);
+    EXPECT_NE(std::strstr(s.m_script, "arc(0.500,0.250,0.000,360.000,0.100)\r\n"), nullptr);
+  }
+}
+
+TEST(ImportDxf, CutsLongTextsOnACharacterBoundary) {
+  DrawingLibBinding binding;
+  UserSymbol s;
+  ASSERT_TRUE(s.ImportDxf(Dxf("long_text.dxf").c_str(), binding));
+  ASSERT_EQ(s.m_texts.size(), 1u);
+  std::string expected;
+  for (int i = 0; i < 249; ++i) expected += "字";
+  EXPECT_EQ(std::string(s.m_texts[0].text), expected);
+}
+
+TEST(ImportDxf, RefusesTextsOnlyJunkAndMissingFiles) {
+  DrawingLibBinding binding;
+  UserSymbol s;
+  s.ResetToNew();
+  // A drawing of texts alone: refused, the geometry already emptied.
+  EXPECT_FALSE(s.ImportDxf(Dxf("texts_only.dxf").c_str(), binding));
+  EXPECT_TRUE(s.m_lines.empty() && s.m_arcs.empty() && s.m_texts.empty());
+  // Not DXF, or no file: refused with the record unchanged.
+  for (const char* bad : {"junk.dxf", "missing.dxf"}) {
+    s.ResetToNew();
+    EXPECT_FALSE(s.ImportDxf(Dxf(bad).c_str(), binding)) << bad;
+    EXPECT_EQ(s.m_lines.size(), 1u) << bad;
+    EXPECT_EQ(s.m_arcs.size(), 1u) << bad;
+  }
+}
+
+UserSymbol OneByHalf() {
+  UserSymbol s;
+  s.m_lines = {{0, 0, 1, 0}, {1, 0, 1, 0.5}};
+  s.m_arcs = {{0.5, 0.25, 0, 360, 0.25}};
+  UserSymbolText t{};
+  t.x = 0.25;
+  t.y = 0.5;
+  t.height = 0.1;
+  std::strcpy(t.text, "T");
+  s.m_texts = {t};
+  s.m_arrow_x = 0.5;
+  s.m_arrow_y = 0.5;
+  s.m_scale = 7;
+  s.m_placement = 2;
+  std::strcpy(s.m_name, "sym");
+  return s;
+}
+
+TEST(CopyOut, MovesTheArrowPositionToTheOrigin) {
+  UserSymbol s = OneByHalf();
+  UserSymbolResult r;
+  r.m_lines.assign(5, UserSymbolLine{9, 9, 9, 9});
+  r.m_arcs.assign(3, UserSymbolArc{});
+  r.m_texts.assign(2, UserSymbolText{});
+  r.m_name = "old";
+  ASSERT_TRUE(s.CopyOut(r));
+  EXPECT_DOUBLE_EQ(s.m_aspect, 2.0);
+  ASSERT_EQ(r.m_lines.size(), 2u);
+  ASSERT_EQ(r.m_arcs.size(), 1u);
+  ASSERT_EQ(r.m_texts.size(), 1u);
+  EXPECT_DOUBLE_EQ(r.m_lines[0].x1, -0.5);
+  EXPECT_DOUBLE_EQ(r.m_lines[0].y1, -0.25);
+  EXPECT_DOUBLE_EQ(r.m_lines[1].x2, 0.5);
+  EXPECT_DOUBLE_EQ(r.m_lines[1].y2, 0.25);
+  EXPECT_DOUBLE_EQ(r.m_arcs[0].cx, 0.0);
+  EXPECT_DOUBLE_EQ(r.m_arcs[0].cy, 0.0);
+  EXPECT_DOUBLE_EQ(r.m_arcs[0].radius, 0.25);
+  EXPECT_DOUBLE_EQ(r.m_arcs[0].end_angle, 360);
+  EXPECT_DOUBLE_EQ(r.m_texts[0].x, -0.25);
+  EXPECT_DOUBLE_EQ(r.m_texts[0].y, 0.25);
+  EXPECT_DOUBLE_EQ(r.m_texts[0].height, 0.1);
+  EXPECT_EQ(r.m_name, "sym");
+  EXPECT_DOUBLE_EQ(r.m_scale, 7);
+  EXPECT_EQ(r.m_placement, 2);
+  // The record keeps its own coordinates.
+  EXPECT_DOUBLE_EQ(s.m_lines[0].x1, 0);
+  EXPECT_DOUBLE_EQ(s.m_texts[0].y, 0.5);
+}
+
+TEST(CopyOut, SymbolWithoutHeightIsNotMovedUpOrDown) {
+  struct Case {
+    const char* what;
+    std::vector<UserSymbolLine> lines;
+    double aspect;
+  };
+  const Case cases[] = {{"horizontal line", {{0, 0.3, 1, 0.3}}, 0}, {"point", {{0.2, 0.2, 0.2, 0.2}}, 0}, {"empty", {}, 0}};
+  for (const auto& c : cases) {
+    UserSymbol s;
+    s.m_lines = c.lines;
+    s.m_arrow_x = 0.5;
+    s.m_arrow_y = 0.5;
+    UserSymbolResult r;
+    ASSERT_TRUE(s.CopyOut(r));
+    EXPECT_DOUBLE_EQ(s.m_aspect, c.aspect) << c.what;
+    for (const auto& l : r.m_lines) {
+      EXPECT_DOUBLE_EQ(l.y1, c.lines[0].y1) << c.what;
+      EXPECT_DOUBLE_EQ(l.x1, c.lines[0].x1 - 0.5) << c.what;
+    }
+  }
+}
+
+}  // namespace
