@@ -102,7 +102,6 @@ TEST_F(DravikWithOrsel, UnloadBindsOrselAndShowsNoMessageBox) {
   EXPECT_TRUE(fs::exists(folder_ / "global_configure.xml"));
 }
 
-#if ORSEL_HAS_PDFCONF
 // xmllint's reading of one attribute of the written file.
 std::string XmlAttribute(const fs::path& file, const std::string& xpath) {
   std::string command = "xmllint --xpath 'string(" + xpath + ")' '" + file.string() + "'";
@@ -145,6 +144,4 @@ TEST_F(DravikWithOrsel, PdfMergeDefaultsWrittenWithoutAFile) {
   EXPECT_EQ(XmlAttribute(written, "/pdf_configure/@m_paper_size"), "A0");
   EXPECT_EQ(XmlAttribute(written, "/pdf_configure/papers/@paper_size"), "0");
 }
-#endif
-
 }  // namespace

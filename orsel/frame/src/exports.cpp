@@ -6,11 +6,8 @@
 #include <cmath>
 
 #include "symcode/symbol_codes.h"
-#include "tolerance/gc_update.h"
-
-#if ORSEL_HAS_PDFCONF
 #include "pdfconf/pdf_conf.h"
-#endif
+#include "tolerance/gc_update.h"
 
 namespace {
 
@@ -85,7 +82,6 @@ bool GC_UPDATE(CString folder, double size, CString line, CString* newText) {
   return rewritten;
 }
 
-#if ORSEL_HAS_PDFCONF
 bool PDF_CONF_WRITE(CString outputPath, std::vector<CString> sheetFiles, CString paper, int continuousPaper,
                     CString configurePath) {
   return Guarded([&] {
@@ -97,11 +93,7 @@ bool PDF_CONF_READ(CString* outputPath, std::vector<CString>* sheetFiles, CStrin
                    CString* configurePath) {
   return Guarded([&] { return PdfConfRead(outputPath, sheetFiles, paper, continuousPaper, configurePath); });
 }
-#else
-// Without the PDF-merge configuration file in this build, the two exports answer false.
-bool PDF_CONF_WRITE(CString, std::vector<CString>, CString, int, CString) { return false; }
-bool PDF_CONF_READ(CString*, std::vector<CString>*, CString*, int*, CString*) { return false; }
-#endif
+
 
 // Dialog exports: each answers false, leaving every value as it came, until its dialog is built.
 
