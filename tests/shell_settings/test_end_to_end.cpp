@@ -26,6 +26,19 @@ void WriteBytes(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// xmllint's reading of one attribute of the written file.
+std::string XmlAttribute(const fs::path& file, const std::string& xpath) {
+  std::string command = "xmllint --xpath 'string(" + xpath + ")' '" + file.string() + "'";
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return "<no xmllint>";
+  std::string out;
+  char buf[1024];
+  while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+  if (pclose(p) != 0) return "<xmllint failed>";
+  if (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
 class DravikWithOrsel : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -65,6 +78,9 @@ TEST_F(DravikWithOrsel, SettingsReadAtStartUpAndWrittenAtUnload) {
   WriteBytes(folder_ / "global_configure.xml",
              "<global_configure m_scale=\"2\" m_codestyle=\"3\">\r\n<mdl_record_conf m_dpi=\"7\"/>\r\n"
              "</global_configure>\r\n");
+  WriteBytes(folder_ / "pdf" / "pdf_conf.xml",
+             "<pdf_configure m_output_path=\"e:\\all.pdf\" m_paper_size=\"A2\">\r\n"
+             "<papers paper_size=\"1\" file_path0=\"sheet.pdf\"/>\r\n</pdf_configure>\r\n");
   Start();
   // A command that reports in the message area.
   ProMdl drawing = host::NewModel("DRW0001", KIT_MDL_DRAWING);
@@ -79,6 +95,10 @@ TEST_F(DravikWithOrsel, SettingsReadAtStartUpAndWrittenAtUnload) {
   EXPECT_NE(written.find(" m_scale=\"2.000000\""), std::string::npos);
   EXPECT_NE(written.find(" m_codestyle=\"3\""), std::string::npos);
   EXPECT_NE(written.find(" m_dpi=\"7\""), std::string::npos);
+  const fs::path pdf = folder_ / "pdf" / "pdf_conf.xml";
+  EXPECT_EQ(XmlAttribute(pdf, "/pdf_configure/@m_output_path"), "e:\\all.pdf");
+  EXPECT_EQ(XmlAttribute(pdf, "/pdf_configure/@m_paper_size"), "A2");
+  EXPECT_EQ(XmlAttribute(pdf, "/pdf_configure/papers/@file_path0"), "sheet.pdf");
   EXPECT_TRUE(win::user::Records("msgbox").empty());
 }
 
@@ -100,19 +120,6 @@ TEST_F(DravikWithOrsel, UnloadBindsOrselAndShowsNoMessageBox) {
   for (const auto& t : win::DebugTraces()) traced = traced || t == "函数PDF_CONF_WRITE地址获取失败！";
   EXPECT_TRUE(traced);
   EXPECT_TRUE(fs::exists(folder_ / "global_configure.xml"));
-}
-
-// xmllint's reading of one attribute of the written file.
-std::string XmlAttribute(const fs::path& file, const std::string& xpath) {
-  std::string command = "xmllint --xpath 'string(" + xpath + ")' '" + file.string() + "'";
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return "<no xmllint>";
-  std::string out;
-  char buf[1024];
-  while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-  if (pclose(p) != 0) return "<xmllint failed>";
-  if (!out.empty() && out.back() == '\n') out.pop_back();
-  return out;
 }
 
 TEST_F(DravikWithOrsel, PdfMergeSettingsGoThroughOrsel) {
