@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "symcode/symbol_codes.h"
 #include "pdfconf/pdf_conf.h"
+#include "symcode/symbol_codes.h"
 #include "tolerance/gc_update.h"
 
 namespace {
@@ -93,7 +93,6 @@ bool PDF_CONF_READ(CString* outputPath, std::vector<CString>* sheetFiles, CStrin
                    CString* configurePath) {
   return Guarded([&] { return PdfConfRead(outputPath, sheetFiles, paper, continuousPaper, configurePath); });
 }
-
 
 // Dialog exports: each answers false, leaving every value as it came, until its dialog is built.
 
