@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <sstream>
 #include <string>
 
 #include "frame/orsel_exports.h"
 #include "win/library.h"
+#include "win/user.h"
 
 namespace {
 
@@ -58,6 +61,23 @@ class OrselLibrary : public ::testing::Test {
 
   HMODULE module_ = nullptr;
 };
+
+TEST_F(OrselLibrary, LoadsQuietlyWithoutTheDxfLibrary) {
+  EXPECT_TRUE(win::user::Records("msgbox").empty());
+}
+
+// Beside the DXF library, the start-up binds its writer functions without a word.
+TEST(OrselFrame, LoadsQuietlyBesideTheDxfLibrary) {
+  namespace fs = std::filesystem;
+  std::string tmpl = (fs::temp_directory_path() / "orsel.XXXXXX").string();
+  fs::path dir = mkdtemp(tmpl.data());
+  fs::copy_file(StagedLibrary(), dir / "Orsel64_v120.dll");
+  fs::copy_file(CURVON_LIBRARY_PATH, dir / "Curvon_64.dll");
+  HMODULE module = LoadLibraryA((dir / "Orsel64_v120.dll").c_str());
+  EXPECT_NE(module, nullptr) << win::LastLoadError();
+  EXPECT_TRUE(win::user::Records("msgbox").empty());
+  fs::remove_all(dir);
+}
 
 TEST_F(OrselLibrary, EveryExportIsFoundByName) {
   for (const std::string& name : kExports) EXPECT_NE(GetProcAddress(module_, name.c_str()), nullptr) << name;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "addin_folder.h"
+#include "binding/orsel_binding.h"
 #include "binding/text_prompt.h"
 #include "host/session.h"
 #include "win/user.h"
@@ -29,6 +30,16 @@ TEST_F(Prompt, ConfirmedEditorGivesTheLinesJoined) {
   EXPECT_EQ(result, "a\r\nb");
   EXPECT_EQ(bindingtest::ReadBytes(folder_ / "~tmp.txt"), "a\r\nb\r\n");
   EXPECT_EQ(bindingtest::ReadBytes(log), bindingtest::g_folder + "~tmp.txt");
+}
+
+TEST_F(Prompt, LongPathsReachTheEditorWhole) {
+  folder_.Install(EDITOR_ORSEL_PATH, "Orsel64_v120.dll");
+  std::string log = folder_ / "editor.log";
+  setenv("EDITOR_ORSEL_LOG", log.c_str(), 1);
+  std::string path = bindingtest::g_folder + std::string(200, 'd') + "\\" + std::string(200, 'e') + "\\" +
+                     std::string(200, 'f') + "\\文本.txt";
+  EXPECT_TRUE(EditTextFile(CString(path.c_str())));
+  EXPECT_EQ(bindingtest::ReadBytes(log), path);
 }
 
 TEST_F(Prompt, WithoutOrselTheTextStays) {

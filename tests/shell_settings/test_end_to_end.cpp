@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/session.h"
+#include "win/debug.h"
 #include "win/user.h"
 
 namespace fs = std::filesystem;
@@ -23,6 +24,19 @@ std::string ReadBytes(const fs::path& path) {
 void WriteBytes(const fs::path& path, const std::string& bytes) {
   fs::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// xmllint's reading of one attribute of the written file.
+std::string XmlAttribute(const fs::path& file, const std::string& xpath) {
+  std::string command = "xmllint --xpath 'string(" + xpath + ")' '" + file.string() + "'";
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return "<no xmllint>";
+  std::string out;
+  char buf[1024];
+  while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+  if (pclose(p) != 0) return "<xmllint failed>";
+  if (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
 }
 
 class DravikWithOrsel : public ::testing::Test {
@@ -64,6 +78,9 @@ TEST_F(DravikWithOrsel, SettingsReadAtStartUpAndWrittenAtUnload) {
   WriteBytes(folder_ / "global_configure.xml",
              "<global_configure m_scale=\"2\" m_codestyle=\"3\">\r\n<mdl_record_conf m_dpi=\"7\"/>\r\n"
              "</global_configure>\r\n");
+  WriteBytes(folder_ / "pdf" / "pdf_conf.xml",
+             "<pdf_configure m_output_path=\"e:\\all.pdf\" m_paper_size=\"A2\">\r\n"
+             "<papers paper_size=\"1\" file_path0=\"sheet.pdf\"/>\r\n</pdf_configure>\r\n");
   Start();
   // A command that reports in the message area.
   ProMdl drawing = host::NewModel("DRW0001", KIT_MDL_DRAWING);
@@ -78,6 +95,10 @@ TEST_F(DravikWithOrsel, SettingsReadAtStartUpAndWrittenAtUnload) {
   EXPECT_NE(written.find(" m_scale=\"2.000000\""), std::string::npos);
   EXPECT_NE(written.find(" m_codestyle=\"3\""), std::string::npos);
   EXPECT_NE(written.find(" m_dpi=\"7\""), std::string::npos);
+  const fs::path pdf = folder_ / "pdf" / "pdf_conf.xml";
+  EXPECT_EQ(XmlAttribute(pdf, "/pdf_configure/@m_output_path"), "e:\\all.pdf");
+  EXPECT_EQ(XmlAttribute(pdf, "/pdf_configure/@m_paper_size"), "A2");
+  EXPECT_EQ(XmlAttribute(pdf, "/pdf_configure/papers/@file_path0"), "sheet.pdf");
   EXPECT_TRUE(win::user::Records("msgbox").empty());
 }
 
@@ -89,4 +110,45 @@ TEST_F(DravikWithOrsel, NoSettingsFileStillWritesDefaults) {
             ReadBytes(fs::path(TEST_FIXTURE_DIR) / "golden/global_configure_defaults.xml"));
 }
 
+TEST_F(DravikWithOrsel, UnloadBindsOrselAndShowsNoMessageBox) {
+  // An Orsel without the PDF exports, bound for the first time while Dravik unloads.
+  fs::copy_file(PARTIAL_ORSEL_PATH, folder_ / "Orsel64_v120.dll", fs::copy_options::overwrite_existing);
+  Start();
+  StopAndUnload();
+  EXPECT_TRUE(win::user::Records("msgbox").empty());
+  bool traced = false;
+  for (const auto& t : win::DebugTraces()) traced = traced || t == "函数PDF_CONF_WRITE地址获取失败！";
+  EXPECT_TRUE(traced);
+  EXPECT_TRUE(fs::exists(folder_ / "global_configure.xml"));
+}
+
+TEST_F(DravikWithOrsel, PdfMergeSettingsGoThroughOrsel) {
+  WriteBytes(folder_ / "global_configure.xml", "<global_configure/>\r\n");
+  WriteBytes(folder_ / "pdf" / "pdf_conf.xml",
+             "<pdf_configure m_output_path=\"d:\\merged &amp; sent.pdf\" m_paper_size=\"A3\" "
+             "m_configure_path=\"x\" m_bPaperExtend=\"1\" m_side_width=\"12.000000\" m_paper_deta=\"12.500000\">\r\n"
+             "<papers paper_size=\"2\" file_path0=\"a.pdf\" file_path1=\"b.pdf\"/>\r\n</pdf_configure>\r\n");
+  Start();
+  const std::string folder = host::AddinFolder(addin_);
+  StopAndUnload();
+  const fs::path written = folder_ / "pdf" / "pdf_conf.xml";
+  EXPECT_EQ(ReadBytes(written),
+            "<pdf_configure m_output_path=\"d:\\merged &amp; sent.pdf\" m_paper_size=\"A3\" m_configure_path=\"" +
+                folder + "pdf\\pdf_conf.xml\" m_bPaperExtend=\"1\" m_side_width=\"10.000000\" "
+                         "m_paper_deta=\"10.000000\">\r\n"
+                         "<papers paper_size=\"2\" file_path0=\"a.pdf\" file_path1=\"b.pdf\"/>\r\n"
+                         "</pdf_configure>\r\n");
+  EXPECT_EQ(XmlAttribute(written, "/pdf_configure/@m_output_path"), "d:\\merged & sent.pdf");
+  EXPECT_EQ(XmlAttribute(written, "/pdf_configure/papers/@file_path1"), "b.pdf");
+  EXPECT_TRUE(win::user::Records("msgbox").empty());
+}
+
+TEST_F(DravikWithOrsel, PdfMergeDefaultsWrittenWithoutAFile) {
+  Start();
+  StopAndUnload();
+  const fs::path written = folder_ / "pdf" / "pdf_conf.xml";
+  EXPECT_EQ(XmlAttribute(written, "/pdf_configure/@m_output_path"), "c:\\output.pdf");
+  EXPECT_EQ(XmlAttribute(written, "/pdf_configure/@m_paper_size"), "A0");
+  EXPECT_EQ(XmlAttribute(written, "/pdf_configure/papers/@paper_size"), "0");
+}
 }  // namespace

@@ -139,8 +139,8 @@ TEST_F(Settings, SectionsAreFoundInOrderOnly) {
 TEST_F(Settings, ChangedValuesSurviveAWriteAndARead) {
   global_configure& g = g_global_configure;
   g.m_ui_scale[1] = 1.25;
-  g.m_sym_font = "仿宋";
-  g.m_init_str = std::string(300, 'x').c_str();  // longer than any old fixed field
+  g.m_sym_font = (std::string(150, 'x') + "仿宋" + std::string(150, 'y')).c_str();  // longer than 199 bytes
+  g.m_init_str = "条码";
   g.m_codestyle = 3;
   g.m_rato = 0.5;
   g.m_height_configure.caption = "a\"b<c>&'d";
@@ -152,7 +152,7 @@ TEST_F(Settings, ChangedValuesSurviveAWriteAndARead) {
   g.m_dim_config[1].user_val = "±0.1";
   g.m_arrow_configure.caption = "箭头";
   g.m_gc_hole_shaft_conf.baseshaft_cur = "h6";
-  g.m_mdl_record_conf.m_output_dir = "d:\\图纸\\";
+  g.m_mdl_record_conf.m_output_dir = ("d:\\" + std::string(300, 'z') + "\\图纸\\").c_str();
   const global_configure saved = g;
   WriteGlobalConfigure();
   std::string first = ReadBytes(File());

@@ -11,9 +11,15 @@
 
 namespace {
 
+// The binding serves the add-in's unload too (the settings are written then), so its state is
+// never destroyed: plain values, and a name that is built once and kept.
 HMODULE g_config_dll = nullptr;
-std::string g_config_dll_name = "Orsel64_v120.dll";
 bool g_messages_as_traces = false;
+
+std::string& ConfigDllName() {
+  static std::string* name = new std::string("Orsel64_v120.dll");
+  return *name;
+}
 
 // The export by name; a missing one is reported with its name.
 template <typename Fn>
@@ -34,11 +40,11 @@ CString SymbolTablePath() { return GetTextFolder() + "symbol_asscii.txt"; }
 
 }  // namespace
 
-void SetConfigDllName(const char* fileName) { g_config_dll_name = fileName ? fileName : ""; }
+void SetConfigDllName(const char* fileName) { ConfigDllName() = fileName ? fileName : ""; }
 
 bool LoadConfigDll() {
   if (g_config_dll) return true;
-  CString path = GetTextFolder() + g_config_dll_name.c_str();
+  CString path = GetTextFolder() + ConfigDllName().c_str();
   g_config_dll = LoadLibraryA(path);
   return g_config_dll != nullptr;
 }

@@ -378,14 +378,14 @@ void SaveAndFreeGlobalConfigure() {
 }
 
 bool LoadPdfConf() {
-  pdf_merge_settings& p = GlobalConfigure().m_pdf_configure;
+  pdf_configure& p = GlobalConfigure().m_pdf_configure;
   p.m_configure_path = GetTextFolder() + "pdf\\pdf_conf.xml";
   return CallPdfConfRead(&p.m_output_path, &p.m_file_paths, &p.m_paper_size, &p.m_bPaperExtend,
                          &p.m_configure_path);
 }
 
 bool SavePdfConf() {
-  pdf_merge_settings& p = GlobalConfigure().m_pdf_configure;
+  pdf_configure& p = GlobalConfigure().m_pdf_configure;
   p.m_configure_path = GetTextFolder() + "pdf\\pdf_conf.xml";
   return CallPdfConfWrite(p.m_output_path, p.m_file_paths, p.m_paper_size, p.m_bPaperExtend, p.m_configure_path);
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "afx/cstring.h"
+#include "pdfconf/pdf_conf.h"  // the PDF-merge record, one layout on both sides of Orsel
 
 namespace sym_def {
 
@@ -111,17 +112,6 @@ struct mdl_record_conf {
   double h = 10.0;
 };
 
-// The PDF-merge settings (the record of pdf\pdf_conf.xml).
-struct pdf_merge_settings {
-  CString m_output_path = "c:\\output.pdf";
-  std::vector<CString> m_file_paths;
-  CString m_paper_size = "A0";
-  int m_bPaperExtend = 0;
-  CString m_configure_path;
-  double m_side_width = 10.0;
-  double m_paper_deta = 10.0;
-};
-
 // The settings object. Texts are carried whole, whatever their length.
 struct global_configure {
   double m_ui_scale[2] = {1.0, 1.0};
@@ -152,10 +142,13 @@ struct global_configure {
   dim_config m_dim_config[2];
   arrow_configure m_arrow_configure;
   gc_hole_shaft_conf m_gc_hole_shaft_conf;
-  pdf_merge_settings m_pdf_configure;
+  pdf_configure m_pdf_configure;
   mdl_record_conf m_mdl_record_conf;
 
-  global_configure() { m_dim_config[1].tor_style = 1; }
+  global_configure() {
+    m_dim_config[1].tor_style = 1;
+    m_pdf_configure.m_output_path = "c:\\output.pdf";
+  }
 };
 
 // The settings object, built with its defaults on first use (InitGlobalConfigure at load).
