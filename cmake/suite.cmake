@@ -17,12 +17,18 @@ function(suite_add_gtest name)
   gtest_discover_tests(${name} WORKING_DIRECTORY ${ARG_WORKING_DIRECTORY} DISCOVERY_TIMEOUT 60)
 endfunction()
 
-# suite_addin_visibility(<target>): add-in libraries export only their entry points.
+# suite_addin_visibility(<target>): add-in libraries export only their entry points. Their own
+# sources compile with hidden visibility, and nothing of the static libraries linked into them
+# is exported.
 function(suite_addin_visibility target)
   set_target_properties(${target} PROPERTIES
     CXX_VISIBILITY_PRESET hidden
     C_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "SHARED_LIBRARY" OR type STREQUAL "MODULE_LIBRARY")
+    target_link_options(${target} PRIVATE "LINKER:--exclude-libs,ALL")
+  endif()
 endfunction()
 
 # Adds every direct subdirectory that has a CMakeLists.txt.

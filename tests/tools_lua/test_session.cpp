@@ -78,9 +78,8 @@ TEST_F(LuaSession, RelationsOfTwoModelsThroughDravik) {
   EXPECT_EQ(params["TEETH"], std::make_pair(52, std::string("24")));
 }
 
-// Every state is closed when Dravik unloads: valgrind's leak check finds nothing lost. Only
-// leaks are judged here, and memory errors in the relation functions' own code; the gets probe
-// checks those functions in full.
+// Every state is closed when Dravik unloads: valgrind finds no memory error and nothing lost
+// in the whole run, unload included.
 TEST_F(LuaSession, UnloadClosesEveryStateUnderValgrind) {
   std::string cmd = HostCommand();
   cmd.replace(cmd.find(HOST_RUN), std::string(HOST_RUN).size(),
@@ -92,7 +91,7 @@ TEST_F(LuaSession, UnloadClosesEveryStateUnderValgrind) {
                   (r.output.find("definitely lost: 0 bytes") != std::string::npos &&
                    r.output.find("indirectly lost: 0 bytes") != std::string::npos);
   EXPECT_TRUE(no_leaks) << r.output;
-  EXPECT_EQ(r.output.find("lua_relations.cpp"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("ERROR SUMMARY: 0 errors"), std::string::npos) << r.output;
 }
 
 // Dravik carries its own Lua: it neither exports nor imports a Lua symbol, so its calls can

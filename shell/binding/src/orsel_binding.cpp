@@ -12,14 +12,10 @@
 namespace {
 
 // The binding serves the add-in's unload too (the settings are written then), so its state is
-// never destroyed: plain values, and a name that is built once and kept.
+// plain values without destructors.
 HMODULE g_config_dll = nullptr;
 bool g_messages_as_traces = false;
-
-std::string& ConfigDllName() {
-  static std::string* name = new std::string("Orsel64_v120.dll");
-  return *name;
-}
+const char* g_config_dll_name = "Orsel64_v120.dll";
 
 // The export by name; a missing one is reported with its name.
 template <typename Fn>
@@ -40,11 +36,11 @@ CString SymbolTablePath() { return GetTextFolder() + "symbol_asscii.txt"; }
 
 }  // namespace
 
-void SetConfigDllName(const char* fileName) { ConfigDllName() = fileName ? fileName : ""; }
+void SetConfigDllName(const char* fileName) { g_config_dll_name = fileName ? fileName : ""; }
 
 bool LoadConfigDll() {
   if (g_config_dll) return true;
-  CString path = GetTextFolder() + ConfigDllName().c_str();
+  CString path = GetTextFolder() + g_config_dll_name;
   g_config_dll = LoadLibraryA(path);
   return g_config_dll != nullptr;
 }

@@ -9,7 +9,8 @@
 // The add-in folder, ending with its separator; defined by the add-in that links the binding.
 CString GetTextFolder();
 
-// File name of the library in the add-in folder: "Orsel64_v120.dll" unless set otherwise.
+// File name of the library in the add-in folder: "Orsel64_v120.dll" unless set otherwise. The
+// text is kept by pointer and must have static storage (a literal).
 void SetConfigDllName(const char* fileName);
 
 // True once the library is loaded; a failed load is tried again at the next call.
