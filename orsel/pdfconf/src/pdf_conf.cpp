@@ -1,25 +1,9 @@
 #include "pdfconf/pdf_conf.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "xml/xml_doc.h"
-
-namespace {
-
-CString IntText(int v) {
-  CString s;
-  s.Format("%d", v);
-  return s;
-}
-
-CString RealText(double v) {
-  CString s;
-  s.Format("%f", v);
-  return s;
-}
-
-}  // namespace
+#include "xml/xml_values.h"
 
 bool WritePdfConfigure(const pdf_configure& rec, const char* path) {
   CXmlDoc doc;
@@ -28,14 +12,14 @@ bool WritePdfConfigure(const pdf_configure& rec, const char* path) {
   doc.SetElementAttrib(root, "m_output_path", rec.m_output_path);
   doc.SetElementAttrib(root, "m_paper_size", rec.m_paper_size);
   doc.SetElementAttrib(root, "m_configure_path", rec.m_configure_path);
-  doc.SetElementAttrib(root, "m_bPaperExtend", IntText(rec.m_bPaperExtend));
-  doc.SetElementAttrib(root, "m_side_width", RealText(rec.m_side_width));
-  doc.SetElementAttrib(root, "m_paper_deta", RealText(rec.m_paper_deta));
+  doc.SetElementAttrib(root, "m_bPaperExtend", XmlIntText(rec.m_bPaperExtend));
+  doc.SetElementAttrib(root, "m_side_width", XmlRealText(rec.m_side_width));
+  doc.SetElementAttrib(root, "m_paper_deta", XmlRealText(rec.m_paper_deta));
 
   if (!doc.AddElement("papers", CXmlDoc::XML_CHILD)) return false;
   doc.EnterElement();
   int papers = doc.GetCurrentElement();
-  doc.SetElementAttrib(papers, "paper_size", IntText(static_cast<int>(rec.m_file_paths.size())));
+  doc.SetElementAttrib(papers, "paper_size", XmlIntText(static_cast<int>(rec.m_file_paths.size())));
   for (size_t i = 0; i < rec.m_file_paths.size(); ++i) {
     CString name;
     name.Format("file_path%d", static_cast<int>(i));
@@ -58,15 +42,15 @@ bool ReadPdfConfigure(const char* path, pdf_configure* rec) {
   r.m_output_path = doc.GetAttrib("m_output_path");
   r.m_configure_path = doc.GetAttrib("m_configure_path");
   r.m_paper_size = doc.GetAttrib("m_paper_size");
-  r.m_bPaperExtend = std::atoi(doc.GetAttrib("m_bPaperExtend"));
-  r.m_side_width = std::atoi(doc.GetAttrib("m_side_width"));
-  r.m_paper_deta = std::atoi(doc.GetAttrib("m_paper_deta"));
+  r.m_bPaperExtend = XmlToInt(doc.GetAttrib("m_bPaperExtend"));
+  r.m_side_width = XmlToInt(doc.GetAttrib("m_side_width"));
+  r.m_paper_deta = XmlToInt(doc.GetAttrib("m_paper_deta"));
   std::printf("m_output_path=%s\n", static_cast<const char*>(r.m_output_path));
 
   if (doc.FindChildElement("papers")) {
     doc.EnterElement();
     CString count_text = doc.GetAttrib("paper_size");
-    int count = std::atoi(count_text);
+    int count = XmlToInt(count_text);
     std::printf("mk.GetAttrib(\"paper_size\")=%s\n", static_cast<const char*>(count_text));
     if (count > kMaxPdfConfSheets) return false;
     r.m_file_paths.clear();

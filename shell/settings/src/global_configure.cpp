@@ -4,13 +4,13 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <locale.h>
 
 #include "binding/orsel_binding.h"
 #include "win/debug.h"
 #include "win/file.h"
 #include "win/path.h"
 #include "xml/xml_doc.h"
+#include "xml/xml_values.h"
 
 sym_def::pro_bom_pos_refit sym_def::pro_bom_pos_refit::m_pro_bom_pos_refit;
 
@@ -19,37 +19,6 @@ namespace {
 // ReadGlobalConfigure ran (start-up reached the settings), and what it found.
 bool g_settings_read = false;
 bool g_settings_file_unreadable = false;
-
-locale_t CLocale() {
-  static locale_t loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-  return loc;
-}
-
-// atoi / atol / atof in the C locale: blanks skipped, the longest numeric prefix, 0 without one.
-// Integers out of range give the nearest 32-bit value.
-int ToInt(const char* text) {
-  long long v = strtoll_l(text, nullptr, 10, CLocale());
-  if (v > INT_MAX) return INT_MAX;
-  if (v < INT_MIN) return INT_MIN;
-  return static_cast<int>(v);
-}
-double ToReal(const char* text) { return strtod_l(text, nullptr, CLocale()); }
-
-CString IntText(int v) {
-  CString s;
-  s.Format("%d", v);
-  return s;
-}
-CString ColourText(int v) {
-  CString s;
-  s.Format("%ld", static_cast<long>(v));
-  return s;
-}
-CString RealText(double v) {
-  CString s;
-  s.Format("%f", v);
-  return s;
-}
 
 // What an empty or missing attribute does to the value it would set.
 enum class Missing { Keep, Zero };
@@ -61,11 +30,11 @@ class AttribReader {
 
   void Int(const char* name, int& value, Missing missing) {
     CString text = Get(name);
-    if (!text.IsEmpty() || missing == Missing::Zero) value = ToInt(text);
+    if (!text.IsEmpty() || missing == Missing::Zero) value = XmlToInt(text);
   }
   void Real(const char* name, double& value, Missing missing) {
     CString text = Get(name);
-    if (!text.IsEmpty() || missing == Missing::Zero) value = ToReal(text);
+    if (!text.IsEmpty() || missing == Missing::Zero) value = XmlToReal(text);
   }
   void Text(const char* name, CString& value, Missing missing) {
     CString text = Get(name);
@@ -83,9 +52,9 @@ class AttribReader {
 class AttribWriter {
  public:
   AttribWriter(CXmlDoc& doc, int element) : doc_(doc), element_(element) {}
-  void Int(const char* name, int v) { doc_.SetElementAttrib(element_, name, IntText(v)); }
-  void Colour(const char* name, int v) { doc_.SetElementAttrib(element_, name, ColourText(v)); }
-  void Real(const char* name, double v) { doc_.SetElementAttrib(element_, name, RealText(v)); }
+  void Int(const char* name, int v) { doc_.SetElementAttrib(element_, name, XmlIntText(v)); }
+  void Colour(const char* name, int v) { doc_.SetElementAttrib(element_, name, XmlColourText(v)); }
+  void Real(const char* name, double v) { doc_.SetElementAttrib(element_, name, XmlRealText(v)); }
   void Text(const char* name, const CString& v) { doc_.SetElementAttrib(element_, name, v); }
 
  private:
