@@ -7,6 +7,8 @@ set -euo pipefail
 PACKAGES=(
   # toolchain and test frameworks
   build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev valgrind
+  # nm for the export lists of the built libraries
+  binutils
   # XML: reference parser for the document class and its checks
   libxml2-dev libxml2-utils
   # code pages
@@ -15,8 +17,8 @@ PACKAGES=(
   nlohmann-json3-dev liblua5.1-0-dev lua5.1 libcairo2-dev libpng-dev
   # QR and bar codes: reference encoders and real decoders
   libqrencode-dev zint libzint-dev zbar-tools zxing-cpp-tools netpbm
-  # PDF layer and PDF checks
-  libqpdf-dev qpdf poppler-utils
+  # PDF layer and PDF checks (the font draws the marker texts of the test PDFs)
+  libqpdf-dev qpdf poppler-utils fonts-dejavu-core
   # DXF reader and fixture generator
   libdime-dev python3-ezdxf
   # ISO 286 table generator, re-run by the tolerance tests

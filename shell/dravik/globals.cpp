@@ -2,6 +2,7 @@
 // library is loaded and destroyed in reverse order when it is unloaded. Objects of later
 // features take their numbered place below.
 #include "dravik.h"
+#include "settings/global_configure.h"
 
 namespace {
 
@@ -42,8 +43,9 @@ class CDravikApp : public CWinApp {
 
 struct DravikGlobals {
   CStringArray status_lines;  // 1
-  // 2 overlay object, 3 balloon-tool state, 4-5 balloon maps, 6 sheet-merge list,
-  // 7 settings object: added by their features.
+  // 2 overlay object, 3 balloon-tool state, 4-5 balloon maps, 6 sheet-merge list: added by
+  // their features.
+  GlobalConfigureLifetime settings;  // 7: writes the settings files at unload
   HHOOK keyboard_hook = nullptr;  // 8
   // 9 key-map items, 10 symbol-preview list, 11 Lua states, 12 PMI_INFO maps, 13 key table,
   // 14 numbered components, 15 layout objects, 16 technical-requirement presets: added by their

@@ -3,11 +3,15 @@
 // the selection, balloon, datum and parameter tools. Each does nothing yet; the feature that
 // builds it replaces its body here (or moves it to its own folder).
 #include "dravik.h"
+#include "settings/global_configure.h"
 #include "win/hook.h"
 
 namespace pending {
 
-bool ReadGlobalConfigure() { return false; }
+bool ReadGlobalConfigure() {
+  ::ReadGlobalConfigure();
+  return true;
+}
 bool LoadKeymapConfigure() { return false; }
 bool SaveKeymapConfigure() { return false; }
 void RegisterLuaRelationFunctions() {}

@@ -31,8 +31,6 @@ void LoadRibbonFile() { ProRibbonDefinitionfileLoad(L"my_view.rbn"); }
 
 int ReturnMinusOne() { return -1; }
 
-void DisplayUserMessage(const char* text) { ProMessageDisplay(L"Velkorn.txt", "USER %0s", text); }
-
 namespace {
 
 int AccessWith(bool (*offer)(ProMdlType)) {

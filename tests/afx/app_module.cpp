@@ -41,3 +41,8 @@ CTestApp theApp;
 IMPLEMENT_APP_LIFETIME(theApp);
 
 }  // namespace
+
+// A message box shown by this module.
+extern "C" __attribute__((visibility("default"))) int afx_test_show(const char* text, UINT type) {
+  return AfxMessageBox(text, type);
+}

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "afx/afx.h"
+#include "win/user.h"
 
 namespace {
 
@@ -40,6 +41,30 @@ TEST(ModuleState, SwitchIsScopedAndChangesNothing) {
     EXPECT_EQ(AfxGetModuleState(), before);
   }
   EXPECT_EQ(AfxGetModuleState(), before);
+}
+
+TEST(AfxMessageBoxOnWindowsLayer, RecordedForTheCallingModule) {
+  void* h = dlopen(AFX_TEST_APP_MODULE, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(h, nullptr) << dlerror();
+  using Show = int (*)(const char*, UINT);
+  auto show = reinterpret_cast<Show>(dlsym(h, "afx_test_show"));
+  ASSERT_NE(show, nullptr);
+  win::test::User user;
+  user.msgbox(IDYES);
+  EXPECT_EQ(show("请在工程图下进行操作", MB_YESNO), IDYES);
+  EXPECT_EQ(show("again", MB_YESNO), IDNO);  // empty queue: a person who cancels
+  EXPECT_EQ(AfxMessageBox("from the test"), IDOK);
+  auto boxes = user.log("msgbox");
+  ASSERT_EQ(boxes.size(), 3u);
+  EXPECT_EQ(boxes[0].Get("module"), "libafx_test_app.so");
+  EXPECT_EQ(boxes[0].Get("caption"), "libafx_test_app");
+  EXPECT_EQ(boxes[0].Get("text"), "请在工程图下进行操作");
+  EXPECT_EQ(boxes[0].Get("type"), std::to_string(MB_YESNO));
+  EXPECT_EQ(boxes[0].Get("owner"), "");
+  EXPECT_EQ(boxes[2].Get("module"), "afx_tests");
+  EXPECT_EQ(boxes[2].Get("caption"), "afx_tests");
+  EXPECT_TRUE(user.mismatches().empty());
+  dlclose(h);
 }
 
 TEST(CStringArrayOps, AddInsertRemove) {

@@ -3,6 +3,7 @@
 // 癆 = B0 41 (trail 'A'), 癮 = B0 61 (trail 'a'), 纙 = C0 7A (trail 'z').
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -149,6 +150,16 @@ TEST(CStringFormat, CLocaleAndLongResults) {
   EXPECT_EQ(s.Left(2), "<q");
   s.Format("%s", "");
   EXPECT_TRUE(s.IsEmpty());
+  s.Format("%f", 1e300);  // 301 digits before the point
+  EXPECT_EQ(s.GetLength(), 308);
+  EXPECT_EQ(s.Right(7), ".000000");
+  s.Format("%d|%ld|%f", INT_MIN, LONG_MIN, -0.0);
+  EXPECT_EQ(Bytes(s), "-2147483648|-9223372036854775808|-0.000000");
+  s.Format("%s%d bytes", "", 512);
+  EXPECT_EQ(Bytes(s), "512 bytes");
+  CString self("abc");
+  self.Format("%s-%s", static_cast<LPCTSTR>(self), "x");  // its own text as an argument
+  EXPECT_EQ(Bytes(self), "abc-x");
   s.Format("%.2f", 2.345);
   EXPECT_EQ(Bytes(s), "2.35");  // 2.345 is 2.34499.. in binary: printf's rounding holds
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "win/codepage.h"
+#include "win/file.h"
 
 namespace {
 
@@ -72,17 +73,14 @@ CXmlDoc::~CXmlDoc() = default;
 
 namespace {
 
-// The one place where the class opens a file.
+// The one place where the class opens a file: Windows-form GBK paths go through the Windows
+// layer's path function.
 FILE* OpenDocFile(LPCTSTR path, const char* mode) {
   if (!path) {
     errno = ENOENT;
     return nullptr;
   }
-  std::string linuxPath = win::GbkToUtf8(path);
-  for (char& c : linuxPath) {
-    if (c == '\\') c = '/';
-  }
-  return std::fopen(linuxPath.c_str(), mode);
+  return win::OpenFile(path, mode);
 }
 
 }  // namespace

@@ -97,7 +97,15 @@ class AFX_MAINTAIN_STATE2 {
 
 // ---- Message boxes -------------------------------------------------------------------------
 
-// A message box through the Windows layer (MessageBoxA, no owner). The caption is the name of
-// the module that calls: the file name of the shared library or program, without folder and
-// extension. Answers the button the scripted user chose.
-int AfxMessageBox(LPCTSTR text, UINT type = MB_OK, UINT helpId = 0);
+// A message box through the Windows layer (no owner), recorded for the module that calls: the
+// file name of its shared library or program, and as caption that name without its extension.
+// Answers the button the scripted user chose. The module is found from an anchor that every
+// source file including this header holds, so inlining and tail calls do not change it.
+int AfxMessageBoxFrom(const void* moduleAddress, LPCTSTR text, UINT type, UINT helpId);
+
+namespace {
+[[maybe_unused]] char afx_module_anchor;
+[[maybe_unused]] int AfxMessageBox(LPCTSTR text, UINT type = MB_OK, UINT helpId = 0) {
+  return AfxMessageBoxFrom(&afx_module_anchor, text, type, helpId);
+}
+}  // namespace

@@ -1,0 +1,85 @@
+// Page classes and the tiling of pages onto A0 sheets. Sizes are in PDF points.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+namespace folvir {
+
+constexpr int kLevels = 7;                // classes and levels 0 (A0) to 6 (A6)
+constexpr double kSheetWidth = 2380.0;    // A0 sheet, portrait
+constexpr double kSheetHeight = 3368.0;
+constexpr double kSizeTolerance = 5.0;
+
+// The slot of a level: its size and how a slot of the level above is cut into it.
+struct LevelGrid {
+  double width;
+  double height;
+  int columns;
+  int rows;
+};
+const LevelGrid& Level(int k);
+
+// Size class (0 to 6) of a page of width w and height h.
+int ClassifyPage(double w, double h);
+// True when the page's orientation differs from the slot of its class (never for a square page).
+bool NeedsRotation(int size_class, double w, double h);
+
+// Number of A0 sheets for n[k] pages of class k.
+int CountSheets(const std::array<int, kLevels>& n);
+
+struct Slot {
+  double x;   // lower left corner
+  double y;
+  int sheet;  // from 1
+};
+
+// Level-0 slots: one per sheet at (gap, gap), or, on continuous paper, all on sheet 1 stacked
+// from the top down.
+std::vector<Slot> FirstLevelSlots(int sheets, bool continuous, double gap);
+// Cuts parents[first...] in order into the slots of level k (1 to 6).
+std::vector<Slot> CutSlots(const std::vector<Slot>& parents, std::size_t first, int level,
+                           double gap);
+
+struct TilePage {
+  int size_class;
+  double width;
+  double height;
+  bool rotate;
+};
+
+// One page placed: the point and rotation handed to the page placement, and the box the
+// placed page covers.
+struct Placement {
+  std::size_t page;  // index into the page list
+  int sheet;
+  double x;
+  double y;
+  bool rotate;       // turned by 90 degrees counter-clockwise about (x, y)
+  double left, bottom, right, top;
+};
+
+// Places every page in its slot, in placement order. sheets receives the sheet count.
+std::vector<Placement> PlaceTiles(const std::vector<TilePage>& pages, bool continuous, double gap,
+                                  int* sheets);
+
+// One output page: its size and the tiles on it. Every tile is placed at
+// ((x - shift_x) * scale, (y - shift_y) * scale) and scaled by scale, so that the layout with
+// its gaps lies within the page.
+struct OutputPage {
+  int sheet;
+  double width;
+  double height;
+  double scale;
+  double shift_x;
+  double shift_y;
+  std::vector<Placement> tiles;
+};
+
+// The output pages of a tiling: one per sheet, or one tall page with continuous paper. Empty
+// when there is no page.
+std::vector<OutputPage> LayoutPages(const std::vector<TilePage>& pages, bool continuous,
+                                    double gap);
+
+}  // namespace folvir

@@ -1,0 +1,157 @@
+#include "folvir/tiling.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace folvir {
+
+namespace {
+
+const LevelGrid kGrid[kLevels] = {
+    {2380, 3368, 1, 1},  // the sheet itself
+    {2380, 1684, 1, 2},
+    {1190, 1684, 2, 1},
+    {1190, 842, 1, 2},
+    {595, 842, 2, 1},
+    {595, 421, 1, 2},
+    {297, 421, 2, 1},
+};
+
+// Longer and shorter side limits of classes 6 down to 1.
+struct Limit {
+  int size_class;
+  double longer;
+  double shorter;
+};
+const Limit kLimits[] = {
+    {6, 421, 297}, {5, 595, 421}, {4, 842, 595}, {3, 1190, 842}, {2, 1684, 1190}, {1, 2380, 1684},
+};
+
+bool Landscape(int size_class) { return size_class % 2 == 1; }
+
+}  // namespace
+
+const LevelGrid& Level(int k) { return kGrid[k]; }
+
+int ClassifyPage(double w, double h) {
+  double a = std::max(w - kSizeTolerance, h - kSizeTolerance);
+  double b = std::min(w - kSizeTolerance, h - kSizeTolerance);
+  for (const Limit& l : kLimits)
+    if (a <= l.longer && b <= l.shorter) return l.size_class;
+  return 0;
+}
+
+bool NeedsRotation(int size_class, double w, double h) {
+  return Landscape(size_class) ? h > w : w > h;
+}
+
+int CountSheets(const std::array<int, kLevels>& n) {
+  int count = n[kLevels - 1];
+  for (int k = kLevels - 2; k >= 0; --k) count = (count + 1) / 2 + n[k];
+  return count;
+}
+
+std::vector<Slot> FirstLevelSlots(int sheets, bool continuous, double gap) {
+  std::vector<Slot> slots;
+  slots.reserve(static_cast<std::size_t>(std::max(sheets, 0)));
+  if (!continuous) {
+    for (int i = 1; i <= sheets; ++i) slots.push_back({gap, gap, i});
+  } else {
+    for (int k = sheets - 1; k >= 0; --k)
+      slots.push_back({gap, k * kSheetHeight + gap + k * gap, 1});
+  }
+  return slots;
+}
+
+std::vector<Slot> CutSlots(const std::vector<Slot>& parents, std::size_t first, int level,
+                           double gap) {
+  const LevelGrid& g = kGrid[level];
+  std::vector<Slot> slots;
+  if (first < parents.size())
+    slots.reserve((parents.size() - first) * static_cast<std::size_t>(g.columns * g.rows));
+  for (std::size_t p = first; p < parents.size(); ++p)
+    for (int i = 0; i < g.columns; ++i)
+      for (int r = g.rows; r >= 1; --r)
+        slots.push_back({parents[p].x + i * (g.width + gap),
+                         parents[p].y + (r - 1) * (g.height + gap), parents[p].sheet});
+  return slots;
+}
+
+std::vector<Placement> PlaceTiles(const std::vector<TilePage>& pages, bool continuous, double gap,
+                                  int* sheets) {
+  std::array<int, kLevels> n{};
+  for (const TilePage& p : pages) ++n[p.size_class];
+  int count = CountSheets(n);
+  if (sheets) *sheets = count;
+
+  std::vector<Placement> placed;
+  placed.reserve(pages.size());
+  std::vector<Slot> slots = FirstLevelSlots(count, continuous, gap);
+  for (int k = 0; k < kLevels; ++k) {
+    if (k > 0) slots = CutSlots(slots, static_cast<std::size_t>(n[k - 1]), k, gap);
+    std::size_t used = 0;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+      const TilePage& p = pages[i];
+      if (p.size_class != k) continue;
+      const Slot& s = slots[used++];
+      Placement t;
+      t.page = i;
+      t.sheet = s.sheet;
+      t.rotate = p.rotate;
+      t.y = s.y;
+      if (p.rotate) {
+        // Turned counter-clockwise about its anchor: it covers the height to the left of it.
+        t.x = s.x + kGrid[k].width;
+        t.left = t.x - p.height;
+        t.right = t.x;
+        t.bottom = t.y;
+        t.top = t.y + p.width;
+      } else {
+        t.x = s.x;
+        t.left = t.x;
+        t.right = t.x + p.width;
+        t.bottom = t.y;
+        t.top = t.y + p.height;
+      }
+      placed.push_back(t);
+    }
+  }
+  return placed;
+}
+
+std::vector<OutputPage> LayoutPages(const std::vector<TilePage>& pages, bool continuous,
+                                    double gap) {
+  int sheets = 0;
+  std::vector<Placement> placed = PlaceTiles(pages, continuous, gap, &sheets);
+  std::vector<OutputPage> out;
+  if (placed.empty()) return out;
+  if (continuous) {
+    out.push_back({1, kSheetWidth, sheets * kSheetHeight, 1.0, 0.0, 0.0, {}});
+  } else {
+    for (int s = 1; s <= sheets; ++s) out.push_back({s, kSheetWidth, kSheetHeight, 1.0, 0.0, 0.0, {}});
+  }
+  for (const Placement& t : placed) out[continuous ? 0 : t.sheet - 1].tiles.push_back(t);
+
+  // The layout of a page spans its tiles, the gap beyond the last ones and the page origin; it
+  // is scaled down, never up, to fit the page.
+  double margin = std::max(gap, 0.0);
+  for (OutputPage& page : out) {
+    if (page.tiles.empty()) continue;
+    double left = 0, bottom = 0, right = 0, top = 0;
+    for (const Placement& t : page.tiles) {
+      left = std::min(left, t.left);
+      bottom = std::min(bottom, t.bottom);
+      right = std::max(right, t.right + margin);
+      top = std::max(top, t.top + margin);
+    }
+    double scale = 1.0;
+    if (right - left > page.width) scale = std::min(scale, page.width / (right - left));
+    if (top - bottom > page.height) scale = std::min(scale, page.height / (top - bottom));
+    page.scale = scale;
+    page.shift_x = left;
+    page.shift_y = bottom;
+  }
+  return out;
+}
+
+}  // namespace folvir

@@ -1,0 +1,628 @@
+// The PDF library layer over qpdf. An imported page becomes a form XObject of the output that
+// draws the page's visible box (CropBox within MediaBox); /Rotate and /UserUnit of the input are
+// applied so that the page is placed as a viewer shows it.
+#include "pdf/pdf_lib.h"
+
+#include "win/path.h"
+
+#include <qpdf/ClosedFileInputSource.hh>
+#include <qpdf/PDFVersion.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// u' = a u + c v + e, v' = b u + d v + f
+struct Affine {
+  double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+};
+
+// The transformation "first m1, then m2".
+Affine Then(const Affine& m1, const Affine& m2) {
+  Affine r;
+  r.a = m2.a * m1.a + m2.c * m1.b;
+  r.b = m2.b * m1.a + m2.d * m1.b;
+  r.c = m2.a * m1.c + m2.c * m1.d;
+  r.d = m2.b * m1.c + m2.d * m1.d;
+  r.e = m2.a * m1.e + m2.c * m1.f + m2.e;
+  r.f = m2.b * m1.e + m2.d * m1.f + m2.f;
+  return r;
+}
+
+// Counter-clockwise turn by a multiple of 90 degrees (quarter turns 0..3).
+Affine QuarterTurn(int quarters) {
+  static const int kCos[4] = {1, 0, -1, 0};
+  static const int kSin[4] = {0, 1, 0, -1};
+  Affine m;
+  m.a = kCos[quarters];
+  m.b = kSin[quarters];
+  m.c = -kSin[quarters];
+  m.d = kCos[quarters];
+  return m;
+}
+
+std::string Num(double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.10f", v);
+  std::string s = buf;
+  s.erase(s.find_last_not_of('0') + 1);
+  if (!s.empty() && s.back() == '.') s.pop_back();
+  if (s == "-0") s = "0";
+  return s;
+}
+
+struct PdiDoc {
+  std::string name;
+  std::shared_ptr<ClosedFileInputSource> source;
+  std::shared_ptr<QPDF> qpdf;  // kept after closing: the output reads its streams when written
+  std::vector<QPDFPageObjectHelper> pages;
+  std::set<QPDFObjGen> lent_streams;  // content streams turned into form XObjects
+  bool open = false;
+};
+
+struct PdiPage {
+  int doc = -1;
+  bool open = false;
+  QPDFObjectHandle page;
+  double llx = 0, lly = 0, urx = 0, ury = 0;  // visible box in the page's own space
+  int rotate_quarters = 0;                     // /Rotate, clockwise, in quarter turns
+  double unit = 1.0;                           // /UserUnit
+  double shown_width = 0, shown_height = 0;
+  Affine to_shown;            // page space -> shown page, origin at its lower left
+  QPDFObjectHandle xobject;   // the form XObject in the current output, once placed
+};
+
+// Keeps the file of an input open for the duration of one call.
+class StayOpen {
+ public:
+  explicit StayOpen(ClosedFileInputSource* s) : s_(s) {
+    if (s_) s_->stayOpen(true);
+  }
+  ~StayOpen() {
+    if (s_) s_->stayOpen(false);
+  }
+  StayOpen(const StayOpen&) = delete;
+  StayOpen& operator=(const StayOpen&) = delete;
+
+ private:
+  ClosedFileInputSource* s_;
+};
+
+}  // namespace
+
+struct PDF {
+  std::string errmsg;
+
+  // output document
+  bool in_document = false;
+  std::string out_os_path;
+  FILE* out_file = nullptr;
+  std::unique_ptr<QPDF> out;
+  PDFVersion out_version{1, 3};
+  int out_pages = 0;
+
+  // current output page
+  bool in_page = false;
+  double page_width = 0, page_height = 0;
+  std::string page_content;
+  QPDFObjectHandle page_xobjects;
+  int page_xobject_count = 0;
+
+  std::vector<PdiDoc> docs;
+  std::vector<PdiPage> pages;
+
+  void Fail(const std::string& text) { errmsg = text; }
+
+  void AbandonOutput() {
+    if (out_file) {
+      std::fclose(out_file);
+      out_file = nullptr;
+    }
+    if (in_document) std::remove(out_os_path.c_str());
+    in_document = false;
+    in_page = false;
+    out.reset();
+    out_pages = 0;
+    for (PdiPage& pg : pages) pg.xobject = QPDFObjectHandle();
+  }
+};
+
+namespace {
+
+std::string PathArg(const char* filename, int len) {
+  if (!filename) return std::string();
+  if (len > 0) return std::string(filename, static_cast<size_t>(len));
+  return std::string(filename);
+}
+
+// Parses "key=value" tokens separated by blanks into a map; false with an error text when a
+// key is not in allowed or a token has no value.
+bool ParseOptions(PDF* p, const char* optlist, const std::vector<std::string>& allowed,
+                  std::map<std::string, std::string>& out) {
+  out.clear();
+  if (!optlist) return true;
+  std::string text = optlist;
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    if (i >= text.size()) break;
+    size_t j = i;
+    while (j < text.size() && !std::isspace(static_cast<unsigned char>(text[j]))) ++j;
+    std::string token = text.substr(i, j - i);
+    i = j;
+    size_t eq = token.find('=');
+    if (eq == std::string::npos || eq == 0 || eq + 1 == token.size()) {
+      p->Fail("Option list: no value for option '" + token.substr(0, eq) + "'");
+      return false;
+    }
+    std::string key = token.substr(0, eq);
+    if (std::find(allowed.begin(), allowed.end(), key) == allowed.end()) {
+      p->Fail("Unknown option '" + key + "'");
+      return false;
+    }
+    out[key] = token.substr(eq + 1);
+  }
+  return true;
+}
+
+bool ParseNumber(const std::string& s, double& v) {
+  char* end = nullptr;
+  errno = 0;
+  v = std::strtod(s.c_str(), &end);
+  return end && *end == '\0' && end != s.c_str() && errno == 0 && std::isfinite(v);
+}
+
+bool GoodDoc(PDF* p, int doc) {
+  if (doc < 0 || static_cast<size_t>(doc) >= p->docs.size() || !p->docs[doc].open) {
+    p->Fail("Invalid PDI document handle " + std::to_string(doc));
+    return false;
+  }
+  return true;
+}
+
+bool GoodPage(PDF* p, int page) {
+  if (page < 0 || static_cast<size_t>(page) >= p->pages.size() || !p->pages[page].open) {
+    p->Fail("Invalid PDI page handle " + std::to_string(page));
+    return false;
+  }
+  return true;
+}
+
+// Reads a rectangle array as (llx, lly, urx, ury), normalised; false when it is not one.
+bool ReadBox(QPDFObjectHandle box, double r[4]) {
+  if (!box.isArray() || box.getArrayNItems() != 4) return false;
+  for (int i = 0; i < 4; ++i) {
+    QPDFObjectHandle n = box.getArrayItem(i);
+    if (!n.isNumber()) return false;
+    r[i] = n.getNumericValue();
+    if (!std::isfinite(r[i])) return false;
+  }
+  if (r[0] > r[2]) std::swap(r[0], r[2]);
+  if (r[1] > r[3]) std::swap(r[1], r[3]);
+  return true;
+}
+
+// The form XObject that draws a page. A page with one content stream of its own lends that
+// stream, so that its data is copied to the output as it is, without being decoded and
+// compressed again; otherwise qpdf joins the page's streams into a new one.
+QPDFObjectHandle FormXObjectFor(PdiDoc& d, QPDFObjectHandle page) {
+  QPDFObjectHandle contents = page.getKey("/Contents");
+  if (contents.isStream() && d.lent_streams.insert(contents.getObjGen()).second) {
+    QPDFObjectHandle dict = contents.getDict();
+    dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+    dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+    QPDFObjectHandle resources = QPDFPageObjectHelper(page).getAttribute("/Resources", false);
+    dict.replaceKey("/Resources",
+                    resources.isDictionary() ? resources : QPDFObjectHandle::newDictionary());
+    QPDFObjectHandle group = page.getKey("/Group");
+    if (group.isDictionary()) dict.replaceKey("/Group", group);
+    return contents;
+  }
+  return QPDFPageObjectHelper(page).getFormXObjectForPage(false);
+}
+
+template <typename F>
+auto Guard(PDF* p, const char* what, F&& body, decltype(body()) failure) -> decltype(body()) {
+  try {
+    return body();
+  } catch (const std::bad_alloc&) {
+    p->Fail(std::string(what) + ": out of memory");
+  } catch (const std::exception& e) {
+    p->Fail(std::string(what) + ": " + e.what());
+  } catch (...) {
+    p->Fail(std::string(what) + ": unknown error");
+  }
+  return failure;
+}
+
+}  // namespace
+
+PDF* PDF_new() {
+  try {
+    return new PDF();
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+void PDF_delete(PDF* p) {
+  if (!p) return;
+  try {
+    p->AbandonOutput();
+  } catch (...) {
+  }
+  delete p;
+}
+
+const char* PDF_get_errmsg(PDF* p) { return p ? p->errmsg.c_str() : ""; }
+
+int PDF_begin_document(PDF* p, const char* filename, int len, const char* optlist) {
+  if (!p) return -1;
+  return Guard(p, "PDF_begin_document", [&]() -> int {
+    std::map<std::string, std::string> opts;
+    if (!ParseOptions(p, optlist, {}, opts)) return -1;
+    if (p->in_document) {
+      p->Fail("A document is already open");
+      return -1;
+    }
+    std::string name = PathArg(filename, len);
+    if (name.empty()) {
+      p->Fail("Empty output file name");
+      return -1;
+    }
+    std::string os_path = win::ToLinuxPath(name);
+    FILE* f = std::fopen(os_path.c_str(), "wb");
+    if (!f) {
+      p->Fail("Couldn't open PDF file '" + name + "' for writing (" + std::strerror(errno) + ")");
+      return -1;
+    }
+    p->out = std::make_unique<QPDF>();
+    p->out->emptyPDF();
+    p->out_file = f;
+    p->out_os_path = os_path;
+    p->out_version = PDFVersion(1, 3);
+    p->out_pages = 0;
+    p->in_document = true;
+    for (PdiPage& pg : p->pages) pg.xobject = QPDFObjectHandle();
+    return 1;
+  }, -1);
+}
+
+int PDF_end_document(PDF* p, const char* optlist) {
+  if (!p) return -1;
+  int result = Guard(p, "PDF_end_document", [&]() -> int {
+    std::map<std::string, std::string> opts;
+    if (!ParseOptions(p, optlist, {}, opts)) return -1;
+    if (!p->in_document) {
+      p->Fail("No document is open");
+      return -1;
+    }
+    if (p->in_page) {
+      p->Fail("A page is still open");
+      return -1;
+    }
+    if (p->out_pages == 0) {
+      p->Fail("The document has no pages");
+      return -1;
+    }
+    // Streams of the inputs are read while writing; keep a moderate number of files open.
+    std::vector<std::unique_ptr<StayOpen>> held;
+    if (p->docs.size() <= 256) {
+      for (PdiDoc& d : p->docs)
+        if (d.qpdf) held.push_back(std::make_unique<StayOpen>(d.source.get()));
+    }
+    QPDFWriter w(*p->out);
+    w.setOutputFile(p->out_os_path.c_str(), p->out_file, false);
+    w.setMinimumPDFVersion(p->out_version);
+    w.write();
+    held.clear();
+    if (std::fflush(p->out_file) != 0 || std::ferror(p->out_file)) {
+      p->Fail(std::string("Error writing the output file (") + std::strerror(errno) + ")");
+      return -1;
+    }
+    FILE* f = p->out_file;
+    p->out_file = nullptr;
+    if (std::fclose(f) != 0) {
+      p->Fail(std::string("Error closing the output file (") + std::strerror(errno) + ")");
+      return -1;
+    }
+    p->in_document = false;
+    p->out.reset();
+    for (PdiPage& pg : p->pages) pg.xobject = QPDFObjectHandle();
+    // Inputs already closed are no longer needed.
+    for (PdiDoc& d : p->docs)
+      if (!d.open) {
+        d.qpdf.reset();
+        d.source.reset();
+      }
+    return 1;
+  }, -1);
+  if (result != 1 && p->in_document) {
+    std::string keep = p->errmsg;
+    p->AbandonOutput();
+    p->errmsg = keep;
+  }
+  return result;
+}
+
+void PDF_begin_page_ext(PDF* p, double width, double height, const char* optlist) {
+  if (!p) return;
+  Guard(p, "PDF_begin_page_ext", [&]() -> int {
+    std::map<std::string, std::string> opts;
+    if (!ParseOptions(p, optlist, {}, opts)) return -1;
+    if (!p->in_document) {
+      p->Fail("No document is open");
+      return -1;
+    }
+    if (p->in_page) {
+      p->Fail("A page is already open");
+      return -1;
+    }
+    if (!(width > 0) || !(height > 0) || !std::isfinite(width) || !std::isfinite(height)) {
+      p->Fail("Page size " + Num(width) + " x " + Num(height) + " is not positive");
+      return -1;
+    }
+    p->in_page = true;
+    p->page_width = width;
+    p->page_height = height;
+    p->page_content.clear();
+    p->page_xobjects = QPDFObjectHandle::newDictionary();
+    p->page_xobject_count = 0;
+    return 1;
+  }, -1);
+}
+
+void PDF_end_page_ext(PDF* p, const char* optlist) {
+  if (!p) return;
+  Guard(p, "PDF_end_page_ext", [&]() -> int {
+    std::map<std::string, std::string> opts;
+    if (!ParseOptions(p, optlist, {}, opts)) return -1;
+    if (!p->in_page) {
+      p->Fail("No page is open");
+      return -1;
+    }
+    p->in_page = false;
+    QPDF& out = *p->out;
+    QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
+    resources.replaceKey("/XObject", p->page_xobjects);
+    QPDFObjectHandle page = QPDFObjectHandle::newDictionary();
+    page.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
+    page.replaceKey("/MediaBox",
+                    QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
+                        QPDFObjectHandle::newInteger(0), QPDFObjectHandle::newInteger(0),
+                        QPDFObjectHandle::newReal(p->page_width, 4),
+                        QPDFObjectHandle::newReal(p->page_height, 4)}));
+    page.replaceKey("/Resources", resources);
+    page.replaceKey("/Contents", QPDFObjectHandle::newStream(&out, p->page_content));
+    QPDFPageDocumentHelper(out).addPage(QPDFPageObjectHelper(out.makeIndirectObject(page)), false);
+    ++p->out_pages;
+    p->page_xobjects = QPDFObjectHandle();
+    p->page_content.clear();
+    return 1;
+  }, -1);
+}
+
+int PDF_open_pdi_document(PDF* p, const char* filename, int len, const char* optlist) {
+  if (!p) return -1;
+  return Guard(p, "PDF_open_pdi_document", [&]() -> int {
+    std::map<std::string, std::string> opts;
+    if (!ParseOptions(p, optlist, {}, opts)) return -1;
+    std::string name = PathArg(filename, len);
+    std::string os_path = win::ToLinuxPath(name);
+    FILE* probe = std::fopen(os_path.c_str(), "rb");
+    if (!probe) {
+      p->Fail("Couldn't open PDF file '" + name + "' for reading (" + std::strerror(errno) + ")");
+      return -1;
+    }
+    std::fclose(probe);
+    PdiDoc d;
+    d.name = name;
+    d.source = std::make_shared<ClosedFileInputSource>(os_path.c_str());
+    d.qpdf = std::make_shared<QPDF>();
+    d.qpdf->setSuppressWarnings(true);
+    {
+      StayOpen hold(d.source.get());
+      try {
+        d.qpdf->processInputSource(d.source);
+        d.pages = QPDFPageDocumentHelper(*d.qpdf).getAllPages();
+      } catch (const std::exception& e) {
+        p->Fail("Couldn't open PDF file '" + name + "': " + e.what());
+        return -1;
+      }
+    }
+    p->out_version.updateIfGreater(d.qpdf->getVersionAsPDFVersion());
+    d.open = true;
+    p->docs.push_back(std::move(d));
+    return static_cast<int>(p->docs.size() - 1);
+  }, -1);
+}
+
+void PDF_close_pdi_document(PDF* p, int doc) {
+  if (!p) return;
+  Guard(p, "PDF_close_pdi_document", [&]() -> int {
+    if (!GoodDoc(p, doc)) return -1;
+    PdiDoc& d = p->docs[doc];
+    for (PdiPage& pg : p->pages)
+      if (pg.doc == doc) pg.open = false;
+    d.open = false;
+    d.pages.clear();
+    if (!p->in_document) {
+      d.qpdf.reset();
+      d.source.reset();
+    }
+    return 1;
+  }, -1);
+}
+
+double PDF_pcos_get_number(PDF* p, int doc, const char* path) {
+  if (!p) return -1;
+  return Guard(p, "PDF_pcos_get_number", [&]() -> double {
+    if (!GoodDoc(p, doc)) return -1;
+    if (!path || std::strcmp(path, "length:pages") != 0) {
+      p->Fail(std::string("Unsupported pCOS path '") + (path ? path : "") + "'");
+      return -1;
+    }
+    return static_cast<double>(p->docs[doc].pages.size());
+  }, -1.0);
+}
+
+int PDF_open_pdi_page(PDF* p, int doc, int pagenumber, const char* optlist) {
+  if (!p) return -1;
+  return Guard(p, "PDF_open_pdi_page", [&]() -> int {
+    std::map<std::string, std::string> opts;
+    if (!ParseOptions(p, optlist, {}, opts)) return -1;
+    if (!GoodDoc(p, doc)) return -1;
+    PdiDoc& d = p->docs[doc];
+    if (pagenumber < 1 || static_cast<size_t>(pagenumber) > d.pages.size()) {
+      p->Fail("Page " + std::to_string(pagenumber) + " does not exist in '" + d.name + "'");
+      return -1;
+    }
+    StayOpen hold(d.source.get());
+    QPDFPageObjectHelper ph = d.pages[pagenumber - 1];
+    double media[4], crop[4];
+    if (!ReadBox(ph.getMediaBox(), media)) {
+      p->Fail("Page " + std::to_string(pagenumber) + " of '" + d.name + "' has no valid MediaBox");
+      return -1;
+    }
+    if (!ReadBox(ph.getCropBox(), crop)) std::copy(media, media + 4, crop);
+    PdiPage pg;
+    pg.doc = doc;
+    pg.page = ph.getObjectHandle();
+    pg.llx = std::max(crop[0], media[0]);
+    pg.lly = std::max(crop[1], media[1]);
+    pg.urx = std::min(crop[2], media[2]);
+    pg.ury = std::min(crop[3], media[3]);
+    if (!(pg.urx > pg.llx) || !(pg.ury > pg.lly)) {
+      p->Fail("Page " + std::to_string(pagenumber) + " of '" + d.name + "' has an empty page box");
+      return -1;
+    }
+    QPDFObjectHandle rot = ph.getAttribute("/Rotate", false);
+    long long r = rot.isInteger() ? rot.getIntValue() : 0;
+    r %= 360;
+    if (r < 0) r += 360;
+    pg.rotate_quarters = (r % 90 == 0) ? static_cast<int>(r / 90) : 0;
+    QPDFObjectHandle uu = ph.getObjectHandle().getKey("/UserUnit");
+    if (uu.isNumber() && uu.getNumericValue() > 0 && std::isfinite(uu.getNumericValue()))
+      pg.unit = uu.getNumericValue();
+    double w0 = (pg.urx - pg.llx) * pg.unit, h0 = (pg.ury - pg.lly) * pg.unit;
+    Affine to_origin;
+    to_origin.a = to_origin.d = pg.unit;
+    to_origin.e = -pg.llx * pg.unit;
+    to_origin.f = -pg.lly * pg.unit;
+    // /Rotate turns the shown page clockwise: a counter-clockwise turn by the rest of the
+    // circle, moved back to the first quadrant.
+    Affine turn = QuarterTurn((4 - pg.rotate_quarters) % 4);
+    switch (pg.rotate_quarters) {
+      case 1: turn.f = w0; break;
+      case 2: turn.e = w0; turn.f = h0; break;
+      case 3: turn.e = h0; break;
+      default: break;
+    }
+    pg.to_shown = Then(to_origin, turn);
+    pg.shown_width = (pg.rotate_quarters % 2) ? h0 : w0;
+    pg.shown_height = (pg.rotate_quarters % 2) ? w0 : h0;
+    pg.open = true;
+    p->pages.push_back(pg);
+    return static_cast<int>(p->pages.size() - 1);
+  }, -1);
+}
+
+void PDF_close_pdi_page(PDF* p, int page) {
+  if (!p) return;
+  Guard(p, "PDF_close_pdi_page", [&]() -> int {
+    if (!GoodPage(p, page)) return -1;
+    p->pages[page].open = false;
+    return 1;
+  }, -1);
+}
+
+double PDF_info_pdi_page(PDF* p, int page, const char* keyword, const char* optlist) {
+  if (!p) return -1;
+  return Guard(p, "PDF_info_pdi_page", [&]() -> double {
+    std::map<std::string, std::string> opts;
+    if (!ParseOptions(p, optlist, {}, opts)) return -1;
+    if (!GoodPage(p, page)) return -1;
+    const PdiPage& pg = p->pages[page];
+    std::string key = keyword ? keyword : "";
+    if (key == "pagewidth") return pg.shown_width;
+    if (key == "pageheight") return pg.shown_height;
+    p->Fail("Unknown keyword '" + key + "'");
+    return -1;
+  }, -1.0);
+}
+
+void PDF_fit_pdi_page(PDF* p, int page, double x, double y, const char* optlist) {
+  if (!p) return;
+  Guard(p, "PDF_fit_pdi_page", [&]() -> int {
+    std::map<std::string, std::string> opts;
+    if (!ParseOptions(p, optlist, {"rotate", "scale"}, opts)) return -1;
+    if (!p->in_page) {
+      p->Fail("No page is open");
+      return -1;
+    }
+    if (!GoodPage(p, page)) return -1;
+    int quarters = 0;
+    double scale = 1.0;
+    if (opts.count("rotate")) {
+      double r;
+      if (!ParseNumber(opts["rotate"], r) || std::fmod(r, 90.0) != 0) {
+        p->Fail("Option 'rotate' must be a multiple of 90");
+        return -1;
+      }
+      long long q = static_cast<long long>(r / 90) % 4;
+      quarters = static_cast<int>(q < 0 ? q + 4 : q);
+    }
+    if (opts.count("scale")) {
+      if (!ParseNumber(opts["scale"], scale) || !(scale > 0)) {
+        p->Fail("Option 'scale' must be a number greater than 0");
+        return -1;
+      }
+    }
+    if (!std::isfinite(x) || !std::isfinite(y)) {
+      p->Fail("Position is not a finite number");
+      return -1;
+    }
+    PdiPage& pg = p->pages[page];
+    PdiDoc& d = p->docs[pg.doc];
+    if (!pg.xobject.isInitialized()) {
+      StayOpen hold(d.source.get());
+      QPDFObjectHandle fo = FormXObjectFor(d, pg.page);
+      fo.getDict().replaceKey(
+          "/BBox", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
+                       QPDFObjectHandle::newReal(pg.llx, 6), QPDFObjectHandle::newReal(pg.lly, 6),
+                       QPDFObjectHandle::newReal(pg.urx, 6), QPDFObjectHandle::newReal(pg.ury, 6)}));
+      fo.getDict().removeKey("/Matrix");
+      pg.xobject = p->out->copyForeignObject(fo);
+    }
+    Affine place = QuarterTurn(quarters);
+    place.a *= scale;
+    place.b *= scale;
+    place.c *= scale;
+    place.d *= scale;
+    place.e = x;
+    place.f = y;
+    Affine m = Then(pg.to_shown, place);
+    std::string name = "/Fx" + std::to_string(p->page_xobject_count++);
+    p->page_xobjects.replaceKey(name, pg.xobject);
+    p->page_content += "q " + Num(m.a) + " " + Num(m.b) + " " + Num(m.c) + " " + Num(m.d) + " " +
+                       Num(m.e) + " " + Num(m.f) + " cm " + name + " Do Q\n";
+    return 1;
+  }, -1);
+}

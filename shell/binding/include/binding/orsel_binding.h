@@ -1,0 +1,45 @@
+// The add-in's binding of the Orsel library: loaded by file name from the add-in folder on first
+// need (retried after a failed load, never unloaded), each export looked up by name at every call.
+#pragma once
+
+#include <vector>
+
+#include "afx/cstring.h"
+
+// The add-in folder, ending with its separator; defined by the add-in that links the binding.
+CString GetTextFolder();
+
+// File name of the library in the add-in folder: "Orsel64_v120.dll" unless set otherwise.
+void SetConfigDllName(const char* fileName);
+
+// True once the library is loaded; a failed load is tried again at the next call.
+bool LoadConfigDll();
+
+// While on, a missing export is traced to the debugger output instead of shown in a message
+// box (the add-in is being unloaded and no window may come up).
+void SetBindingMessagesAsTraces(bool on);
+
+// Loads the symbol-code table, then edits the file in Orsel's text editor; false when the library
+// or an export is missing, the table is missing or the editor was cancelled.
+bool EditTextFile(CString path);
+
+// The text with its symbol codes translated; the text unchanged whenever that is not possible.
+CString TranslateSymbolText(const char* text);
+
+bool CallSetDatumConfigure(CString* letter, double* leaderFactor, double* lineGap, int* frameShape, int* fill,
+                           int* placement, int* textMirror);
+bool CallGcUpdate(CString folder, double size, CString line, CString* newText);
+bool CallPdfConfWrite(CString outputPath, std::vector<CString> sheetFiles, CString paper, int continuousPaper,
+                      CString configurePath);
+bool CallPdfConfRead(CString* outputPath, std::vector<CString>* sheetFiles, CString* paper, int* continuousPaper,
+                     CString* configurePath);
+
+// Text-file helpers of the text prompt.
+
+// The text cut at every CR and LF, empty pieces dropped, a last piece without a line end kept.
+std::vector<CString> SplitLines(CString text);
+// The lines of a text file joined with "\r\n"; empty when the file cannot be opened.
+CString ReadTextFileJoined(CString path);
+// The pieces of SplitLines (text), each as one line of a text file (created or truncated);
+// nothing when the file cannot be opened.
+void WriteTextLines(CString path, CString text);

@@ -1,0 +1,45 @@
+#include "binding/text_prompt.h"
+
+#include <cstdarg>
+#include <cstring>
+
+#include "binding/orsel_binding.h"
+#include "host/kit.h"
+#include "win/codepage.h"
+
+void DisplayUserMessage(const char* text) {
+  ProMessageDisplay(L"Velkorn.txt", "USER %0s", text ? text : "");
+}
+
+bool PromptForText(const char* /*title*/, const char* /*label*/, CString* result, CString initial) {
+  CString work = GetTextFolder() + "~tmp.txt";
+  WriteTextLines(work, initial);
+  if (!EditTextFile(work)) return false;
+  CString edited = ReadTextFileJoined(work);
+  if (result) *result = edited;
+  return true;
+}
+
+int FormatBuffer200(char* buffer, const char* format, ...) {
+  constexpr int kSize = 200;
+  if (!buffer) return -1;
+  buffer[0] = '\0';
+  if (!format) return -1;
+  CString text;
+  va_list args;
+  va_start(args, format);
+  text.FormatV(format, args);
+  va_end(args);
+  const char* s = text;
+  int length = 0;
+  // Whole characters only, as many as fit before the terminator.
+  for (int i = 0; i < text.GetLength();) {
+    int n = (win::IsGbkLeadByte(static_cast<unsigned char>(s[i])) && i + 1 < text.GetLength()) ? 2 : 1;
+    if (i + n > kSize - 1) break;
+    i += n;
+    length = i;
+  }
+  std::memcpy(buffer, s, static_cast<size_t>(length));
+  buffer[length] = '\0';
+  return length;
+}

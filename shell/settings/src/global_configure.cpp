@@ -1,0 +1,391 @@
+#include "settings/global_configure.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <locale.h>
+
+#include "binding/orsel_binding.h"
+#include "win/debug.h"
+#include "win/file.h"
+#include "win/path.h"
+#include "xml/xml_doc.h"
+
+sym_def::pro_bom_pos_refit sym_def::pro_bom_pos_refit::m_pro_bom_pos_refit;
+
+namespace {
+
+// ReadGlobalConfigure ran (start-up reached the settings), and what it found.
+bool g_settings_read = false;
+bool g_settings_file_unreadable = false;
+
+locale_t CLocale() {
+  static locale_t loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+  return loc;
+}
+
+// atoi / atol / atof in the C locale: blanks skipped, the longest numeric prefix, 0 without one.
+// Integers out of range give the nearest 32-bit value.
+int ToInt(const char* text) {
+  long long v = strtoll_l(text, nullptr, 10, CLocale());
+  if (v > INT_MAX) return INT_MAX;
+  if (v < INT_MIN) return INT_MIN;
+  return static_cast<int>(v);
+}
+double ToReal(const char* text) { return strtod_l(text, nullptr, CLocale()); }
+
+CString IntText(int v) {
+  CString s;
+  s.Format("%d", v);
+  return s;
+}
+CString ColourText(int v) {
+  CString s;
+  s.Format("%ld", static_cast<long>(v));
+  return s;
+}
+CString RealText(double v) {
+  CString s;
+  s.Format("%f", v);
+  return s;
+}
+
+// What an empty or missing attribute does to the value it would set.
+enum class Missing { Keep, Zero };
+
+// Attribute reads of one element: the root by its record, a section as the current element.
+class AttribReader {
+ public:
+  AttribReader(CXmlDoc& doc, int element) : doc_(doc), element_(element) {}
+
+  void Int(const char* name, int& value, Missing missing) {
+    CString text = Get(name);
+    if (!text.IsEmpty() || missing == Missing::Zero) value = ToInt(text);
+  }
+  void Real(const char* name, double& value, Missing missing) {
+    CString text = Get(name);
+    if (!text.IsEmpty() || missing == Missing::Zero) value = ToReal(text);
+  }
+  void Text(const char* name, CString& value, Missing missing) {
+    CString text = Get(name);
+    if (!text.IsEmpty() || missing == Missing::Zero) value = text;
+  }
+
+ private:
+  CString Get(const char* name) { return element_ ? doc_.GetElementAttrib(element_, name) : doc_.GetAttrib(name); }
+
+  CXmlDoc& doc_;
+  int element_;  // 0: the current element
+};
+
+// Attribute writes of one element, in the order called.
+class AttribWriter {
+ public:
+  AttribWriter(CXmlDoc& doc, int element) : doc_(doc), element_(element) {}
+  void Int(const char* name, int v) { doc_.SetElementAttrib(element_, name, IntText(v)); }
+  void Colour(const char* name, int v) { doc_.SetElementAttrib(element_, name, ColourText(v)); }
+  void Real(const char* name, double v) { doc_.SetElementAttrib(element_, name, RealText(v)); }
+  void Text(const char* name, const CString& v) { doc_.SetElementAttrib(element_, name, v); }
+
+ private:
+  CXmlDoc& doc_;
+  int element_;
+};
+
+// ---- the records, each with its read and write -------------------------------------------------
+
+void ReadRoot(AttribReader r, global_configure& g) {
+  auto& refit = sym_def::pro_bom_pos_refit::m_pro_bom_pos_refit;
+  const Missing k = Missing::Keep;
+  r.Int("m_ui_scale_type", g.m_ui_scale_type, k);
+  r.Real("m_ui_scale[0]", g.m_ui_scale[0], k);
+  r.Real("m_ui_scale[1]", g.m_ui_scale[1], k);
+  r.Int("m_bblad", g.m_bblad, k);
+  r.Real("m_scale", g.m_scale, k);
+  r.Int("m_gc_digital_number", g.m_gc_digital_number, k);
+  r.Int("m_use_sys_color", g.m_use_sys_color, k);
+  r.Text("m_sym_font", g.m_sym_font, k);
+  r.Real("m_height_configure.scale", g.m_height_configure.scale, k);
+  r.Text("m_height_configure.caption", g.m_height_configure.caption, k);
+  r.Real("m_bom_scale", g.m_bom_scale, k);
+  r.Int("m_codestyle", g.m_codestyle, k);
+  r.Real("m_rato", g.m_rato, k);
+  r.Real("m_sym_height", g.m_sym_height, k);
+  r.Text("m_init_str", g.m_init_str, k);
+  r.Real("m_offset_deta", g.m_offset_deta, k);
+  r.Int("m_offset_count", g.m_offset_count, k);
+  r.Int("m_offset_linestyle", g.m_offset_linestyle, k);
+  r.Real("m_offset_scale", g.m_offset_scale, k);
+  r.Int("m_hole_mark_style", g.m_hole_mark_style, k);
+  r.Real("m_hole_mark_angle", g.m_hole_mark_angle, k);
+  r.Real("m_hole_mark_r", g.m_hole_mark_r, k);
+  r.Int("sym_def::pro_bom_pos_refit::m_pro_bom_pos_refit.m_type", refit.m_type, k);
+  r.Real("sym_def::pro_bom_pos_refit::m_pro_bom_pos_refit.m_offset_x", refit.m_offset_x, k);
+  r.Real("sym_def::pro_bom_pos_refit::m_pro_bom_pos_refit.m_offset_y", refit.m_offset_y, k);
+  r.Real("sym_def::pro_bom_pos_refit::m_pro_bom_pos_refit.m_r", refit.m_r, k);
+}
+
+void WriteRoot(AttribWriter w, const global_configure& g) {
+  const auto& refit = sym_def::pro_bom_pos_refit::m_pro_bom_pos_refit;
+  w.Int("m_ui_scale_type", g.m_ui_scale_type);
+  w.Real("m_ui_scale[0]", g.m_ui_scale[0]);
+  w.Real("m_ui_scale[1]", g.m_ui_scale[1]);
+  w.Int("m_bblad", g.m_bblad);
+  w.Real("m_scale", g.m_scale);
+  w.Int("m_gc_digital_number", g.m_gc_digital_number);
+  w.Int("m_use_sys_color", g.m_use_sys_color);
+  w.Text("m_sym_font", g.m_sym_font);
+  w.Real("m_height_configure.scale", g.m_height_configure.scale);
+  w.Text("m_height_configure.caption", g.m_height_configure.caption);
+  w.Real("m_bom_scale", g.m_bom_scale);
+  w.Int("m_codestyle", g.m_codestyle);
+  w.Real("m_rato", g.m_rato);
+  w.Real("m_sym_height", g.m_sym_height);
+  w.Text("m_init_str", g.m_init_str);
+  w.Real("m_offset_deta", g.m_offset_deta);
+  w.Int("m_offset_count", g.m_offset_count);
+  w.Int("m_offset_linestyle", g.m_offset_linestyle);
+  w.Real("m_offset_scale", g.m_offset_scale);
+  w.Int("m_hole_mark_style", g.m_hole_mark_style);
+  w.Real("m_hole_mark_angle", g.m_hole_mark_angle);
+  w.Real("m_hole_mark_r", g.m_hole_mark_r);
+  w.Int("sym_def::pro_bom_pos_refit::m_pro_bom_pos_refit.m_type", refit.m_type);
+  w.Real("sym_def::pro_bom_pos_refit::m_pro_bom_pos_refit.m_offset_x", refit.m_offset_x);
+  w.Real("sym_def::pro_bom_pos_refit::m_pro_bom_pos_refit.m_offset_y", refit.m_offset_y);
+  w.Real("sym_def::pro_bom_pos_refit::m_pro_bom_pos_refit.m_r", refit.m_r);
+}
+
+// Each section: its element name, and one list of fields serving both directions.
+template <typename IO, typename Rec>
+void SrfMkData(IO& io, Rec& s) {
+  const Missing z = Missing::Zero;
+  io.Colour("cr_str", s.cr_str, z);
+  io.Colour("cr_line", s.cr_line, z);
+  io.Int("leader_style", s.leader_style, z);
+  io.Real("symbol_size", s.symbol_size, z);
+  io.Real("str_size", s.str_size, z);
+  io.Real("symbol_angle", s.symbol_angle, z);
+  io.Real("main_symbol_offset[0]", s.main_symbol_offset[0], z);
+  io.Real("main_symbol_offset[1]", s.main_symbol_offset[1], z);
+  io.Real("top_str_offset[0]", s.top_str_offset[0], z);
+  io.Real("top_str_offset[1]", s.top_str_offset[1], z);
+  io.Real("left_bottom_str_offset[0]", s.left_bottom_str_offset[0], z);
+  io.Real("left_bottom_str_offset[1]", s.left_bottom_str_offset[1], z);
+  io.Real("right_bottom_sym_offset[0]", s.right_bottom_sym_offset[0], z);
+  io.Real("right_bottom_sym_offset[1]", s.right_bottom_sym_offset[1], z);
+  io.Real("right_top_str_up_offset[0]", s.right_top_str_up_offset[0], z);
+  io.Real("right_top_str_up_offset[1]", s.right_top_str_up_offset[1], z);
+  io.Real("right_top_str_down_offset[0]", s.right_top_str_down_offset[0], z);
+  io.Real("right_top_str_down_offset[1]", s.right_top_str_down_offset[1], z);
+}
+
+template <typename IO, typename Rec>
+void GeomTor(IO& io, Rec& s) {
+  io.Int("m_style", s.m_style, Missing::Zero);
+  io.Int("m_leader_side", s.m_leader_side, Missing::Keep);
+  io.Colour("m_cr_line", s.m_cr_line, Missing::Zero);
+  io.Real("m_scale", s.m_scale, Missing::Keep);
+}
+
+template <typename IO, typename Rec>
+void Note(IO& io, Rec& s) {
+  const Missing k = Missing::Keep;
+  io.Int("m_bauto_index", s.m_bauto_index, k);
+  io.Int("m_btitlecenter", s.m_btitlecenter, k);
+  io.Int("m_count_max", s.m_count_max, k);
+  io.Int("m_bauto_dot", s.m_bauto_dot, k);
+  io.Colour("m_cr", s.m_cr, k);
+}
+
+template <typename IO, typename Rec>
+void CenterLine(IO& io, Rec& s) {
+  const Missing k = Missing::Keep;
+  io.Real("wide", s.wide, k);
+  io.Int("line_style", s.line_style, k);
+  io.Int("m_divide_clockwise", s.m_divide_clockwise, k);
+  io.Int("m_nostop", s.m_nostop, k);
+  io.Real("offset_1", s.offset_1, k);
+  io.Real("offset_2", s.offset_2, k);
+  io.Colour("cr", s.cr, k);
+}
+
+template <typename IO, typename Rec>
+void DimConfig(IO& io, Rec& s) {
+  const Missing z = Missing::Zero;
+  io.Text("user_val", s.user_val, z);
+  io.Text("pre", s.pre, z);
+  io.Text("post", s.post, z);
+  io.Int("tor_style", s.tor_style, z);
+  io.Real("up", s.up, z);
+  io.Real("low", s.low, z);
+  io.Real("val", s.val, z);
+  io.Int("choose_user_val", s.choose_user_val, z);
+}
+
+template <typename IO, typename Rec>
+void Arrow(IO& io, Rec& s) {
+  const Missing k = Missing::Keep;
+  io.Text("caption", s.caption, k);
+  io.Int("dir", s.dir, k);
+  io.Int("text_pos", s.text_pos, k);
+  io.Real("angle", s.angle, k);
+  io.Real("scale", s.scale, k);
+}
+
+template <typename IO, typename Rec>
+void GcHoleShaft(IO& io, Rec& s) {
+  const Missing k = Missing::Keep;
+  io.Int("hole_style", s.hole_style, k);
+  io.Text("hole_cur", s.hole_cur, k);
+  io.Int("baseshaft_style_showhole", s.baseshaft_style_showhole, k);
+  io.Int("baseshaft_style_showshaft", s.baseshaft_style_showshaft, k);
+  io.Text("baseshaft_cur", s.baseshaft_cur, k);
+  io.Int("shaft_style", s.shaft_style, k);
+  io.Text("shaft_cur", s.shaft_cur, k);
+  io.Int("basehole_style_showhole", s.basehole_style_showhole, k);
+  io.Int("basehole_style_showshaft", s.basehole_style_showshaft, k);
+  io.Text("basehole_cur", s.basehole_cur, k);
+}
+
+template <typename IO, typename Rec>
+void MdlRecord(IO& io, Rec& s) {
+  const Missing k = Missing::Keep;
+  io.Int("m_fit_style", s.m_fit_style, k);
+  io.Int("m_open_folder", s.m_open_folder, k);
+  io.Int("m_raster_depth", s.m_raster_depth, k);
+  io.Int("m_raster_type", s.m_raster_type, k);
+  io.Int("m_dpi", s.m_dpi, k);
+  io.Int("m_use_current_wk_dir", s.m_use_current_wk_dir, k);
+  io.Text("m_output_dir", s.m_output_dir, k);
+  io.Int("m_named_rule", s.m_named_rule, k);
+  io.Real("w", s.w, k);
+  io.Real("h", s.h, k);
+}
+
+// The field lists above, driven for reading ...
+struct SectionReader {
+  AttribReader r;
+  void Int(const char* n, int& v, Missing m) { r.Int(n, v, m); }
+  void Colour(const char* n, int& v, Missing m) { r.Int(n, v, m); }
+  void Real(const char* n, double& v, Missing m) { r.Real(n, v, m); }
+  void Text(const char* n, CString& v, Missing m) { r.Text(n, v, m); }
+};
+
+// ... and for writing.
+struct SectionWriter {
+  AttribWriter w;
+  void Int(const char* n, const int& v, Missing) { w.Int(n, v); }
+  void Colour(const char* n, const int& v, Missing) { w.Colour(n, v); }
+  void Real(const char* n, const double& v, Missing) { w.Real(n, v); }
+  void Text(const char* n, const CString& v, Missing) { w.Text(n, v); }
+};
+
+// The sections in file order.
+template <typename Visit>
+void ForEachSection(global_configure& g, Visit visit) {
+  visit("srf_mk_data_configure", [&](auto& io) { SrfMkData(io, g.m_srf_mk_data_configure); });
+  visit("geom_tor_configure", [&](auto& io) { GeomTor(io, g.m_geom_tor_configure); });
+  visit("note_configure", [&](auto& io) { Note(io, g.m_note_configure); });
+  visit("center_line_configure", [&](auto& io) { CenterLine(io, g.m_center_line_configure); });
+  visit("dim_config", [&](auto& io) { DimConfig(io, g.m_dim_config[0]); });
+  visit("dim_config", [&](auto& io) { DimConfig(io, g.m_dim_config[1]); });
+  visit("arrow_configure", [&](auto& io) { Arrow(io, g.m_arrow_configure); });
+  visit("gc_hole_shaft_conf", [&](auto& io) { GcHoleShaft(io, g.m_gc_hole_shaft_conf); });
+  visit("mdl_record_conf", [&](auto& io) { MdlRecord(io, g.m_mdl_record_conf); });
+}
+
+std::string LinuxPath(const CString& path) { return win::ToLinuxPath(static_cast<const char*>(path)); }
+
+}  // namespace
+
+global_configure& GlobalConfigure() {
+  static global_configure settings;
+  return settings;
+}
+
+CString GlobalConfigurePath() { return GetTextFolder() + "global_configure.xml"; }
+CString TempTextPath() { return GetTextFolder() + "~tmp.txt"; }
+
+void InitGlobalConfigure() {
+  GlobalConfigure() = global_configure();
+  g_settings_read = false;
+  g_settings_file_unreadable = false;
+}
+
+void ReadGlobalConfigure() {
+  g_settings_read = true;
+  g_settings_file_unreadable = false;
+  global_configure& g = GlobalConfigure();
+  CString path = GlobalConfigurePath();
+  if (_access(path, 0) != 0) return;
+
+  CXmlDoc doc;
+  if (!CXmlDoc::LoadFileToString(path, doc.m_doc_text, doc.m_result, doc.m_doc_flags) || !doc.ParseDocument()) {
+    OutputDebugStringA("Geom_Toler_data:open xlm file failed");
+    g_settings_file_unreadable = true;
+    return;
+  }
+  int root = doc.FindNamedElement(0, 0, "global_configure");
+  if (root == 0) {
+    OutputDebugStringA("cant find elem 'Geom_Tolerancing' ");
+    g_settings_file_unreadable = true;
+    return;
+  }
+  doc.SetCurrentElement(root);
+  ReadRoot(AttribReader(doc, root), g);
+  // Each section is looked for after the last one found.
+  ForEachSection(g, [&](const char* name, auto fields) {
+    if (!doc.FindChildElement(name)) return;
+    doc.EnterElement();
+    SectionReader reader{AttribReader(doc, 0)};
+    fields(reader);
+    doc.LeaveElement();
+  });
+  LoadPdfConf();
+}
+
+void WriteGlobalConfigure() {
+  global_configure& g = GlobalConfigure();
+  CXmlDoc doc;
+  doc.AddElement("global_configure", 0);
+  WriteRoot(AttribWriter(doc, doc.GetCurrentElement()), g);
+  ForEachSection(g, [&](const char* name, auto fields) {
+    doc.AddElement(name, CXmlDoc::XML_CHILD);
+    doc.EnterElement();
+    SectionWriter writer{AttribWriter(doc, doc.GetCurrentElement())};
+    fields(writer);
+    doc.LeaveElement();
+  });
+  CString result;
+  int flags = 0;
+  CXmlDoc::SaveStringToFile(GlobalConfigurePath(), doc.m_doc_text, result, flags);
+  SavePdfConf();
+}
+
+void SaveAndFreeGlobalConfigure() {
+  if (g_settings_read) {
+    SetBindingMessagesAsTraces(true);
+    if (g_settings_file_unreadable) {
+      CString path = GlobalConfigurePath();
+      std::string from = LinuxPath(path), to = LinuxPath(path + ".bak");
+      if (std::rename(from.c_str(), to.c_str()) != 0) OutputDebugStringA("global_configure.xml: backup failed");
+    }
+    WriteGlobalConfigure();
+    SetBindingMessagesAsTraces(false);
+  }
+  InitGlobalConfigure();
+}
+
+bool LoadPdfConf() {
+  pdf_merge_settings& p = GlobalConfigure().m_pdf_configure;
+  p.m_configure_path = GetTextFolder() + "pdf\\pdf_conf.xml";
+  return CallPdfConfRead(&p.m_output_path, &p.m_file_paths, &p.m_paper_size, &p.m_bPaperExtend,
+                         &p.m_configure_path);
+}
+
+bool SavePdfConf() {
+  pdf_merge_settings& p = GlobalConfigure().m_pdf_configure;
+  p.m_configure_path = GetTextFolder() + "pdf\\pdf_conf.xml";
+  return CallPdfConfWrite(p.m_output_path, p.m_file_paths, p.m_paper_size, p.m_bPaperExtend, p.m_configure_path);
+}

@@ -1,0 +1,189 @@
+#include "pdf_check.h"
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace pdfcheck {
+
+void MakePdf(const std::string& path, const std::vector<PageSpec>& pages) {
+  ASSERT_FALSE(pages.empty());
+  cairo_surface_t* surface =
+      cairo_pdf_surface_create(path.c_str(), pages[0].width, pages[0].height);
+  ASSERT_EQ(cairo_surface_status(surface), CAIRO_STATUS_SUCCESS);
+  cairo_t* cr = cairo_create(surface);
+  for (const PageSpec& pg : pages) {
+    cairo_pdf_surface_set_size(surface, pg.width, pg.height);
+    double side = std::min(pg.width, pg.height);
+    // Corner square at the top left (cairo's origin is the top left corner).
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_rectangle(cr, 0, 0, side / 5, side / 5);
+    cairo_fill(cr);
+    cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, side / 12);
+    cairo_text_extents_t ext;
+    cairo_text_extents(cr, pg.marker.c_str(), &ext);
+    cairo_move_to(cr, pg.width / 2 - ext.width / 2 - ext.x_bearing,
+                  pg.height / 2 - ext.height / 2 - ext.y_bearing);
+    cairo_show_text(cr, pg.marker.c_str());
+    cairo_show_page(cr);
+  }
+  cairo_destroy(cr);
+  cairo_surface_finish(surface);
+  ASSERT_EQ(cairo_surface_status(surface), CAIRO_STATUS_SUCCESS);
+  cairo_surface_destroy(surface);
+}
+
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) {
+    if (c == '\'')
+      q += "'\\''";
+    else
+      q += c;
+  }
+  return q + "'";
+}
+
+RunResult Run(const std::string& command) {
+  RunResult r{-1, ""};
+  FILE* f = popen((command + " 2>&1").c_str(), "r");
+  if (!f) return r;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, f)) > 0) r.output.append(buf, n);
+  int status = pclose(f);
+  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+static std::string Unescape(std::string s) {
+  const std::pair<const char*, const char*> ents[] = {
+      {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}};
+  for (auto& e : ents) {
+    size_t pos = 0;
+    while ((pos = s.find(e.first, pos)) != std::string::npos) {
+      s.replace(pos, std::strlen(e.first), e.second);
+      pos += std::strlen(e.second);
+    }
+  }
+  return s;
+}
+
+std::vector<TextPage> ReadWords(const std::string& pdf) {
+  std::vector<TextPage> pages;
+  RunResult r = Run("pdftotext -bbox " + Quote(pdf) + " -");
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  std::regex page_re(R"re(<page width="([0-9.]+)" height="([0-9.]+)">)re");
+  std::regex word_re(
+      R"re(<word xMin="([-0-9.]+)" yMin="([-0-9.]+)" xMax="([-0-9.]+)" yMax="([-0-9.]+)">([^<]*)</word>)re");
+  std::istringstream in(r.output);
+  std::string line;
+  std::smatch m;
+  while (std::getline(in, line)) {
+    if (std::regex_search(line, m, page_re)) {
+      pages.push_back({std::stod(m[1]), std::stod(m[2]), {}});
+    } else if (!pages.empty() && std::regex_search(line, m, word_re)) {
+      double h = pages.back().height;
+      pages.back().words.push_back(
+          {Unescape(m[5]), std::stod(m[1]), h - std::stod(m[4]), std::stod(m[3]), h - std::stod(m[2])});
+    }
+  }
+  return pages;
+}
+
+const Word* FindWord(const TextPage& page, const std::string& text) {
+  for (const Word& w : page.words)
+    if (w.text == text) return &w;
+  return nullptr;
+}
+
+bool QpdfCheck(const std::string& pdf, std::string* report) {
+  RunResult r = Run("qpdf --check " + Quote(pdf));
+  if (report) *report = r.output;
+  return r.exit_code == 0 && r.output.find("No syntax or stream encoding errors") != std::string::npos;
+}
+
+PdfInfo ReadInfo(const std::string& pdf) {
+  PdfInfo info;
+  RunResult r = Run("pdfinfo -f 1 -l 100000 " + Quote(pdf));
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  std::smatch m;
+  std::regex pages_re(R"(Pages:\s+(\d+))");
+  if (std::regex_search(r.output, m, pages_re)) info.pages = std::stoi(m[1]);
+  std::regex size_re(R"(Page\s+\d+ size:\s+([0-9.]+) x ([0-9.]+) pts)");
+  for (auto it = std::sregex_iterator(r.output.begin(), r.output.end(), size_re);
+       it != std::sregex_iterator(); ++it)
+    info.sizes.push_back({std::stod((*it)[1]), std::stod((*it)[2])});
+  return info;
+}
+
+Raster Render(const std::string& pdf, int page, double dpi) {
+  Raster img;
+  std::string dir = TempDir();
+  std::string base = dir + "/r";
+  char cmd_dpi[32];
+  std::snprintf(cmd_dpi, sizeof cmd_dpi, "%g", dpi);
+  RunResult r = Run("pdftoppm -gray -r " + std::string(cmd_dpi) + " -f " + std::to_string(page) +
+                    " -l " + std::to_string(page) + " -singlefile " + Quote(pdf) + " " + Quote(base));
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  std::ifstream in(base + ".pgm", std::ios::binary);
+  std::string magic;
+  int maxval = 0;
+  in >> magic >> img.width >> img.height >> maxval;
+  in.get();
+  EXPECT_EQ(magic, "P5");
+  img.pixels.resize(static_cast<size_t>(img.width) * img.height);
+  in.read(reinterpret_cast<char*>(img.pixels.data()), static_cast<std::streamsize>(img.pixels.size()));
+  img.dpi = dpi;
+  return img;
+}
+
+double Raster::MeanGrey(double left, double bottom, double right, double top) const {
+  double k = dpi / 72.0;
+  int x0 = std::max(0, static_cast<int>(left * k)), x1 = std::min(width, static_cast<int>(right * k));
+  int y0 = std::max(0, static_cast<int>(height - top * k));
+  int y1 = std::min(height, static_cast<int>(height - bottom * k));
+  double sum = 0;
+  long count = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      sum += pixels[static_cast<size_t>(y) * width + x];
+      ++count;
+    }
+  return count ? sum / count : -1;
+}
+
+namespace {
+// Removes the directories made by TempDir when the test process ends.
+struct TempDirs {
+  std::vector<std::string> dirs;
+  ~TempDirs() {
+    std::error_code ec;
+    for (const std::string& d : dirs) std::filesystem::remove_all(d, ec);
+  }
+};
+TempDirs g_temp_dirs;
+}  // namespace
+
+std::string TempDir() {
+  char tmpl[] = "/tmp/pdftest.XXXXXX";
+  char* d = mkdtemp(tmpl);
+  EXPECT_NE(d, nullptr);
+  if (!d) return "/tmp";
+  g_temp_dirs.dirs.push_back(d);
+  return d;
+}
+
+}  // namespace pdfcheck

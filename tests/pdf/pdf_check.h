@@ -1,0 +1,67 @@
+// Test support for the PDF layer and the merger: input PDFs of known sizes drawn with cairo, and
+// the real PDF tools (qpdf, pdfinfo, pdftotext, pdftoppm) run on the output.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace pdfcheck {
+
+// One input page: its size in points and a marker text drawn at its centre. A filled square
+// marks its top left corner as shown.
+struct PageSpec {
+  double width;
+  double height;
+  std::string marker;
+};
+
+// Writes a PDF with the given pages (UTF-8 path). Fails the current test on error.
+void MakePdf(const std::string& path, const std::vector<PageSpec>& pages);
+
+struct RunResult {
+  int exit_code;
+  std::string output;  // standard output and error together
+};
+// Runs a shell command.
+RunResult Run(const std::string& command);
+std::string Quote(const std::string& s);
+
+struct Word {
+  std::string text;
+  double x_min, y_min, x_max, y_max;  // PDF coordinates: origin at the lower left
+};
+struct TextPage {
+  double width;
+  double height;
+  std::vector<Word> words;
+};
+// The words of every page, from pdftotext -bbox.
+std::vector<TextPage> ReadWords(const std::string& pdf);
+// The first word with this text on a page; nullptr when there is none.
+const Word* FindWord(const TextPage& page, const std::string& text);
+
+// qpdf --check: true when it reports no error (warnings included).
+bool QpdfCheck(const std::string& pdf, std::string* report = nullptr);
+
+// Page count and the size of each page, from pdfinfo.
+struct PdfInfo {
+  int pages = 0;
+  std::vector<std::pair<double, double>> sizes;
+};
+PdfInfo ReadInfo(const std::string& pdf);
+
+// A page rendered to grey levels by pdftoppm, one byte per pixel (0 black, 255 white).
+struct Raster {
+  int width = 0;
+  int height = 0;
+  double dpi = 0;
+  std::vector<unsigned char> pixels;
+  // Mean grey level of a rectangle given in PDF points, origin at the page's lower left.
+  double MeanGrey(double left, double bottom, double right, double top) const;
+};
+Raster Render(const std::string& pdf, int page, double dpi);
+
+// A fresh empty directory for one test.
+std::string TempDir();
+
+}  // namespace pdfcheck

@@ -1,0 +1,92 @@
+// Dravik in the host with Orsel in its folder: the settings read at start-up, a message in the
+// message area, both settings files written at unload.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "host/session.h"
+#include "win/user.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class DravikWithOrsel : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    folder_ = fs::path(SUITE_BINARY_DIR) / "scratch" / "shell_settings" / info->name() / "dravik";
+    fs::remove_all(folder_.parent_path());
+    fs::create_directories(folder_);
+    const fs::path stage = fs::path(SUITE_STAGE_DIR) / "dravik";
+    fs::copy(stage / "text", folder_ / "text", fs::copy_options::recursive);
+    fs::copy_file(stage / "Orsel64_v120.dll", folder_ / "Orsel64_v120.dll");
+    fs::copy_file(stage / "symbol_asscii.txt", folder_ / "symbol_asscii.txt");
+    fs::create_directories(folder_ / "pdf");
+    win::Reset();
+    host::ResetSession();
+  }
+
+  void Start() {
+    std::string error;
+    addin_ = host::LoadAddin(DRAVIK_LIBRARY, folder_.string(), &error);
+    ASSERT_NE(addin_, 0) << error;
+    int result = -1;
+    ASSERT_TRUE(host::StartAddin(addin_, &result, &error)) << error;
+    EXPECT_EQ(result, 0);
+  }
+
+  void StopAndUnload() {
+    std::string error;
+    EXPECT_TRUE(host::StopAddin(addin_, &error)) << error;
+    host::UnloadAddin(addin_);
+  }
+
+  fs::path folder_;
+  int addin_ = 0;
+};
+
+TEST_F(DravikWithOrsel, SettingsReadAtStartUpAndWrittenAtUnload) {
+  WriteBytes(folder_ / "global_configure.xml",
+             "<global_configure m_scale=\"2\" m_codestyle=\"3\">\r\n<mdl_record_conf m_dpi=\"7\"/>\r\n"
+             "</global_configure>\r\n");
+  Start();
+  // A command that reports in the message area.
+  ProMdl drawing = host::NewModel("DRW0001", KIT_MDL_DRAWING);
+  ASSERT_TRUE(host::Activate(drawing));
+  int result = -1;
+  ASSERT_EQ(host::RunCommand("BOM_PTC", &result), host::RunStatus::kRan);
+  EXPECT_EQ(host::MessageLines(), std::vector<std::string>{"bom排序"});
+  StopAndUnload();
+
+  std::string written = ReadBytes(folder_ / "global_configure.xml");
+  EXPECT_NE(written.find("<global_configure m_ui_scale_type=\"0\""), std::string::npos) << written;
+  EXPECT_NE(written.find(" m_scale=\"2.000000\""), std::string::npos);
+  EXPECT_NE(written.find(" m_codestyle=\"3\""), std::string::npos);
+  EXPECT_NE(written.find(" m_dpi=\"7\""), std::string::npos);
+  EXPECT_TRUE(win::user::Records("msgbox").empty());
+}
+
+TEST_F(DravikWithOrsel, NoSettingsFileStillWritesDefaults) {
+  Start();
+  StopAndUnload();
+  EXPECT_TRUE(fs::exists(folder_ / "global_configure.xml"));
+  EXPECT_EQ(ReadBytes(folder_ / "global_configure.xml"),
+            ReadBytes(fs::path(TEST_FIXTURE_DIR) / "golden/global_configure_defaults.xml"));
+}
+
+}  // namespace

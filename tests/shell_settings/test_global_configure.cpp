@@ -1,0 +1,223 @@
+// global_configure.xml: defaults, the reading rules, the writer's bytes, and the unload.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "settings/global_configure.h"
+#include "win/debug.h"
+#include "win/user.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string g_folder;  // the add-in folder, with its trailing '/'
+}
+
+CString GetTextFolder() { return CString(g_folder.c_str()); }
+
+namespace {
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+const std::string kGolden = ReadBytes(fs::path(TEST_FIXTURE_DIR) / "golden/global_configure_defaults.xml");
+
+bool Traced(const std::string& text) {
+  for (const auto& t : win::DebugTraces())
+    if (t == text) return true;
+  return false;
+}
+
+class Settings : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    win::Reset();
+    std::string tmpl = (fs::temp_directory_path() / "settings.XXXXXX").string();
+    dir_ = mkdtemp(tmpl.data());
+    g_folder = dir_.string() + "/";
+    InitGlobalConfigure();
+    sym_def::pro_bom_pos_refit::m_pro_bom_pos_refit = sym_def::pro_bom_pos_refit();
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  fs::path File() const { return dir_ / "global_configure.xml"; }
+  void Read(const std::string& bytes) {
+    WriteBytes(File(), bytes);
+    ReadGlobalConfigure();
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(Settings, DefaultsAreWrittenByteForByte) {
+  WriteGlobalConfigure();
+  EXPECT_EQ(ReadBytes(File()), kGolden);
+}
+
+TEST_F(Settings, RootAloneLeavesEverythingElseAtDefaults) {
+  Read("<global_configure m_scale=\"2\"/>");
+  EXPECT_EQ(g_global_configure.m_scale, 2.0);
+  WriteGlobalConfigure();
+  std::string expected = kGolden;
+  expected.replace(expected.find("m_scale=\"1.000000\""), 18, "m_scale=\"2.000000\"");
+  EXPECT_EQ(ReadBytes(File()), expected);
+}
+
+TEST_F(Settings, MissingAttributesFollowTheirSection) {
+  Read(
+      "<global_configure m_ui_scale[0]=\"abc\" m_ui_scale[1]=\" 2.5x\" m_sym_font=\"\" m_offset_count=\"\" "
+      "m_init_str=\"条码&amp;1\">\r\n"
+      "<srf_mk_data_configure cr_str=\"255\"/>\r\n"
+      "<geom_tor_configure/>\r\n"
+      "<note_configure m_count_max=\"7\"/>\r\n"
+      "<center_line_configure/>\r\n"
+      "<dim_config pre=\"M\"/>\r\n"
+      "<dim_config up=\"0.5\"/>\r\n"
+      "<arrow_configure caption=\"\"/>\r\n"
+      "<gc_hole_shaft_conf hole_cur=\"H7\"/>\r\n"
+      "<mdl_record_conf m_dpi=\"300dpi\"/>\r\n"
+      "</global_configure>\r\n");
+  const global_configure& g = g_global_configure;
+  EXPECT_EQ(g.m_ui_scale[0], 0.0);  // not empty: read as atof
+  EXPECT_EQ(g.m_ui_scale[1], 2.5);
+  EXPECT_EQ(g.m_sym_font, "font");  // empty root attribute keeps its value
+  EXPECT_EQ(g.m_offset_count, 1);
+  EXPECT_EQ(g.m_init_str, "条码&1");
+  // srf_mk_data_configure: a missing attribute reads as 0.
+  EXPECT_EQ(g.m_srf_mk_data_configure.cr_str, 255);
+  EXPECT_EQ(g.m_srf_mk_data_configure.cr_line, 0);
+  EXPECT_EQ(g.m_srf_mk_data_configure.symbol_size, 0.0);
+  // geom_tor_configure: style and colour read as 0, the others keep theirs.
+  EXPECT_EQ(g.m_geom_tor_configure.m_style, 0);
+  EXPECT_EQ(g.m_geom_tor_configure.m_cr_line, 0);
+  EXPECT_EQ(g.m_geom_tor_configure.m_leader_side, 0);
+  EXPECT_EQ(g.m_geom_tor_configure.m_scale, 1.0);
+  // note, centre line, arrow, hole/shaft, record: missing attributes keep their values.
+  EXPECT_EQ(g.m_note_configure.m_count_max, 7);
+  EXPECT_EQ(g.m_note_configure.m_cr, 16711680);
+  EXPECT_EQ(g.m_center_line_configure.line_style, 1);
+  EXPECT_EQ(g.m_arrow_configure.caption, "arrow");
+  EXPECT_EQ(g.m_arrow_configure.dir, 3);
+  EXPECT_EQ(g.m_gc_hole_shaft_conf.hole_cur, "H7");
+  EXPECT_EQ(g.m_mdl_record_conf.m_dpi, 300);
+  EXPECT_EQ(g.m_mdl_record_conf.m_output_dir, "c:\\");
+  // dim_config: 0 or empty, the first element filling the first record.
+  EXPECT_EQ(g.m_dim_config[0].pre, "M");
+  EXPECT_EQ(g.m_dim_config[0].up, 0.0);
+  EXPECT_EQ(g.m_dim_config[0].low, 0.0);
+  EXPECT_EQ(g.m_dim_config[1].tor_style, 0);
+  EXPECT_EQ(g.m_dim_config[1].up, 0.5);
+}
+
+TEST_F(Settings, SectionsAreFoundInOrderOnly) {
+  Read(
+      "<global_configure>\r\n"
+      "<dim_config pre=\"early\"/>\r\n"
+      "<dim_config pre=\"early\"/>\r\n"
+      "<srf_mk_data_configure cr_str=\"1\"/>\r\n"
+      "<note_configure m_count_max=\"9\"/>\r\n"
+      "<arrow_configure dir=\"1\"/>\r\n"
+      "</global_configure>\r\n");
+  const global_configure& g = g_global_configure;
+  EXPECT_EQ(g.m_dim_config[0].pre, "");
+  EXPECT_EQ(g.m_dim_config[0].up, 0.01);
+  EXPECT_EQ(g.m_dim_config[1].tor_style, 1);
+  EXPECT_EQ(g.m_srf_mk_data_configure.cr_str, 1);
+  EXPECT_EQ(g.m_geom_tor_configure.m_style, 1);  // missing section: defaults
+  EXPECT_EQ(g.m_note_configure.m_count_max, 9);
+  EXPECT_EQ(g.m_arrow_configure.dir, 1);
+}
+
+TEST_F(Settings, ChangedValuesSurviveAWriteAndARead) {
+  global_configure& g = g_global_configure;
+  g.m_ui_scale[1] = 1.25;
+  g.m_sym_font = "仿宋";
+  g.m_init_str = std::string(300, 'x').c_str();  // longer than any old fixed field
+  g.m_codestyle = 3;
+  g.m_rato = 0.5;
+  g.m_height_configure.caption = "a\"b<c>&'d";
+  sym_def::pro_bom_pos_refit::m_pro_bom_pos_refit.m_r = 55.5;
+  g.m_srf_mk_data_configure.right_top_str_down_offset[1] = -2.25;
+  g.m_geom_tor_configure.m_leader_side = 1;
+  g.m_note_configure.m_cr = 255;
+  g.m_center_line_configure.m_divide_clockwise = 1;
+  g.m_dim_config[1].user_val = "±0.1";
+  g.m_arrow_configure.caption = "箭头";
+  g.m_gc_hole_shaft_conf.baseshaft_cur = "h6";
+  g.m_mdl_record_conf.m_output_dir = "d:\\图纸\\";
+  const global_configure saved = g;
+  WriteGlobalConfigure();
+  std::string first = ReadBytes(File());
+
+  InitGlobalConfigure();
+  sym_def::pro_bom_pos_refit::m_pro_bom_pos_refit = sym_def::pro_bom_pos_refit();
+  ReadGlobalConfigure();
+  EXPECT_EQ(g.m_ui_scale[1], saved.m_ui_scale[1]);
+  EXPECT_EQ(g.m_sym_font, saved.m_sym_font);
+  EXPECT_EQ(g.m_init_str, saved.m_init_str);
+  EXPECT_EQ(g.m_codestyle, 3);
+  EXPECT_EQ(g.m_rato, 0.5);
+  EXPECT_EQ(g.m_height_configure.caption, saved.m_height_configure.caption);
+  EXPECT_EQ(sym_def::pro_bom_pos_refit::m_pro_bom_pos_refit.m_r, 55.5);
+  EXPECT_EQ(g.m_srf_mk_data_configure.right_top_str_down_offset[1], -2.25);
+  EXPECT_EQ(g.m_geom_tor_configure.m_leader_side, 1);
+  EXPECT_EQ(g.m_note_configure.m_cr, 255);
+  EXPECT_EQ(g.m_center_line_configure.m_divide_clockwise, 1);
+  EXPECT_EQ(g.m_dim_config[1].user_val, saved.m_dim_config[1].user_val);
+  EXPECT_EQ(g.m_arrow_configure.caption, saved.m_arrow_configure.caption);
+  EXPECT_EQ(g.m_gc_hole_shaft_conf.baseshaft_cur, "h6");
+  EXPECT_EQ(g.m_mdl_record_conf.m_output_dir, saved.m_mdl_record_conf.m_output_dir);
+  WriteGlobalConfigure();
+  EXPECT_EQ(ReadBytes(File()), first);
+}
+
+TEST_F(Settings, MissingFileKeepsDefaultsAndUnloadWritesThem) {
+  ReadGlobalConfigure();
+  EXPECT_TRUE(win::DebugTraces().empty());
+  EXPECT_FALSE(fs::exists(File()));
+  SaveAndFreeGlobalConfigure();
+  EXPECT_EQ(ReadBytes(File()), kGolden);
+  EXPECT_FALSE(fs::exists(dir_ / "global_configure.xml.bak"));
+  EXPECT_TRUE(win::user::Records("msgbox").empty());  // Orsel absent: quiet
+}
+
+TEST_F(Settings, NothingIsWrittenWhenStartUpNeverRead) {
+  g_global_configure.m_scale = 3.0;
+  SaveAndFreeGlobalConfigure();
+  EXPECT_FALSE(fs::exists(File()));
+  EXPECT_EQ(g_global_configure.m_scale, 1.0);
+}
+
+TEST_F(Settings, BrokenFileIsKeptAsBackup) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* trace;
+  } cases[] = {
+      {"not well formed", "<global_configure m_scale=\"2\">\r\n<note_configure>\r\n", "Geom_Toler_data:open xlm file failed"},
+      {"empty", "", "Geom_Toler_data:open xlm file failed"},
+      {"another root", "<Geom_Tolerancing m_scale=\"2\"/>", "cant find elem 'Geom_Tolerancing' "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    win::ClearDebugTraces();
+    fs::remove(dir_ / "global_configure.xml.bak");
+    InitGlobalConfigure();
+    Read(c.bytes);
+    EXPECT_TRUE(Traced(c.trace));
+    EXPECT_EQ(g_global_configure.m_scale, 1.0);
+    SaveAndFreeGlobalConfigure();
+    EXPECT_EQ(ReadBytes(dir_ / "global_configure.xml.bak"), c.bytes);
+    EXPECT_EQ(ReadBytes(File()), kGolden);
+  }
+}
+
+}  // namespace
