@@ -55,7 +55,6 @@ namespace pending {
 bool ReadGlobalConfigure();
 bool LoadKeymapConfigure();
 bool SaveKeymapConfigure();
-void RegisterLuaRelationFunctions();
 int NotifyDrawPreviewList();
 int NotifyLoadPmiInfo(ProMdl mdl);
 int NotifyUpdateDimTolerances();

@@ -2,6 +2,7 @@
 // library is loaded and destroyed in reverse order when it is unloaded. Objects of later
 // features take their numbered place below.
 #include "dravik.h"
+#include "lua_relations.h"
 #include "settings/global_configure.h"
 
 namespace {
@@ -47,9 +48,10 @@ struct DravikGlobals {
   // their features.
   GlobalConfigureLifetime settings;  // 7: writes the settings files at unload
   HHOOK keyboard_hook = nullptr;  // 8
-  // 9 key-map items, 10 symbol-preview list, 11 Lua states, 12 PMI_INFO maps, 13 key table,
-  // 14 numbered components, 15 layout objects, 16 technical-requirement presets: added by their
-  // features.
+  // 9 key-map items, 10 symbol-preview list: added by their features.
+  LuaStates lua_states;  // 11 closes every Lua state at unload
+  // 12 PMI_INFO maps, 13 key table, 14 numbered components, 15 layout objects,
+  // 16 technical-requirement presets: added by their features.
   CDravikApp app;  // 17
   CAppLifetime app_lifetime{app};  // runs InitInstance now and ExitInstance first at unload
 };

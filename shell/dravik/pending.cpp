@@ -1,5 +1,5 @@
 // Steps and callbacks of the frame whose work belongs to later features: the settings files,
-// the key map and its hook procedure, the Lua relation functions, the notification callbacks,
+// the key map and its hook procedure, the notification callbacks,
 // the selection, balloon, datum and parameter tools. Each does nothing yet; the feature that
 // builds it replaces its body here (or moves it to its own folder).
 #include "dravik.h"
@@ -14,7 +14,6 @@ bool ReadGlobalConfigure() {
 }
 bool LoadKeymapConfigure() { return false; }
 bool SaveKeymapConfigure() { return false; }
-void RegisterLuaRelationFunctions() {}
 
 int NotifyDrawPreviewList() { return 0; }
 int NotifyLoadPmiInfo(ProMdl) { return 0; }

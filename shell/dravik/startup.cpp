@@ -1,6 +1,7 @@
 // Dravik's entry points: user_initialize and user_terminate, and the start-up helpers.
 #include "afx/afx.h"
 #include "dravik.h"
+#include "lua_relations.h"
 #include "win/debug.h"
 #include "win/file.h"
 #include "win/hook.h"
@@ -81,7 +82,7 @@ DRAVIK_EXPORT int user_initialize(int, char**, char*, char*, wchar_t*) {
   ProNotificationSet(83, Callback(ReturnMinusOne));               // 12
   ProNotificationSet(41, Callback(pending::NotifyDrwRetrieved));  // 13
   ProNotificationSet(26, Callback(pending::NotifyDrawOverlay));   // 14
-  pending::RegisterLuaRelationFunctions();                        // 15
+  RegisterLuaRelationFunctions();                                 // 15
   return 0;                                                       // 16
 }
 

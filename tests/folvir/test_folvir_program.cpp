@@ -1,10 +1,12 @@
 // The Folvir program as the add-in starts it: its argument, messages, exit codes and output.
+#include "frame/orsel_exports.h"
 #include "pdfconf/pdf_conf.h"
 
 #include "pdf_check.h"
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -90,6 +92,55 @@ TEST_F(FolvirProgram, MergesTheListedFilesThatExist) {
   auto text = pdfcheck::ReadWords(out_);
   ASSERT_EQ(text.size(), 1u);
   for (const char* m : {"FIRST", "SECOND", "THIRD"}) EXPECT_NE(pdfcheck::FindWord(text[0], m), nullptr) << m;
+}
+
+// The road of the add-in: Orsel's export writes the file, Folvir merges it, the export reads
+// it back.
+TEST_F(FolvirProgram, WrittenThroughOrselsExports) {
+  std::string lib = std::string(SUITE_STAGE_DIR) + "/dravik/Orsel64_v120.dll";
+  void* orsel = dlopen(lib.c_str(), RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(orsel, nullptr) << dlerror();
+  auto write = reinterpret_cast<PFN_PDF_CONF_WRITE>(dlsym(orsel, "PDF_CONF_WRITE"));
+  auto read = reinterpret_cast<PFN_PDF_CONF_READ>(dlsym(orsel, "PDF_CONF_READ"));
+  ASSERT_TRUE(write && read);
+  std::string a = Input("out2.pdf", {{841.89, 595.28, "ROAD"}});
+  ASSERT_TRUE(write(out_.c_str(), {a.c_str()}, "A0", 0, conf_.c_str()));
+  pdfcheck::RunResult r = Folvir(Quote(conf_));
+  EXPECT_EQ(r.exit_code, 1) << r.output;
+  EXPECT_TRUE(pdfcheck::QpdfCheck(out_));
+
+  CString output, paper, path = conf_.c_str();
+  std::vector<CString> files;
+  int extend = -1;
+  ASSERT_TRUE(read(&output, &files, &paper, &extend, &path));
+  EXPECT_STREQ(output, out_.c_str());
+  EXPECT_EQ(files, std::vector<CString>{a.c_str()});
+  EXPECT_STREQ(paper, "A0");
+  EXPECT_EQ(extend, 0);
+  dlclose(orsel);
+}
+
+// Spacing (read as an integer) and continuous paper come from the file.
+TEST_F(FolvirProgram, SpacingAndContinuousPaperFromTheFile) {
+  std::string a = Input("a.pdf", {{2380, 3368, "TOP"}, {2380, 3368, "BOTTOM"}});
+  std::ofstream(conf_) << "<pdf_configure m_output_path=\"" << out_
+                       << "\" m_paper_size=\"A0\" m_bPaperExtend=\"1\" m_paper_deta=\"0.900000\">"
+                       << "<papers paper_size=\"1\" file_path0=\"" << a << "\"/></pdf_configure>";
+  pdfcheck::RunResult r = Folvir(Quote(conf_));
+  EXPECT_EQ(r.exit_code, 1) << r.output;
+  pdfcheck::PdfInfo info = pdfcheck::ReadInfo(out_);
+  ASSERT_EQ(info.sizes.size(), 1u);
+  EXPECT_DOUBLE_EQ(info.sizes[0].second, 2 * 3368);
+  auto text = pdfcheck::ReadWords(out_);
+  ASSERT_EQ(text.size(), 1u);
+  // No gap: the sheets fill the page exactly, unscaled.
+  const pdfcheck::Word* top = pdfcheck::FindWord(text[0], "TOP");
+  const pdfcheck::Word* bottom = pdfcheck::FindWord(text[0], "BOTTOM");
+  ASSERT_TRUE(top && bottom);
+  // (The glyph boxes of a text this large sit a few points off its centre.)
+  EXPECT_NEAR((top->x_min + top->x_max) / 2, 1190, 8);
+  EXPECT_NEAR((bottom->y_min + bottom->y_max) / 2, 1684, 8);
+  EXPECT_NEAR(top->y_min - bottom->y_min, 3368, 0.5);
 }
 
 // Paths in GBK, as the add-in writes them, name UTF-8 files.

@@ -51,6 +51,10 @@ std::vector<std::string> RegistrationSequence() {
   out.push_back("ProNotificationSet 83");
   out.push_back("ProNotificationSet 41");
   out.push_back("ProNotificationSet 26");
+  for (const char* f : {"lua_run_cmd 51", "lua_run_file 51", "lua_put_double 51 50", "lua_put_int 51 52",
+                        "lua_put_string 51 51", "lua_put_bool 51 53", "lua_get_double 51", "lua_get_int 51",
+                        "lua_get_bool 51", "lua_get_string 51"})
+    out.push_back(std::string("ProRelationFunctionRegister ") + f);
   return out;
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <random>
 #include <string>
 
 #include "xml_test_util.h"
@@ -241,6 +242,53 @@ TEST(XmlParse, ManyRecordsSpanPages) {
   ASSERT_NE(last, nullptr);
   EXPECT_EQ(last->start, 3 + 4 * (kCount - 1));
   EXPECT_EQ(doc.GetRecord(doc.GetRecord(doc.GetRecord(0)->first_child)->first_child)->prev_sibling, kCount + 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Damaged documents: whatever the parse answers, every record lies inside the text and inside
+// its parent, and edits keep record 0 as long as the text.
+TEST(XmlParse, DamagedDocumentsKeepRecordsInsideTheText) {
+  std::mt19937 rng(7);
+  const std::string base =
+      "<?xml version=\"1.0\"?><!DOCTYPE r [<!ELEMENT r ANY>]><r a='1' b=\"x&amp;y\"><c/><d e=1/></d>"
+      "<![CDATA[x]]><!-- c --><f><g h='2'></g></f></r>";
+  const char alphabet[] = "<>/!?-[]'\"= abcD\xB0\x5C&;#x";
+  for (int iter = 0; iter < 3000; ++iter) {
+    std::string t = base;
+    for (int m = 1 + rng() % 6; m > 0; --m) {
+      size_t pos = rng() % (t.size() + 1);
+      char c = alphabet[rng() % (sizeof alphabet - 1)];
+      switch (rng() % 3) {
+        case 0: t.insert(pos, 1, c); break;
+        case 1: if (pos < t.size()) t.erase(pos, 1 + rng() % 4); break;
+        default: if (pos < t.size()) t[pos] = c;
+      }
+    }
+    CXmlDoc doc;
+    doc.m_doc_text = CString(t.data(), static_cast<int>(t.size()));
+    doc.ParseDocument();
+    const int len = doc.m_doc_text.GetLength();
+    for (int n = 1; n < doc.GetRecordCount(); ++n) {
+      const CXmlDoc::ElemRecord* r = doc.GetRecord(n);
+      const CXmlDoc::ElemRecord* p = doc.GetRecord(r->parent);
+      ASSERT_TRUE(r->start >= 0 && r->start + r->length <= len && r->StartTagLength() <= r->length) << t;
+      ASSERT_TRUE(r->start >= p->start && r->start + r->length <= p->start + p->length) << t;
+    }
+    int root = doc.GetRecord(0)->first_child;
+    if (!root) continue;
+    ASSERT_TRUE(doc.SetCurrentElement(root));
+    doc.SetAttrib("a", "<v>");
+    doc.AddElement("z", CXmlDoc::XML_CHILD);
+    if (doc.FindChildElement("f")) {
+      doc.EnterElement();
+      doc.SetAttrib("h", "3");
+      doc.LeaveElement();
+    }
+    ASSERT_EQ(doc.GetRecord(0)->length, doc.m_doc_text.GetLength()) << t;
+  }
 }
 
 }  // namespace

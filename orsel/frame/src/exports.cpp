@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "pdfconf/pdf_conf.h"
 #include "symcode/symbol_codes.h"
 #include "tolerance/gc_update.h"
 
@@ -81,12 +82,17 @@ bool GC_UPDATE(CString folder, double size, CString line, CString* newText) {
   return rewritten;
 }
 
-bool PDF_CONF_WRITE(CString, std::vector<CString>, CString, int, CString) {
-  return false;
+bool PDF_CONF_WRITE(CString outputPath, std::vector<CString> sheetFiles, CString paper,
+                    int continuousPaper, CString configurePath) {
+  return Guarded([&] {
+    return PdfConfWrite(outputPath, std::move(sheetFiles), paper, continuousPaper, configurePath);
+  });
 }
 
-bool PDF_CONF_READ(CString*, std::vector<CString>*, CString*, int*, CString*) {
-  return false;
+bool PDF_CONF_READ(CString* outputPath, std::vector<CString>* sheetFiles, CString* paper,
+                   int* continuousPaper, CString* configurePath) {
+  return Guarded(
+      [&] { return PdfConfRead(outputPath, sheetFiles, paper, continuousPaper, configurePath); });
 }
 
 // Dialog exports: each answers false, leaving every value as it came, until its dialog is built.

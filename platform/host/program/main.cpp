@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/relation_eval.h"
 #include "host/session.h"
 #include "win/codepage.h"
 #include "win/types.h"
@@ -42,6 +43,12 @@ const char kUsage[] =
     "  host.messages()            message-area lines since the last clear\n"
     "  host.print_messages()      print them\n"
     "  host.calls(), host.warnings()   the call and warning logs\n"
+    "  host.relation(name, function, args...)  call a relation function for the model as a\n"
+    "                             relation would: its result, or nil and the reason\n"
+    "  host.relations(name [, lines])  the model's relation lines; with lines, set them\n"
+    "  host.regenerate(name)      evaluate the model's relations, then notification 22: true,\n"
+    "                             or false and the reasons of the lines skipped\n"
+    "  host.parameter(name, parameter)  a parameter's value, or nil\n"
     "  user.mouse(button, x, y)   queue a mouse pick (1 left, 2 right, 4 middle)\n"
     "  user.cancel()              queue a cancelled pick\n"
     "  user.msgbox(answer [, expect])  queue a message-box answer (\"IDOK\", \"IDYES\", ...);\n"
@@ -217,6 +224,99 @@ int LWarnings(lua_State* L) {
   return 1;
 }
 
+void PushValue(lua_State* L, const KitParamvalue& v) {
+  switch (v.type) {
+    case KIT_PARAM_DOUBLE: lua_pushnumber(L, v.v.d); break;
+    case KIT_PARAM_INTEGER: lua_pushinteger(L, v.v.i); break;
+    case KIT_PARAM_BOOLEAN: lua_pushboolean(L, v.v.b != 0); break;
+    default: {
+      std::string s = host::StringOf(v);
+      lua_pushlstring(L, s.data(), s.size());
+    }
+  }
+}
+
+int LRelation(lua_State* L) {
+  ProMdl m = CheckModel(L, 1);
+  std::string name = luaL_checkstring(L, 2);
+  std::vector<int> types;
+  if (!host::RelationFunctionArgs(name, &types)) return luaL_error(L, "no relation function '%s'", name.c_str());
+  // Lua values become the parameter types the function asks for.
+  std::vector<KitParamvalue> args;
+  int n = lua_gettop(L) - 2;
+  for (int i = 0; i < n; ++i) {
+    int idx = i + 3;
+    int want = i < static_cast<int>(types.size()) ? types[i] : 0;
+    KitParamvalue v{};
+    if (lua_type(L, idx) == LUA_TBOOLEAN) {
+      v = host::BooleanValue(lua_toboolean(L, idx) != 0);
+    } else if (lua_type(L, idx) == LUA_TNUMBER) {
+      double d = lua_tonumber(L, idx);
+      if (want == KIT_PARAM_INTEGER && d == static_cast<double>(static_cast<long long>(d)) && d >= -2147483648.0 &&
+          d <= 2147483647.0)
+        v = host::IntegerValue(static_cast<int>(d));
+      else
+        v = host::DoubleValue(d);
+    } else if (lua_type(L, idx) == LUA_TSTRING) {
+      if (!host::StringValue(lua_tostring(L, idx), &v))
+        return luaL_error(L, "argument %d of %s does not fit one line", i + 1, name.c_str());
+    } else {
+      return luaL_error(L, "argument %d of %s: a number, string or boolean was expected", i + 1, name.c_str());
+    }
+    args.push_back(v);
+  }
+  KitParamvalue result{};
+  std::string error;
+  if (!host::CallRelationFunction(m, name, args, &result, &error)) {
+    lua_pushnil(L);
+    lua_pushstring(L, error.c_str());
+    return 2;
+  }
+  PushValue(L, result);
+  return 1;
+}
+
+int LRelations(lua_State* L) {
+  ProMdl m = CheckModel(L, 1);
+  if (!lua_isnoneornil(L, 2)) {
+    luaL_checktype(L, 2, LUA_TTABLE);
+    std::vector<std::string> lines;
+    for (int i = 1;; ++i) {
+      lua_rawgeti(L, 2, i);
+      if (lua_isnil(L, -1)) {
+        lua_pop(L, 1);
+        break;
+      }
+      lines.push_back(luaL_checkstring(L, -1));
+      lua_pop(L, 1);
+    }
+    host::SetRelations(m, lines);
+  }
+  PushStrings(L, host::Relations(m), false);
+  return 1;
+}
+
+int LRegenerate(lua_State* L) {
+  ProMdl m = CheckModel(L, 1);
+  std::vector<std::string> errors;
+  for (const auto& o : host::Regenerate(m))
+    if (!o.ok) errors.push_back(o.line + ": " + o.error);
+  lua_pushboolean(L, errors.empty());
+  PushStrings(L, errors, false);
+  return 2;
+}
+
+int LParameter(lua_State* L) {
+  ProMdl m = CheckModel(L, 1);
+  KitParamvalue v{};
+  if (!host::ParameterValue(m, luaL_checkstring(L, 2), &v)) {
+    lua_pushnil(L);
+    return 1;
+  }
+  PushValue(L, v);
+  return 1;
+}
+
 int LMouse(lua_State* L) {
   host::QueueMouse(static_cast<int>(luaL_checkinteger(L, 1)), luaL_checknumber(L, 2), luaL_checknumber(L, 3));
   return 0;
@@ -272,6 +372,8 @@ void Register(lua_State* L) {
       {"repaint", LRepaint},   {"save", LSave},           {"messages", LMessages},
       {"print_messages", LPrintMessages}, {"calls", LCalls}, {"warnings", LWarnings},
       {"msgboxes", LMsgboxes}, {"print_msgboxes", LPrintMsgboxes},
+      {"relation", LRelation}, {"relations", LRelations}, {"regenerate", LRegenerate},
+      {"parameter", LParameter},
       {nullptr, nullptr}};
   static const luaL_Reg user_fns[] = {
       {"mouse", LMouse}, {"cancel", LCancel}, {"msgbox", LMsgbox}, {nullptr, nullptr}};

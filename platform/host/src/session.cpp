@@ -214,6 +214,9 @@ void UnloadAddin(int addin) {
   auto& n = s.notifications;
   n.erase(std::remove_if(n.begin(), n.end(), [&](const Registration& r) { return r.addin == addin; }),
           n.end());
+  auto& rf = s.relation_functions;
+  rf.erase(std::remove_if(rf.begin(), rf.end(), [&](const RelationFunction& r) { return r.addin == addin; }),
+           rf.end());
   for (auto& c : s.commands)
     if (c.addin == addin) c.alive = false;
   for (auto& m : s.menus) {

@@ -72,6 +72,17 @@ struct Registration {
   ProFunction callback = nullptr;
 };
 
+struct RelationFunction {
+  int addin = 0;
+  std::string name;
+  std::vector<int> arg_types;  // descriptor types, in order
+  ProRelationReadFunction read = nullptr;
+  ProRelationWriteFunction write = nullptr;
+  ProRelationArgscheckFunction check = nullptr;
+  bool user_checks = false;
+  void* appdata = nullptr;
+};
+
 struct Window {
   int id = 0;
   ProMdl mdl = nullptr;
@@ -95,6 +106,7 @@ struct Session {
   std::vector<MenuRec> menus;
   std::vector<Command> commands;
   std::vector<Registration> notifications;
+  std::vector<RelationFunction> relation_functions;
   std::set<ProNotifyType> firing;
   std::vector<std::string> message_history;
   size_t message_start = 0;  // first line after the last clear

@@ -9,6 +9,8 @@
 #include "win/codepage.h"
 #include "win/file.h"
 
+static_assert(sizeof(CXmlDoc::ElemRecord) == 32, "element records are 32 bytes");
+
 namespace {
 
 constexpr int kPageRecords = 0x10000;

@@ -109,3 +109,6 @@ ProError ProMousePickGet(int expected_buttons, int* p_button, KitPoint3d positio
 #ifdef __cplusplus
 }
 #endif
+
+// Parameter values and relation functions.
+#include "host/relations.h"
