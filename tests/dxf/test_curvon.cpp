@@ -237,6 +237,14 @@ TEST_F(Curvon, AddedEntitiesAreCopiedAndExported) {
   EXPECT_STREQ(list.Texts[0]->Text, "标记");
   EXPECT_DOUBLE_EQ(list.Texts[0]->Height, 0.3);
   drwExportEntitiesFree(h_, &list);
+
+  // A file read into the drawing replaces its entities.
+  ASSERT_EQ(Load("r12_gbk.dxf"), TRUE);
+  ASSERT_EQ(drwExportEntities(h_, &list), TRUE);
+  EXPECT_EQ(list.LineCount, 4);
+  EXPECT_EQ(list.ArcCount, 1);
+  EXPECT_STREQ(list.Texts[0]->Text, "中文字");
+  drwExportEntitiesFree(h_, &list);
 }
 
 TEST_F(Curvon, ZoomExtentsCentresTheDrawingInTheWindow) {

@@ -61,6 +61,21 @@ TEST(ImportDxf, MapsTheLargerExtentOntoOne) {
   }
 }
 
+// Each import reads into a new drawing; the one before is destroyed.
+TEST(ImportDxf, ReplacesTheBindingsDrawing) {
+  DrawingLibBinding binding;
+  UserSymbol s;
+  ASSERT_TRUE(s.ImportDxf(Dxf("r12_gbk.dxf").c_str(), binding));
+  DRW_HANDLE first = binding.m_drawing;
+  ASSERT_TRUE(s.ImportDxf(Dxf("r2010_utf8.dxf").c_str(), binding));
+  EXPECT_NE(binding.m_drawing, first);
+  EXPECT_EQ(binding.drwDestroy(first), FALSE);
+  DrwEntityList list{};
+  ASSERT_EQ(binding.drwExportEntities(binding.m_drawing, &list), TRUE);
+  EXPECT_EQ(list.LineCount, 4);
+  binding.drwExportEntitiesFree(binding.m_drawing, &list);
+}
+
 TEST(ImportDxf, CutsLongTextsOnACharacterBoundary) {
   DrawingLibBinding binding;
   UserSymbol s;
