@@ -9,6 +9,7 @@
 #include <string>
 
 #include "frame/orsel_exports.h"
+#include "win/debug.h"
 #include "win/library.h"
 #include "win/user.h"
 
@@ -123,6 +124,8 @@ TEST_F(OrselLibrary, FitsTheFrameToARatio) {
     EXPECT_NEAR(b, c.bottom, 1e-3);
     EXPECT_NEAR((r - l) / (t - b), c.ratio, 1e-5);
   }
+  // Each call traces the screen size, which takes no part in the result.
+  EXPECT_EQ(win::DebugTraces().back(), "sx=1920,sy=1080");
 }
 
 TEST_F(OrselLibrary, ToleranceExportsCrossTheBorder) {

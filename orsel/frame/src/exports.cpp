@@ -8,6 +8,8 @@
 #include "pdfconf/pdf_conf.h"
 #include "symcode/symbol_codes.h"
 #include "tolerance/gc_update.h"
+#include "win/debug.h"
+#include "win/window.h"
 
 namespace {
 
@@ -49,6 +51,9 @@ bool TrsnslateText(const char* text, std::string* result) {
 // narrow one heightens it equally above and below, so the box always has the ratio asked for.
 bool GetLeftTopPos(double* left, double* top, double* right, double* bottom, double ratio) {
   return Guarded([&] {
+    CString screen;
+    screen.Format("sx=%d,sy=%d", GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    OutputDebugStringA(screen);
     double l = 0.0, t = kFrameHeight, r = kFrameWidth, b = 0.0;
     if (std::isfinite(ratio) && ratio >= 1.185185) {
       double widen = (ratio * kFrameHeight - kFrameWidth) / 2.0;

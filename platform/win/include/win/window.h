@@ -27,6 +27,11 @@ DWORD GetWindowThreadProcessId(HWND hWnd, LPDWORD lpdwProcessId);
 DWORD GetCurrentThreadId();
 BOOL IsWindow(HWND hWnd);
 
+constexpr int SM_CXSCREEN = 0;
+constexpr int SM_CYSCREEN = 1;
+// The screen is 1920 x 1080 pixels; other indexes answer 0.
+int GetSystemMetrics(int nIndex);
+
 namespace win {
 
 using WindowHandler = std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)>;
