@@ -12,7 +12,12 @@
 
 namespace {
 
-CString g_library_folder;
+// Built on first use: the application object computes the folder while the library's globals
+// are still being constructed.
+CString& LibraryFolderStorage() {
+  static CString folder;
+  return folder;
+}
 
 }  // namespace
 
@@ -81,7 +86,7 @@ CString GetModuleFolder(const void* address_in_module) {
 }
 
 void ComputeLibraryFolder() {
-  g_library_folder = GetModuleFolder(reinterpret_cast<const void*>(&ComputeLibraryFolder));
+  LibraryFolderStorage() = GetModuleFolder(reinterpret_cast<const void*>(&ComputeLibraryFolder));
 }
 
-const CString& LibraryFolder() { return g_library_folder; }
+const CString& LibraryFolder() { return LibraryFolderStorage(); }

@@ -8,6 +8,6 @@
 // Folder of the module that contains the given address (empty when no module holds it).
 CString GetModuleFolder(const void* address_in_module);
 
-// Computes the library folder from this module and keeps it library-wide (g_library_folder).
+// Computes the library folder from this module and keeps it library-wide.
 void ComputeLibraryFolder();
 const CString& LibraryFolder();
