@@ -2,6 +2,7 @@
 #include "pdfconf/pdf_conf.h"
 
 #include "pdf_check.h"
+#include "test_support/command.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,8 @@ TEST_F(PdfConf, WritesTheExactText) {
                 "<papers paper_size=\"2\" file_path0=\"c:\\t\\out2.pdf\" file_path1=\"c:\\t\\out3.pdf\"/>\r\n"
                 "</pdf_configure>\r\n");
   // A real parser reads it.
-  pdfcheck::RunResult lint = pdfcheck::Run("xmllint --noout " + pdfcheck::Quote(conf));
+  test_support::CommandResult lint = test_support::RunCommand(
+      "xmllint --noout " + test_support::ShellQuote(conf), test_support::Streams::kStdoutAndStderr);
   EXPECT_EQ(lint.exit_code, 0) << lint.output;
 
   ASSERT_TRUE(PdfConfWrite("o.pdf", {}, "A3", 1, conf.c_str()));

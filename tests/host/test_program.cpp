@@ -1,30 +1,15 @@
 // The host program: loading add-ins, running session scripts, and its failures.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
-
 #include "helpers.h"
+#include "test_support/command.h"
 
 namespace {
 
-struct RunResult {
-  int exit_code = -1;  // -1 when it did not exit normally (a crash)
-  std::string output;
-};
+using RunResult = test_support::CommandResult;
 
 RunResult RunHost(const std::string& args) {
-  RunResult r;
-  std::string cmd = std::string(HOST_RUN) + " " + args + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-  int status = pclose(p);
-  if (WIFEXITED(status)) r.exit_code = WEXITSTATUS(status);
-  return r;
+  return test_support::RunCommand(std::string(HOST_RUN) + " " + args, test_support::Streams::kStdoutAndStderr);
 }
 
 std::string Probe(const fs::path& dir) {

@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <sys/wait.h>
 #include <vector>
 
 std::string ModuleString(const BarRunBuffer& buffer) {
@@ -15,32 +14,6 @@ std::string ModuleString(const BarRunBuffer& buffer) {
     modules.append(static_cast<size_t>(width), (run & BAR_RUN_DARK) ? '1' : '0');
   }
   return modules;
-}
-
-std::string RunCommand(const std::string& command, int* status) {
-  std::string output;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) {
-    *status = -1;
-    return output;
-  }
-  char chunk[4096];
-  size_t got;
-  while ((got = fread(chunk, 1, sizeof chunk, pipe)) > 0) output.append(chunk, got);
-  int raw = pclose(pipe);
-  *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return output;
-}
-
-std::string ShellQuote(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) {
-    if (c == '\'')
-      quoted += "'\\''";
-    else
-      quoted += c;
-  }
-  return quoted + "'";
 }
 
 namespace {

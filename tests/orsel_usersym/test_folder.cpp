@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "test_support.h"
+#include "test_support/command.h"
 #include "usersym/symbol_folder.h"
 #include "xml/xml_doc.h"
 
@@ -85,24 +86,10 @@ TEST(SymbolFolder, MissingFolderListsNothing) {
 
 namespace {
 
-// Output of a command (stdout), and its exit status.
-std::string RunCommand(const std::string& command, int& status) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) {
-    status = -1;
-    return out;
-  }
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  status = pclose(p);
-  return out;
-}
+using test_support::RunCommand;
 
 std::string XPath(const std::string& file, const std::string& expr) {
-  int status = 0;
-  std::string out = RunCommand("xmllint --xpath '" + expr + "' '" + file + "'", status);
+  auto [status, out] = RunCommand("xmllint --xpath '" + expr + "' '" + file + "'");
   EXPECT_EQ(status, 0) << "xmllint --xpath " << expr;
   if (!out.empty() && out.back() == '\n') out.pop_back();
   return out;
@@ -133,9 +120,7 @@ TEST(FolderXml, IndexOfALibraryFolder) {
   EXPECT_NE(text.find("<file file_name=\"sub\" full_dir=\"" + win_dir + "sub\">\r\n"), std::string::npos);
 
   // A real parser reads it.
-  int status = 0;
-  RunCommand("xmllint --noout '" + index + "'", status);
-  ASSERT_EQ(status, 0);
+  ASSERT_EQ(RunCommand("xmllint --noout '" + index + "'").exit_code, 0);
   EXPECT_EQ(XPath(index, "count(/dir/file)"), "4");
   EXPECT_EQ(XPath(index, "string(/dir/@dir)"), win_dir);
   EXPECT_EQ(XPath(index, "string(/dir/file[1]/@file_name)"), "b.usf");
@@ -165,9 +150,7 @@ TEST(FolderXml, MissingFolderGivesTheRootAlone) {
   const std::string index = lib + "/Folder.xml";
   ASSERT_TRUE(WriteFolderXml(win_dir.c_str(), WinPath(index).c_str()));
   EXPECT_EQ(Text(index), "<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n<dir dir=\"" + win_dir + "\"/>\r\n");
-  int status = 0;
-  RunCommand("xmllint --noout '" + index + "'", status);
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(RunCommand("xmllint --noout '" + index + "'").exit_code, 0);
 }
 
 TEST(FolderXml, FailedWriteIsReported) {

@@ -1,10 +1,11 @@
 // The staged installation folder of Dravik: text files converted to GBK, every icon present.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "test_support/command.h"
 
 namespace fs = std::filesystem;
 
@@ -22,15 +23,9 @@ TEST(DravikStage, TextFilesAreGbkCopiesOfTheSources) {
   const fs::path src = fs::path(SUITE_SOURCE_DIR) / "resources/dravik/text";
   const fs::path stage = fs::path(SUITE_STAGE_DIR) / "dravik/text";
   for (const char* name : {"Velkorn.txt", "Velkorn_menu.txt", "my_view.rbn"}) {
-    std::string cmd = "iconv -f GBK -t UTF-8 '" + (stage / name).string() + "'";
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::string out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    ASSERT_EQ(pclose(p), 0) << name;
-    EXPECT_EQ(out, Read(src / name)) << name;
+    const auto iconv = test_support::RunCommand("iconv -f GBK -t UTF-8 '" + (stage / name).string() + "'");
+    ASSERT_EQ(iconv.exit_code, 0) << name;
+    EXPECT_EQ(iconv.output, Read(src / name)) << name;
   }
   EXPECT_NE(Read(stage / "Velkorn_menu.txt"), Read(src / "Velkorn_menu.txt"));  // really converted
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/session.h"
+#include "test_support/command.h"
 #include "win/debug.h"
 #include "win/user.h"
 
@@ -28,13 +29,9 @@ void WriteBytes(const fs::path& path, const std::string& bytes) {
 
 // xmllint's reading of one attribute of the written file.
 std::string XmlAttribute(const fs::path& file, const std::string& xpath) {
-  std::string command = "xmllint --xpath 'string(" + xpath + ")' '" + file.string() + "'";
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return "<no xmllint>";
-  std::string out;
-  char buf[1024];
-  while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-  if (pclose(p) != 0) return "<xmllint failed>";
+  auto [status, out] =
+      test_support::RunCommand("xmllint --xpath 'string(" + xpath + ")' '" + file.string() + "'");
+  if (status != 0) return "<xmllint failed>";
   if (!out.empty() && out.back() == '\n') out.pop_back();
   return out;
 }

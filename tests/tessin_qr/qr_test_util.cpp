@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <sys/wait.h>
 
 namespace qrtest {
 
@@ -40,19 +39,6 @@ void WritePbm(const Matrix& m, const std::string& path, int scale)
         std::fwrite(row.data(), 1, row.size(), f);
     }
     std::fclose(f);
-}
-
-CommandResult Run(const std::string& command)
-{
-    CommandResult r;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t got;
-    while ((got = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, got);
-    const int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
 }
 
 std::string TempPath(const std::string& suffix)

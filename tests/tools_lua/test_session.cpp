@@ -1,9 +1,7 @@
 // End to end: the host program loads Dravik and runs relations of two models that call its Lua
 // relation functions.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -12,25 +10,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include "test_support/command.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-struct ShellRun {
-  int exit_code = -1;  // -1 when it did not exit normally
-  std::string output;
-};
+using ShellRun = test_support::CommandResult;
 
 ShellRun Shell(const std::string& cmd) {
-  ShellRun r;
-  FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-  int status = pclose(p);
-  if (WIFEXITED(status)) r.exit_code = WEXITSTATUS(status);
-  return r;
+  return test_support::RunCommand(cmd, test_support::Streams::kStdoutAndStderr);
 }
 
 class LuaSession : public ::testing::Test {
