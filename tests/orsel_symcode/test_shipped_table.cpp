@@ -1,22 +1,17 @@
 // The symbol-code table installed in the Dravik folder.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "symcode/symbol_codes.h"
 #include "test_support/command.h"
+#include "test_support/files.h"
 
 namespace {
 
 const std::string kStaged = std::string(SUITE_STAGE_DIR) + "/dravik/symbol_asscii.txt";
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using test_support::ReadFile;
 
 TEST(ShippedTable, IsTheResourceInGbkWithCrLf) {
   const auto iconv = test_support::RunCommand("iconv -f GBK -t UTF-8 '" + kStaged + "'");

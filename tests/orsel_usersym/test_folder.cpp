@@ -3,6 +3,7 @@
 
 #include "test_support.h"
 #include "test_support/command.h"
+#include "test_support/files.h"
 #include "usersym/symbol_folder.h"
 #include "xml/xml_doc.h"
 
@@ -86,6 +87,7 @@ TEST(SymbolFolder, MissingFolderListsNothing) {
 
 namespace {
 
+using test_support::ReadFile;
 using test_support::RunCommand;
 
 std::string XPath(const std::string& file, const std::string& expr) {
@@ -93,11 +95,6 @@ std::string XPath(const std::string& file, const std::string& expr) {
   EXPECT_EQ(status, 0) << "xmllint --xpath " << expr;
   if (!out.empty() && out.back() == '\n') out.pop_back();
   return out;
-}
-
-std::string Text(const std::string& file) {
-  std::vector<char> b = ReadBytes(file);
-  return std::string(b.begin(), b.end());
 }
 
 TEST(FolderXml, IndexOfALibraryFolder) {
@@ -113,7 +110,7 @@ TEST(FolderXml, IndexOfALibraryFolder) {
   const std::string index = lib + "/Folder.xml";
   ASSERT_TRUE(WriteFolderXml(win_dir.c_str(), WinPath(index).c_str()));
 
-  const std::string text = Text(index);
+  const std::string text = ReadFile(index);
   EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n<dir dir=\"" + win_dir + "\">\r\n", 0), 0u)
       << text;
   EXPECT_NE(text.find("<file full_dir=\"" + win_dir + "b.usf\" file_name=\"b.usf\"/>\r\n"), std::string::npos);
@@ -149,7 +146,7 @@ TEST(FolderXml, MissingFolderGivesTheRootAlone) {
   const std::string win_dir = WinPath(lib + "/user_symbol") + "\\";
   const std::string index = lib + "/Folder.xml";
   ASSERT_TRUE(WriteFolderXml(win_dir.c_str(), WinPath(index).c_str()));
-  EXPECT_EQ(Text(index), "<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n<dir dir=\"" + win_dir + "\"/>\r\n");
+  EXPECT_EQ(ReadFile(index), "<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n<dir dir=\"" + win_dir + "\"/>\r\n");
   EXPECT_EQ(RunCommand("xmllint --noout '" + index + "'").exit_code, 0);
 }
 
