@@ -6,9 +6,9 @@
 
 namespace {
 
-using RunResult = test_support::CommandResult;
+using test_support::CommandResult;
 
-RunResult RunHost(const std::string& args) {
+CommandResult RunHost(const std::string& args) {
   return test_support::RunCommand(std::string(HOST_RUN) + " " + args, test_support::Streams::kStdoutAndStderr);
 }
 
@@ -21,7 +21,7 @@ std::string Probe(const fs::path& dir) {
 }
 
 TEST(HostProgram, HelpSaysHow) {
-  RunResult r = RunHost("--help");
+  CommandResult r = RunHost("--help");
   EXPECT_EQ(r.exit_code, 0);
   for (const char* word : {"--addin", "host.open", "host.command", "user.mouse", "Exit status"})
     EXPECT_NE(r.output.find(word), std::string::npos) << word;
@@ -44,7 +44,7 @@ assert(host.command("PROBE_PICKS") == 2)
 host.save(name, "OUT.drw")
 host.print_messages()
 )");
-  RunResult r = RunHost(Probe(dir) + " " + (dir / "s.lua").string());
+  CommandResult r = RunHost(Probe(dir) + " " + (dir / "s.lua").string());
   EXPECT_EQ(r.exit_code, 0) << r.output;
   EXPECT_NE(r.output.find("menu PROBE \"Probe\" (2 commands)"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("PROBE_FOLDER"), std::string::npos);
@@ -73,7 +73,7 @@ TEST(HostProgram, EachAddinSeesItsOwnFolder) {
   // Both register PROBE_FOLDER: the second registration is refused (FD), so the first add-in's
   // command is the one that runs, and it must report the first folder.
   WriteFile(dir / "s.lua", "host.command('PROBE_FOLDER') host.print_messages()\n");
-  RunResult r = RunHost(args + " " + (dir / "s.lua").string());
+  CommandResult r = RunHost(args + " " + (dir / "s.lua").string());
   EXPECT_EQ(r.exit_code, 0) << r.output;
   std::string one = (dir / "one").string() + "/";
   for (char& c : one)
@@ -109,7 +109,7 @@ TEST(HostProgram, FailuresAreClearAndNonZero) {
       {"", 2, "no session script"},
   };
   for (const auto& c : cases) {
-    RunResult r = RunHost(c.args);
+    CommandResult r = RunHost(c.args);
     EXPECT_EQ(r.exit_code, c.code) << c.args << "\n" << r.output;
     EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << "\n" << r.output;
   }
