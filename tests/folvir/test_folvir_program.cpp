@@ -3,6 +3,7 @@
 #include "pdfconf/pdf_conf.h"
 
 #include "pdf_check.h"
+#include "test_support/command.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,8 @@
 #include <unistd.h>
 #include <vector>
 
-using pdfcheck::Quote;
+using test_support::CommandResult;
+using test_support::ShellQuote;
 
 namespace {
 
@@ -21,7 +23,12 @@ const std::string kFolvir = std::string(SUITE_STAGE_DIR) + "/dravik/pdf/Folvir.e
 
 bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
-pdfcheck::RunResult Folvir(const std::string& args) { return pdfcheck::Run(Quote(kFolvir) + " " + args); }
+// The program's messages go to standard output and error alike.
+CommandResult Shell(const std::string& command) {
+  return test_support::RunCommand(command, test_support::Streams::kStdoutAndStderr);
+}
+
+CommandResult Folvir(const std::string& args) { return Shell(ShellQuote(kFolvir) + " " + args); }
 
 class FolvirProgram : public ::testing::Test {
  protected:
@@ -58,14 +65,14 @@ TEST_F(FolvirProgram, ArgumentsAndConfigurationFile) {
     std::string output;
   } cases[] = {
       {"", "请指定配置文件路径\n"},
-      {Quote(conf_) + " " + Quote(conf_), "请指定配置文件路径\n"},
-      {Quote(dir_ + "/missing.xml"), "配置文件不存在\n"},
-      {Quote(dir_ + "/broken.xml"), "无法打开配置文件：" + dir_ + "/broken.xml\n"},
-      {Quote(dir_ + "/other.xml"), "无法打开配置文件：" + dir_ + "/other.xml\n"},
-      {Quote(dir_ + "/100%d%s/c.xml"), "无法打开配置文件：" + dir_ + "/100%d%s/c.xml\n"},
+      {ShellQuote(conf_) + " " + ShellQuote(conf_), "请指定配置文件路径\n"},
+      {ShellQuote(dir_ + "/missing.xml"), "配置文件不存在\n"},
+      {ShellQuote(dir_ + "/broken.xml"), "无法打开配置文件：" + dir_ + "/broken.xml\n"},
+      {ShellQuote(dir_ + "/other.xml"), "无法打开配置文件：" + dir_ + "/other.xml\n"},
+      {ShellQuote(dir_ + "/100%d%s/c.xml"), "无法打开配置文件：" + dir_ + "/100%d%s/c.xml\n"},
   };
   for (const Case& c : cases) {
-    pdfcheck::RunResult r = Folvir(c.args);
+    CommandResult r = Folvir(c.args);
     EXPECT_EQ(r.exit_code, 0) << c.args;
     EXPECT_EQ(r.output, c.output) << c.args;
   }
@@ -78,7 +85,7 @@ TEST_F(FolvirProgram, MergesTheListedFilesThatExist) {
   std::string b = Input("out4.pdf", {{1190.55, 841.89, "SECOND"}, {841.89, 595.28, "THIRD"}});
   ASSERT_TRUE(PdfConfWrite(out_.c_str(), {a.c_str(), missing.c_str(), b.c_str()}, "A0", 0,
                            conf_.c_str()));
-  pdfcheck::RunResult r = Folvir(Quote(conf_));
+  CommandResult r = Folvir(ShellQuote(conf_));
   EXPECT_EQ(r.exit_code, 1) << r.output;
   EXPECT_EQ(r.output, "m_output_path=" + out_ + "\nmk.GetAttrib(\"paper_size\")=3\n" + a + "\n" +
                           missing + "\n" + b + "\n");
@@ -105,7 +112,7 @@ TEST_F(FolvirProgram, WrittenThroughOrselsExports) {
   ASSERT_TRUE(write && read);
   std::string a = Input("out2.pdf", {{841.89, 595.28, "ROAD"}});
   ASSERT_TRUE(write(out_.c_str(), {a.c_str()}, "A0", 0, conf_.c_str()));
-  pdfcheck::RunResult r = Folvir(Quote(conf_));
+  CommandResult r = Folvir(ShellQuote(conf_));
   EXPECT_EQ(r.exit_code, 1) << r.output;
   EXPECT_TRUE(pdfcheck::QpdfCheck(out_));
 
@@ -126,7 +133,7 @@ TEST_F(FolvirProgram, SpacingAndContinuousPaperFromTheFile) {
   std::ofstream(conf_) << "<pdf_configure m_output_path=\"" << out_
                        << "\" m_paper_size=\"A0\" m_bPaperExtend=\"1\" m_paper_deta=\"0.900000\">"
                        << "<papers paper_size=\"1\" file_path0=\"" << a << "\"/></pdf_configure>";
-  pdfcheck::RunResult r = Folvir(Quote(conf_));
+  CommandResult r = Folvir(ShellQuote(conf_));
   EXPECT_EQ(r.exit_code, 1) << r.output;
   pdfcheck::PdfInfo info = pdfcheck::ReadInfo(out_);
   ASSERT_EQ(info.sizes.size(), 1u);
@@ -152,7 +159,7 @@ TEST_F(FolvirProgram, GbkPaths) {
   std::string conf_gbk = folder_gbk + "\\pdf_conf.xml";
   ASSERT_TRUE(PdfConfWrite((folder_gbk + "\\merged.pdf").c_str(), {(folder_gbk + "\\a.pdf").c_str()},
                            "A0", 0, conf_gbk.c_str()));
-  pdfcheck::RunResult r = Folvir(Quote(conf_gbk));
+  CommandResult r = Folvir(ShellQuote(conf_gbk));
   EXPECT_EQ(r.exit_code, 1) << r.output;
   EXPECT_TRUE(pdfcheck::QpdfCheck(folder_utf8 + "/merged.pdf"));
 }
@@ -177,7 +184,7 @@ TEST_F(FolvirProgram, NoOutputWhenNothingIsPlaced) {
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(PdfConfWrite(out_.c_str(), c.files, c.paper, 0, conf_.c_str()));
-    pdfcheck::RunResult r = Folvir(Quote(conf_));
+    CommandResult r = Folvir(ShellQuote(conf_));
     EXPECT_EQ(r.exit_code, 0) << c.name;
     ASSERT_GE(r.output.size(), c.last_line.size()) << c.name;
     EXPECT_EQ(r.output.substr(r.output.size() - c.last_line.size()), c.last_line) << c.name;
@@ -189,7 +196,7 @@ TEST_F(FolvirProgram, UnwritableOutput) {
   std::string a = Input("a.pdf", {{595.28, 841.89, "A"}});
   std::string bad = dir_ + "/no/such/merged.pdf";
   ASSERT_TRUE(PdfConfWrite(bad.c_str(), {a.c_str()}, "A0", 0, conf_.c_str()));
-  pdfcheck::RunResult r = Folvir(Quote(conf_));
+  CommandResult r = Folvir(ShellQuote(conf_));
   EXPECT_EQ(r.exit_code, 0);
   std::string expected_start = "Error: Couldn't open PDF file '" + bad + "' for writing (";
   EXPECT_NE(r.output.find(expected_start), std::string::npos) << r.output;
@@ -202,7 +209,7 @@ TEST_F(FolvirProgram, HugeSheetCountIsRefused) {
   std::ofstream(conf_) << "<pdf_configure m_output_path=\"" << out_
                        << "\" m_paper_size=\"A0\"><papers paper_size=\"2147483647\"/></pdf_configure>";
   // At most 512 MiB of address space.
-  pdfcheck::RunResult r = pdfcheck::Run("ulimit -v 524288; " + Quote(kFolvir) + " " + Quote(conf_));
+  CommandResult r = Shell("ulimit -v 524288; " + ShellQuote(kFolvir) + " " + ShellQuote(conf_));
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_NE(r.output.find("无法打开配置文件：" + conf_ + "\n"), std::string::npos) << r.output;
   EXPECT_FALSE(Exists(out_));

@@ -2,6 +2,8 @@
 #include "pdfconf/pdf_conf.h"
 
 #include "pdf_check.h"
+#include "test_support/command.h"
+#include "test_support/files.h"
 
 #include <gtest/gtest.h>
 
@@ -12,16 +14,8 @@
 
 namespace {
 
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+using test_support::ReadFile;
+using test_support::WriteFile;
 
 class PdfConf : public ::testing::Test {
  protected:
@@ -33,25 +27,26 @@ TEST_F(PdfConf, WritesTheExactText) {
   std::string conf = dir_ + "/pdf_conf.xml";
   ASSERT_TRUE(PdfConfWrite("c:\\output.pdf", {"c:\\t\\out2.pdf", "c:\\t\\out3.pdf"}, "A0", 0,
                            conf.c_str()));
-  EXPECT_EQ(ReadBytes(conf),
+  EXPECT_EQ(ReadFile(conf),
             "<pdf_configure m_output_path=\"c:\\output.pdf\" m_paper_size=\"A0\" m_configure_path=\"" +
                 conf +
                 "\" m_bPaperExtend=\"0\" m_side_width=\"10.000000\" m_paper_deta=\"10.000000\">\r\n"
                 "<papers paper_size=\"2\" file_path0=\"c:\\t\\out2.pdf\" file_path1=\"c:\\t\\out3.pdf\"/>\r\n"
                 "</pdf_configure>\r\n");
   // A real parser reads it.
-  pdfcheck::RunResult lint = pdfcheck::Run("xmllint --noout " + pdfcheck::Quote(conf));
+  test_support::CommandResult lint = test_support::RunCommand(
+      "xmllint --noout " + test_support::ShellQuote(conf), test_support::Streams::kStdoutAndStderr);
   EXPECT_EQ(lint.exit_code, 0) << lint.output;
 
   ASSERT_TRUE(PdfConfWrite("o.pdf", {}, "A3", 1, conf.c_str()));
-  EXPECT_NE(ReadBytes(conf).find("\r\n<papers paper_size=\"0\"/>\r\n"), std::string::npos);
+  EXPECT_NE(ReadFile(conf).find("\r\n<papers paper_size=\"0\"/>\r\n"), std::string::npos);
 }
 
 TEST_F(PdfConf, ReadsBackWhatWasWritten) {
   std::string conf = dir_ + "/pdf_conf.xml";
   std::vector<CString> files = {"d:\\a&b\\<1>.pdf", "d:\\\"q\"\\'2'.pdf", "\xCD\xBC\xD6\xBD.pdf"};
   ASSERT_TRUE(PdfConfWrite("d:\\R&D\\out.pdf", files, "A0", 1, conf.c_str()));
-  std::string text = ReadBytes(conf);
+  std::string text = ReadFile(conf);
   EXPECT_NE(text.find("d:\\R&amp;D\\out.pdf"), std::string::npos);
   EXPECT_NE(text.find("&lt;1&gt;"), std::string::npos);
   EXPECT_NE(text.find("&quot;q&quot;"), std::string::npos);
@@ -89,7 +84,7 @@ TEST_F(PdfConf, ReadsHandWrittenFiles) {
       {"negative count", "<pdf_configure><papers paper_size=\"-5\" file_path0=\"a\"/></pdf_configure>", {}, 0},
   };
   for (const Case& c : cases) {
-    WriteBytes(conf, c.text);
+    WriteFile(conf, c.text);
     pdf_configure rec;
     rec.m_file_paths = {"stale"};
     ASSERT_TRUE(ReadPdfConfigure(conf.c_str(), &rec)) << c.name;
@@ -113,7 +108,7 @@ TEST_F(PdfConf, RefusesBadFilesAndKeepsTheCallersValues) {
       {"count above the bound", "<pdf_configure><papers paper_size=\"100001\"/></pdf_configure>"},
   };
   for (const Case& c : cases) {
-    WriteBytes(conf, c.text);
+    WriteFile(conf, c.text);
     CString output = "keep", paper = "A9", path = conf.c_str();
     std::vector<CString> files = {"keep"};
     int extend = 7;
@@ -128,7 +123,7 @@ TEST_F(PdfConf, RefusesBadFilesAndKeepsTheCallersValues) {
   int extend = 0;
   EXPECT_FALSE(PdfConfRead(&output, &files, &paper, &extend, &path));
   // At the bound it still reads.
-  WriteBytes(conf, "<pdf_configure><papers paper_size=\"100000\"/></pdf_configure>");
+  WriteFile(conf, "<pdf_configure><papers paper_size=\"100000\"/></pdf_configure>");
   pdf_configure rec;
   ASSERT_TRUE(ReadPdfConfigure(conf.c_str(), &rec));
   EXPECT_EQ(rec.m_file_paths.size(), 100000u);

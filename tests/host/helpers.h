@@ -1,4 +1,4 @@
-// Scratch folders and small file helpers for the host tests.
+// Scratch folders and file helpers for the host tests.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "test_support/files.h"
 
 namespace fs = std::filesystem;
 
@@ -22,14 +24,5 @@ inline fs::path ScratchDir() {
   return dir;
 }
 
-inline void WriteFile(const fs::path& p, const std::string& bytes) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << bytes;
-}
-
-inline std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test_support::ReadFile;
+using test_support::WriteFile;

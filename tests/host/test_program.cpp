@@ -1,30 +1,15 @@
 // The host program: loading add-ins, running session scripts, and its failures.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
-
 #include "helpers.h"
+#include "test_support/command.h"
 
 namespace {
 
-struct RunResult {
-  int exit_code = -1;  // -1 when it did not exit normally (a crash)
-  std::string output;
-};
+using test_support::CommandResult;
 
-RunResult RunHost(const std::string& args) {
-  RunResult r;
-  std::string cmd = std::string(HOST_RUN) + " " + args + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-  int status = pclose(p);
-  if (WIFEXITED(status)) r.exit_code = WEXITSTATUS(status);
-  return r;
+CommandResult RunHost(const std::string& args) {
+  return test_support::RunCommand(std::string(HOST_RUN) + " " + args, test_support::Streams::kStdoutAndStderr);
 }
 
 std::string Probe(const fs::path& dir) {
@@ -36,7 +21,7 @@ std::string Probe(const fs::path& dir) {
 }
 
 TEST(HostProgram, HelpSaysHow) {
-  RunResult r = RunHost("--help");
+  CommandResult r = RunHost("--help");
   EXPECT_EQ(r.exit_code, 0);
   for (const char* word : {"--addin", "host.open", "host.command", "user.mouse", "Exit status"})
     EXPECT_NE(r.output.find(word), std::string::npos) << word;
@@ -59,7 +44,7 @@ assert(host.command("PROBE_PICKS") == 2)
 host.save(name, "OUT.drw")
 host.print_messages()
 )");
-  RunResult r = RunHost(Probe(dir) + " " + (dir / "s.lua").string());
+  CommandResult r = RunHost(Probe(dir) + " " + (dir / "s.lua").string());
   EXPECT_EQ(r.exit_code, 0) << r.output;
   EXPECT_NE(r.output.find("menu PROBE \"Probe\" (2 commands)"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("PROBE_FOLDER"), std::string::npos);
@@ -88,7 +73,7 @@ TEST(HostProgram, EachAddinSeesItsOwnFolder) {
   // Both register PROBE_FOLDER: the second registration is refused (FD), so the first add-in's
   // command is the one that runs, and it must report the first folder.
   WriteFile(dir / "s.lua", "host.command('PROBE_FOLDER') host.print_messages()\n");
-  RunResult r = RunHost(args + " " + (dir / "s.lua").string());
+  CommandResult r = RunHost(args + " " + (dir / "s.lua").string());
   EXPECT_EQ(r.exit_code, 0) << r.output;
   std::string one = (dir / "one").string() + "/";
   for (char& c : one)
@@ -124,7 +109,7 @@ TEST(HostProgram, FailuresAreClearAndNonZero) {
       {"", 2, "no session script"},
   };
   for (const auto& c : cases) {
-    RunResult r = RunHost(c.args);
+    CommandResult r = RunHost(c.args);
     EXPECT_EQ(r.exit_code, c.code) << c.args << "\n" << r.output;
     EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << "\n" << r.output;
   }

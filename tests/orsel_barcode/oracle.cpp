@@ -3,9 +3,9 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sys/wait.h>
 #include <vector>
+
+#include "test_support/pbm.h"
 
 std::string ModuleString(const BarRunBuffer& buffer) {
   std::string modules;
@@ -15,32 +15,6 @@ std::string ModuleString(const BarRunBuffer& buffer) {
     modules.append(static_cast<size_t>(width), (run & BAR_RUN_DARK) ? '1' : '0');
   }
   return modules;
-}
-
-std::string RunCommand(const std::string& command, int* status) {
-  std::string output;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) {
-    *status = -1;
-    return output;
-  }
-  char chunk[4096];
-  size_t got;
-  while ((got = fread(chunk, 1, sizeof chunk, pipe)) > 0) output.append(chunk, got);
-  int raw = pclose(pipe);
-  *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return output;
-}
-
-std::string ShellQuote(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) {
-    if (c == '\'')
-      quoted += "'\\''";
-    else
-      quoted += c;
-  }
-  return quoted + "'";
 }
 
 namespace {
@@ -69,18 +43,8 @@ void WritePbm(const BarRunBuffer& buffer, const std::string& path, int quiet, in
   const int height = bar_height + 10 + 2 * quiet;
   PixelCanvas canvas(width, height);
   DrawBarRuns(buffer, canvas, quiet, quiet, quiet + bar_height, quiet + bar_height + 10);
-  std::ofstream out(path, std::ios::binary);
-  out << "P1\n" << width * scale << ' ' << height * scale << '\n';
-  int column = 0;  // plain PBM lines stay within 70 characters
-  for (int y = 0; y < height * scale; ++y)
-    for (int x = 0; x < width * scale; ++x) {
-      out << (canvas.pixels()[static_cast<size_t>(y / scale * width + x / scale)] ? '1' : '0');
-      if (++column == 70) {
-        out << '\n';
-        column = 0;
-      }
-    }
-  out << '\n';
+  test_support::WritePbm(path, width, height, scale,
+                         [&](int x, int y) { return canvas.pixels()[static_cast<size_t>(y * width + x)] != 0; });
 }
 
 std::string TempPath(const std::string& stem, const std::string& extension) {

@@ -8,13 +8,7 @@
 // '1' for a dark module, '0' for a light one, wide runs as wide_width modules.
 std::string ModuleString(const BarRunBuffer& buffer);
 
-// Runs a shell command; returns its standard output and sets the exit status.
-std::string RunCommand(const std::string& command, int* status);
-
-// The text as one single-quoted shell word.
-std::string ShellQuote(const std::string& text);
-
-// Writes the runs as a plain PBM image: drawn by the preview drawing at one column per module,
+// Writes the runs as a PBM image: drawn by the preview drawing at one column per module,
 // with white quiet zones of quiet modules on every side, then every pixel magnified to a square
 // of scale pixels (zbar misses some symbols at one pixel per module, zint's own images as well).
 void WritePbm(const BarRunBuffer& buffer, const std::string& path, int quiet, int scale);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "oracle.h"
+#include "test_support/command.h"
 
 namespace {
 
@@ -81,9 +82,8 @@ TEST_P(ZbarDecode, RunsDecodeToContent) {
 
   const std::string image = TempPath("decode", ".pbm");
   WritePbm(buffer, image, 15, 2);
-  int status = 0;
-  std::string output = RunCommand(
-      "zbarimg -q --raw --nodbus -Sdisable " + ZbarOptions(c.symbology) + " " + image, &status);
+  auto [status, output] = test_support::RunCommand("zbarimg -q --raw --nodbus -Sdisable " +
+                                                   ZbarOptions(c.symbology) + " " + image);
   std::remove(image.c_str());
   ASSERT_EQ(status, 0) << "zbarimg found no symbol (or is not installed)";
   if (!output.empty() && output.back() == '\n') output.pop_back();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "oracle.h"
+#include "test_support/command.h"
 
 namespace {
 
@@ -27,10 +28,8 @@ std::string ZintEscape(const std::string& text) {
 
 // The first row of zint's hexadecimal dump as modules, trailing light padding removed.
 std::string ZintModules(int type, const std::string& content) {
-  int status = 0;
-  std::string dump = RunCommand("zint --dump --esc -b " + std::to_string(type) + " -d " +
-                                    ShellQuote(ZintEscape(content)),
-                                &status);
+  const auto [status, dump] = test_support::RunCommand("zint --dump --esc -b " + std::to_string(type) + " -d " +
+                                                       test_support::ShellQuote(ZintEscape(content)));
   EXPECT_EQ(status, 0) << "zint failed (or is not installed): " << dump;
   std::string modules;
   for (char c : dump) {

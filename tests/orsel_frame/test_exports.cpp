@@ -1,7 +1,6 @@
 // The Orsel library as the add-ins see it: loaded by file name, exports looked up by name.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -9,6 +8,7 @@
 #include <string>
 
 #include "frame/orsel_exports.h"
+#include "test_support/command.h"
 #include "win/debug.h"
 #include "win/library.h"
 #include "win/user.h"
@@ -26,13 +26,10 @@ std::string StagedLibrary() { return std::string(SUITE_STAGE_DIR) + "/dravik/Ors
 TEST(OrselFrame, NmListsExactlyTheExports) {
   for (const std::string& path : {std::string(ORSEL_LIBRARY_PATH), StagedLibrary()}) {
     SCOPED_TRACE(path);
-    std::string command = "nm -D --defined-only '" + path + "' 2>&1";
-    FILE* p = popen(command.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::string output;
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) output.append(buf, n);
-    ASSERT_EQ(pclose(p), 0) << output;
+    const auto nm = test_support::RunCommand("nm -D --defined-only '" + path + "'",
+                                             test_support::Streams::kStdoutAndStderr);
+    const std::string& output = nm.output;
+    ASSERT_EQ(nm.exit_code, 0) << output;
     std::set<std::string> names;
     std::istringstream lines(output);
     std::string line;

@@ -1,30 +1,22 @@
 // The symbol-code table installed in the Dravik folder.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "symcode/symbol_codes.h"
+#include "test_support/command.h"
+#include "test_support/files.h"
 
 namespace {
 
 const std::string kStaged = std::string(SUITE_STAGE_DIR) + "/dravik/symbol_asscii.txt";
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using test_support::ReadFile;
 
 TEST(ShippedTable, IsTheResourceInGbkWithCrLf) {
-  std::string command = "iconv -f GBK -t UTF-8 '" + kStaged + "'";
-  FILE* p = popen(command.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  std::string decoded;
-  char buf[4096];
-  while (size_t n = fread(buf, 1, sizeof buf, p)) decoded.append(buf, n);
-  ASSERT_EQ(pclose(p), 0) << "iconv could not decode " << kStaged;
+  const auto iconv = test_support::RunCommand("iconv -f GBK -t UTF-8 '" + kStaged + "'");
+  const std::string& decoded = iconv.output;
+  ASSERT_EQ(iconv.exit_code, 0) << "iconv could not decode " << kStaged;
   std::string expected;
   for (char c : ReadFile(std::string(SUITE_SOURCE_DIR) + "/resources/orsel/symbol_asscii.txt")) {
     if (c == '\n') expected += '\r';

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "table_fixture.h"
+#include "test_support/files.h"
 #include "tolerance/tolerance_table.h"
 
 namespace {
@@ -22,6 +23,7 @@ namespace {
 using orsel::LookupTolerance;
 using orsel::ToleranceRowEntry;
 using orsel::ToleranceTable;
+using test_support::ReadFile;
 using tol_test::IsoFolder;
 
 struct Range {
@@ -300,12 +302,6 @@ TEST(Iso286Tables, NoValueWhereTheStandardGivesNone) {
     EXPECT_DOUBLE_EQ(e.lowerSize, 1);
 }
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::vector<std::string> TtlFiles(const std::string& dir) {
     std::vector<std::string> names;

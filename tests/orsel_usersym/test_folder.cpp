@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "test_support.h"
+#include "test_support/command.h"
+#include "test_support/files.h"
 #include "usersym/symbol_folder.h"
 #include "xml/xml_doc.h"
 
@@ -85,32 +87,14 @@ TEST(SymbolFolder, MissingFolderListsNothing) {
 
 namespace {
 
-// Output of a command (stdout), and its exit status.
-std::string RunCommand(const std::string& command, int& status) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) {
-    status = -1;
-    return out;
-  }
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  status = pclose(p);
-  return out;
-}
+using test_support::ReadFile;
+using test_support::RunCommand;
 
 std::string XPath(const std::string& file, const std::string& expr) {
-  int status = 0;
-  std::string out = RunCommand("xmllint --xpath '" + expr + "' '" + file + "'", status);
+  auto [status, out] = RunCommand("xmllint --xpath '" + expr + "' '" + file + "'");
   EXPECT_EQ(status, 0) << "xmllint --xpath " << expr;
   if (!out.empty() && out.back() == '\n') out.pop_back();
   return out;
-}
-
-std::string Text(const std::string& file) {
-  std::vector<char> b = ReadBytes(file);
-  return std::string(b.begin(), b.end());
 }
 
 TEST(FolderXml, IndexOfALibraryFolder) {
@@ -126,16 +110,14 @@ TEST(FolderXml, IndexOfALibraryFolder) {
   const std::string index = lib + "/Folder.xml";
   ASSERT_TRUE(WriteFolderXml(win_dir.c_str(), WinPath(index).c_str()));
 
-  const std::string text = Text(index);
+  const std::string text = ReadFile(index);
   EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n<dir dir=\"" + win_dir + "\">\r\n", 0), 0u)
       << text;
   EXPECT_NE(text.find("<file full_dir=\"" + win_dir + "b.usf\" file_name=\"b.usf\"/>\r\n"), std::string::npos);
   EXPECT_NE(text.find("<file file_name=\"sub\" full_dir=\"" + win_dir + "sub\">\r\n"), std::string::npos);
 
   // A real parser reads it.
-  int status = 0;
-  RunCommand("xmllint --noout '" + index + "'", status);
-  ASSERT_EQ(status, 0);
+  ASSERT_EQ(RunCommand("xmllint --noout '" + index + "'").exit_code, 0);
   EXPECT_EQ(XPath(index, "count(/dir/file)"), "4");
   EXPECT_EQ(XPath(index, "string(/dir/@dir)"), win_dir);
   EXPECT_EQ(XPath(index, "string(/dir/file[1]/@file_name)"), "b.usf");
@@ -164,10 +146,8 @@ TEST(FolderXml, MissingFolderGivesTheRootAlone) {
   const std::string win_dir = WinPath(lib + "/user_symbol") + "\\";
   const std::string index = lib + "/Folder.xml";
   ASSERT_TRUE(WriteFolderXml(win_dir.c_str(), WinPath(index).c_str()));
-  EXPECT_EQ(Text(index), "<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n<dir dir=\"" + win_dir + "\"/>\r\n");
-  int status = 0;
-  RunCommand("xmllint --noout '" + index + "'", status);
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(ReadFile(index), "<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n<dir dir=\"" + win_dir + "\"/>\r\n");
+  EXPECT_EQ(RunCommand("xmllint --noout '" + index + "'").exit_code, 0);
 }
 
 TEST(FolderXml, FailedWriteIsReported) {

@@ -12,8 +12,9 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
-#include <sys/wait.h>
 #include <unistd.h>
+
+#include "test_support/command.h"
 
 namespace pdfcheck {
 
@@ -45,27 +46,12 @@ void MakePdf(const std::string& path, const std::vector<PageSpec>& pages) {
   cairo_surface_destroy(surface);
 }
 
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) {
-    if (c == '\'')
-      q += "'\\''";
-    else
-      q += c;
-  }
-  return q + "'";
-}
+using test_support::CommandResult;
+using test_support::ShellQuote;
 
-RunResult Run(const std::string& command) {
-  RunResult r{-1, ""};
-  FILE* f = popen((command + " 2>&1").c_str(), "r");
-  if (!f) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, f)) > 0) r.output.append(buf, n);
-  int status = pclose(f);
-  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+// The PDF tools report on standard error as well.
+static CommandResult Run(const std::string& command) {
+  return test_support::RunCommand(command, test_support::Streams::kStdoutAndStderr);
 }
 
 static std::string Unescape(std::string s) {
@@ -83,7 +69,7 @@ static std::string Unescape(std::string s) {
 
 std::vector<TextPage> ReadWords(const std::string& pdf) {
   std::vector<TextPage> pages;
-  RunResult r = Run("pdftotext -bbox " + Quote(pdf) + " -");
+  CommandResult r = Run("pdftotext -bbox " + ShellQuote(pdf) + " -");
   EXPECT_EQ(r.exit_code, 0) << r.output;
   std::regex page_re(R"re(<page width="([0-9.]+)" height="([0-9.]+)">)re");
   std::regex word_re(
@@ -110,14 +96,14 @@ const Word* FindWord(const TextPage& page, const std::string& text) {
 }
 
 bool QpdfCheck(const std::string& pdf, std::string* report) {
-  RunResult r = Run("qpdf --check " + Quote(pdf));
+  CommandResult r = Run("qpdf --check " + ShellQuote(pdf));
   if (report) *report = r.output;
   return r.exit_code == 0 && r.output.find("No syntax or stream encoding errors") != std::string::npos;
 }
 
 PdfInfo ReadInfo(const std::string& pdf) {
   PdfInfo info;
-  RunResult r = Run("pdfinfo -f 1 -l 100000 " + Quote(pdf));
+  CommandResult r = Run("pdfinfo -f 1 -l 100000 " + ShellQuote(pdf));
   EXPECT_EQ(r.exit_code, 0) << r.output;
   std::smatch m;
   std::regex pages_re(R"(Pages:\s+(\d+))");
@@ -135,8 +121,8 @@ Raster Render(const std::string& pdf, int page, double dpi) {
   std::string base = dir + "/r";
   char cmd_dpi[32];
   std::snprintf(cmd_dpi, sizeof cmd_dpi, "%g", dpi);
-  RunResult r = Run("pdftoppm -gray -r " + std::string(cmd_dpi) + " -f " + std::to_string(page) +
-                    " -l " + std::to_string(page) + " -singlefile " + Quote(pdf) + " " + Quote(base));
+  CommandResult r = Run("pdftoppm -gray -r " + std::string(cmd_dpi) + " -f " + std::to_string(page) +
+                    " -l " + std::to_string(page) + " -singlefile " + ShellQuote(pdf) + " " + ShellQuote(base));
   EXPECT_EQ(r.exit_code, 0) << r.output;
   std::ifstream in(base + ".pgm", std::ios::binary);
   std::string magic;

@@ -18,14 +18,6 @@ struct PageSpec {
 // Writes a PDF with the given pages (UTF-8 path). Fails the current test on error.
 void MakePdf(const std::string& path, const std::vector<PageSpec>& pages);
 
-struct RunResult {
-  int exit_code;
-  std::string output;  // standard output and error together
-};
-// Runs a shell command.
-RunResult Run(const std::string& command);
-std::string Quote(const std::string& s);
-
 struct Word {
   std::string text;
   double x_min, y_min, x_max, y_max;  // PDF coordinates: origin at the lower left

@@ -1,30 +1,14 @@
 // End to end: the host program runs the bundled example session with Dravik.
-#include <sys/wait.h>
-
-#include <cstdio>
-
 #include "dravik_fixture.h"
+#include "test_support/command.h"
 
 namespace {
 
-std::string RunHost(const std::string& args, int* exit_code) {
-  std::string cmd = std::string(HOST_RUN) + " " + args + " 2>&1";
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  int status = pclose(p);
-  *exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return out;
-}
-
 TEST_F(DravikSession, ExampleSessionShowsTheMenuAndRunsACommand) {
-  int code = -1;
-  std::string out = RunHost(std::string("--addin ") + DRAVIK_LIBRARY + " " + folder_.string() + " " +
-                                SUITE_SOURCE_DIR + "/examples/dravik/session.lua",
-                            &code);
+  const auto [code, out] = test_support::RunCommand(std::string(HOST_RUN) + " --addin " + DRAVIK_LIBRARY + " " +
+                                                        folder_.string() + " " + SUITE_SOURCE_DIR +
+                                                        "/examples/dravik/session.lua",
+                                                    test_support::Streams::kStdoutAndStderr);
   ASSERT_EQ(code, 0) << out;
   // The menu as printed (UTF-8), in its order, with the drawing current.
   size_t at = out.find(u8"menu QUILLBAR \"绘图工具\" (15 commands)");

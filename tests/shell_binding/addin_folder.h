@@ -8,6 +8,7 @@
 #include <string>
 
 #include "afx/cstring.h"
+#include "test_support/files.h"
 
 namespace bindingtest {
 
@@ -33,13 +34,7 @@ class AddinFolder {
   std::string path_;
 };
 
-inline std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-inline void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+using test_support::ReadFile;
+using test_support::WriteFile;
 
 }  // namespace bindingtest

@@ -70,7 +70,7 @@ TEST_F(Binding, PresentLibraryWithoutTableLeavesTextsAlone) {
   folder_.Install(kOrsel, "Orsel64_v120.dll");
   EXPECT_EQ(TranslateSymbolText("%%c10"), "%%c10");
   EXPECT_FALSE(EditTextFile(CString((folder_ / "~tmp.txt").c_str())));
-  bindingtest::WriteBytes(folder_ / "symbol_asscii.txt", "1\n%%c\n");  // fewer than three lines
+  bindingtest::WriteFile(folder_ / "symbol_asscii.txt", "1\n%%c\n");  // fewer than three lines
   EXPECT_EQ(TranslateSymbolText("%%c10"), "%%c10");
   EXPECT_TRUE(MessageTexts().empty());
 }

@@ -28,8 +28,8 @@ TEST_F(Prompt, ConfirmedEditorGivesTheLinesJoined) {
   CString result = "before";
   EXPECT_TRUE(PromptForText("title", "label", &result, "a\r\n\r\nb"));
   EXPECT_EQ(result, "a\r\nb");
-  EXPECT_EQ(bindingtest::ReadBytes(folder_ / "~tmp.txt"), "a\r\nb\r\n");
-  EXPECT_EQ(bindingtest::ReadBytes(log), bindingtest::g_folder + "~tmp.txt");
+  EXPECT_EQ(bindingtest::ReadFile(folder_ / "~tmp.txt"), "a\r\nb\r\n");
+  EXPECT_EQ(bindingtest::ReadFile(log), bindingtest::g_folder + "~tmp.txt");
 }
 
 TEST_F(Prompt, LongPathsReachTheEditorWhole) {
@@ -39,14 +39,14 @@ TEST_F(Prompt, LongPathsReachTheEditorWhole) {
   std::string path = bindingtest::g_folder + std::string(200, 'd') + "\\" + std::string(200, 'e') + "\\" +
                      std::string(200, 'f') + "\\文本.txt";
   EXPECT_TRUE(EditTextFile(CString(path.c_str())));
-  EXPECT_EQ(bindingtest::ReadBytes(log), path);
+  EXPECT_EQ(bindingtest::ReadFile(log), path);
 }
 
 TEST_F(Prompt, WithoutOrselTheTextStays) {
   CString result = "before";
   EXPECT_FALSE(PromptForText("title", "label", &result, "x\ny"));
   EXPECT_EQ(result, "before");
-  EXPECT_EQ(bindingtest::ReadBytes(folder_ / "~tmp.txt"), "x\r\ny\r\n");
+  EXPECT_EQ(bindingtest::ReadFile(folder_ / "~tmp.txt"), "x\r\ny\r\n");
   EXPECT_TRUE(win::user::Records("msgbox").empty());
 }
 
@@ -61,7 +61,7 @@ TEST_F(Prompt, CancelledEditorLeavesTheResult) {
 
 TEST_F(Prompt, MessagesGoToTheMessageArea) {
   std::filesystem::create_directories(folder_ / "text");
-  bindingtest::WriteBytes(folder_ / "text/Velkorn.txt", "USER %0s\n%0s\n");
+  bindingtest::WriteFile(folder_ / "text/Velkorn.txt", "USER %0s\n%0s\n");
   host::ResetSession();
   ASSERT_GE(host::RegisterAddin("dravik", folder_ / ""), 1);
   DisplayUserMessage("请选择尺寸");

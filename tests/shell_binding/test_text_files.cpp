@@ -40,10 +40,10 @@ TEST(TextFiles, WrittenLinesComeBackJoined) {
   AddinFolder folder;
   CString path((folder / "~tmp.txt").c_str());
   WriteTextLines(path, "a\r\n\r\nb");
-  EXPECT_EQ(bindingtest::ReadBytes(folder / "~tmp.txt"), "a\r\nb\r\n");
+  EXPECT_EQ(bindingtest::ReadFile(folder / "~tmp.txt"), "a\r\nb\r\n");
   EXPECT_EQ(ReadTextFileJoined(path), "a\r\nb");
 
-  bindingtest::WriteBytes(folder / "edited.txt", "a\r\n\r\nb\r\nlast");
+  bindingtest::WriteFile(folder / "edited.txt", "a\r\n\r\nb\r\nlast");
   EXPECT_EQ(ReadTextFileJoined(CString((folder / "edited.txt").c_str())), "a\r\n\r\nb\r\nlast");
   EXPECT_EQ(ReadTextFileJoined(CString((folder / "absent.txt").c_str())), "");
 

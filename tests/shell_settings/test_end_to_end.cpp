@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "host/session.h"
+#include "test_support/command.h"
+#include "test_support/files.h"
 #include "win/debug.h"
 #include "win/user.h"
 
@@ -16,25 +18,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+using test_support::ReadFile;
+using test_support::WriteFile;
 
 // xmllint's reading of one attribute of the written file.
 std::string XmlAttribute(const fs::path& file, const std::string& xpath) {
-  std::string command = "xmllint --xpath 'string(" + xpath + ")' '" + file.string() + "'";
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return "<no xmllint>";
-  std::string out;
-  char buf[1024];
-  while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-  if (pclose(p) != 0) return "<xmllint failed>";
+  auto [status, out] =
+      test_support::RunCommand("xmllint --xpath 'string(" + xpath + ")' '" + file.string() + "'");
+  if (status != 0) return "<xmllint failed>";
   if (!out.empty() && out.back() == '\n') out.pop_back();
   return out;
 }
@@ -75,10 +66,10 @@ class DravikWithOrsel : public ::testing::Test {
 };
 
 TEST_F(DravikWithOrsel, SettingsReadAtStartUpAndWrittenAtUnload) {
-  WriteBytes(folder_ / "global_configure.xml",
+  WriteFile(folder_ / "global_configure.xml",
              "<global_configure m_scale=\"2\" m_codestyle=\"3\">\r\n<mdl_record_conf m_dpi=\"7\"/>\r\n"
              "</global_configure>\r\n");
-  WriteBytes(folder_ / "pdf" / "pdf_conf.xml",
+  WriteFile(folder_ / "pdf" / "pdf_conf.xml",
              "<pdf_configure m_output_path=\"e:\\all.pdf\" m_paper_size=\"A2\">\r\n"
              "<papers paper_size=\"1\" file_path0=\"sheet.pdf\"/>\r\n</pdf_configure>\r\n");
   Start();
@@ -90,7 +81,7 @@ TEST_F(DravikWithOrsel, SettingsReadAtStartUpAndWrittenAtUnload) {
   EXPECT_EQ(host::MessageLines(), std::vector<std::string>{"bom排序"});
   StopAndUnload();
 
-  std::string written = ReadBytes(folder_ / "global_configure.xml");
+  std::string written = ReadFile(folder_ / "global_configure.xml");
   EXPECT_NE(written.find("<global_configure m_ui_scale_type=\"0\""), std::string::npos) << written;
   EXPECT_NE(written.find(" m_scale=\"2.000000\""), std::string::npos);
   EXPECT_NE(written.find(" m_codestyle=\"3\""), std::string::npos);
@@ -106,8 +97,8 @@ TEST_F(DravikWithOrsel, NoSettingsFileStillWritesDefaults) {
   Start();
   StopAndUnload();
   EXPECT_TRUE(fs::exists(folder_ / "global_configure.xml"));
-  EXPECT_EQ(ReadBytes(folder_ / "global_configure.xml"),
-            ReadBytes(fs::path(TEST_FIXTURE_DIR) / "golden/global_configure_defaults.xml"));
+  EXPECT_EQ(ReadFile(folder_ / "global_configure.xml"),
+            ReadFile(fs::path(TEST_FIXTURE_DIR) / "golden/global_configure_defaults.xml"));
 }
 
 TEST_F(DravikWithOrsel, UnloadBindsOrselAndShowsNoMessageBox) {
@@ -123,8 +114,8 @@ TEST_F(DravikWithOrsel, UnloadBindsOrselAndShowsNoMessageBox) {
 }
 
 TEST_F(DravikWithOrsel, PdfMergeSettingsGoThroughOrsel) {
-  WriteBytes(folder_ / "global_configure.xml", "<global_configure/>\r\n");
-  WriteBytes(folder_ / "pdf" / "pdf_conf.xml",
+  WriteFile(folder_ / "global_configure.xml", "<global_configure/>\r\n");
+  WriteFile(folder_ / "pdf" / "pdf_conf.xml",
              "<pdf_configure m_output_path=\"d:\\merged &amp; sent.pdf\" m_paper_size=\"A3\" "
              "m_configure_path=\"x\" m_bPaperExtend=\"1\" m_side_width=\"12.000000\" m_paper_deta=\"12.500000\">\r\n"
              "<papers paper_size=\"2\" file_path0=\"a.pdf\" file_path1=\"b.pdf\"/>\r\n</pdf_configure>\r\n");
@@ -132,7 +123,7 @@ TEST_F(DravikWithOrsel, PdfMergeSettingsGoThroughOrsel) {
   const std::string folder = host::AddinFolder(addin_);
   StopAndUnload();
   const fs::path written = folder_ / "pdf" / "pdf_conf.xml";
-  EXPECT_EQ(ReadBytes(written),
+  EXPECT_EQ(ReadFile(written),
             "<pdf_configure m_output_path=\"d:\\merged &amp; sent.pdf\" m_paper_size=\"A3\" m_configure_path=\"" +
                 folder + "pdf\\pdf_conf.xml\" m_bPaperExtend=\"1\" m_side_width=\"10.000000\" "
                          "m_paper_deta=\"10.000000\">\r\n"

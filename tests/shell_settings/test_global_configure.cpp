@@ -8,6 +8,7 @@
 #include <string>
 
 #include "settings/global_configure.h"
+#include "test_support/files.h"
 #include "win/debug.h"
 #include "win/user.h"
 
@@ -21,14 +22,10 @@ CString GetTextFolder() { return CString(g_folder.c_str()); }
 
 namespace {
 
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using test_support::ReadFile;
+using test_support::WriteFile;
 
-void WriteBytes(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
-const std::string kGolden = ReadBytes(fs::path(TEST_FIXTURE_DIR) / "golden/global_configure_defaults.xml");
+const std::string kGolden = ReadFile(fs::path(TEST_FIXTURE_DIR) / "golden/global_configure_defaults.xml");
 
 bool Traced(const std::string& text) {
   for (const auto& t : win::DebugTraces())
@@ -50,7 +47,7 @@ class Settings : public ::testing::Test {
 
   fs::path File() const { return dir_ / "global_configure.xml"; }
   void Read(const std::string& bytes) {
-    WriteBytes(File(), bytes);
+    WriteFile(File(), bytes);
     ReadGlobalConfigure();
   }
 
@@ -59,7 +56,7 @@ class Settings : public ::testing::Test {
 
 TEST_F(Settings, DefaultsAreWrittenByteForByte) {
   WriteGlobalConfigure();
-  EXPECT_EQ(ReadBytes(File()), kGolden);
+  EXPECT_EQ(ReadFile(File()), kGolden);
 }
 
 TEST_F(Settings, RootAloneLeavesEverythingElseAtDefaults) {
@@ -68,7 +65,7 @@ TEST_F(Settings, RootAloneLeavesEverythingElseAtDefaults) {
   WriteGlobalConfigure();
   std::string expected = kGolden;
   expected.replace(expected.find("m_scale=\"1.000000\""), 18, "m_scale=\"2.000000\"");
-  EXPECT_EQ(ReadBytes(File()), expected);
+  EXPECT_EQ(ReadFile(File()), expected);
 }
 
 TEST_F(Settings, MissingAttributesFollowTheirSection) {
@@ -155,7 +152,7 @@ TEST_F(Settings, ChangedValuesSurviveAWriteAndARead) {
   g.m_mdl_record_conf.m_output_dir = ("d:\\" + std::string(300, 'z') + "\\图纸\\").c_str();
   const global_configure saved = g;
   WriteGlobalConfigure();
-  std::string first = ReadBytes(File());
+  std::string first = ReadFile(File());
 
   InitGlobalConfigure();
   sym_def::pro_bom_pos_refit::m_pro_bom_pos_refit = sym_def::pro_bom_pos_refit();
@@ -176,7 +173,7 @@ TEST_F(Settings, ChangedValuesSurviveAWriteAndARead) {
   EXPECT_EQ(g.m_gc_hole_shaft_conf.baseshaft_cur, "h6");
   EXPECT_EQ(g.m_mdl_record_conf.m_output_dir, saved.m_mdl_record_conf.m_output_dir);
   WriteGlobalConfigure();
-  EXPECT_EQ(ReadBytes(File()), first);
+  EXPECT_EQ(ReadFile(File()), first);
 }
 
 TEST_F(Settings, MissingFileKeepsDefaultsAndUnloadWritesThem) {
@@ -184,7 +181,7 @@ TEST_F(Settings, MissingFileKeepsDefaultsAndUnloadWritesThem) {
   EXPECT_TRUE(win::DebugTraces().empty());
   EXPECT_FALSE(fs::exists(File()));
   SaveAndFreeGlobalConfigure();
-  EXPECT_EQ(ReadBytes(File()), kGolden);
+  EXPECT_EQ(ReadFile(File()), kGolden);
   EXPECT_FALSE(fs::exists(dir_ / "global_configure.xml.bak"));
   EXPECT_TRUE(win::user::Records("msgbox").empty());  // Orsel absent: quiet
 }
@@ -215,8 +212,8 @@ TEST_F(Settings, BrokenFileIsKeptAsBackup) {
     EXPECT_TRUE(Traced(c.trace));
     EXPECT_EQ(g_global_configure.m_scale, 1.0);
     SaveAndFreeGlobalConfigure();
-    EXPECT_EQ(ReadBytes(dir_ / "global_configure.xml.bak"), c.bytes);
-    EXPECT_EQ(ReadBytes(File()), kGolden);
+    EXPECT_EQ(ReadFile(dir_ / "global_configure.xml.bak"), c.bytes);
+    EXPECT_EQ(ReadFile(File()), kGolden);
   }
 }
 

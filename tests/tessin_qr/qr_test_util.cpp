@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <sys/wait.h>
+#include "test_support/pbm.h"
 
 namespace qrtest {
 
@@ -26,33 +25,11 @@ std::string Repeat(const std::string& pattern, size_t count)
 void WritePbm(const Matrix& m, const std::string& path, int scale)
 {
     const int n = static_cast<int>(m.size());
-    const int w = (n + 8) * scale;
-    FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr) << path;
-    std::fprintf(f, "P4\n%d %d\n", w, w);
-    std::vector<unsigned char> row((w + 7) / 8);
-    for (int py = 0; py < w; ++py) {
-        std::fill(row.begin(), row.end(), 0);
-        for (int px = 0; px < w; ++px) {
-            const int x = px / scale - 4, y = py / scale - 4;
-            if (x >= 0 && y >= 0 && x < n && y < n && m[y][x]) row[px / 8] |= 0x80 >> (px % 8);
-        }
-        std::fwrite(row.data(), 1, row.size(), f);
-    }
-    std::fclose(f);
-}
-
-CommandResult Run(const std::string& command)
-{
-    CommandResult r;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t got;
-    while ((got = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, got);
-    const int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
+    ASSERT_TRUE(test_support::WritePbm(path, n + 8, n + 8, scale, [&](int x, int y) {
+        x -= 4;
+        y -= 4;
+        return x >= 0 && y >= 0 && x < n && y < n && m[y][x];
+    })) << path;
 }
 
 std::string TempPath(const std::string& suffix)

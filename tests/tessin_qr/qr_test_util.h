@@ -1,4 +1,4 @@
-// Helpers of the QR encoder tests: texts, images of a symbol, the decoder command lines.
+// Helpers of the QR encoder tests: texts, images of a symbol, file names.
 #pragma once
 
 #include <string>
@@ -18,13 +18,6 @@ std::string Repeat(const std::string& pattern, size_t count);
 
 // Writes the symbol as a binary PBM, scale pixels per module and a quiet zone of four modules.
 void WritePbm(const Matrix& m, const std::string& path, int scale);
-
-struct CommandResult {
-    int status = -1;
-    std::string out;
-};
-// Runs a shell command, collecting its standard output.
-CommandResult Run(const std::string& command);
 
 // A file name unique to the running test case.
 std::string TempPath(const std::string& suffix);

@@ -10,6 +10,7 @@
 
 #include "QrEncoder.h"
 #include "qr_test_util.h"
+#include "test_support/command.h"
 
 using qrtest::Repeat;
 
@@ -80,21 +81,22 @@ TEST_P(QrDecoders, ReadBack)
     const std::string png = qrtest::TempPath(".png");
     qrtest::WritePbm(qrtest::MatrixOf(*enc), pbm, scale);
 
-    const auto zbar = qrtest::Run("zbarimg --nodbus -q -Sbinary '" + pbm + "' 2>/dev/null");
-    ASSERT_EQ(zbar.status, 0) << "zbarimg found no symbol (or is missing)";
-    EXPECT_EQ(Hex(zbar.out), Hex(c.text));
+    const auto zbar = test_support::RunCommand("zbarimg --nodbus -q -Sbinary '" + pbm + "' 2>/dev/null");
+    ASSERT_EQ(zbar.exit_code, 0) << "zbarimg found no symbol (or is missing)";
+    EXPECT_EQ(Hex(zbar.output), Hex(c.text));
 
-    const auto conv = qrtest::Run("pnmtopng '" + pbm + "' > '" + png + "'");
-    ASSERT_EQ(conv.status, 0) << "pnmtopng failed (or is missing)";
-    const auto zx = qrtest::Run("ZXingReader -format QRCode '" + png + "' 2>&1");
-    ASSERT_EQ(zx.status, 0) << zx.out;
-    ASSERT_EQ(Field(zx.out, "Format"), "QRCode") << zx.out;
-    EXPECT_EQ(Field(zx.out, "Bytes"), Hex(c.text));
-    EXPECT_EQ(Field(zx.out, "EC Level"), "L");
-    EXPECT_EQ(Field(zx.out, "IsMirrored"), "false");
+    const auto conv = test_support::RunCommand("pnmtopng '" + pbm + "' > '" + png + "'");
+    ASSERT_EQ(conv.exit_code, 0) << "pnmtopng failed (or is missing)";
+    const auto zx = test_support::RunCommand("ZXingReader -format QRCode '" + png + "'",
+                                            test_support::Streams::kStdoutAndStderr);
+    ASSERT_EQ(zx.exit_code, 0) << zx.output;
+    ASSERT_EQ(Field(zx.output, "Format"), "QRCode") << zx.output;
+    EXPECT_EQ(Field(zx.output, "Bytes"), Hex(c.text));
+    EXPECT_EQ(Field(zx.output, "EC Level"), "L");
+    EXPECT_EQ(Field(zx.output, "IsMirrored"), "false");
     // Corners of the symbol: top-left and top-right give its width in modules, hence the version.
     int x0, y0, x1, y1;
-    ASSERT_EQ(std::sscanf(Field(zx.out, "Position").c_str(), "%dx%d %dx%d", &x0, &y0, &x1, &y1), 4) << zx.out;
+    ASSERT_EQ(std::sscanf(Field(zx.output, "Position").c_str(), "%dx%d %dx%d", &x0, &y0, &x1, &y1), 4) << zx.output;
     const int modules = (x1 - x0 + scale / 2) / scale;
     EXPECT_EQ(modules, enc->m_size);
     EXPECT_EQ((modules - 17) / 4, enc->m_version);

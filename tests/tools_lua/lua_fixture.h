@@ -12,8 +12,10 @@
 #include "host/relation_eval.h"
 #include "host/session.h"
 #include "lua_relations.h"
+#include "test_support/files.h"
 
 namespace fs = std::filesystem;
+using test_support::WriteFile;
 
 class LuaRelations : public ::testing::Test {
  protected:
@@ -36,10 +38,6 @@ class LuaRelations : public ::testing::Test {
     fs::path dir = fs::path(SUITE_BINARY_DIR) / "scratch" / "tools_lua" / leaf;
     fs::create_directories(dir);
     return dir;
-  }
-
-  static void WriteFile(const fs::path& p, const std::string& bytes) {
-    std::ofstream(p, std::ios::binary) << bytes;
   }
 
   ProMdl NewPart() {

@@ -1,9 +1,7 @@
 // End to end: the host program loads Dravik and runs relations of two models that call its Lua
 // relation functions.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -12,25 +10,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include "test_support/command.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-struct ShellRun {
-  int exit_code = -1;  // -1 when it did not exit normally
-  std::string output;
-};
+using test_support::CommandResult;
 
-ShellRun Shell(const std::string& cmd) {
-  ShellRun r;
-  FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-  int status = pclose(p);
-  if (WIFEXITED(status)) r.exit_code = WEXITSTATUS(status);
-  return r;
+CommandResult Shell(const std::string& cmd) {
+  return test_support::RunCommand(cmd, test_support::Streams::kStdoutAndStderr);
 }
 
 class LuaSession : public ::testing::Test {
@@ -56,7 +45,7 @@ class LuaSession : public ::testing::Test {
 };
 
 TEST_F(LuaSession, RelationsOfTwoModelsThroughDravik) {
-  ShellRun r = Shell(HostCommand());
+  CommandResult r = Shell(HostCommand());
   ASSERT_EQ(r.exit_code, 0) << r.output;
   // GEAR ran its file twice (two regenerations); SHAFT never saw GEAR's globals.
   for (const char* line : {"GEAR.RUN = 0\n", "GEAR.PITCH_DIA = 60\n", "GEAR.TIP_DIA = 65\n",
@@ -84,7 +73,7 @@ TEST_F(LuaSession, UnloadClosesEveryStateUnderValgrind) {
   std::string cmd = HostCommand();
   cmd.replace(cmd.find(HOST_RUN), std::string(HOST_RUN).size(),
               std::string("valgrind --leak-check=full --show-leak-kinds=definite,indirect ") + HOST_RUN);
-  ShellRun r = Shell(cmd);
+  CommandResult r = Shell(cmd);
   EXPECT_EQ(r.exit_code, 0) << r.output;
   EXPECT_NE(r.output.find("GEAR.COUNT = 2\n"), std::string::npos) << r.output;
   bool no_leaks = r.output.find("All heap blocks were freed") != std::string::npos ||
@@ -98,7 +87,7 @@ TEST_F(LuaSession, UnloadClosesEveryStateUnderValgrind) {
 // never bind to the Lua the host program has loaded.
 TEST_F(LuaSession, DravikKeepsItsLuaToItself) {
   for (const char* lib : {DRAVIK_LIBRARY, PROBE_ADDIN}) {
-    ShellRun r = Shell(std::string("nm -D --format=posix ") + lib);
+    CommandResult r = Shell(std::string("nm -D --format=posix ") + lib);
     ASSERT_EQ(r.exit_code, 0) << r.output;
     std::istringstream lines(r.output);
     std::string line;
@@ -108,11 +97,11 @@ TEST_F(LuaSession, DravikKeepsItsLuaToItself) {
       EXPECT_NE(line.rfind("lua", 0), 0u) << lib << ": " << line;
     }
     EXPECT_GT(symbols, 0);
-    ShellRun d = Shell(std::string("readelf -d ") + lib);
+    CommandResult d = Shell(std::string("readelf -d ") + lib);
     EXPECT_EQ(d.output.find("liblua"), std::string::npos) << d.output;
   }
   // The host program itself has the C build of Lua loaded.
-  ShellRun h = Shell(std::string("readelf -d ") + HOST_RUN);
+  CommandResult h = Shell(std::string("readelf -d ") + HOST_RUN);
   EXPECT_NE(h.output.find("liblua5.1.so"), std::string::npos) << h.output;
 }
 

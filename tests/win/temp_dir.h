@@ -7,6 +7,8 @@
 #include <iterator>
 #include <string>
 
+#include "test_support/files.h"
+
 namespace wintest {
 
 class TempDir {
@@ -29,14 +31,7 @@ class TempDir {
   std::string path_;
 };
 
-inline void WriteBytes(const std::string& linux_path, const std::string& bytes) {
-  std::filesystem::create_directories(std::filesystem::path(linux_path).parent_path());
-  std::ofstream(linux_path, std::ios::binary) << bytes;
-}
-
-inline std::string ReadBytes(const std::string& linux_path) {
-  std::ifstream in(linux_path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using test_support::ReadFile;
+using test_support::WriteFile;
 
 }  // namespace wintest

@@ -42,7 +42,7 @@ TEST_F(FileTest, TextModeWritesCrLf) {
   ASSERT_NE(f, nullptr);
   fprintf(f, "a\nb\n");
   fclose(f);
-  EXPECT_EQ(wintest::ReadBytes(dir / "out.txt"), "a\r\nb\r\n");
+  EXPECT_EQ(wintest::ReadFile(dir / "out.txt"), "a\r\nb\r\n");
 
   FILE* r = win::OpenFile("c:\\out.txt", "rt");
   ASSERT_NE(r, nullptr);
@@ -59,13 +59,13 @@ TEST_F(FileTest, TextModeWritesCrLf) {
   f = win::OpenFile("c:\\out.txt", "w");
   fputs("x\r\n", f);
   fclose(f);
-  EXPECT_EQ(wintest::ReadBytes(dir / "out.txt"), "x\r\r\n");
+  EXPECT_EQ(wintest::ReadFile(dir / "out.txt"), "x\r\r\n");
 
   // Append in text mode.
   f = win::OpenFile("c:\\out.txt", "a");
   fputs("y\n", f);
   fclose(f);
-  EXPECT_EQ(wintest::ReadBytes(dir / "out.txt"), "x\r\r\ny\r\n");
+  EXPECT_EQ(wintest::ReadFile(dir / "out.txt"), "x\r\r\ny\r\n");
 }
 
 TEST_F(FileTest, TextModeReadsAsWindowsDoes) {
@@ -81,7 +81,7 @@ TEST_F(FileTest, TextModeReadsAsWindowsDoes) {
       {std::string("a\x1A" "b\r\nc", 6), std::string("a\x1A" "b\nc", 5)},  // 0x1A is data
   };
   for (const auto& c : cases) {
-    wintest::WriteBytes(dir / "in.txt", c.disk);
+    wintest::WriteFile(dir / "in.txt", c.disk);
     for (size_t piece : {1u, 2u, 3u, 64u})
       EXPECT_EQ(ReadText("c:\\in.txt", piece, 2), c.text) << "piece " << piece;
   }
@@ -92,7 +92,7 @@ TEST_F(FileTest, CrLfAcrossBufferBoundaries) {
   for (size_t at : {1u, 2u, 3u, 4095u, 4096u, 4097u, 8191u}) {
     std::string disk(at, 'x');
     disk += "\r\ny\r";
-    wintest::WriteBytes(dir / "b.txt", disk);
+    wintest::WriteFile(dir / "b.txt", disk);
     std::string want(at, 'x');
     want += "\ny\r";
     EXPECT_EQ(ReadText("c:\\b.txt", 7, 3), want) << at;
@@ -107,7 +107,7 @@ TEST_F(FileTest, RecordImageSurvivesTextMode) {
   ASSERT_EQ(fwrite(image.data(), 1, image.size(), f), image.size());
   fclose(f);
   // One 0x0A byte gains its CR on disk.
-  std::string disk = wintest::ReadBytes(dir / "rec.dat");
+  std::string disk = wintest::ReadFile(dir / "rec.dat");
   EXPECT_EQ(disk.size(), 257u);
   EXPECT_EQ(disk.substr(9, 3), "\x09\r\n");
 
@@ -128,7 +128,7 @@ TEST_F(FileTest, BinaryModeIsUntouched) {
   FILE* f = win::OpenFile("c:\\bin.dat", "wb");
   fputs("a\nb\r\n", f);
   fclose(f);
-  EXPECT_EQ(wintest::ReadBytes(dir / "bin.dat"), "a\nb\r\n");
+  EXPECT_EQ(wintest::ReadFile(dir / "bin.dat"), "a\nb\r\n");
   f = win::OpenFile("c:\\bin.dat", "rb");
   EXPECT_EQ(ReadAll(f, 16), "a\nb\r\n");
   fclose(f);
@@ -153,9 +153,9 @@ TEST_F(FileTest, GbkNamesAndCaseVariants) {
   ASSERT_NE(f, nullptr);
   fputs("<r/>\n", f);
   fclose(f);
-  EXPECT_EQ(wintest::ReadBytes(dir / u8"乗/技术条件.xml"), "<r/>\r\n");
+  EXPECT_EQ(wintest::ReadFile(dir / u8"乗/技术条件.xml"), "<r/>\r\n");
 
-  wintest::WriteBytes(dir / "iso/hole_h.ttl", "H7\r\n");
+  wintest::WriteFile(dir / "iso/hole_h.ttl", "H7\r\n");
   f = win::OpenFile("c:\\ISO\\hole_H.ttl", "r");
   ASSERT_NE(f, nullptr);
   char line[8];
@@ -165,7 +165,7 @@ TEST_F(FileTest, GbkNamesAndCaseVariants) {
 }
 
 TEST_F(FileTest, AccessAndDelete) {
-  wintest::WriteBytes(dir / "dravik.dll", "old");
+  wintest::WriteFile(dir / "dravik.dll", "old");
   std::filesystem::create_directories(dir / "sub");
   EXPECT_EQ(_access("c:\\dravik.dll", 0), 0);
   EXPECT_EQ(_access("c:\\dravik.dll", 6), 0);
@@ -178,11 +178,11 @@ TEST_F(FileTest, AccessAndDelete) {
 }
 
 TEST_F(FileTest, FolderListing) {
-  wintest::WriteBytes(dir / "u/b.usf", "12");
-  wintest::WriteBytes(dir / "u/b.usf.2", "");
-  wintest::WriteBytes(dir / "u/C.dxf", "");
-  wintest::WriteBytes(dir / "u/a_x", "");
-  wintest::WriteBytes(dir / u8"u/乗.usf", "");
+  wintest::WriteFile(dir / "u/b.usf", "12");
+  wintest::WriteFile(dir / "u/b.usf.2", "");
+  wintest::WriteFile(dir / "u/C.dxf", "");
+  wintest::WriteFile(dir / "u/a_x", "");
+  wintest::WriteFile(dir / u8"u/乗.usf", "");
   std::filesystem::create_directories(dir / "u/Sub");
 
   std::vector<std::string> names;

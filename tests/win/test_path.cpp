@@ -55,10 +55,10 @@ TEST(Path, DriveRootsStartFromTheEnvironment) {
 
 TEST(Path, NamesDifferingInAsciiCaseFindTheExistingEntry) {
   wintest::TempDir dir;
-  wintest::WriteBytes(dir / "iso/hole_h.ttl", "h");
-  wintest::WriteBytes(dir / u8"技术/Hole.TTL", "x");
-  wintest::WriteBytes(dir / "both/a.txt", "lower");
-  wintest::WriteBytes(dir / "both/A.txt", "upper");
+  wintest::WriteFile(dir / "iso/hole_h.ttl", "h");
+  wintest::WriteFile(dir / u8"技术/Hole.TTL", "x");
+  wintest::WriteFile(dir / "both/a.txt", "lower");
+  wintest::WriteFile(dir / "both/A.txt", "upper");
   win::SetDriveRoot('C', dir.path());
 
   EXPECT_EQ(win::ToLinuxPath("c:\\iso\\hole_H.ttl"), dir / "iso/hole_h.ttl");

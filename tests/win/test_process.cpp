@@ -66,7 +66,7 @@ TEST_F(ProcessTest, StartsProgramWithArgumentsAndWaits) {
   EXPECT_TRUE(CloseHandle(info.hProcess));
   EXPECT_FALSE(CloseHandle(info.hProcess));
   // The path with a space arrives as one argument; texts are passed byte for byte (GBK).
-  EXPECT_EQ(wintest::ReadBytes(dir / "argv.txt"), "c:\\pdf dir\\pdf_conf.xml\nplain\n技术条件\n");
+  EXPECT_EQ(wintest::ReadFile(dir / "argv.txt"), "c:\\pdf dir\\pdf_conf.xml\nplain\n技术条件\n");
   auto started = win::user::Records("process");
   ASSERT_EQ(started.size(), 1u);
   EXPECT_EQ(started[0].Get("file"), "c:\\pdf dir\\乗Folvir.exe");
@@ -87,7 +87,7 @@ TEST_F(ProcessTest, WorkingFolderAndTimeout) {
   GetExitCodeProcess(info.hProcess, &code);
   EXPECT_EQ(code, 0u);
   CloseHandle(info.hProcess);
-  EXPECT_EQ(wintest::ReadBytes(dir / "pdf dir/out_here.txt"), "x\n");
+  EXPECT_EQ(wintest::ReadFile(dir / "pdf dir/out_here.txt"), "x\n");
 }
 
 TEST_F(ProcessTest, ProgramSeesTheDriveRoots) {
@@ -102,7 +102,7 @@ TEST_F(ProcessTest, ProgramSeesTheDriveRoots) {
   WaitForSingleObject(info.hProcess, INFINITE);
   CloseHandle(info.hProcess);
   unsetenv("WIN_DRIVE_C");
-  EXPECT_EQ(wintest::ReadBytes(dir / "argv.txt"), "WIN_DRIVE_C=" + dir.path() + "\n");
+  EXPECT_EQ(wintest::ReadFile(dir / "argv.txt"), "WIN_DRIVE_C=" + dir.path() + "\n");
 }
 
 TEST_F(ProcessTest, MissingProgramFails) {
@@ -119,7 +119,7 @@ TEST_F(ProcessTest, MissingProgramFails) {
 }
 
 TEST_F(ProcessTest, ShellVerbsOnDocumentsAreLogged) {
-  wintest::WriteBytes(dir / "out.pdf", "%PDF");
+  wintest::WriteFile(dir / "out.pdf", "%PDF");
   HWND owner = win::CreateWindowHandle("#32770", "IDD_PDF_MERGE");
   EXPECT_GT(reinterpret_cast<std::intptr_t>(ShellExecuteA(owner, "open", "c:\\out.pdf", nullptr, nullptr, SW_SHOWNORMAL)), 32);
   EXPECT_GT(reinterpret_cast<std::intptr_t>(ShellExecuteA(owner, "print", "c:\\out.pdf", nullptr, nullptr, SW_SHOWNORMAL)), 32);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "test_support/files.h"
 #include "xml/xml_doc.h"
 
 namespace xmltest {
@@ -15,23 +16,8 @@ inline std::string ScratchPath(const std::string& name) {
   return std::string(SUITE_BINARY_DIR) + "/xml_scratch_" + std::to_string(::getpid()) + "_" + name;
 }
 
-inline void WriteFile(const std::string& path, const std::string& bytes) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return;
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
-}
-
-inline std::string ReadFile(const std::string& path) {
-  std::string out;
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-  std::fclose(f);
-  return out;
-}
+using test_support::ReadFile;
+using test_support::WriteFile;
 
 // The element tree as text: name, "!" when unended, children in parentheses.
 inline std::string Tree(const CXmlDoc& doc, int parent = 0) {

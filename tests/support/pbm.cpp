@@ -1,0 +1,25 @@
+#include "test_support/pbm.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace test_support {
+
+bool WritePbm(const std::string& path, int width, int height, int scale,
+              const std::function<bool(int x, int y)>& dark) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  const int w = width * scale, h = height * scale;
+  std::fprintf(f, "P4\n%d %d\n", w, h);
+  std::vector<unsigned char> row((w + 7) / 8);
+  for (int py = 0; py < h; ++py) {
+    std::fill(row.begin(), row.end(), 0);
+    for (int px = 0; px < w; ++px)
+      if (dark(px / scale, py / scale)) row[px / 8] |= 0x80 >> (px % 8);
+    std::fwrite(row.data(), 1, row.size(), f);
+  }
+  return std::fclose(f) == 0;
+}
+
+}  // namespace test_support
