@@ -49,6 +49,7 @@ TEST_F(FileTest, TextModeWritesCrLf) {
   char line[16];
   ASSERT_NE(fgets(line, sizeof line, r), nullptr);
   EXPECT_STREQ(line, "a\n");
+  EXPECT_EQ(ftell(r), 3);  // positions are those on disk
   ASSERT_NE(fgets(line, sizeof line, r), nullptr);
   EXPECT_STREQ(line, "b\n");
   EXPECT_EQ(fgets(line, sizeof line, r), nullptr);

@@ -99,6 +99,8 @@ LRESULT CALLBACK FrontHook(int code, WPARAM wparam, LPARAM lparam) {
 TEST(Hook, WindowInFront) {
   HWND main = win::CreateWindowHandle("HostMain", "host");
   HWND dialog = win::CreateWindowHandle("#32770", "IDD_KEYMAP");
+  win::PressKey('A', false, false, false, dialog);
+  EXPECT_EQ(GetForegroundWindow(), nullptr);  // nothing was in front before
   SetForegroundWindow(main);
   win::AdvanceClock(1234);
   SetWindowsHookExA(WH_KEYBOARD_LL, FrontHook, nullptr, 0);

@@ -152,7 +152,11 @@ FILE* OpenFile(const char* windows_path, const char* mode) {
     std::fclose(raw);
     delete stream;
     errno = err;
+    return nullptr;
   }
+  // Unbuffered (the binary stream below buffers): nothing translated waits in this stream, so
+  // ftell is always the position on disk, as on Windows.
+  setvbuf(f, nullptr, _IONBF, 0);
   return f;
 }
 

@@ -60,7 +60,7 @@ LRESULT InjectKeyEvent(DWORD vk, bool up, HWND foreground) {
 
   // The state changes after the hooks have seen the event.
   if (vk < k.down.size()) k.down[vk] = !up;
-  if (foreground && IsWindow(previous)) SetForegroundWindow(previous);
+  if (foreground) SetForeground(previous);
   return result;
 }
 

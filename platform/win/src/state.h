@@ -10,6 +10,8 @@ namespace win {
 
 void DropWindowTimers(HWND hwnd);
 void ResetWindows();
+// Puts the window in front, null included (SetForegroundWindow refuses null).
+void SetForeground(HWND hwnd);
 void ResetTimers();
 void ResetHooks();
 void ResetProcesses();

@@ -91,6 +91,8 @@ HWND OtherThreadWindow() {
   return reg.other;
 }
 
+void SetForeground(HWND hwnd) { Windows().foreground = Find(hwnd) ? hwnd : nullptr; }
+
 void ResetWindows() {
   auto& reg = Windows();
   reg.windows.clear();
