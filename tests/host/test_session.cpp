@@ -259,6 +259,7 @@ TEST(Caller, FoundByCodeAddressEvenAtUnload) {
 int g_repaints = 0;
 int CountRepaint() {
   ++g_repaints;
+  ProWindowRefresh(-1);  // a repaint that asks for one more must not loop
   return 0;
 }
 
@@ -274,6 +275,8 @@ TEST(Repaint, RefreshesCoalesceIntoOneAfterTheEntry) {
   ASSERT_EQ(host::RunCommand("B", &result), host::RunStatus::kRan);
   EXPECT_EQ(g_repaints, 1);
   EXPECT_FALSE(host::Repaint());
+  ASSERT_EQ(host::RunCommand("B", &result), host::RunStatus::kRan);
+  EXPECT_EQ(g_repaints, 2);
 }
 
 TEST(Mouse, AnswersInOrderThenCancel) {

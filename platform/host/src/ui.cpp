@@ -217,6 +217,8 @@ bool Repaint() {
   if (!s.repaint_pending || s.firing.count(26)) return false;
   s.repaint_pending = false;
   FireVoid(26);
+  // Refreshes asked for while repainting are part of this repaint.
+  S().repaint_pending = false;
   return true;
 }
 
