@@ -131,6 +131,26 @@ void ReadText(Reader& r, UserSymbolText& t) {
   r.Bytes(gap, 2);
 }
 
+// The smallest box around the points added; empty (all 0) until the first point.
+struct Extent {
+  bool any = false;
+  double min_x = 0, min_y = 0, max_x = 0, max_y = 0;
+  void Add(double x, double y) {
+    if (!any) {
+      min_x = max_x = x;
+      min_y = max_y = y;
+      any = true;
+      return;
+    }
+    min_x = std::fmin(min_x, x);
+    max_x = std::fmax(max_x, x);
+    min_y = std::fmin(min_y, y);
+    max_y = std::fmax(max_y, y);
+  }
+  double Width() const { return max_x - min_x; }
+  double Height() const { return max_y - min_y; }
+};
+
 }  // namespace
 
 UserSymbol::UserSymbol()
@@ -280,20 +300,8 @@ void UserSymbol::RegenerateScript() {
 }
 
 double UserSymbol::ComputeAspect() {
-  bool any = false;
-  double min_x = 0, min_y = 0, max_x = 0, max_y = 0;
-  auto add = [&](double x, double y) {
-    if (!any) {
-      min_x = max_x = x;
-      min_y = max_y = y;
-      any = true;
-      return;
-    }
-    min_x = std::fmin(min_x, x);
-    max_x = std::fmax(max_x, x);
-    min_y = std::fmin(min_y, y);
-    max_y = std::fmax(max_y, y);
-  };
+  Extent box;
+  auto add = [&](double x, double y) { box.Add(x, y); };
   for (const auto& t : m_texts) add(t.x, t.y);
   for (const auto& l : m_lines) {
     add(l.x1, l.y1);
@@ -304,8 +312,8 @@ double UserSymbol::ComputeAspect() {
     add(a.cx + a.radius, a.cy + a.radius);
   }
   // A symbol without height (or without geometry) has no aspect: 0.
-  const double h = max_y - min_y;
-  m_aspect = h > 0 ? (max_x - min_x) / h : 0;
+  const double h = box.Height();
+  m_aspect = h > 0 ? box.Width() / h : 0;
   return m_aspect;
 }
 
@@ -335,20 +343,8 @@ bool UserSymbol::ImportDxf(const CString& path, DrawingLibBinding& binding) {
   }
 
   // Bounding box in the order texts, arcs, circles, lines; the first text with its height.
-  bool any = false;
-  double min_x = 0, min_y = 0, max_x = 0, max_y = 0;
-  auto add = [&](double x, double y) {
-    if (!any) {
-      min_x = max_x = x;
-      min_y = max_y = y;
-      any = true;
-      return;
-    }
-    min_x = std::fmin(min_x, x);
-    max_x = std::fmax(max_x, x);
-    min_y = std::fmin(min_y, y);
-    max_y = std::fmax(max_y, y);
-  };
+  Extent box;
+  auto add = [&](double x, double y) { box.Add(x, y); };
   for (int i = 0; i < n_texts; ++i) {
     const DrwTextData& t = *list.Texts[i];
     add(t.Point.x, t.Point.y);
@@ -371,10 +367,10 @@ bool UserSymbol::ImportDxf(const CString& path, DrawingLibBinding& binding) {
   }
 
   // The larger extent becomes 1; a drawing of a single point keeps its size.
-  double u = std::fmax(max_x - min_x, max_y - min_y);
+  double u = std::fmax(box.Width(), box.Height());
   if (!(u > 0)) u = 1.0;
-  auto mx = [&](double x) { return (x - min_x) / u; };
-  auto my = [&](double y) { return (y - min_y) / u; };
+  auto mx = [&](double x) { return (x - box.min_x) / u; };
+  auto my = [&](double y) { return (y - box.min_y) / u; };
 
   for (int i = 0; i < n_arcs; ++i) {
     const DrwArcData& a = *list.Arcs[i];
