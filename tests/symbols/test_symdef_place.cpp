@@ -178,26 +178,40 @@ TEST_F(Place, FailedPlacementLeavesNoDefinitionBehind) {
 }
 
 TEST_F(Place, RecreatedInstanceTakesOverLeadersAndAttachment) {
-  int id = 0;
+  // One instance with a leader, one without.
+  int with_leader = 0, without = 0;
+  const double origin[3] = {0, 0, 0}, free_at[3] = {40, 40, 0};
   {
     ug_symdef_builder builder("template");
     ASSERT_TRUE(builder.SetTargetModel(drawing_));
     DrawTestSymbol(builder);
     host::QueueSelect({Entity(10, 150, 100)});
     host::QueueMouse(4, 300, 200);
-    const double provisional[3] = {0, 0, 0};
-    ASSERT_TRUE(builder.PlaceWithPickedLeaders(provisional, &id, 1.0, false, 0));
+    ASSERT_TRUE(builder.PlaceWithPickedLeaders(origin, &with_leader, 1.0, false, 0));
+    ASSERT_TRUE(builder.SetTargetModel(drawing_));
+    DrawTestSymbol(builder);
+    ASSERT_TRUE(builder.PlaceAtPointOrOnItem(free_at, &without, 1.0, 0, 0));
   }
-  const int old_id = id;
+  ASSERT_EQ(Definitions().size(), 2u);
+
+  // Without leaders nothing is made, and the new definition goes again.
   ug_symdef_builder builder("template");
   ASSERT_TRUE(builder.SetTargetModel(drawing_));
   DrawTestSymbol(builder);
-  const double provisional[3] = {0, 0, 0};
-  ASSERT_TRUE(builder.RecreateKeepingAttachment(&id, provisional, 2.0));
-  EXPECT_NE(id, old_id);
+  int id = without;
+  EXPECT_FALSE(builder.RecreateKeepingAttachment(&id, origin, 1.0));
+  EXPECT_EQ(id, without);
+  EXPECT_EQ(Instances().size(), 2u);
+  EXPECT_EQ(Definitions().size(), 2u);
+
+  ASSERT_TRUE(builder.SetTargetModel(drawing_));
+  DrawTestSymbol(builder);
+  id = with_leader;
+  ASSERT_TRUE(builder.RecreateKeepingAttachment(&id, origin, 2.0));
+  EXPECT_NE(id, with_leader);
   const auto instances = Instances();
-  ASSERT_EQ(instances.size(), 2u);  // the old one stays for the caller
-  const host::InstanceInfo& recreated = instances[1];
+  ASSERT_EQ(instances.size(), 3u);  // the old one stays for the caller
+  const host::InstanceInfo& recreated = instances[2];
   EXPECT_EQ(recreated.id, id);
   EXPECT_EQ(recreated.definition, builder.m_symdef.id);
   EXPECT_EQ(recreated.attach_type, KIT_SYMATTACH_LEFT_LEADER);
@@ -206,26 +220,6 @@ TEST_F(Place, RecreatedInstanceTakesOverLeadersAndAttachment) {
   ASSERT_EQ(recreated.leaders.size(), 1u);
   EXPECT_EQ(recreated.leaders[0].item_id, 10);
   EXPECT_DOUBLE_EQ(recreated.scaled_height, 7.0);
-}
-
-TEST_F(Place, RecreatingAnInstanceWithoutLeadersMakesNothing) {
-  int id = 0;
-  {
-    ug_symdef_builder builder("template");
-    ASSERT_TRUE(builder.SetTargetModel(drawing_));
-    DrawTestSymbol(builder);
-    const double at[3] = {40, 40, 0};
-    ASSERT_TRUE(builder.PlaceAtPointOrOnItem(at, &id, 1.0, 0, 0));
-  }
-  const int old_id = id;
-  ug_symdef_builder builder("template");
-  ASSERT_TRUE(builder.SetTargetModel(drawing_));
-  DrawTestSymbol(builder);
-  const double at[3] = {0, 0, 0};
-  EXPECT_FALSE(builder.RecreateKeepingAttachment(&id, at, 1.0));
-  EXPECT_EQ(id, old_id);
-  EXPECT_EQ(Instances().size(), 1u);
-  EXPECT_EQ(Definitions().size(), 1u);  // only the first symbol's
 }
 
 TEST_F(Place, WithGivenLeadersKeepsTheDefinitionsHeight) {
