@@ -1,5 +1,6 @@
 // Drawings in model files: parsing the drawing keys into the drawing model, writing them back,
 // and the JSON writer every model file goes through.
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -509,7 +510,11 @@ void NoteRawIds(const json& doc, Drawing* d) {
   }
 }
 
+// Indents deeper than this do not occur in model files.
+const char kSpaces[] = "                                                                                ";
+
 void Write(std::ostringstream& out, const json& v, int indent) {
+  indent = std::min(indent, static_cast<int>(sizeof kSpaces) - 3);
   auto scalar = [](const json& x) { return !x.is_object() && !x.is_array(); };
   if (v.is_object()) {
     if (v.empty()) {
@@ -519,29 +524,32 @@ void Write(std::ostringstream& out, const json& v, int indent) {
     out << "{\n";
     size_t i = 0;
     for (auto it = v.begin(); it != v.end(); ++it, ++i) {
-      out << std::string(indent + 2, ' ') << json(it.key()).dump() << ": ";
+      out.write(kSpaces, indent + 2);
+      out << json(it.key()) << ": ";
       Write(out, it.value(), indent + 2);
       out << (i + 1 < v.size() ? ",\n" : "\n");
     }
-    out << std::string(indent, ' ') << "}";
+    out.write(kSpaces, indent);
+    out << "}";
   } else if (v.is_array()) {
     bool flat = true;
     for (const auto& x : v) flat = flat && scalar(x);
     if (v.empty() || flat) {
       out << "[";
-      for (size_t i = 0; i < v.size(); ++i) out << (i ? ", " : "") << v[i].dump();
+      for (size_t i = 0; i < v.size(); ++i) out << (i ? ", " : "") << v[i];
       out << "]";
       return;
     }
     out << "[\n";
     for (size_t i = 0; i < v.size(); ++i) {
-      out << std::string(indent + 2, ' ');
+      out.write(kSpaces, indent + 2);
       Write(out, v[i], indent + 2);
       out << (i + 1 < v.size() ? ",\n" : "\n");
     }
-    out << std::string(indent, ' ') << "]";
+    out.write(kSpaces, indent);
+    out << "]";
   } else {
-    out << v.dump();
+    out << v;
   }
 }
 
@@ -558,12 +566,13 @@ double Drawing::TextHeight() const {
   return 3.5;
 }
 
-json MergeRaw(const json& raw, const json& fresh) {
+json MergeRaw(const json& raw, json fresh) {
+  if (raw.is_null()) return fresh;
   if (raw.is_object() && fresh.is_object()) {
     json out = raw;
     for (auto it = fresh.begin(); it != fresh.end(); ++it) {
       auto r = raw.find(it.key());
-      out[it.key()] = r == raw.end() ? it.value() : MergeRaw(*r, it.value());
+      out[it.key()] = r == raw.end() ? std::move(it.value()) : MergeRaw(*r, std::move(it.value()));
     }
     return out;
   }
@@ -571,9 +580,8 @@ json MergeRaw(const json& raw, const json& fresh) {
     if (raw.size() != fresh.size()) return fresh;
     for (const auto& x : fresh)
       if (x.is_object()) return fresh;  // items keep their own raw
-    json out = json::array();
-    for (size_t i = 0; i < fresh.size(); ++i) out.push_back(MergeRaw(raw[i], fresh[i]));
-    return out;
+    for (size_t i = 0; i < fresh.size(); ++i) fresh[i] = MergeRaw(raw[i], std::move(fresh[i]));
+    return fresh;
   }
   if (raw.is_number() && fresh.is_number() && raw.get<double>() == fresh.get<double>()) return raw;
   return fresh;

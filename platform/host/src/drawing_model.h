@@ -181,7 +181,7 @@ void AddDefaultSheet(KitMdlObj* mdl, Drawing* d);
 std::string WriteModelText(const json& doc);
 // Merges a freshly built value over the value that was read: unknown keys and the form of
 // equal numbers stay as read.
-json MergeRaw(const json& raw, const json& fresh);
+json MergeRaw(const json& raw, json fresh);
 
 // ---- views -------------------------------------------------------------------------------------
 KitViewObj* NewView(ProMdl drawing, int sheet, KitViewObj::Kind kind);

@@ -304,34 +304,56 @@ class Painter {
       for (const Text& t : lines[i]) {
         double h = t.height > 0 ? t.height : d_.TextHeight();
         double w = t.width > 0 ? t.width : 1.0;
+        run_.clear();
         for (wchar_t c : t.text) {
           double cell = CharAdvance(c, h, w);
-          if (c != L' ') PaintGlyph(c, origin, ca, sa, scale, x, boxes[i].baseline, cell, h);
+          const Font::Glyph& g = font_->Lookup(c);
+          // Characters whose glyphs scale alike share one show.
+          if (!run_.empty() && cell / g.advance != run_sx_) PaintRun(origin, ca, sa, scale, boxes[i].baseline, h);
+          if (run_.empty()) run_sx_ = cell / g.advance;
+          if (c != L' ') run_.push_back(RunChar{c, g.index, x});
           x += cell;
         }
+        PaintRun(origin, ca, sa, scale, boxes[i].baseline, h);
       }
     }
   }
 
-  // One glyph: font space scaled to the cell (advance to cell width, ascent plus descent to the
-  // text height), turned with the note, its baseline lifted by the descent so that the glyph
-  // stays inside the line's envelope.
-  void PaintGlyph(wchar_t c, const double origin[2], double ca, double sa, double scale, double x, double baseline,
-                  double cell, double h) {
-    const Font::Glyph& g = font_->Lookup(c);
-    double sx = cell / g.advance * scale, sy = h / (font_->ascent() + font_->descent()) * scale;
-    double lx = x * scale, ly = (baseline * scale) + font_->descent() * sy;
-    double p[2] = {origin[0] + ca * lx - sa * ly, origin[1] + sa * lx + ca * ly};
+  struct RunChar {
+    wchar_t c;
+    unsigned long index;
+    double x;  // in the line, from its left end
+  };
+
+  // Glyphs of one run: font space scaled to the cells (advance to cell width, ascent plus
+  // descent to the text height), turned with the note, the baseline lifted by the descent so
+  // that the glyphs stay inside the line's envelope.
+  void PaintRun(const double origin[2], double ca, double sa, double scale, double baseline, double h) {
+    if (run_.empty()) return;
+    double sx = run_sx_ * scale, sy = h / (font_->ascent() + font_->descent()) * scale;
     cairo_matrix_t m;
     cairo_matrix_init(&m, k_ * sx * ca, -k_ * sx * sa, k_ * sy * sa, k_ * sy * ca, 0, 0);
     cairo_set_font_matrix(cr_, &m);
-    cairo_glyph_t glyph;
-    glyph.index = g.index;
-    Device(p, &glyph.x, &glyph.y);
-    std::string utf8 = WideToUtf8(std::wstring(1, c));
-    cairo_text_cluster_t cluster{static_cast<int>(utf8.size()), 1};
-    cairo_show_text_glyphs(cr_, utf8.c_str(), static_cast<int>(utf8.size()), &glyph, 1, &cluster, 1,
+    glyphs_.clear();
+    clusters_.clear();
+    std::wstring text;
+    double ly = baseline * scale + font_->descent() * sy;
+    for (const RunChar& rc : run_) {
+      double lx = rc.x * scale;
+      double p[2] = {origin[0] + ca * lx - sa * ly, origin[1] + sa * lx + ca * ly};
+      cairo_glyph_t g;
+      g.index = rc.index;
+      Device(p, &g.x, &g.y);
+      glyphs_.push_back(g);
+      std::string one = WideToUtf8(std::wstring(1, rc.c));
+      clusters_.push_back(cairo_text_cluster_t{static_cast<int>(one.size()), 1});
+      text += rc.c;
+    }
+    std::string utf8 = WideToUtf8(text);
+    cairo_show_text_glyphs(cr_, utf8.c_str(), static_cast<int>(utf8.size()), glyphs_.data(),
+                           static_cast<int>(glyphs_.size()), clusters_.data(), static_cast<int>(clusters_.size()),
                            static_cast<cairo_text_cluster_flags_t>(0));
+    run_.clear();
   }
 
   void PaintInstance(const Instance& in) {
@@ -384,6 +406,10 @@ class Painter {
   double k_;
   Font* font_;
   double unit_mm_ = 1;
+  std::vector<RunChar> run_;
+  double run_sx_ = 1;
+  std::vector<cairo_glyph_t> glyphs_;
+  std::vector<cairo_text_cluster_t> clusters_;
 };
 
 bool EndsWith(const std::string& s, const char* ext) {
