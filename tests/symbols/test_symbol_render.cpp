@@ -71,13 +71,10 @@ bool Near(double a, double b) { return std::fabs(a - b) < 1e-3; }
 using Render = BuilderSession;
 
 TEST_F(Render, PlacedSymbolHoldsItsLineArcAndTextWhereTheInstancePutsThem) {
-  ug_symdef_builder builder("template");
-  ASSERT_TRUE(builder.SetTargetModel(drawing_));
-  DrawTestSymbol(builder);  // line (0, 0)-(20, 0), half circle about (10, 0) r 5, "A1" at (2, 2) 3.5 high
-  // Scaled height 7 over the reference height 3.5 (the note's): twice the size, at (100, 50).
-  const double at[3] = {100, 50, 0};
-  int id = 0;
-  ASSERT_TRUE(builder.PlaceAtPointOrOnItem(at, &id, 2.0, 0, 0));
+  // The line (0, 0)-(20, 0), the half circle about (10, 0) of radius 5 and "A1" at (2, 2),
+  // 3.5 high, at (100, 50); the scaled height 7 over the reference height 3.5 (the note's)
+  // makes it twice the size.
+  ASSERT_NE(PlaceTestSymbolAt(100, 50, 2.0), 0);
   std::string error;
   const std::string svg = (dir_ / "sheet.svg").string();
   ASSERT_TRUE(host::RenderSheet(drawing_, 1, svg, &error)) << error;
