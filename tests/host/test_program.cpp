@@ -90,6 +90,20 @@ print("placed " .. inst.definition_name .. " " .. inst.id)
   EXPECT_NE(ReadFile(dir / "OUT.drw").find("\"name\": \"probe_ball\""), std::string::npos);
 }
 
+TEST(HostProgram, TheDrawingExampleRunsAndRenders) {
+  fs::path dir = ScratchDir();
+  CommandResult r = test_support::RunCommand("EXAMPLE_OUT=" + dir.string() + " " + HOST_RUN + " " + SUITE_SOURCE_DIR +
+                                                 "/examples/host/session.lua",
+                                             test_support::Streams::kStdoutAndStderr);
+  ASSERT_EQ(r.exit_code, 0) << r.output;
+  EXPECT_NE(r.output.find("instance 51 of ball_note at (300, 230), height 5, index = 2"), std::string::npos)
+      << r.output;
+  CommandResult check = test_support::RunCommand("qpdf --check " + (dir / "PLATE.pdf").string());
+  EXPECT_EQ(check.exit_code, 0) << check.output;
+  EXPECT_TRUE(fs::exists(dir / "PLATE.svg"));
+  EXPECT_TRUE(fs::exists(dir / "PLATE.png"));
+}
+
 TEST(HostProgram, EachAddinSeesItsOwnFolder) {
   fs::path dir = ScratchDir();
   std::string args;
