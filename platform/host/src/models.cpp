@@ -350,6 +350,7 @@ ProError ProDwgDraftRegenerate(ProMdl drawing) {
   Model* m = LiveModel(drawing);
   if (!m || m->type != KIT_MDL_DRAWING) return KIT_E_BAD_INPUTS;
   Call("ProDwgDraftRegenerate " + win::Utf8ToGbk(m->name));
+  if (m->drawing) RefreshRegions(m, m->drawing.get());
   return PRO_TK_NO_ERROR;
 }
 

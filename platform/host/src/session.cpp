@@ -107,7 +107,9 @@ EntryScope::EntryScope(int addin) { S().entries.push_back(addin); }
 EntryScope::~EntryScope() {
   Session& s = S();
   s.entries.pop_back();
-  if (s.entries.empty()) Repaint();
+  if (!s.entries.empty()) return;
+  RunMacroQueue();
+  Repaint();
 }
 
 }  // namespace detail

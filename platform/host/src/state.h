@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "drawing_model.h"
+#include "solid_model.h"
 #include "host/kit.h"
 #include "host/session.h"
 
@@ -24,6 +25,7 @@ struct KitMdlObj {
   std::string path;  // UTF-8 Linux path of the file it came from ("" for new models)
   nlohmann::ordered_json doc;  // the file as read: the keys the host does not parse survive from it
   std::shared_ptr<host::detail::Drawing> drawing;  // drawings: what the host parsed of the file
+  std::shared_ptr<host::detail::Solid> solid;      // parts and assemblies: features, on first use
 };
 
 namespace host::detail {
@@ -134,6 +136,9 @@ struct Session {
   std::vector<std::string> search_folders;      // UTF-8 Linux paths
   std::vector<std::vector<double>> circles;     // temporary circles: x, y, radius
   void* select_array = nullptr;                 // the kit array of the last ProSelect
+  std::vector<ProSelection> selbuffer;          // the selection buffer: copies, in the order added
+  std::deque<std::wstring> macros;              // queued by ProMacroLoad
+  std::vector<std::string> macro_log;           // each macro run and what it did (GBK)
 };
 
 Session& S();
@@ -159,7 +164,11 @@ void FillMdldata(ProMdl mdl, KitMdldata* data);
 Command* FindCommand(int id);
 Command* FindCommand(const std::string& name);
 
-// Marks the time an add-in entry runs; when the outermost one returns, a pending repaint runs.
+// Runs the queued macros; how many ran.
+int RunMacroQueue();
+
+// Marks the time an add-in entry runs; when the outermost one returns, the queued macros run,
+// then a pending repaint.
 class EntryScope {
  public:
   explicit EntryScope(int addin);

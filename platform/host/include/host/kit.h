@@ -114,3 +114,5 @@ ProError ProMousePickGet(int expected_buttons, int* p_button, KitPoint3d positio
 #include "host/relations.h"
 // Drawings: sheets, views, detail items, symbols, selections and transforms.
 #include "host/drawing.h"
+// Parts and assemblies, tables, the selection buffer and macros.
+#include "host/tables.h"
