@@ -58,7 +58,6 @@ bool SaveKeymapConfigure();
 int NotifyDrawPreviewList();
 int NotifyLoadPmiInfo(ProMdl mdl);
 int NotifyUpdateDimTolerances();
-int NotifyDrwRetrieved(KitMdldata* data);
 int NotifyDrawOverlay();
 void SelectReverse();
 void SelectReverseHide();

@@ -44,14 +44,14 @@ class CDravikApp : public CWinApp {
 
 struct DravikGlobals {
   CStringArray status_lines;  // 1
-  // 2 overlay object, 3 balloon-tool state, 4-5 balloon maps, 6 sheet-merge list: added by
-  // their features.
+  // 2 overlay object, 6 sheet-merge list: added by their features. 3 balloon-tool state, 4-5
+  // balloon maps: built at load with the balloon tools (tools/balloons, balloon_globals.cpp).
   GlobalConfigureLifetime settings;  // 7: writes the settings files at unload
   HHOOK keyboard_hook = nullptr;  // 8
   // 9 key-map items, 10 symbol-preview list: added by their features.
   LuaStates lua_states;  // 11 closes every Lua state at unload
-  // 12 PMI_INFO maps, 13 key table, 14 numbered components, 15 layout objects,
-  // 16 technical-requirement presets: added by their features.
+  // 12 PMI_INFO maps, 15 layout objects, 16 technical-requirement presets: added by their
+  // features. 13 key table, 14 numbered components: with the balloon tools, after 3-5.
   CDravikApp app;  // 17
   CAppLifetime app_lifetime{app};  // runs InitInstance now and ExitInstance first at unload
 };
