@@ -310,7 +310,13 @@ ProError ProSelect(const char* filter, int max_count, void*, void*, void*, void*
   // The array stays the host's until the next selection.
   if (S().select_array && ArrayInfo(S().select_array, nullptr, nullptr)) ProArrayFree(&S().select_array);
   std::vector<ProSelection> handles;
-  for (const auto& s : resolved) handles.push_back(NewSelection(s.item, s.view, s.has_point, s.at));
+  for (const auto& s : resolved) {
+    KitSelectionObj* h = NewSelection(s.item, s.view, s.has_point, s.at);
+    h->has_cell = s.has_cell;
+    h->cell_row = s.cell_row;
+    h->cell_column = s.cell_column;
+    handles.push_back(h);
+  }
   S().select_array = NewArray(sizeof(ProSelection), handles.data(), static_cast<int>(handles.size()));
   *selections = static_cast<ProSelection*>(S().select_array);
   *count = static_cast<int>(handles.size());
