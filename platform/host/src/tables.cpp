@@ -341,7 +341,7 @@ void WriteTables(const json& doc, const Drawing& d, json* fresh) {
     }
     j = MergeRaw(t.raw, j);
     // The indexes are the region's own: none of an earlier file survives.
-    if (t.has_region) j["region"]["index"] = index;
+    if (t.has_region && t.region.refreshed) j["region"]["index"] = index;
     tables.push_back(j);
   }
   (*fresh)["tables"] = tables;
@@ -351,6 +351,12 @@ void RefreshRegion(KitMdlObj* mdl, Drawing* d, Table* t) {
   if (!t->has_region) return;
   Region& r = t->region;
   ProMdl solid = CurrentSolid(mdl, *d);
+  // Without its solid a region has no rows; the indexes it was saved with are kept.
+  r.refreshed = solid != nullptr;
+  if (!solid) {
+    r.rows.clear();
+    return;
+  }
   std::vector<RegionRow> rows = Records(solid, r);
   if (!r.fixed) {
     if (!r.sort.empty()) {

@@ -31,6 +31,7 @@ struct Region {
   bool fixed = false;
   std::map<std::string, int> index;        // path key ("12", "21/7") -> index
   std::vector<RegionRow> rows;             // in row order, as of the last refresh
+  bool refreshed = false;                  // a refresh found the solid; else the file's indexes stay
   nlohmann::ordered_json raw;
 };
 
