@@ -56,6 +56,7 @@ Model* AddModel(const std::string& name, ProMdlType type, const std::string& pat
   m->name = name;
   m->path = path;
   m->doc = std::move(doc);
+  s.model_names[name] = m;
   return m;
 }
 
@@ -119,6 +120,8 @@ bool ParseModel(Model* m, std::string* why) {
 
 void Erase(Model* m) {
   m->alive = false;
+  auto named = S().model_names.find(m->name);
+  if (named != S().model_names.end() && named->second == m) S().model_names.erase(named);
   m->drawing.reset();
   DropViewsOf(m);
   Session& s = S();
@@ -143,10 +146,9 @@ Window* CurrentWindow() {
 }  // namespace
 
 ProMdl FindModel(const std::string& name_utf8) {
-  Session& s = S();
-  for (int i = 0; i < s.model_count; ++i)
-    if (s.models[i].alive && s.models[i].name == name_utf8) return &s.models[i];
-  return nullptr;
+  auto& names = S().model_names;
+  auto it = names.find(name_utf8);
+  return it != names.end() && it->second->alive ? it->second : nullptr;
 }
 
 ProMdl NewModel(const std::string& name_utf8, ProMdlType type) {

@@ -113,6 +113,7 @@ struct Session {
   std::vector<Addin> addins;
   std::unique_ptr<Model[]> models;
   int model_count = 0;
+  std::unordered_map<std::string, Model*> model_names;  // the live models by name
   std::vector<Window> windows;
   int current_window = 0;
   int next_window = 1;

@@ -9,11 +9,69 @@
 namespace win {
 namespace {
 
+// The descriptors of a thread, opened once per pair of code sets (opening one costs far more
+// than a short conversion) and closed when the thread ends.
+class Descriptors {
+ public:
+  ~Descriptors() {
+    for (const Entry& e : entries_) iconv_close(e.cd);
+  }
+  // A descriptor in its initial state, or (iconv_t)-1.
+  iconv_t Get(const char* to, const char* from) {
+    for (const Entry& e : entries_)
+      if (std::strcmp(e.to, to) == 0 && std::strcmp(e.from, from) == 0) {
+        iconv(e.cd, nullptr, nullptr, nullptr, nullptr);
+        return e.cd;
+      }
+    iconv_t cd = iconv_open(to, from);
+    if (cd != reinterpret_cast<iconv_t>(-1)) entries_.push_back(Entry{to, from, cd});
+    return cd;
+  }
+
+ private:
+  struct Entry {
+    const char* to;
+    const char* from;
+    iconv_t cd;
+  };
+  std::vector<Entry> entries_;
+};
+
 // One conversion with iconv. In lenient mode a failing input unit is replaced by the target's
 // '?' and skipped (one byte of narrow input, one wchar_t of wide input).
+// ASCII reads the same in GBK, UTF-8 and wide text: an input of ASCII only is copied unit by
+// unit (the common case of names and numbers) without iconv.
+bool CopyAscii(const char* to, const char* in, size_t in_len, size_t unit, std::string& out) {
+  bool to_wide = std::strcmp(to, "WCHAR_T") == 0;
+  std::string result;
+  result.reserve(to_wide ? in_len * sizeof(wchar_t) : in_len / unit);
+  for (size_t i = 0; i < in_len; i += unit) {
+    unsigned long c = 0;
+    if (unit == sizeof(wchar_t)) {
+      wchar_t w;
+      std::memcpy(&w, in + i, sizeof w);
+      c = static_cast<unsigned long>(w);
+    } else {
+      c = static_cast<unsigned char>(in[i]);
+    }
+    if (c >= 0x80) return false;
+    if (to_wide) {
+      wchar_t w = static_cast<wchar_t>(c);
+      result.append(reinterpret_cast<const char*>(&w), sizeof w);
+    } else {
+      result.push_back(static_cast<char>(c));
+    }
+  }
+  out.swap(result);
+  return true;
+}
+
 bool Convert(const char* to, const char* from, const char* in, size_t in_len, size_t unit,
              bool lenient, std::string& out) {
-  iconv_t cd = iconv_open(to, from);
+  if ((unit == 1 || unit == sizeof(wchar_t)) && in_len % unit == 0 && CopyAscii(to, in, in_len, unit, out))
+    return true;
+  thread_local Descriptors descriptors;
+  iconv_t cd = descriptors.Get(to, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) return false;
   std::string result;
   std::vector<char> buf(in_len * 4 + 16);
@@ -47,7 +105,6 @@ bool Convert(const char* to, const char* from, const char* in, size_t in_len, si
   size_t dst_left = buf.size();
   iconv(cd, nullptr, nullptr, &dst, &dst_left);
   result.append(buf.data(), buf.size() - dst_left);
-  iconv_close(cd);
   if (ok) out.swap(result);
   return ok;
 }
