@@ -1,8 +1,8 @@
 // The balloon tools on a drawing of n balloons (500, 1,000, 2,000) spread over four views, each
 // with a leader to its own component of an assembly of n parts, and a BOM table of n rows. The
 // assembly, the parts and the drawing's sheet, views and table are written as model files (the
-// host has no calls that make them); the balloon definition, the balloons and their leaders are
-// made through the C API. Timed, best of three rounds, each beside its reference:
+// host has no calls that make them), with the balloon definition; the balloons and their leaders
+// are made through the C API. Timed, best of three rounds, each beside its reference:
 // - collection (the own balloons of the sheet, the table's rows, the balloons' row models) beside
 //   nlohmann-json reading the same balloons, texts, views and rows from the drawing file;
 // - numbering of the four views (with the restore of the common names) beside std::stable_sort
@@ -88,64 +88,25 @@ fs::path WriteFiles(const fs::path& dir, int n) {
                                     {"col_widths", {15, 60, 15}},
                                     {"header", {{"No", "Name", "Qty"}}},
                                     {"region", {{"columns", {"index", "common_name", "qty"}}, {"records", "top_level"}}}}});
+  // The balloon definition: a circle and the variable text "\index\".
+  json note = {{"id", 12}, {"attach", {{"type", 1}, {"at", {0, 0}}}}};
+  note["lines"] = json::array({json::array({json{{"text", "\\index\\"}}})});
+  json circle = {{"id", 11}, {"curve", {{"type", 10}, {"centre", {0, 0}}, {"radius", 4}}}};
+  drawing["definitions"] = json::array({{{"id", 10},
+                                         {"name", "ball_note"},
+                                         {"height_type", 1},
+                                         {"options", json::array({{{"type", 1}, {"at", {0, 0}}}})},
+                                         {"entities", json::array({circle})},
+                                         {"notes", json::array({note})}}});
   WriteText(dir / "PUMP_DRW.drw", drawing.dump());
   return dir / "PUMP_DRW.drw";
-}
-
-// The balloon definition: a circle and the variable text "\index\".
-ProDtlsymdef BalloonDefinition(ProMdl d) {
-  ProDtlsymdefdata sd = nullptr;
-  ProDtlsymdefattach opt = nullptr;
-  const double origin[3] = {0, 0, 0};
-  ProDtlsymdefdataAlloc(d, &sd);
-  ProDtlsymdefdataPathSet(sd, L"ball_note");
-  ProDtlsymdefdataHeighttypeSet(sd, KIT_SYMDEF_VARIABLE);
-  ProDtlsymdefattachAlloc(KIT_SYMATTACH_LEFT_LEADER, 0, 0, origin, &opt);
-  ProDtlsymdefdataAttachAdd(sd, opt);
-  ProDtlsymdefattachFree(opt);
-  ProDtlsymdef def{};
-  ProDtlsymdefCreate(d, sd, &def);
-  ProDtlsymdefdataFree(sd);
-  ProDtlentitydata ed = nullptr;
-  ProCurvedata c = nullptr;
-  ProDtlentitydataAlloc(d, &ed);
-  ProCurvedataAlloc(&c);
-  const double x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
-  KitCurveArcInit(c, x, y, origin, 0, 2 * kPi, 4);
-  ProDtlentitydataCurveSet(ed, c);
-  KitCurvedataFree(c);
-  ProDtlentity e{};
-  ProDtlentityCreate(d, &def, ed, &e);
-  ProDtlentitydataFree(ed);
-  ProDtlnotedata nd = nullptr;
-  ProDtlattach at = nullptr;
-  ProDtlnotedataAlloc(d, &nd);
-  ProDtlattachAlloc(KIT_ATTACH_FREE, nullptr, origin, nullptr, &at);
-  ProDtlnotedataAttachmentSet(nd, at);
-  ProDtlattachFree(at);
-  ProDtlnoteline* lines = nullptr;
-  ProArrayAlloc(0, sizeof(ProDtlnoteline), 1, reinterpret_cast<ProArray*>(&lines));
-  ProDtlnoteline line = nullptr;
-  ProDtlnotetext t = nullptr;
-  ProDtlnotelineAlloc(&line);
-  ProDtlnotetextAlloc(&t);
-  ProDtlnotetextStringSet(t, L"\\index\\");
-  ProDtlnotelineTextAdd(line, t);
-  KitDtlnotetextFree(t);
-  ProArrayObjectAdd(reinterpret_cast<ProArray*>(&lines), -1, 1, &line);
-  ProDtlnoteldataLinesSet(nd, lines);
-  KitDtlnotelineFree(line);
-  ProArrayFree(reinterpret_cast<ProArray*>(&lines));
-  ProDtlnote note{};
-  ProDtlnoteCreate(d, &def, nd, &note);
-  ProDtlnotedataFree(nd);
-  return def;
 }
 
 // Balloon i of view v sits on a circle of radius 200 about the view's centre; its leader ends on
 // the edge of part i near the centre. Its "index" is its table row, i + 1.
 void PlaceBalloons(ProMdl d, int n) {
-  ProDtlsymdef def = BalloonDefinition(d);
+  ProDtlsymdef def{};
+  ProModelitemInit(d, 10, KIT_TYPE_SYMBOL_DEFINITION, &def);
   for (int v = 0; v < 4; ++v) {
     std::vector<int> parts;
     for (int i = v; i < n; i += 4) parts.push_back(i);
@@ -177,7 +138,7 @@ void PlaceBalloons(ProMdl d, int n) {
       ProDtlsyminstdataDefSet(data, &def);
       ProDtlsyminstdataAttachtypeSet(data, KIT_SYMATTACH_LEFT_LEADER);
       ProDtlattach place = nullptr, leader = nullptr;
-      ProDtlattachAlloc(KIT_ATTACH_FREE, selections[k] ? nullptr : nullptr, at, nullptr, &place);
+      ProDtlattachAlloc(KIT_ATTACH_FREE, nullptr, at, nullptr, &place);
       ProDtlsyminstdataAttachmentSet(data, place);
       ProDtlattachFree(place);
       ProDtlattachAlloc(KIT_ATTACH_PARAMETRIC, nullptr, nullptr, selections[k], &leader);

@@ -209,6 +209,15 @@ bool Traced(const std::string& gbk) {
   return false;
 }
 
+host::Pick TablePick(const char* kind, int row, int column) {
+  host::Pick p;
+  p.kind = kind;
+  p.id = 40;
+  p.row = row;
+  p.column = column;
+  return p;
+}
+
 int KeyNumber(const std::string& common_name) {
   size_t blank = common_name.find(' ');
   if (blank == std::string::npos || blank == 0) return -1;

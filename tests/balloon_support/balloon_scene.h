@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "afx/cstring.h"
+#include "host/drawing_session.h"
 #include "host/kit.h"
 
 namespace scene {
@@ -100,6 +101,8 @@ ProMdl Model(const std::string& name);
 // The message-box texts shown so far (GBK).
 std::vector<std::string> MessageBoxes();
 bool Traced(const std::string& gbk);
+// A pick of the scene's BOM table (id 40), or of one of its cells (row and column from 1).
+host::Pick TablePick(const char* kind = "dwg_table", int row = 0, int column = 0);
 // The number whose key a common name starts with (-1 when it starts with none).
 int KeyNumber(const std::string& common_name);
 

@@ -25,15 +25,6 @@ const wchar_t kUnfixIndex[] =
     L"~ Command `ProCmdDwgTblRepeatRegion` ;#FIX INDEX;\\\t\t\t\t  "
     L"@PAUSE_FOR_SCREEN_PICK;#UNFIX;#REGION;#CONFIRM;#DONE;#DONE;";
 
-host::Pick TablePick(const char* kind = "dwg_table", int row = 0, int column = 0) {
-  host::Pick p;
-  p.kind = kind;
-  p.id = 40;
-  p.row = row;
-  p.column = column;
-  return p;
-}
-
 // The value of "index" of every balloon, by id.
 std::map<int, std::string> Indexes(ProMdl drawing) {
   std::map<int, std::string> out;
@@ -79,7 +70,7 @@ TEST_F(BomFlow, TheTableFollowsTheBalloonsAndKeepsItsIndexAfterTheRestore) {
   balloon_tool_state tool;
   ASSERT_TRUE(CollectUserBalloons(tool));
   std::map<int, ProMdl> rows;
-  host::QueueSelect({TablePick()});
+  host::QueueSelect({scene::TablePick()});
   ASSERT_TRUE(ReadBomTableModels(&rows));
   ASSERT_TRUE(FindRefMdl(tool, rows, drawing_));
   ASSERT_EQ(tool.m_view_balloons.size(), 1u);
@@ -94,10 +85,10 @@ TEST_F(BomFlow, TheTableFollowsTheBalloonsAndKeepsItsIndexAfterTheRestore) {
 
   // The sort settings: the region, then a cell of its common-name column; then the index fixed.
   ASSERT_EQ(ProMacroLoad(kSortSettings), PRO_TK_NO_ERROR);
-  host::QueueSelect({TablePick()});
-  host::QueueSelect({TablePick("table_cell", 3, 2)});
+  host::QueueSelect({scene::TablePick()});
+  host::QueueSelect({scene::TablePick("table_cell", 3, 2)});
   ASSERT_EQ(ProMacroLoad(kFixIndex), PRO_TK_NO_ERROR);
-  host::QueueSelect({TablePick()});
+  host::QueueSelect({scene::TablePick()});
   EXPECT_EQ(host::RunMacros(), 2);
   EXPECT_EQ(host::PendingSelectAnswers(), 0);
   const std::vector<std::string> sorted = {"1|b Gear|1", "2|c Nut|1", "3|d Body|1", "4|e Shaft|1", "5|f Bolt|2"};
@@ -117,7 +108,7 @@ TEST_F(BomFlow, TheTableFollowsTheBalloonsAndKeepsItsIndexAfterTheRestore) {
 
   // Unfixed, the region sorts by the restored names again.
   ASSERT_EQ(ProMacroLoad(kUnfixIndex), PRO_TK_NO_ERROR);
-  host::QueueSelect({TablePick()});
+  host::QueueSelect({scene::TablePick()});
   EXPECT_EQ(host::RunMacros(), 1);
   EXPECT_EQ(Rows(drawing_), (std::vector<std::string>{"1|Body|1", "2|Bolt|2", "3|Gear|1", "4|Nut|1", "5|Shaft|1"}));
   EXPECT_EQ(Indexes(drawing_)[100], "2");

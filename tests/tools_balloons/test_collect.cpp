@@ -30,15 +30,6 @@ Balloon Own(int id, double x, std::vector<std::pair<std::string, std::string>> t
   return b;
 }
 
-host::Pick TablePick(const char* kind = "dwg_table", int row = 0, int column = 0) {
-  host::Pick p;
-  p.kind = kind;
-  p.id = 40;
-  p.row = row;
-  p.column = column;
-  return p;
-}
-
 std::vector<int> Ids(const balloon_tool_state& tool) {
   std::vector<int> ids;
   for (const auto& [view, v] : tool.m_view_balloons) ids.insert(ids.end(), v.begin(), v.end());
@@ -99,7 +90,7 @@ TEST_F(Collect, RowsOfTheBomTableAndTheBalloonsModels) {
   s.balloons[2].bom_component = 14;  // and 5
   ASSERT_NE(Open(s), nullptr);
   std::map<int, ProMdl> rows;
-  host::QueueSelect({TablePick()});
+  host::QueueSelect({scene::TablePick()});
   ASSERT_TRUE(ReadBomTableModels(&rows));
   const char* names[] = {"BODY", "SHAFT", "GEAR", "BOLT", "NUT"};
   ASSERT_EQ(rows.size(), 5u);
@@ -138,7 +129,7 @@ TEST_F(Collect, BalloonSymbolsAskForTheModelOfALeaderThatNamesNone) {
             std::vector<std::string>{"请在表格中为序号为 \"7\" 的球标指定单元格（即球标所在行任意单元格）"});
 
   // A cell of GEAR's row names it; only the balloon with one leader was asked for.
-  host::QueueSelect({TablePick("table_cell", 4, 2)});
+  host::QueueSelect({scene::TablePick("table_cell", 4, 2)});
   EXPECT_TRUE(CollectSymbolBalloons(records));
   ASSERT_EQ(records.m_view_balloons.size(), 1u);
   const auto& kept = records.m_view_balloons.begin()->second;

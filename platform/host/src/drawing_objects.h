@@ -74,6 +74,10 @@ Drawing* LiveDrawing(ProMdl mdl, const char* call);
 // The prompts of a definition: its note texts "\prompt\", without the backslashes, in order.
 std::vector<std::wstring> DefinitionPrompts(const Definition& def);
 
+// Copies s with its terminator into a buffer of cap characters; false (and dst emptied) when it
+// does not fit.
+bool CopyWide(wchar_t* dst, const std::wstring& s, size_t cap);
+
 // A selection object for an item reference (the copy ProDtlattachGet and the picks hand out).
 KitSelectionObj* NewSelection(const ItemRef& item, ProView view, bool has_point, const double at[2]);
 

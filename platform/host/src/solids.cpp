@@ -61,15 +61,6 @@ Feature* FeatureOf(const ProFeature* item, const char* call) {
   return FindFeature(item->owner, item->id);
 }
 
-bool CopyLine(wchar_t* dst, const std::wstring& s, size_t cap) {
-  if (s.size() + 1 > cap) {
-    dst[0] = L'\0';
-    return false;
-  }
-  std::wmemcpy(dst, s.c_str(), s.size() + 1);
-  return true;
-}
-
 double Dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 }  // namespace
@@ -177,7 +168,7 @@ ProError ProMdlCommonnameGet(ProMdl mdl, KitLine name, ProBoolean* modifiable) {
   }
   auto it = m->doc.find("common_name");
   std::wstring w = it != m->doc.end() && it->is_string() ? Utf8ToWide(it->get<std::string>()) : std::wstring();
-  if (!CopyLine(name, w, 81)) return kBI;
+  if (!CopyWide(name, w, 81)) return kBI;
   if (modifiable) *modifiable = PRO_B_TRUE;
   return kOK;
 }

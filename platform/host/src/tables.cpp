@@ -408,10 +408,7 @@ ProError ProDrawingSetupOptionGet(ProDrawing drawing, const wchar_t* name, KitLi
   } else {
     text = it->is_string() ? it->get<std::string>() : it->dump();
   }
-  std::wstring w = Utf8ToWide(text);
-  if (w.size() > 80) return kBI;
-  std::wmemcpy(value, w.c_str(), w.size() + 1);
-  return kOK;
+  return CopyWide(value, Utf8ToWide(text), 81) ? kOK : kBI;
 }
 
 ProError ProViewNameGet(ProView view, KitName name) {
@@ -420,10 +417,7 @@ ProError ProViewNameGet(ProView view, KitName name) {
     if (view && !v) Warn(std::string(__func__) + ": dead or foreign view handle");
     return kBI;
   }
-  std::wstring w = Utf8ToWide(v->name);
-  if (w.size() > 31) return kBI;
-  std::wmemcpy(name, w.c_str(), w.size() + 1);
-  return kOK;
+  return CopyWide(name, Utf8ToWide(v->name), 32) ? kOK : kBI;
 }
 
 ProError ProDrawingSolidsCollect(ProDrawing drawing, ProSolid** solids) {

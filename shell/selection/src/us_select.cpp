@@ -51,6 +51,37 @@ std::unique_ptr<us_pick_record> us_extract_info::MakePointRecord() {
   return r;
 }
 
+std::unique_ptr<us_pick_record> us_extract_info::MakeCurveRecord(const KitCurvedata& curve,
+                                                                  const us_pick_record& pick) {
+  switch (curve.type) {
+    case KIT_CURVE_LINE: {
+      auto r = Like<us_pick_line>(pick, kPickLine);
+      Copy3(curve.d.line.end1, r->m_end1);
+      Copy3(curve.d.line.end2, r->m_end2);
+      ToDrawing(r->m_end1);
+      ToDrawing(r->m_end2);
+      return r;
+    }
+    case KIT_CURVE_ARC: {
+      auto r = Like<us_pick_arc>(pick, kPickArc);
+      Copy3(curve.d.arc.origin, r->m_centre);
+      ToDrawing(r->m_centre);
+      r->m_radius = curve.d.arc.radius;
+      r->m_start = curve.d.arc.start_angle;
+      r->m_end = curve.d.arc.end_angle;
+      return r;
+    }
+    case KIT_CURVE_CIRCLE: {
+      auto r = Like<us_pick_circle>(pick, kPickCircle);
+      Copy3(curve.d.circle.center, r->m_centre);
+      ToDrawing(r->m_centre);
+      r->m_radius = curve.d.circle.radius;
+      return r;
+    }
+  }
+  return nullptr;
+}
+
 std::unique_ptr<us_pick_record> us_extract_info_ent::MakeRecord() {
   us_pick_record pick;
   ProModelitem item{};
@@ -62,31 +93,12 @@ std::unique_ptr<us_pick_record> us_extract_info_ent::MakeRecord() {
     read = ProDtlentitydataCurveGet(data, &curve) == PRO_TK_NO_ERROR;
     ProDtlentitydataFree(data);
   }
-  if (!read || (curve.type != KIT_CURVE_LINE && curve.type != KIT_CURVE_ARC && curve.type != KIT_CURVE_CIRCLE))
-    return MakePointRecord();
-  ToDrawing(pick.m_point);
-  if (curve.type == KIT_CURVE_LINE) {
-    auto r = Like<us_pick_line>(pick, kPickLine);
-    Copy3(curve.d.line.end1, r->m_end1);
-    Copy3(curve.d.line.end2, r->m_end2);
-    ToDrawing(r->m_end1);
-    ToDrawing(r->m_end2);
-    return r;
+  std::unique_ptr<us_pick_record> r;
+  if (read) {
+    ToDrawing(pick.m_point);
+    r = MakeCurveRecord(curve, pick);
   }
-  if (curve.type == KIT_CURVE_ARC) {
-    auto r = Like<us_pick_arc>(pick, kPickArc);
-    Copy3(curve.d.arc.origin, r->m_centre);
-    ToDrawing(r->m_centre);
-    r->m_radius = curve.d.arc.radius;
-    r->m_start = curve.d.arc.start_angle;
-    r->m_end = curve.d.arc.end_angle;
-    return r;
-  }
-  auto r = Like<us_pick_circle>(pick, kPickCircle);
-  Copy3(curve.d.circle.center, r->m_centre);
-  ToDrawing(r->m_centre);
-  r->m_radius = curve.d.circle.radius;
-  return r;
+  return r ? std::move(r) : MakePointRecord();
 }
 
 std::unique_ptr<us_pick_record> us_extract_info_prodege::MakeRecord() {
@@ -99,42 +111,21 @@ std::unique_ptr<us_pick_record> us_extract_info_prodege::MakeRecord() {
     return MakePointRecord();
   KitCurvedata c = *curve;
   KitCurvedataFree(curve);
-  if (c.type != KIT_CURVE_LINE && c.type != KIT_CURVE_ARC && c.type != KIT_CURVE_CIRCLE) return MakePointRecord();
   ToDrawing(pick.m_point);
-  if (c.type == KIT_CURVE_LINE) {
-    auto r = Like<us_pick_line>(pick, kPickLine);
-    Copy3(c.d.line.end1, r->m_end1);
-    Copy3(c.d.line.end2, r->m_end2);
-    ToDrawing(r->m_end1);
-    ToDrawing(r->m_end2);
-    return r;
-  }
-  if (c.type == KIT_CURVE_CIRCLE) {
-    auto r = Like<us_pick_circle>(pick, kPickCircle);
-    Copy3(c.d.circle.center, r->m_centre);
-    ToDrawing(r->m_centre);
-    r->m_radius = c.d.circle.radius;
-    return r;
-  }
-  auto r = Like<us_pick_arc>(pick, kPickArc);
-  Copy3(c.d.arc.origin, r->m_centre);
-  ToDrawing(r->m_centre);
-  r->m_radius = c.d.arc.radius;
-  r->m_start = c.d.arc.start_angle;
-  r->m_end = c.d.arc.end_angle;
+  std::unique_ptr<us_pick_record> r = MakeCurveRecord(c, pick);
+  if (!r) return MakePointRecord();
+  if (c.type != KIT_CURVE_ARC) return r;
   // An arc seen edge-on in the view shows as a line from its centre to the pick point.
   double v1[3], v2[3];
   Copy3(c.d.arc.vector1, v1);
   Copy3(c.d.arc.vector2, v2);
   ToDrawing(v1, false);
   ToDrawing(v2, false);
-  if (std::abs(v1[0]) + std::abs(v1[1]) < 0.001 || std::abs(v2[0]) + std::abs(v2[1]) < 0.001) {
-    auto line = Like<us_pick_line>(pick, kPickLine);
-    Copy3(r->m_centre, line->m_end1);
-    Copy3(pick.m_point, line->m_end2);
-    return line;
-  }
-  return r;
+  if (std::abs(v1[0]) + std::abs(v1[1]) >= 0.001 && std::abs(v2[0]) + std::abs(v2[1]) >= 0.001) return r;
+  auto line = Like<us_pick_line>(pick, kPickLine);
+  Copy3(static_cast<us_pick_arc&>(*r).m_centre, line->m_end1);
+  Copy3(pick.m_point, line->m_end2);
+  return line;
 }
 
 std::unique_ptr<us_pick_record> us_extract_info_surface::MakeRecord() {

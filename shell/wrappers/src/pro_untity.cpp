@@ -1,17 +1,13 @@
 #include "wrappers/pro_untity.h"
 
+#include <cwchar>
+
 #include "geometry/draw_geometry.h"
 #include "win/debug.h"
 
 namespace sym_def {
 
 namespace {
-
-CString Narrow(const wchar_t* text) {
-  char buffer[4 * 81];
-  if (KitWideToString(buffer, text, sizeof buffer) != PRO_TK_NO_ERROR) return CString();
-  return CString(buffer);
-}
 
 // A narrow text as a host line: false when it is longer than 199 bytes or 80 characters.
 bool ToLine(const CString& text, wchar_t* line, int cap) {
@@ -47,6 +43,13 @@ void FreeVartexts(ProDtlvartext** texts) {
 }
 
 }  // namespace
+
+CString NarrowText(const wchar_t* text) {
+  if (!text) return CString();
+  std::vector<char> buffer(2 * std::wcslen(text) + 1);
+  if (KitWideToString(buffer.data(), text, static_cast<int>(buffer.size())) != PRO_TK_NO_ERROR) return CString();
+  return CString(buffer.data());
+}
 
 CString WithoutBrackets(CString text) {
   text.Remove('(');
@@ -90,18 +93,27 @@ void pro_untity_item::FreeAttachments() {
   m_leader_wrappers.clear();
 }
 
-bool pro_untity_item::ReadLeaders(ProError collect_status, const char* collect_call) {
-  if (collect_status != PRO_TK_NO_ERROR) {
-    m_ok = false;
-    m_error = collect_call;
+bool pro_untity_item::Read(const Step& data, const char* data_call, const Step& leaders, const char* leaders_call,
+                           const Step& attachment, const char* attachment_call) {
+  m_ok = m_item_found;
+  if (!m_item_found) {
+    m_error = "初始化失败";
     return false;
   }
-  if (ProArraySizeGet(m_leaders, &m_leader_count) != PRO_TK_NO_ERROR) {
+  auto fail = [&](const char* call) {
     m_ok = false;
-    m_error = "ProArraySizeGet";
+    m_error = call;
     return false;
-  }
+  };
+  if (data() != PRO_TK_NO_ERROR) return fail(data_call);
+  if (leaders() != PRO_TK_NO_ERROR) return fail(leaders_call);
+  if (ProArraySizeGet(m_leaders, &m_leader_count) != PRO_TK_NO_ERROR) return fail("ProArraySizeGet");
   for (int i = 0; i < m_leader_count; ++i) m_leader_wrappers.push_back(new pro_untity_attach(m_leaders[i]));
+  if (attachment() != PRO_TK_NO_ERROR) {
+    m_attach = nullptr;
+    return fail(attachment_call);
+  }
+  m_attach_wrapper = new pro_untity_attach(m_attach);
   return true;
 }
 
@@ -123,27 +135,10 @@ void pro_untity_syminst::_init() {
   _free();
   m_texts.clear();
   m_plain_texts.clear();
-  if (!m_item_found) {
-    m_ok = false;
-    m_error = "初始化失败";
-    return;
-  }
-  m_ok = true;
-  if (ProDtlsyminstDataGet(&m_item, 0, &m_data) != PRO_TK_NO_ERROR) {
-    m_data = nullptr;
-    m_ok = false;
-    m_error = "ProDtlsyminstDataGet";
-    return;
-  }
-  if (!ReadLeaders(ProDtlsyminstdataLeadersCollect(m_data, &m_leaders), "ProDtlsyminstdataLeadersCollect")) return;
-  if (ProDtlsyminstdataAttachmentGet(m_data, &m_attach) != PRO_TK_NO_ERROR) {
-    m_attach = nullptr;
-    m_ok = false;
-    m_error = "ProDtlsyminstdataAttachmentGet";
-    return;
-  }
-  m_attach_wrapper = new pro_untity_attach(m_attach);
-  _get_texts();
+  if (Read([&] { return ProDtlsyminstDataGet(&m_item, 0, &m_data); }, "ProDtlsyminstDataGet",
+           [&] { return ProDtlsyminstdataLeadersCollect(m_data, &m_leaders); }, "ProDtlsyminstdataLeadersCollect",
+           [&] { return ProDtlsyminstdataAttachmentGet(m_data, &m_attach); }, "ProDtlsyminstdataAttachmentGet"))
+    _get_texts();
 }
 
 int pro_untity_syminst::_get_texts() {
@@ -157,7 +152,7 @@ int pro_untity_syminst::_get_texts() {
   for (int i = 0; i < n; ++i) {
     KitLine prompt, value;
     if (ProDtlvartextDataGet(texts[i], prompt, value) != PRO_TK_NO_ERROR) continue;
-    CString p = Narrow(prompt), v = Narrow(value);
+    CString p = NarrowText(prompt), v = NarrowText(value);
     m_texts.emplace(p, v);
     m_plain_texts.emplace(p, WithoutBrackets(v));
     OutputDebugStringA(p + "=" + v);
@@ -174,8 +169,8 @@ bool pro_untity_syminst::_get_text(const CString& prompt, CString* value, bool p
   bool found = false;
   for (int i = 0; i < n && !found; ++i) {
     KitLine p, v;
-    if (ProDtlvartextDataGet(texts[i], p, v) != PRO_TK_NO_ERROR || Narrow(p) != prompt) continue;
-    *value = plain ? WithoutBrackets(Narrow(v)) : Narrow(v);
+    if (ProDtlvartextDataGet(texts[i], p, v) != PRO_TK_NO_ERROR || NarrowText(p) != prompt) continue;
+    *value = plain ? WithoutBrackets(NarrowText(v)) : NarrowText(v);
     found = true;
   }
   FreeVartexts(&texts);
@@ -236,27 +231,10 @@ void pro_untity_note::_free() {
 void pro_untity_note::_init() {
   _free();
   m_lines.clear();
-  if (!m_item_found) {
-    m_ok = false;
-    m_error = "初始化失败";
-    return;
-  }
-  m_ok = true;
-  if (ProDtlnoteDataGet(&m_item, nullptr, 0, &m_data) != PRO_TK_NO_ERROR) {
-    m_data = nullptr;
-    m_ok = false;
-    m_error = "ProDtlnoteDataGet";
-    return;
-  }
-  if (!ReadLeaders(ProDtlnotedataLeadersCollect(m_data, &m_leaders), "ProDtlnotedataLeadersCollect")) return;
-  if (ProDtlnotedataAttachmentGet(m_data, &m_attach) != PRO_TK_NO_ERROR) {
-    m_attach = nullptr;
-    m_ok = false;
-    m_error = "ProDtlnotedataAttachmentGet";
-    return;
-  }
-  m_attach_wrapper = new pro_untity_attach(m_attach);
-  _get_lines();
+  if (Read([&] { return ProDtlnoteDataGet(&m_item, nullptr, 0, &m_data); }, "ProDtlnoteDataGet",
+           [&] { return ProDtlnotedataLeadersCollect(m_data, &m_leaders); }, "ProDtlnotedataLeadersCollect",
+           [&] { return ProDtlnotedataAttachmentGet(m_data, &m_attach); }, "ProDtlnotedataAttachmentGet"))
+    _get_lines();
 }
 
 void pro_untity_note::_get_lines() {
@@ -274,7 +252,7 @@ void pro_untity_note::_get_lines() {
       for (int k = 0; k < m; ++k) {
         wchar_t* string = nullptr;
         if (ProDtlnotetextStringGet(texts[k], &string) == PRO_TK_NO_ERROR) {
-          line += Narrow(string);
+          line += NarrowText(string);
           ProWstringFree(string);
         }
         KitDtlnotetextFree(texts[k]);
@@ -300,7 +278,7 @@ CString GetSymdefNameOfInst(ProModelitem* item) {
   if (ProDtlsyminstdataDefGet(data, &def) == PRO_TK_NO_ERROR &&
       ProDtlsymdefDataGet(&def, &def_data) == PRO_TK_NO_ERROR) {
     KitName wide;
-    if (ProDtlsymdefdataNameGet(def_data, wide) == PRO_TK_NO_ERROR) name = Narrow(wide);
+    if (ProDtlsymdefdataNameGet(def_data, wide) == PRO_TK_NO_ERROR) name = NarrowText(wide);
     ProDtlsymdefdataFree(def_data);
   }
   ProDtlsyminstdataFree(data);

@@ -6,15 +6,9 @@
 
 namespace {
 
-CString Narrow(const wchar_t* text) {
-  char buffer[4 * 81];
-  if (KitWideToString(buffer, text, sizeof buffer) != PRO_TK_NO_ERROR) return CString();
-  return CString(buffer);
-}
-
 CString ModelName(ProMdl mdl) {
   KitName name;
-  return ProMdlNameGet(mdl, name) == PRO_TK_NO_ERROR ? Narrow(name) : CString();
+  return ProMdlNameGet(mdl, name) == PRO_TK_NO_ERROR ? sym_def::NarrowText(name) : CString();
 }
 
 void Trace(const CString& text) { OutputDebugStringA(text); }
@@ -44,7 +38,7 @@ bool CollectUserBalloons(balloon_tool_state& tool) {
   KitLine option = {0};
   CString balloon_type;
   if (ProDrawingSetupOptionGet(drawing, L"default_bom_balloon_type", option) == PRO_TK_NO_ERROR)
-    balloon_type = Narrow(option);
+    balloon_type = sym_def::NarrowText(option);
   balloon_type.MakeLower();
   if (balloon_type == "simple_circle") {
     AfxMessageBox("提醒：当前bom球标类型为默认PTC圆球标，可能导致无法排序，请设置bom球标为用户自定义球标");

@@ -10,12 +10,6 @@ namespace {
 
 using sym_def::pro_untity_item;
 
-CString Narrow(const wchar_t* text) {
-  char buffer[4 * 81];
-  if (KitWideToString(buffer, text, sizeof buffer) != PRO_TK_NO_ERROR) return CString();
-  return CString(buffer);
-}
-
 void Trace(const CString& text) { OutputDebugStringA(text); }
 
 // The balloons of a view in numbering order: the start balloon first, then the others in
@@ -89,7 +83,7 @@ bool SavedAnywhere(const saved_names_by_view& saved, ProMdl model) {
 void Rename(ProMdl model, int u, saved_names_by_view& saved, ProView view) {
   KitLine wide;
   if (ProMdlCommonnameGet(model, wide, nullptr) != PRO_TK_NO_ERROR) return;
-  CString old = Narrow(wide);
+  CString old = sym_def::NarrowText(wide);
   // A model keyed in an earlier view of the run keeps the name it had before its first key.
   if (!SavedAnywhere(saved, model)) saved[view][model] = old;
   CString name = BalloonKey(u) + " " + old;
@@ -101,7 +95,7 @@ void Rename(ProMdl model, int u, saved_names_by_view& saved, ProView view) {
   ProMdlNameGet(model, model_name);
   CString trace;
   trace.Format("pro_untity_note_replace:user_index=%d   id=%d,tp=%d,%s", u, item.id, item.type,
-               static_cast<const char*>(Narrow(model_name)));
+               static_cast<const char*>(sym_def::NarrowText(model_name)));
   Trace(trace);
 }
 
@@ -189,7 +183,7 @@ int UserBalloenSort(int first, int start_id, bool clockwise, saved_names_by_view
     }
     KitName name = {0};
     ProMdlNameGet(s.model, name);
-    Trace("UserBalloenSort:success and use  mdl " + Narrow(name));
+    Trace("UserBalloenSort:success and use  mdl " + sym_def::NarrowText(name));
     int u = NumberOf(numbered[s.keyed], count, first, clockwise);
     if (s.outcome == kNumbered) {
       Rename(s.keyed, u, saved, view);
@@ -201,7 +195,7 @@ int UserBalloenSort(int first, int start_id, bool clockwise, saved_names_by_view
     ProMdlNameGet(s.keyed, keyed_name);
     CString trace;
     trace.Format("pro_untity_note_replace:user_index=%d   id=%d,tp=%d,%s", u, item.id, item.type,
-                 static_cast<const char*>(Narrow(keyed_name)));
+                 static_cast<const char*>(sym_def::NarrowText(keyed_name)));
     Trace(trace);
   }
   return first + count;

@@ -1,6 +1,7 @@
 #include "balloons/user_index.h"
 
 #include "helpers/param_component.h"
+#include "wrappers/pro_untity.h"
 #include "win/debug.h"
 
 namespace {
@@ -8,16 +9,10 @@ namespace {
 // The skeleton of the assembly being numbered, or null.
 ProMdl g_skeleton = nullptr;
 
-CString Narrow(const wchar_t* text) {
-  char buffer[4 * 261];
-  if (KitWideToString(buffer, text, sizeof buffer) != PRO_TK_NO_ERROR) return CString();
-  return CString(buffer);
-}
-
 }  // namespace
 
 int NotifyDrwRetrieved(KitMdldata* data) {
-  CString name = Narrow(data->name), type = Narrow(data->type);
+  CString name = sym_def::NarrowText(data->name), type = sym_def::NarrowText(data->type);
   OutputDebugStringA(name);
   OutputDebugStringA(type);
   type.MakeUpper();
@@ -48,7 +43,7 @@ int pro_bom_merge_divide::CollectAndWriteUserIndex(ProDrawing drawing) {
       if (ProAsmSkeletonGet(first, &g_skeleton) != PRO_TK_NO_ERROR) g_skeleton = nullptr;
       KitName name = {0};
       ProMdlNameGet(first, name);
-      OutputDebugStringA(Narrow(name));
+      OutputDebugStringA(sym_def::NarrowText(name));
       int counter = 1;
       ProSolidFeatVisit(first, WriteUserIndexVisit, ComponentFeatureFilter, &counter);
     }
@@ -72,7 +67,7 @@ ProError WriteUserIndexVisit(ProFeature* feature, ProError, void* data) {
   if (ProAsmcompMdlGet(feature, &model) != PRO_TK_NO_ERROR || !model) return PRO_TK_NO_ERROR;
   KitName wide = {0};
   ProMdlNameGet(model, wide);
-  CString name = Narrow(wide);
+  CString name = sym_def::NarrowText(wide);
   OutputDebugStringA("-------------------------------");
   OutputDebugStringA("开始进行序号检查");
   OutputDebugStringA(name);

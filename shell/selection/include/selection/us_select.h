@@ -61,6 +61,10 @@ class us_extract_info {
   bool ReadPick(us_pick_record* r, ProModelitem* item);
   // To drawing coordinates when the transform flag is set.
   void ToDrawing(double xyz[3], bool is_point = true);
+  // The record of a line (its ends), an arc (centre, radius, angles) or a circle (centre,
+  // radius) with the pick's common part, points turned to drawing coordinates; null for any other
+  // curve.
+  std::unique_ptr<us_pick_record> MakeCurveRecord(const KitCurvedata& curve, const us_pick_record& pick);
 
   int m_transform = 0;  // non-zero: convert to drawing coordinates
   ProSelection m_selection = nullptr;

@@ -5,6 +5,7 @@
 // message: each keeps an ok flag and the name of its last failing call.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -57,8 +58,12 @@ class pro_untity_item {
   ~pro_untity_item();
   // Releases the leaders, the attachment and their wrappers.
   void FreeAttachments();
-  // Wraps the leaders and the attachment read into m_leaders and m_attach.
-  bool ReadLeaders(ProError collect_status, const char* collect_call);
+  // The read of an item: its data, its leaders (wrapped), its attachment (wrapped); each failing
+  // step stops the read, clears the ok flag and leaves the step's call in the error text. True
+  // when every step succeeded.
+  using Step = std::function<ProError()>;
+  bool Read(const Step& data, const char* data_call, const Step& leaders, const char* leaders_call,
+            const Step& attachment, const char* attachment_call);
 
   bool m_item_found = false;  // the item could be addressed
 };
@@ -128,6 +133,8 @@ CString GetSyminstDefName(const pro_untity_syminst& inst);
 
 // Removes every "(" and ")".
 CString WithoutBrackets(CString text);
+// A wide text of the host as GBK; empty when it cannot be converted.
+CString NarrowText(const wchar_t* text);
 
 }  // namespace sym_def
 
