@@ -270,21 +270,6 @@ TEST(XmlAdd, LayoutOfNestedDocuments) {
   EXPECT_TRUE(child.m_doc_text.IsEmpty());
 }
 
-// Records kept in step by splices must equal those of a fresh parse of the same text.
-void ExpectSameTree(const CXmlDoc& edited, int e, const CXmlDoc& fresh, int f) {
-  ASSERT_EQ(!e, !f);
-  for (; e && f; e = edited.GetRecord(e)->next_sibling, f = fresh.GetRecord(f)->next_sibling) {
-    const CXmlDoc::ElemRecord* a = edited.GetRecord(e);
-    const CXmlDoc::ElemRecord* b = fresh.GetRecord(f);
-    ASSERT_EQ(a->start, b->start);
-    ASSERT_EQ(a->length, b->length);
-    ASSERT_EQ(a->tag_lengths, b->tag_lengths);
-    ASSERT_EQ(a->level_flags, b->level_flags);
-    ExpectSameTree(edited, a->first_child, fresh, b->first_child);
-    ASSERT_EQ(!a->next_sibling, !b->next_sibling);
-  }
-}
-
 TEST(XmlAdd, ManySplicesMatchAReparse) {
   std::mt19937 rng(20240611);
   CXmlDoc doc;
@@ -318,12 +303,10 @@ TEST(XmlAdd, ManySplicesMatchAReparse) {
         }
     }
   }
+  xmltest::ExpectRecordsOfAReparse(doc);
   CXmlDoc fresh;
   fresh.m_doc_text = doc.m_doc_text;
-  ASSERT_TRUE(fresh.ParseDocument());
-  EXPECT_EQ(fresh.GetRecordCount(), doc.GetRecordCount());
-  EXPECT_EQ(doc.GetRecord(0)->length, doc.m_doc_text.GetLength());
-  ExpectSameTree(doc, doc.GetRecord(0)->first_child, fresh, fresh.GetRecord(0)->first_child);
+  EXPECT_TRUE(fresh.ParseDocument());
   EXPECT_EQ(Tree(doc), Tree(fresh));
 }
 
