@@ -190,6 +190,30 @@ TEST(XmlAttrib, SpliceShiftsFollowingElementsAndGrowsAncestors) {
   EXPECT_EQ(doc.GetRecord(r)->EndTagLength(), 4);
 }
 
+// A text assigned without a parse leaves the records as they were; those that lie outside the
+// new text are neither read nor written.
+TEST(XmlAttrib, RecordsOutsideAnAssignedTextAreLeftAlone) {
+  CXmlDoc doc;
+  Parsed(doc, "<r><a/><b/></r>");
+  const int r = doc.GetRecord(0)->first_child;
+  const int a = doc.GetRecord(r)->first_child;
+  const int b = doc.GetRecord(a)->next_sibling;
+  ASSERT_TRUE(doc.SetCurrentElement(a));
+  ASSERT_TRUE(doc.SetAttrib("k", "v"));
+  EXPECT_EQ(doc.GetRecord(b)->start, 13);
+  doc.m_doc_text = "<r/>";
+  EXPECT_EQ(doc.GetRecord(b)->start, 13);
+  ASSERT_TRUE(doc.SetCurrentElement(b));
+  EXPECT_FALSE(doc.SetAttrib("x", "1"));
+  EXPECT_EQ(Bytes(doc.GetAttrib("x")), "");
+  EXPECT_EQ(Bytes(doc.GetTagName(b)), "");
+  EXPECT_FALSE(doc.AddElement("z", CXmlDoc::XML_CHILD));
+  EXPECT_EQ(Bytes(doc.m_doc_text), "<r/>");
+  doc.m_result.Empty();
+  EXPECT_TRUE(doc.ParseDocument());
+  EXPECT_EQ(Tree(doc), "r");
+}
+
 TEST(XmlAttrib, StartTagLimitRefusesTheSplice) {
   CXmlDoc doc;
   Parsed(doc, "<a/>");
@@ -340,6 +364,29 @@ TEST(XmlFiles, ByteForByteAndErrors) {
   EXPECT_EQ(Bytes(missing.m_result), "No such file or directory");
   EXPECT_FALSE(CXmlDoc::SaveStringToFile("/dev/full", CString("x"), missing.m_result, missing.m_doc_flags));
   EXPECT_EQ(Bytes(missing.m_result), "No space left on device");
+}
+
+// Files of every size read whole: larger than any read step, and files whose size the system
+// does not know beforehand (a /proc file reports 0 bytes).
+TEST(XmlFiles, LoadReadsWhateverTheSizeSays) {
+  std::mt19937 rng(5);
+  std::string big(300000, '\0');
+  for (char& c : big) c = static_cast<char>(rng());
+  std::string path = xmltest::ScratchPath("big.bin");
+  xmltest::WriteFile(path, big);
+  CXmlDoc doc;
+  ASSERT_TRUE(CXmlDoc::LoadFileToString(path.c_str(), doc.m_doc_text, doc.m_result, doc.m_doc_flags));
+  EXPECT_EQ(Bytes(doc.m_doc_text), big);
+  EXPECT_EQ(Bytes(doc.m_result), "300000 bytes");
+  std::remove(path.c_str());
+
+  const std::string expected = xmltest::ReadFile("/proc/self/cmdline");
+  ASSERT_FALSE(expected.empty());
+  CString text, result;
+  int flags = 0;
+  ASSERT_TRUE(CXmlDoc::LoadFileToString("/proc/self/cmdline", text, result, flags));
+  EXPECT_EQ(Bytes(text), expected);
+  EXPECT_EQ(Bytes(result), std::to_string(expected.size()) + " bytes");
 }
 
 TEST(XmlFiles, WindowsFormPaths) {

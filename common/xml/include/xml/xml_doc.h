@@ -197,7 +197,7 @@ class CXmlDoc {
   const char* TagBytes(int n, std::string& scratch) const;
   void GrowAncestors(int n, int delta);
 
-  mutable std::vector<std::unique_ptr<ElemRecord[]>> pages_;
+  std::vector<std::unique_ptr<ElemRecord[]>> pages_;
   std::vector<int> page_sizes_;
   int used_ = 0;
   int allocated_ = 0;
