@@ -81,6 +81,14 @@ bool Take(std::string_view& data, T& out) {
   return true;
 }
 
+template <typename T>
+bool TakeNumber(std::string_view& data, double& out) {
+  T v{};
+  if (!Take(data, v)) return false;
+  out = static_cast<double>(v);
+  return true;
+}
+
 // Group codes take one byte before R13 (255 announces a two-byte code), two bytes after.
 bool ReadBinary(std::string_view data, std::vector<Group>& groups) {
   if (data.size() < 2 || data[0] != 0) return false;
@@ -98,37 +106,23 @@ bool ReadBinary(std::string_view data, std::vector<Group>& groups) {
       if (!Take(data, c)) return false;
       g.code = c;
     }
+    bool ok = true;
     switch (KindOf(g.code)) {
-      case Kind::kReal: {
-        double v = 0;
-        if (!Take(data, v) || !std::isfinite(v)) return false;
-        g.number = v;
+      case Kind::kReal:
+        ok = TakeNumber<double>(data, g.number) && std::isfinite(g.number);
         break;
-      }
-      case Kind::kInt16: {
-        std::int16_t v = 0;
-        if (!Take(data, v)) return false;
-        g.number = v;
+      case Kind::kInt16:
+        ok = TakeNumber<std::int16_t>(data, g.number);
         break;
-      }
-      case Kind::kInt32: {
-        std::int32_t v = 0;
-        if (!Take(data, v)) return false;
-        g.number = v;
+      case Kind::kInt32:
+        ok = TakeNumber<std::int32_t>(data, g.number);
         break;
-      }
-      case Kind::kInt64: {
-        std::int64_t v = 0;
-        if (!Take(data, v)) return false;
-        g.number = static_cast<double>(v);
+      case Kind::kInt64:
+        ok = TakeNumber<std::int64_t>(data, g.number);
         break;
-      }
-      case Kind::kBool: {
-        std::uint8_t v = 0;
-        if (!Take(data, v)) return false;
-        g.number = v;
+      case Kind::kBool:
+        ok = TakeNumber<std::uint8_t>(data, g.number);
         break;
-      }
       case Kind::kBytes: {
         std::uint8_t n = 0;
         if (!Take(data, n) || data.size() < n) return false;
@@ -144,6 +138,7 @@ bool ReadBinary(std::string_view data, std::vector<Group>& groups) {
         break;
       }
     }
+    if (!ok) return false;
     groups.push_back(std::move(g));
     if (IsEof(groups.back())) return true;
   }

@@ -30,6 +30,16 @@ DrwPoint Flat(const Vec3& p) { return {p.x, p.y}; }
 // Length of a direction of the world seen from above.
 double FlatLength(const Vec3& v) { return std::hypot(v.x, v.y); }
 
+// An entity of the drawing: point p0 is a line's start, a centre or a text's insertion point;
+// radius is a radius or a text height.
+Entity Primitive(DWORD type, DrwPoint p0, double radius) {
+  Entity e;
+  e.type = type;
+  e.p0 = p0;
+  e.radius = radius;
+  return e;
+}
+
 // One entity: its groups from the type group (code 0) up to the next type group.
 class Record {
  public:
@@ -102,28 +112,17 @@ class Reader : public Sketch {
   bool Read(const std::vector<Group>& groups);
 
   void Line(DrwPoint a, DrwPoint b) override {
-    Entity e;
-    e.type = DRW_ENT_LINE;
-    e.p0 = a;
+    Entity e = Primitive(DRW_ENT_LINE, a, 0);
     e.p1 = b;
     Add(std::move(e));
   }
   void Arc(DrwPoint center, double radius, double start_deg, double end_deg) override {
-    Entity e;
-    e.type = DRW_ENT_ARC;
-    e.p0 = center;
-    e.radius = radius;
+    Entity e = Primitive(DRW_ENT_ARC, center, radius);
     e.start_angle = start_deg;
     e.end_angle = end_deg;
     Add(std::move(e));
   }
-  void Circle(DrwPoint center, double radius) override {
-    Entity e;
-    e.type = DRW_ENT_CIRCLE;
-    e.p0 = center;
-    e.radius = radius;
-    Add(std::move(e));
-  }
+  void Circle(DrwPoint center, double radius) override { Add(Primitive(DRW_ENT_CIRCLE, center, radius)); }
 
  private:
   // Where the entities of a list are drawn: the map into the world, and for the contents of a
@@ -430,10 +429,7 @@ void Reader::DrawInsert(const Record& r, const Record* attribs, size_t attrib_co
 }
 
 void Reader::Text(const Vec3& world_point, double height, std::string text) {
-  Entity e;
-  e.type = DRW_ENT_TEXT;
-  e.p0 = Flat(world_point);
-  e.radius = height;
+  Entity e = Primitive(DRW_ENT_TEXT, Flat(world_point), height);
   e.text = std::move(text);
   Add(std::move(e));
 }
