@@ -143,7 +143,7 @@ def far(doc):
     x, y = 1000000.1, 500000.3
     for a, b in [((0, 0), (2, 0)), ((2, 0), (2, 1)), ((2, 1), (0, 1)), ((0, 1), (0, 0))]:
         msp.add_line((x + a[0], y + a[1]), (x + b[0], y + b[1]))
-    msp.add_circle((x + 0.5, y + 0.5), 0.25)
+    msp.add_circle((x + 0.53, y + 0.47), 0.25)
 
 
 def bombs(out):
@@ -163,6 +163,10 @@ def bombs(out):
     doc.modelspace().add_blockref("EMPTY", (0, 0), dxfattribs={
         "column_count": 32767, "row_count": 32767, "column_spacing": 1, "row_spacing": 1})
     doc.saveas(os.path.join(out, "array_bomb.dxf"))
+    # A spline of 20000 control points: 320000 lines.
+    doc = ezdxf.new("R2010")
+    doc.modelspace().add_open_spline([(i, (i * 7919) % 13) for i in range(20000)], degree=3)
+    doc.saveas(os.path.join(out, "spline_bomb.dxf"))
 
 
 # What ezdxf says a drawing shows: lines, arcs (centre, radius, both ends and the middle of the

@@ -221,10 +221,12 @@ TEST_F(Reader, HiddenEntitiesAreLeftOutSolidsOutlined) {
   drwExportEntitiesFree(h_, &got);
 }
 
-// Blocks that would draw a billion lines, or walk a billion array places, are refused.
-TEST_F(Reader, ExplodingBlocksAreRefused) {
+// Blocks that would draw a billion lines or walk a billion array places, and a spline of
+// 320000 lines, are refused.
+TEST_F(Reader, ExplodingDrawingsAreRefused) {
   ASSERT_EQ(Load("r12_gbk.dxf"), TRUE);
-  for (const char* file : {"nested_bomb.dxf", "array_bomb.dxf"}) EXPECT_EQ(Load(file), FALSE) << file;
+  for (const char* file : {"nested_bomb.dxf", "array_bomb.dxf", "spline_bomb.dxf"})
+    EXPECT_EQ(Load(file), FALSE) << file;
   DrwEntityList got = Export();
   EXPECT_EQ(got.LineCount, 4);
   drwExportEntitiesFree(h_, &got);

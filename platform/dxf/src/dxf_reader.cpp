@@ -123,6 +123,7 @@ class Reader : public Sketch {
     Add(std::move(e));
   }
   void Circle(DrwPoint center, double radius) override { Add(Primitive(DRW_ENT_CIRCLE, center, radius)); }
+  bool Full() const override { return Over(); }
 
  private:
   // Where the entities of a list are drawn: the map into the world, and for the contents of a

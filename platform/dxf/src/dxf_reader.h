@@ -10,7 +10,7 @@
 namespace curvon {
 
 // Most work one file may cause: primitives drawn plus block references placed.
-constexpr std::size_t kMaxDxfWork = 500'000;
+constexpr std::size_t kMaxDxfWork = 200'000;
 // Deepest nesting of block references that is drawn; deeper ones are left out.
 constexpr int kMaxBlockDepth = 64;
 

@@ -130,8 +130,8 @@ void DrawConic(Sketch& out, const Vec3& center, const Vec3& u, const Vec3& v, do
 void DrawSpline(Sketch& out, int degree, const std::vector<Vec3>& control, const std::vector<double>& weights,
                 std::vector<double> knots) {
   const int n = static_cast<int>(control.size());
-  if (n < 2) return;
-  const int p = std::clamp(degree, 1, n - 1);
+  if (n < 2 || degree < 1 || degree > kMaxSplineDegree) return;
+  const int p = std::min(degree, n - 1);
   bool knots_ok = static_cast<int>(knots.size()) == n + p + 1 && knots[p] < knots[n];
   for (size_t i = 1; knots_ok && i < knots.size(); ++i) knots_ok = knots[i - 1] <= knots[i];
   if (!knots_ok) {  // clamped and uniform
@@ -163,16 +163,19 @@ void DrawSpline(Sketch& out, int degree, const std::vector<Vec3>& control, const
   };
 
   const int steps = p == 1 ? 1 : kSegmentsPerSpan;
-  std::vector<Vec3> points;
-  for (int k = p; k < n; ++k) {
+  bool first = true;
+  Vec3 last;
+  for (int k = p; k < n && !out.Full(); ++k) {
     const double lo = knots[k], hi = knots[k + 1];
     if (!(hi > lo)) continue;
-    for (int j = points.empty() ? 0 : 1; j <= steps; ++j) {
+    for (int j = first ? 0 : 1; j <= steps; ++j) {
       // The end of a span is evaluated in the span itself, so the last point is the curve's end.
-      points.push_back(eval(k, j == steps ? hi : lo + (hi - lo) * j / steps));
+      const Vec3 point = eval(k, j == steps ? hi : lo + (hi - lo) * j / steps);
+      if (!first) out.Line(Flat(last), Flat(point));
+      first = false;
+      last = point;
     }
   }
-  Chain(out, points);
 }
 
 void DrawBulge(Sketch& out, const Affine& ocs, const Vec3& a, const Vec3& b, double bulge) {

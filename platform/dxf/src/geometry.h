@@ -47,6 +47,8 @@ class Sketch {
   virtual void Line(DrwPoint a, DrwPoint b) = 0;
   virtual void Arc(DrwPoint center, double radius, double start_deg, double end_deg) = 0;
   virtual void Circle(DrwPoint center, double radius) = 0;
+  // True when nothing more is taken: long curves stop drawing.
+  virtual bool Full() const { return false; }
 };
 
 // The curve center + u cos t + v sin t (u, v and center in the world) for t from start to end
@@ -57,6 +59,7 @@ void DrawConic(Sketch& out, const Vec3& center, const Vec3& u, const Vec3& v, do
 
 // A B-spline of the given degree (control points in the world, weights empty or one per point,
 // knots empty or control points + degree + 1 of them) as a chain of lines through points on it.
+// A degree outside 1..kMaxSplineDegree draws nothing.
 void DrawSpline(Sketch& out, int degree, const std::vector<Vec3>& control, const std::vector<double>& weights,
                 std::vector<double> knots);
 
@@ -67,7 +70,8 @@ void DrawBulge(Sketch& out, const Affine& ocs, const Vec3& a, const Vec3& b, dou
 
 // Segments per full turn of a curve that is not a circle when seen from above.
 constexpr int kSegmentsPerTurn = 72;
-// Segments per knot span of a spline.
+// Segments per knot span of a spline, and the highest degree drawn (CAD programs stop at 11).
 constexpr int kSegmentsPerSpan = 16;
+constexpr int kMaxSplineDegree = 25;
 
 }  // namespace curvon
