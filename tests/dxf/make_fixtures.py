@@ -2,12 +2,10 @@
 """Writes the DXF fixtures of the DXF and user-symbol tests into the folder given as argument,
 and expected.json: what ezdxf itself says each drawing shows in the XY plane of the world."""
 import json
-import math
 import os
 import sys
 
 import ezdxf
-from ezdxf.math import Vec3
 from ezdxf.tools.text import plain_mtext
 
 
