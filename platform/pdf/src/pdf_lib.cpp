@@ -6,6 +6,7 @@
 #include "win/path.h"
 
 #include <qpdf/ClosedFileInputSource.hh>
+#include <qpdf/FileInputSource.hh>
 #include <qpdf/PDFVersion.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -25,6 +26,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -70,8 +72,12 @@ std::string Num(double v) {
 
 struct PdiDoc {
   std::string name;
-  std::shared_ptr<ClosedFileInputSource> source;
+  // The input's file: held open from the document's open until its QPDF is released, or, past
+  // the budget of open files, a source that opens the file for each read (reopen is set then).
+  std::shared_ptr<InputSource> source;
+  ClosedFileInputSource* reopen = nullptr;
   std::shared_ptr<QPDF> qpdf;  // kept after closing: the output reads its streams when written
+  PDFVersion version;
   std::vector<QPDFPageObjectHelper> pages;
   std::set<QPDFObjGen> lent_streams;  // content streams turned into form XObjects
   bool open = false;
@@ -89,7 +95,16 @@ struct PdiPage {
   QPDFObjectHandle xobject;   // the form XObject in the current output, once placed
 };
 
-// Keeps the file of an input open for the duration of one call.
+// The number of input files held open at once: what the process may open, less a reserve for
+// the output, the standard streams and the rest of the program.
+std::size_t OpenFileBudget() {
+  struct rlimit lim {};
+  if (getrlimit(RLIMIT_NOFILE, &lim) != 0) return 0;
+  if (lim.rlim_cur == RLIM_INFINITY) return 4096;
+  return lim.rlim_cur > 64 ? static_cast<std::size_t>(lim.rlim_cur - 64) : 0;
+}
+
+// Keeps the file of a reopened input open for the duration of one call.
 class StayOpen {
  public:
   explicit StayOpen(ClosedFileInputSource* s) : s_(s) {
@@ -127,6 +142,16 @@ struct PDF {
 
   std::vector<PdiDoc> docs;
   std::vector<PdiPage> pages;
+  std::size_t files_held = 0;  // inputs whose file is held open
+  std::size_t file_budget = OpenFileBudget();
+
+  // Releases an input's QPDF and its file.
+  void ReleaseInput(PdiDoc& d) {
+    if (d.source && !d.reopen) --files_held;
+    d.qpdf.reset();
+    d.source.reset();
+    d.reopen = nullptr;
+  }
 
   void Fail(const std::string& text) { errmsg = text; }
 
@@ -297,7 +322,10 @@ int PDF_begin_document(PDF* p, const char* filename, int len, const char* optlis
     p->out->emptyPDF();
     p->out_file = f;
     p->out_os_path = os_path;
+    // At least the version of every input open now or opened later.
     p->out_version = PDFVersion(1, 3);
+    for (const PdiDoc& d : p->docs)
+      if (d.open) p->out_version.updateIfGreater(d.version);
     p->out_pages = 0;
     p->in_document = true;
     for (PdiPage& pg : p->pages) pg.xobject = QPDFObjectHandle();
@@ -322,17 +350,10 @@ int PDF_end_document(PDF* p, const char* optlist) {
       p->Fail("The document has no pages");
       return -1;
     }
-    // Streams of the inputs are read while writing; keep a moderate number of files open.
-    std::vector<std::unique_ptr<StayOpen>> held;
-    if (p->docs.size() <= 256) {
-      for (PdiDoc& d : p->docs)
-        if (d.qpdf) held.push_back(std::make_unique<StayOpen>(d.source.get()));
-    }
     QPDFWriter w(*p->out);
     w.setOutputFile(p->out_os_path.c_str(), p->out_file, false);
     w.setMinimumPDFVersion(p->out_version);
     w.write();
-    held.clear();
     if (std::fflush(p->out_file) != 0 || std::ferror(p->out_file)) {
       p->Fail(std::string("Error writing the output file (") + std::strerror(errno) + ")");
       return -1;
@@ -348,10 +369,7 @@ int PDF_end_document(PDF* p, const char* optlist) {
     for (PdiPage& pg : p->pages) pg.xobject = QPDFObjectHandle();
     // Inputs already closed are no longer needed.
     for (PdiDoc& d : p->docs)
-      if (!d.open) {
-        d.qpdf.reset();
-        d.source.reset();
-      }
+      if (!d.open) p->ReleaseInput(d);
     return 1;
   }, -1);
   if (result != 1 && p->in_document) {
@@ -426,19 +444,26 @@ int PDF_open_pdi_document(PDF* p, const char* filename, int len, const char* opt
     if (!ParseOptions(p, optlist, {}, opts)) return -1;
     std::string name = PathArg(filename, len);
     std::string os_path = win::ToLinuxPath(name);
-    FILE* probe = std::fopen(os_path.c_str(), "rb");
-    if (!probe) {
+    FILE* f = std::fopen(os_path.c_str(), "rb");
+    if (!f) {
       p->Fail("Couldn't open PDF file '" + name + "' for reading (" + std::strerror(errno) + ")");
       return -1;
     }
-    std::fclose(probe);
     PdiDoc d;
     d.name = name;
-    d.source = std::make_shared<ClosedFileInputSource>(os_path.c_str());
+    bool hold_file = p->files_held < p->file_budget;
+    if (hold_file) {
+      d.source = std::make_shared<FileInputSource>(os_path.c_str(), f, true);
+    } else {
+      std::fclose(f);
+      auto reopened = std::make_shared<ClosedFileInputSource>(os_path.c_str());
+      d.reopen = reopened.get();
+      d.source = reopened;
+    }
     d.qpdf = std::make_shared<QPDF>();
     d.qpdf->setSuppressWarnings(true);
     {
-      StayOpen hold(d.source.get());
+      StayOpen hold(d.reopen);
       try {
         d.qpdf->processInputSource(d.source);
         d.pages = QPDFPageDocumentHelper(*d.qpdf).getAllPages();
@@ -447,8 +472,10 @@ int PDF_open_pdi_document(PDF* p, const char* filename, int len, const char* opt
         return -1;
       }
     }
-    p->out_version.updateIfGreater(d.qpdf->getVersionAsPDFVersion());
+    d.version = d.qpdf->getVersionAsPDFVersion();
+    p->out_version.updateIfGreater(d.version);
     d.open = true;
+    if (hold_file) ++p->files_held;
     p->docs.push_back(std::move(d));
     return static_cast<int>(p->docs.size() - 1);
   }, -1);
@@ -463,10 +490,7 @@ void PDF_close_pdi_document(PDF* p, int doc) {
       if (pg.doc == doc) pg.open = false;
     d.open = false;
     d.pages.clear();
-    if (!p->in_document) {
-      d.qpdf.reset();
-      d.source.reset();
-    }
+    if (!p->in_document) p->ReleaseInput(d);
     return 1;
   }, -1);
 }
@@ -494,7 +518,7 @@ int PDF_open_pdi_page(PDF* p, int doc, int pagenumber, const char* optlist) {
       p->Fail("Page " + std::to_string(pagenumber) + " does not exist in '" + d.name + "'");
       return -1;
     }
-    StayOpen hold(d.source.get());
+    StayOpen hold(d.reopen);
     QPDFPageObjectHelper ph = d.pages[pagenumber - 1];
     double media[4], crop[4];
     if (!ReadBox(ph.getMediaBox(), media)) {
@@ -602,7 +626,7 @@ void PDF_fit_pdi_page(PDF* p, int page, double x, double y, const char* optlist)
     PdiPage& pg = p->pages[page];
     PdiDoc& d = p->docs[pg.doc];
     if (!pg.xobject.isInitialized()) {
-      StayOpen hold(d.source.get());
+      StayOpen hold(d.reopen);
       QPDFObjectHandle fo = FormXObjectFor(d, pg.page);
       fo.getDict().replaceKey(
           "/BBox", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
