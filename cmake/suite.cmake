@@ -1,9 +1,11 @@
 # Shared build helpers.
 
-# suite_add_gtest(<name> SOURCES <files...> [LIBS <targets...>] [WORKING_DIRECTORY <dir>])
+# suite_add_gtest(<name> SOURCES <files...> [LIBS <targets...>] [WORKING_DIRECTORY <dir>]
+#                 [TIMEOUT <seconds>])
 # One GoogleTest executable; each test case becomes a ctest test (run in its own process).
+# TIMEOUT bounds each of its tests, for those that fail by taking too long.
 function(suite_add_gtest name)
-  cmake_parse_arguments(ARG "" "WORKING_DIRECTORY" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "WORKING_DIRECTORY;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   target_compile_definitions(${name} PRIVATE
@@ -14,7 +16,12 @@ function(suite_add_gtest name)
   if(NOT ARG_WORKING_DIRECTORY)
     set(ARG_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   endif()
-  gtest_discover_tests(${name} WORKING_DIRECTORY ${ARG_WORKING_DIRECTORY} DISCOVERY_TIMEOUT 60)
+  set(properties)
+  if(ARG_TIMEOUT)
+    set(properties PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+  endif()
+  gtest_discover_tests(${name} WORKING_DIRECTORY ${ARG_WORKING_DIRECTORY} DISCOVERY_TIMEOUT 60
+                       ${properties})
 endfunction()
 
 # suite_addin_visibility(<target>): add-in libraries export only their entry points. Their own
