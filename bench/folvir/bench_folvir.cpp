@@ -57,11 +57,13 @@ void MakeSheet(const std::string& path, Size s, int n) {
 
 struct Run {
   double seconds = 0;
+  double cpu_seconds = 0;  // user and system time of the child
   long peak_kib = 0;
   int exit_code = -1;
 };
 
-// Runs a program with its output discarded; wall time and peak resident memory of the child.
+// Runs a program with its output discarded; wall time, processor time and peak resident memory
+// of the child.
 Run Measure(const std::vector<std::string>& argv) {
   Run r;
   std::vector<char*> args;
@@ -79,6 +81,8 @@ Run Measure(const std::vector<std::string>& argv) {
   struct rusage usage {};
   wait4(pid, &status, 0, &usage);
   r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  r.cpu_seconds = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
+                  usage.ru_stime.tv_usec / 1e6;
   r.peak_kib = usage.ru_maxrss;
   r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
@@ -108,7 +112,7 @@ bool Compare(const std::string& dir, int pages, int rounds) {
     return false;
   }
 
-  std::vector<double> ours, theirs, ratios;
+  std::vector<double> ours, theirs, ratios, cpu_ratios;
   long ours_peak = 0, theirs_peak = 0;
   for (int i = 0; i < rounds; ++i) {
     // Alternate which program goes first, so that neither always meets a warm cache.
@@ -127,11 +131,13 @@ bool Compare(const std::string& dir, int pages, int rounds) {
     ours.push_back(f.seconds);
     theirs.push_back(q.seconds);
     ratios.push_back(f.seconds / q.seconds);
+    cpu_ratios.push_back(f.cpu_seconds / q.cpu_seconds);
     ours_peak = std::max(ours_peak, f.peak_kib);
     theirs_peak = std::max(theirs_peak, q.peak_kib);
   }
-  std::printf("%6d  %9.3f  %9.3f  %6.2f  %10ld  %10ld  %6.2f  %9.0f  %9.0f\n", pages, Median(ours),
-              Median(theirs), Median(ratios), ours_peak, theirs_peak,
+  std::printf("%6d  %9.3f  %9.3f  %6.2f  %6.2f  %10ld  %10ld  %6.2f  %9.0f  %9.0f\n", pages,
+              Median(ours), Median(theirs), Median(ratios), Median(cpu_ratios), ours_peak,
+              theirs_peak,
               static_cast<double>(ours_peak) / theirs_peak,
               std::filesystem::file_size(dir + "/merged.pdf") / 1024.0,
               std::filesystem::file_size(dir + "/qpdf_out.pdf") / 1024.0);
@@ -147,10 +153,13 @@ int main(int argc, char** argv) {
   for (int i = 2; i < argc; ++i) counts.push_back(std::max(1, std::atoi(argv[i])));
   if (counts.empty()) counts = {50, 200, 1000};
 
-  std::printf("Folvir beside qpdf --keep-files-open=y --empty --pages (median of %d alternating runs)\n",
-              rounds);
-  std::printf("%6s  %9s  %9s  %6s  %10s  %10s  %6s  %9s  %9s\n", "pages", "Folvir s", "qpdf s",
-              "ratio", "Folvir KiB", "qpdf KiB", "ratio", "out KiB", "qpdf KiB");
+  std::printf(
+      "Folvir beside qpdf --keep-files-open=y --empty --pages (median of %d alternating runs)\n",
+      rounds);
+  // Times are medians of wall time; "cpu" is the median ratio of processor time (user and
+  // system), steadier on a busy machine. Memory is the peak resident size, the largest of the runs.
+  std::printf("%6s  %9s  %9s  %6s  %6s  %10s  %10s  %6s  %9s  %9s\n", "pages", "Folvir s", "qpdf s",
+              "ratio", "cpu", "Folvir KiB", "qpdf KiB", "ratio", "out KiB", "qpdf KiB");
   bool ok = true;
   for (int pages : counts) {
     char tmpl[] = "/tmp/bench_folvir.XXXXXX";

@@ -3,6 +3,7 @@
 #include "pdf/pdf_lib.h"
 
 #include "pdf_check.h"
+#include "test_support/files.h"
 
 #include <gtest/gtest.h>
 #include <qpdf/QPDF.hh>
@@ -256,6 +257,42 @@ TEST_F(PdfLayer, InputsBeyondTheOpenFileLimit) {
   ASSERT_EQ(text.size(), 1u);
   for (int i = 0; i < kInputs; ++i)
     EXPECT_NE(pdfcheck::FindWord(text[0], "F" + std::to_string(i)), nullptr) << i;
+}
+
+// Damaged inputs are read through qpdf's recovery: a wrong offset of the cross-reference table,
+// a file cut off before "startxref", and one without its cross-reference table.
+TEST_F(PdfLayer, DamagedInputsAreRecovered) {
+  std::string good = Path("good.pdf");
+  pdfcheck::MakePdf(good, {{300, 300, "FIRST"}, {300, 300, "SECOND"}});
+  std::string bytes = test_support::ReadFile(good);
+  size_t startxref = bytes.rfind("startxref");
+  ASSERT_NE(startxref, std::string::npos);
+  std::string wrong_offset = bytes;
+  size_t digits = wrong_offset.find_first_of("0123456789", startxref);
+  wrong_offset[digits] = wrong_offset[digits] == '1' ? '2' : '1';
+  std::string cut = bytes.substr(0, startxref);
+  size_t xref = bytes.rfind("xref\n0 "), trailer = bytes.rfind("trailer");
+  ASSERT_TRUE(xref != std::string::npos && trailer != std::string::npos && xref < trailer);
+  std::string no_xref = bytes.substr(0, xref) + bytes.substr(trailer);
+  for (const auto& [name, text] : {std::make_pair("wrong xref offset", wrong_offset),
+                                   std::make_pair("cut", cut), std::make_pair("no xref", no_xref)}) {
+    SCOPED_TRACE(name);
+    std::string in = Path("damaged.pdf"), out = Path("out.pdf");
+    test_support::WriteFile(in, text);
+    std::vector<int> pg = OpenAll(in);
+    ASSERT_EQ(pg.size(), 2u);
+    ASSERT_EQ(PDF_begin_document(p_, out.c_str(), 0, ""), 1);
+    PDF_begin_page_ext(p_, 700, 400, "");
+    PDF_fit_pdi_page(p_, pg[0], 50, 50, "");
+    PDF_fit_pdi_page(p_, pg[1], 350, 50, "");
+    PDF_end_page_ext(p_, "");
+    ASSERT_EQ(PDF_end_document(p_, ""), 1) << PDF_get_errmsg(p_);
+    EXPECT_TRUE(pdfcheck::QpdfCheck(out));
+    auto words = pdfcheck::ReadWords(out);
+    ASSERT_EQ(words.size(), 1u);
+    EXPECT_NE(pdfcheck::FindWord(words[0], "FIRST"), nullptr);
+    EXPECT_NE(pdfcheck::FindWord(words[0], "SECOND"), nullptr);
+  }
 }
 
 // A page drawn by several content streams, and a page placed twice.

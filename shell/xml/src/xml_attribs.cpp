@@ -23,7 +23,8 @@ std::vector<XmlAttrib> GetElementAttribs(const CXmlDoc& doc, int position) {
   while (i < end && IsBlank(t[i])) ++i;
   while (i < len) {
     char c = t[i];
-    if (IsBlank(c) || c == '<' || c == '>' || c == '=' || c == '\\' || c == '/' || c == '?' || c == '!') break;
+    if (IsBlank(c) || c == '<' || c == '>' || c == '=' || c == '\\' || c == '/' || c == '?' || c == '!')
+      break;
     i += (win::IsGbkLeadByte(static_cast<unsigned char>(c)) && i + 1 < len) ? 2 : 1;
   }
   auto skip_blanks = [&] {
@@ -44,7 +45,8 @@ std::vector<XmlAttrib> GetElementAttribs(const CXmlDoc& doc, int position) {
       quoted_run(ns, ne);
     } else {
       ns = i;
-      while (i < end && !IsBlank(t[i]) && t[i] != '=' && t[i] != '>' && t[i] != '/' && t[i] != '?') ++i;
+      while (i < end && !IsBlank(t[i]) && t[i] != '=' && t[i] != '>' && t[i] != '/' && t[i] != '?')
+        ++i;
       ne = i;
       if (ns == ne) {  // a stray "="
         ++i;
