@@ -17,8 +17,9 @@ PACKAGES=(
   nlohmann-json3-dev liblua5.1-0-dev lua5.1 libcairo2-dev libpng-dev
   # QR and bar codes: reference encoders and real decoders
   libqrencode-dev zint libzint-dev zbar-tools zxing-cpp-tools netpbm
-  # PDF layer and PDF checks (the font draws the marker texts of the test PDFs)
-  libqpdf-dev qpdf poppler-utils fonts-dejavu-core
+  # PDF layer (zlib compresses its page contents) and PDF checks (the font draws the marker
+  # texts of the test PDFs)
+  libqpdf-dev zlib1g-dev qpdf poppler-utils fonts-dejavu-core
   # DXF fixtures and what they show (the DXF library reads DXF itself)
   python3-ezdxf
   # ISO 286 table generator, re-run by the tolerance tests
