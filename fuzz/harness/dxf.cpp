@@ -17,8 +17,9 @@ bool InUnitSquare(double x, double y) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  // The library stays loaded between inputs, as it does while the symbol dialog is open.
-  static DrawingLibBinding binding;
+  // The library stays loaded between inputs, as it does while the symbol dialog is open. The
+  // binding is never destroyed: at exit the library's own objects may already be gone.
+  static DrawingLibBinding& binding = *new DrawingLibBinding;
   FUZZ_CHECK(binding.IsUsable());
   const std::string path = fuzz::WriteScratch("in.dxf", data, size);
   UserSymbol symbol;

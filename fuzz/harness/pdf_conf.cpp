@@ -1,12 +1,15 @@
 // The PDF-merge configuration: the input is one pdf_conf.xml. A file that reads is written again
 // and read back to the same record; the file written is well formed for libxml2, which reads the
 // same values, whenever XML can hold them.
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "fuzz_support.h"
 #include "pdfconf/pdf_conf.h"
 #include "test_support/files.h"
 #include "win/codepage.h"
+#include "xml/xml_doc.h"
 
 namespace {
 
@@ -22,6 +25,15 @@ bool Same(const pdf_configure& a, const pdf_configure& b) {
   return SameText(a.m_output_path, b.m_output_path) && SameText(a.m_paper_size, b.m_paper_size) &&
          SameText(a.m_configure_path, b.m_configure_path) && a.m_bPaperExtend == b.m_bPaperExtend &&
          a.m_side_width == b.m_side_width && a.m_paper_deta == b.m_paper_deta;
+}
+
+// Bytes of the sheet attributes in the tag of papers.
+std::size_t SheetsLength(const pdf_configure& rec) {
+  std::size_t length = 0;
+  for (std::size_t i = 0; i < rec.m_file_paths.size(); ++i)
+    length += std::strlen(" file_path=\"\"") + std::to_string(i).size() +
+              static_cast<std::size_t>(CXmlDoc::EscapeXmlText(rec.m_file_paths[i]).GetLength());
+  return length;
 }
 
 // XML 1.0 holds the text as it is: valid GBK without control characters (tabs and line ends in
@@ -42,7 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!ReadPdfConfigure(path.c_str(), &rec)) return 0;
 
   const std::string out = fuzz::WriteScratch("written.xml", "");
-  FUZZ_CHECK(WritePdfConfigure(rec, out.c_str()));
+  if (!WritePdfConfigure(rec, out.c_str())) {
+    // Refused only when the sheet list would make a tag longer than the XML class reads.
+    FUZZ_CHECK(SheetsLength(rec) + 32 > CXmlDoc::kMaxStartTag);
+    return 0;
+  }
   pdf_configure back;
   FUZZ_CHECK(ReadPdfConfigure(out.c_str(), &back));
   FUZZ_CHECK(Same(rec, back));
