@@ -132,12 +132,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 10: {
         const std::string delimiters = in.CText();
         int start = static_cast<int>(in.Byte()) - 8;
-        for (int tokens = 0; start >= 0 && tokens <= n + 1; ++tokens) {
+        // Each call moves start on, so that the text runs out after at most one call per byte.
+        int tokens = 0;
+        do {
           const int from = start;
           const std::string token = Bytes(s.Tokenize(delimiters.c_str(), start));
           FUZZ_CHECK(start == -1 || start > from);
           if (start != -1) CheckPiece(before, token);
-        }
+        } while (start != -1 && ++tokens <= n + 1);
         FUZZ_CHECK(start == -1);
         break;
       }
