@@ -260,7 +260,10 @@ void Reset() {
   ClearDebugTraces();
   ResetTimers();
   ResetHooks();
+  ResetUi();
+  ResetMenus();
   ResetWindows();
+  ResetGdi();
   ResetProcesses();
 }
 
