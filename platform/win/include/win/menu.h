@@ -63,6 +63,8 @@ struct MenuItemLayout {
   RECT rect;  // on the menu's surface
 };
 
+// The menu being tracked (its owner measures its owner-drawn items), null outside tracking.
+HMENU TrackedMenu();
 // The last menu tracked: its surface (as drawn after the choice) and its layout; null before.
 cairo_surface_t* LastMenuSurface();
 std::vector<MenuItemLayout> LastMenuLayout();

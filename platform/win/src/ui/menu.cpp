@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "ui_internal.h"
@@ -35,6 +36,7 @@ struct MenuState {
   std::vector<MenuItemLayout> last_layout;
   std::string dump_folder;
   int dumped = 0;
+  HMENU tracked = nullptr;
 };
 
 MenuState& M() {
@@ -120,6 +122,7 @@ void DrawPlain(HDC dc, const Item& it, const RECT& r, bool selected) {
 
 }  // namespace
 
+HMENU TrackedMenu() { return M().tracked; }
 cairo_surface_t* LastMenuSurface() { return M().last_surface; }
 std::vector<MenuItemLayout> LastMenuLayout() { return M().last_layout; }
 void SetMenuDumpFolder(const std::string& folder) {
@@ -246,6 +249,11 @@ BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int, HWND hWnd, cons
   win::Menu* m = Find(hMenu);
   if (!m || !IsWindow(hWnd)) return FALSE;
   std::vector<win::Item> items = m->items;
+  struct Tracking {
+    HMENU previous;
+    explicit Tracking(HMENU h) : previous(win::M().tracked) { win::M().tracked = h; }
+    ~Tracking() { win::M().tracked = previous; }
+  } tracking(hMenu);
 
   // Measure and lay out in columns.
   std::vector<RECT> rects(items.size());
