@@ -4,6 +4,7 @@
 #include "dravik.h"
 #include "lua_relations.h"
 #include "settings/global_configure.h"
+#include "shell_ui/dlg_process.h"
 
 namespace {
 
@@ -54,6 +55,9 @@ struct DravikGlobals {
   // 16 technical-requirement presets: added by their features.
   CDravikApp app;  // 17
   CAppLifetime app_lifetime{app};  // runs InitInstance now and ExitInstance first at unload
+  // The bar-code command's progress dialog, made at its first need. Destroyed first at unload,
+  // while the add-in is still whole, so its 500 ms timer never fires into unloaded code.
+  ProgressDialogSlot progress_dialog;
 };
 
 DravikGlobals g_dravik;
@@ -62,3 +66,4 @@ DravikGlobals g_dravik;
 
 CStringArray& StatusLines() { return g_dravik.status_lines; }
 HHOOK& KeyboardHookHandle() { return g_dravik.keyboard_hook; }
+ProgressDialogSlot& ProgressDialog() { return g_dravik.progress_dialog; }

@@ -5,6 +5,9 @@
 #include "win/user.h"
 #include "win/window_state.h"
 
+IMPLEMENT_DYNAMIC(CDialog, CWnd)
+IMPLEMENT_DYNAMIC(CDialogEx, CDialog)
+
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
   ON_COMMAND(IDOK, &CDialog::OnOKCommand)
   ON_COMMAND(IDCANCEL, &CDialog::OnCancelCommand)

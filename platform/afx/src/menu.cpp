@@ -19,6 +19,8 @@ MenuMaps& Maps() {
 
 }  // namespace
 
+IMPLEMENT_DYNAMIC(CMenu, CObject)
+
 CMenu::~CMenu() { DestroyMenu(); }
 
 CMenu* CMenu::FromHandlePermanent(HMENU hMenu) {

@@ -48,6 +48,8 @@ class CTypedPtrList : public BASE {
 };
 
 class CMenu : public CObject {
+  DECLARE_DYNAMIC(CMenu)
+
  public:
   CMenu() = default;
   ~CMenu() override;

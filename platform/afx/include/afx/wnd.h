@@ -126,6 +126,8 @@ struct AFX_MSGMAP {
 #define ON_WM_MEASUREITEM() {WM_MEASUREITEM, 0, 0, 0, AFX_THUNK(self->OnMeasureItem(static_cast<int>(w), reinterpret_cast<LPMEASUREITEMSTRUCT>(l)); return TRUE)},
 
 class CCmdTarget : public CObject {
+  DECLARE_DYNAMIC(CCmdTarget)
+
  public:
   // Runs the handler of a WM_COMMAND code and id; TRUE when the map has one.
   virtual BOOL OnCmdMsg(UINT nID, int nCode);
@@ -139,6 +141,8 @@ class CCmdTarget : public CObject {
 
 // ---- CWnd ---------------------------------------------------------------------------------------
 class CWnd : public CCmdTarget {
+  DECLARE_DYNAMIC(CWnd)
+
  public:
   CWnd() = default;
   ~CWnd() override;
@@ -261,6 +265,8 @@ class CWnd : public CCmdTarget {
 
 // ---- CDialog ------------------------------------------------------------------------------------
 class CDialog : public CWnd {
+  DECLARE_DYNAMIC(CDialog)
+
  public:
   CDialog() = default;
   explicit CDialog(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
@@ -290,6 +296,8 @@ class CDialog : public CWnd {
 };
 
 class CDialogEx : public CDialog {
+  DECLARE_DYNAMIC(CDialogEx)
+
  public:
   CDialogEx() = default;
   explicit CDialogEx(UINT nIDTemplate, CWnd* pParentWnd = nullptr) : CDialog(nIDTemplate, pParentWnd) {}

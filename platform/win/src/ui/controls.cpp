@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "ui_internal.h"
+#include "win/codepage.h"
 #include "win/user.h"
 
 namespace win::ui {
@@ -386,7 +387,7 @@ void RegisterStandardClasses() {
 void UserSetEditText(HWND edit, const std::string& text) {
   WindowState* w = FindWindowState(edit);
   if (!w) return;
-  w->text = w->limit > 0 ? CutGbk(text, static_cast<size_t>(w->limit)) : text;
+  w->text = w->limit > 0 ? win::CutGbk(text, static_cast<size_t>(w->limit)) : text;
   w->sel_anchor = w->sel_caret = static_cast<int>(w->text.size());
   w->invalid = true;
   EditChanged(edit);
@@ -395,7 +396,7 @@ void UserSetEditText(HWND edit, const std::string& text) {
 void UserSetComboText(HWND combo, const std::string& text) {
   WindowState* w = FindWindowState(combo);
   if (!w) return;
-  w->text = w->limit > 0 ? CutGbk(text, static_cast<size_t>(w->limit)) : text;
+  w->text = w->limit > 0 ? win::CutGbk(text, static_cast<size_t>(w->limit)) : text;
   w->cur_sel = -1;
   w->invalid = true;
   Notify(combo, CBN_EDITUPDATE);

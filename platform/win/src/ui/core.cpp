@@ -8,6 +8,7 @@
 
 #include "../state.h"
 #include "ui_internal.h"
+#include "win/codepage.h"
 #include "win/gdi.h"
 #include "win/timer.h"
 #include "win/user.h"
@@ -102,16 +103,6 @@ POINT ClientOrigin(HWND hwnd) {
   return p;
 }
 
-std::string CutGbk(const std::string& text, size_t max) {
-  size_t i = 0;
-  while (i < text.size()) {
-    size_t n = (static_cast<unsigned char>(text[i]) >= 0x81 && i + 1 < text.size()) ? 2 : 1;
-    if (i + n > max) break;
-    i += n;
-  }
-  return text.substr(0, i);
-}
-
 void LogUi(const std::string& kind, std::initializer_list<std::pair<std::string, std::string>> fields) {
   user::Log(user::Record{kind, std::vector<std::pair<std::string, std::string>>(fields)});
 }
@@ -139,7 +130,7 @@ LRESULT CommonProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       return TRUE;
     case WM_GETTEXT: {
       if (wparam == 0 || !lparam) return 0;
-      std::string t = CutGbk(w->text, wparam - 1);
+      std::string t = win::CutGbk(w->text, wparam - 1);
       std::memcpy(reinterpret_cast<char*>(lparam), t.c_str(), t.size() + 1);
       return static_cast<LRESULT>(t.size());
     }

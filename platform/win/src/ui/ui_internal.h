@@ -26,8 +26,6 @@ void UserSetComboText(HWND combo, const std::string& text);
 void PaintWindow(HWND hwnd);
 // Screen origin of a window's client area.
 POINT ClientOrigin(HWND hwnd);
-// A GBK text cut to at most max bytes without splitting a character.
-std::string CutGbk(const std::string& text, size_t max);
 // Logs a record of the UI ("dialog", "action", "no window" ...).
 void LogUi(const std::string& kind, std::initializer_list<std::pair<std::string, std::string>> fields);
 
