@@ -3,6 +3,7 @@
 //   pick(ctrl, item | "#index")  check(ctrl, 0|1|2)  tab(ctrl, page)  enter  escape  close
 //   command(id, code)  click_at(x, y [, ctrl])  mouse(message, x, y [, ctrl])
 //   wheel(notches [, "h"])  batch (no idle pass between its actions; Entry::data holds them)
+//   snapshot(png)  writes the dialog as a person sees it now (a modal dialog while it runs)
 // Controls are named by template name or number. An action a person could not do (hidden,
 // disabled or missing control, absent item) only logs a mismatch. Layers add actions of their
 // own controls (tree_click, set_prop, pick_color) with RegisterDialogAction.

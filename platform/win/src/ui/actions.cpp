@@ -7,6 +7,7 @@
 
 #include "ui_internal.h"
 #include "win/dialog.h"
+#include "win/gdi.h"
 #include "win/hook.h"
 
 namespace win {
@@ -239,6 +240,7 @@ bool RunOne(HWND dialog, const user::Entry& e) {
   if (a == "mouse") return Mouse(dialog, e);
   if (a == "wheel") return Wheel(dialog, e);
   if (a == "batch") return RunBatch(dialog, e);
+  if (a == "snapshot") return SnapshotWindow(dialog, Arg(e, 0)) || ActionMismatch(e, "cannot write " + Arg(e, 0));
   auto it = Extra().find(a);
   if (it != Extra().end()) return it->second(dialog, e);
   return ActionMismatch(e, "unknown action");
