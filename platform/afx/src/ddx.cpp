@@ -88,9 +88,18 @@ bool ParseDouble(const std::string& text, double* value) {
     while (*q >= '0' && *q <= '9') ++q, digits = true;
   }
   if (!digits) return false;
+  if (*q == 'e' || *q == 'E') {
+    const char* e = q + 1;
+    if (*e == '+' || *e == '-') ++e;
+    if (*e >= '0' && *e <= '9') {
+      while (*e >= '0' && *e <= '9') ++e;
+      q = e;
+    }
+  }
   char first = *p;
   char* end = nullptr;
   double v = strtod_l(p, &end, CLocale());
+  if (end != q) return false;  // strtod read more than a decimal number ("0x10")
   if (v == 0.0 && first != '0') return false;  // "", ".0", "-0"
   if (!OnlyBlanksFrom(end)) return false;
   *value = v;
