@@ -15,6 +15,8 @@ PACKAGES=(
   libc-bin locales
   # host: model files, session scripts, renders
   nlohmann-json3-dev liblua5.1-0-dev lua5.1 libcairo2-dev libpng-dev
+  # headless UI: GDI text through pango with a CJK font, TIFF images
+  libpango1.0-dev libfontconfig-dev libtiff-dev fonts-wqy-zenhei
   # QR and bar codes: reference encoders and real decoders
   libqrencode-dev zint libzint-dev zbar-tools zxing-cpp-tools netpbm
   # PDF layer and PDF checks (the font draws the marker texts of the test PDFs)
