@@ -127,7 +127,7 @@ const ImageTemplate* FindImageTemplate(const void* module, int id);
 const DialogTemplate* FindAnyDialogTemplate(const std::string& name_or_number);
 // The load base of the module holding an address (null when unknown).
 const void* ModuleBase(const void* address);
-// A module's file name without folder ("Dravik.so"), "" when unknown.
-std::string ModuleFileName(const void* module_base);
+// The file name, without folder, of the module holding an address ("Dravik.so"); "" when unknown.
+std::string ModuleFileName(const void* address);
 
 }  // namespace win

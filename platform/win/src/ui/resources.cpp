@@ -18,6 +18,17 @@ bool Names(const ResName& r, const std::string& name_or_number) {
   return name_or_number == r.name || name_or_number == std::to_string(r.id);
 }
 
+// The first resource of a module's sets (the list chosen by member) that matches.
+template <class T, class Match>
+const T* FindIn(const void* module, std::vector<const T*> ResourceSet::*member, Match match) {
+  auto it = Sets().find(module);
+  if (it == Sets().end()) return nullptr;
+  for (const ResourceSet* s : it->second)
+    for (const T* r : s->*member)
+      if (match(r->id)) return r;
+  return nullptr;
+}
+
 }  // namespace
 
 const void* ModuleBase(const void* address) {
@@ -26,9 +37,9 @@ const void* ModuleBase(const void* address) {
   return info.dli_fbase;
 }
 
-std::string ModuleFileName(const void* module_base) {
+std::string ModuleFileName(const void* address) {
   Dl_info info{};
-  if (!module_base || !dladdr(module_base, &info) || !info.dli_fname) return {};
+  if (!address || !dladdr(address, &info) || !info.dli_fname) return {};
   std::string name = info.dli_fname;
   size_t slash = name.find_last_of('/');
   return slash == std::string::npos ? name : name.substr(slash + 1);
@@ -44,21 +55,11 @@ ResourceRegistration::~ResourceRegistration() {
 }
 
 const DialogTemplate* FindDialogTemplate(const void* module, int id) {
-  auto it = Sets().find(module);
-  if (it == Sets().end()) return nullptr;
-  for (const ResourceSet* s : it->second)
-    for (const DialogTemplate* d : s->dialogs)
-      if (d->id.id == id) return d;
-  return nullptr;
+  return FindIn(module, &ResourceSet::dialogs, [id](const ResName& r) { return r.id == id; });
 }
 
 const DialogTemplate* FindDialogTemplate(const void* module, const std::string& name_or_number) {
-  auto it = Sets().find(module);
-  if (it == Sets().end()) return nullptr;
-  for (const ResourceSet* s : it->second)
-    for (const DialogTemplate* d : s->dialogs)
-      if (Names(d->id, name_or_number)) return d;
-  return nullptr;
+  return FindIn(module, &ResourceSet::dialogs, [&](const ResName& r) { return Names(r, name_or_number); });
 }
 
 const DialogTemplate* FindAnyDialogTemplate(const std::string& name_or_number) {
@@ -68,21 +69,11 @@ const DialogTemplate* FindAnyDialogTemplate(const std::string& name_or_number) {
 }
 
 const MenuTemplate* FindMenuTemplate(const void* module, int id) {
-  auto it = Sets().find(module);
-  if (it == Sets().end()) return nullptr;
-  for (const ResourceSet* s : it->second)
-    for (const MenuTemplate* m : s->menus)
-      if (m->id.id == id) return m;
-  return nullptr;
+  return FindIn(module, &ResourceSet::menus, [id](const ResName& r) { return r.id == id; });
 }
 
 const ImageTemplate* FindImageTemplate(const void* module, int id) {
-  auto it = Sets().find(module);
-  if (it == Sets().end()) return nullptr;
-  for (const ResourceSet* s : it->second)
-    for (const ImageTemplate* m : s->images)
-      if (m->id.id == id) return m;
-  return nullptr;
+  return FindIn(module, &ResourceSet::images, [id](const ResName& r) { return r.id == id; });
 }
 
 }  // namespace win
