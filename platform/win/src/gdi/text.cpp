@@ -58,14 +58,14 @@ PangoFontMap* FontMap() {
   return map;
 }
 
-struct FontSpec {
+struct FontChoice {
   std::string family;
   double em = 12;
   bool bold = false;
   bool italic = false;
 };
 
-PangoLayout* NewLayout(cairo_t* cr, const FontSpec& spec, const std::string& utf8) {
+PangoLayout* NewLayout(cairo_t* cr, const FontChoice& choice, const std::string& utf8) {
   PangoContext* ctx = pango_font_map_create_context(FontMap());
   cairo_font_options_t* opt = cairo_font_options_create();
   cairo_font_options_set_antialias(opt, CAIRO_ANTIALIAS_GRAY);
@@ -77,10 +77,10 @@ PangoLayout* NewLayout(cairo_t* cr, const FontSpec& spec, const std::string& utf
   PangoLayout* layout = pango_layout_new(ctx);
   g_object_unref(ctx);
   PangoFontDescription* d = pango_font_description_new();
-  pango_font_description_set_family(d, spec.family.c_str());
-  pango_font_description_set_absolute_size(d, spec.em * PANGO_SCALE);
-  pango_font_description_set_weight(d, spec.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-  pango_font_description_set_style(d, spec.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+  pango_font_description_set_family(d, choice.family.c_str());
+  pango_font_description_set_absolute_size(d, choice.em * PANGO_SCALE);
+  pango_font_description_set_weight(d, choice.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+  pango_font_description_set_style(d, choice.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
   pango_layout_set_font_description(layout, d);
   pango_font_description_free(d);
   pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.size()));
@@ -88,8 +88,8 @@ PangoLayout* NewLayout(cairo_t* cr, const FontSpec& spec, const std::string& utf
 }
 
 // Cell height of a font (ascent plus descent) at an em size.
-double CellHeight(const FontSpec& spec) {
-  PangoLayout* layout = NewLayout(nullptr, spec, "X");
+double CellHeight(const FontChoice& choice) {
+  PangoLayout* layout = NewLayout(nullptr, choice, "X");
   PangoContext* ctx = pango_layout_get_context(layout);
   PangoFontDescription* d = pango_font_description_copy(pango_layout_get_font_description(layout));
   PangoFontMetrics* m = pango_context_get_metrics(ctx, d, nullptr);
@@ -100,23 +100,23 @@ double CellHeight(const FontSpec& spec) {
   return cell;
 }
 
-FontSpec SpecOf(const gdi::Object* font) {
-  FontSpec spec;
+FontChoice ChoiceOf(const gdi::Object* font) {
+  FontChoice choice;
   std::string face = font ? font->face : "MS Shell Dlg";
   int height = font ? font->height : -11;
-  spec.family = FontFamilyFor(face);
-  spec.bold = font && font->weight >= 600;
-  spec.italic = font && font->italic;
+  choice.family = FontFamilyFor(face);
+  choice.bold = font && font->weight >= 600;
+  choice.italic = font && font->italic;
   if (height < 0) {
-    spec.em = -height;
+    choice.em = -height;
   } else if (height > 0) {
-    spec.em = height;
-    double cell = CellHeight(spec);
-    if (cell > 0) spec.em = height * height / cell;
+    choice.em = height;
+    double cell = CellHeight(choice);
+    if (cell > 0) choice.em = height * height / cell;
   } else {
-    spec.em = 12;
+    choice.em = 12;
   }
-  return spec;
+  return choice;
 }
 
 }  // namespace
@@ -133,11 +133,11 @@ std::string FontFamilyFor(const std::string& face) {
 }
 
 SIZE DrawGbkText(cairo_t* cr, HFONT font, double x, double y, const std::string& text_gbk, bool draw) {
-  FontSpec spec = SpecOf(gdi::FindObject(font));
-  PangoLayout* layout = NewLayout(cr, spec, GbkToUtf8(text_gbk));
+  FontChoice choice = ChoiceOf(gdi::FindObject(font));
+  PangoLayout* layout = NewLayout(cr, choice, GbkToUtf8(text_gbk));
   PangoRectangle logical;
   pango_layout_get_pixel_extents(layout, nullptr, &logical);
-  SIZE size{logical.width, static_cast<LONG>(std::lround(CellHeight(spec)))};
+  SIZE size{logical.width, static_cast<LONG>(std::lround(CellHeight(choice)))};
   if (draw && cr) {
     cairo_move_to(cr, x, y);
     pango_cairo_show_layout(cr, layout);
