@@ -137,6 +137,7 @@ HWND CWnd::Detach() {
 
 BOOL CWnd::SubclassWindow(HWND hwnd) {
   if (!Attach(hwnd)) return FALSE;
+  PreSubclassWindow();
   win::SetWindowHandler(hwnd, &CWnd::AfxWndProc);
   return TRUE;
 }

@@ -215,6 +215,8 @@ class CWnd : public CCmdTarget {
   virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult);
   virtual void DoDataExchange(CDataExchange* pDX);
   virtual void PostNcDestroy() {}
+  // Runs when a window is subclassed to this object, before its messages come here.
+  virtual void PreSubclassWindow() {}
 
   // Default handlers, reached through message maps; each passes the message on to the default
   // handling of the window.

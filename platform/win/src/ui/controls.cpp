@@ -7,6 +7,7 @@
 
 #include "ui_internal.h"
 #include "win/codepage.h"
+#include "win/gdi.h"
 #include "win/user.h"
 
 namespace win::ui {
@@ -52,6 +53,18 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       w->invalid = true;
       return reinterpret_cast<LRESULT>(old);
     }
+    case WM_PAINT:
+      if (type == BS_OWNERDRAW && w->parent) {
+        // The parent draws the button (WM_DRAWITEM with the whole item).
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        UINT state = (GetFocus() == hwnd ? ODS_FOCUS : 0) | (IsWindowEnabled(hwnd) ? 0 : ODS_DISABLED);
+        DRAWITEMSTRUCT dis{ODT_BUTTON, static_cast<UINT>(w->id), 0, ODA_DRAWENTIRE, state, hwnd, dc, ps.rcPaint, 0};
+        SendMessageA(w->parent, WM_DRAWITEM, static_cast<WPARAM>(w->id), reinterpret_cast<LPARAM>(&dis));
+        EndPaint(hwnd, &ps);
+        return 0;
+      }
+      return CommonProc(hwnd, msg, wparam, lparam);
     case BM_CLICK: {
       if (!IsWindowEnabled(hwnd)) return 0;
       if (type == BS_AUTOCHECKBOX) {
