@@ -8,7 +8,9 @@
 #include <sstream>
 
 #include "test_support/command.h"
+#include "win/codepage.h"
 #include "win/gdi.h"
+#include "win/gdiplus.h"
 #include "win/ui.h"
 #include "win/user.h"
 
@@ -152,6 +154,54 @@ TEST_F(Gdi, MonochromeBitmapsGiveDibBitsAndFilesADecoderReads) {
   cairo_surface_destroy(back);
   DeleteObject(bm);
   DeleteDC(mem);
+}
+
+}  // namespace
+
+namespace {
+
+class GdiPlus : public Gdi {};
+
+TEST_F(GdiPlus, DrawsOnlyWhileStartedWithDashesArrowsAndPolygons) {
+  {
+    Gdiplus::Graphics g(dc_);
+    Gdiplus::Pen pen(Gdiplus::Color(0, 0, 0));
+    EXPECT_EQ(g.GetLastStatus(), Gdiplus::GdiplusNotInitialized);
+    EXPECT_EQ(g.DrawLine(&pen, 0, 5, 30, 5), Gdiplus::GdiplusNotInitialized);
+    EXPECT_EQ(GetPixel(dc_, 10, 5), 0xFFFFFFu);  // nothing drawn
+  }
+  ULONG_PTR token = 0;
+  Gdiplus::GdiplusStartupInput input;
+  ASSERT_EQ(Gdiplus::GdiplusStartup(&token, &input, nullptr), Gdiplus::Ok);
+  {
+    Gdiplus::Graphics g(dc_);
+    Gdiplus::Pen dashed(Gdiplus::Color(0, 0, 0), 1);
+    dashed.SetDashStyle(Gdiplus::DashStyleDash);
+    ASSERT_EQ(g.DrawLine(&dashed, 0, 2, 16, 2), Gdiplus::Ok);
+    std::string row;
+    for (int x = 0; x < 8; ++x) row += GetPixel(dc_, x, 2) == 0 ? '#' : '.';
+    EXPECT_EQ(row, "###.###.");  // three widths on, one off
+    // Tension 0: the closed curve is the polygon.
+    Gdiplus::SolidBrush brush(Gdiplus::Color(255, 0, 0));
+    Gdiplus::Point triangle[] = {{10, 10}, {30, 10}, {10, 28}};
+    ASSERT_EQ(g.FillClosedCurve(&brush, triangle, 3, Gdiplus::FillModeAlternate, 0.0f), Gdiplus::Ok);
+    EXPECT_EQ(GetPixel(dc_, 12, 12), RGB(255, 0, 0));
+    EXPECT_EQ(GetPixel(dc_, 28, 26), 0xFFFFFFu);
+    // An image made by netpbm, stretched to a rectangle.
+    const std::string dir = std::string(SUITE_BINARY_DIR) + "/scratch/ui";
+    test_support::RunCommand("mkdir -p " + dir);
+    ASSERT_EQ(test_support::RunCommand("ppmmake rgb:00/00/cc 4 3 | pnmtotiff > " + dir + "/blue.tiff 2>/dev/null").exit_code, 0);
+    Gdiplus::Image image(win::GbkToWide(dir + "/blue.tiff").c_str());
+    ASSERT_EQ(image.GetLastStatus(), Gdiplus::Ok);
+    EXPECT_EQ(image.GetWidth(), 4u);
+    ASSERT_EQ(g.DrawImage(&image, 32, 20, 8, 10), Gdiplus::Ok);
+    EXPECT_EQ(GetPixel(dc_, 36, 25), RGB(0, 0, 204));
+    Gdiplus::Image missing(L"/nowhere/tmp.tiff");
+    EXPECT_NE(missing.GetLastStatus(), Gdiplus::Ok);
+    EXPECT_EQ(g.DrawImage(&missing, 0, 0, 5, 5), Gdiplus::InvalidParameter);
+  }
+  Gdiplus::GdiplusShutdown(token);
+  EXPECT_FALSE(Gdiplus::GdiplusStarted());
 }
 
 }  // namespace
