@@ -35,7 +35,8 @@ const char kUiScriptHelp[] =
     "  ui.pump(dialog)            run its queued actions; ui.advance(ms) move the clock now\n"
     "  ui.text, ui.items, ui.selection, ui.checked, ui.enabled, ui.visible (dialog, ctrl),\n"
     "  ui.exists(dialog [, ctrl]), ui.focus(dialog), ui.log(kind)  read what the person sees\n"
-    "  ui.snapshot(dialog, png)   write the dialog as PNG; ui.menu_png(png) the last popup menu\n";
+    "  ui.snapshot(dialog, png)   write the dialog as PNG; ui.menu_png(png) the last popup menu\n"
+    "  ui.dump(folder)            write every popup menu tracked from now on (menu-N.png)\n";
 
 namespace {
 
@@ -303,6 +304,11 @@ int LSnapshot(lua_State* L) {
   return 1;
 }
 
+int LDump(lua_State* L) {
+  win::SetMenuDumpFolder(lua_isnoneornil(L, 1) ? std::string() : luaL_checkstring(L, 1));
+  return 0;
+}
+
 int LMenuPng(lua_State* L) {
   lua_pushboolean(L, win::WriteImage(win::LastMenuSurface(), luaL_checkstring(L, 1)));
   return 1;
@@ -354,5 +360,6 @@ void RegisterUiScript(lua_State* L) {
   Set(L, "log", LLog);
   Set(L, "snapshot", LSnapshot);
   Set(L, "menu_png", LMenuPng);
+  Set(L, "dump", LDump);
   lua_pop(L, 1);
 }
