@@ -11,6 +11,7 @@
 #include "host/drawing_session.h"
 #include "host/relation_eval.h"
 #include "host/session.h"
+#include "ui_script.h"
 #include "win/codepage.h"
 #include "win/types.h"
 #include "win/user.h"
@@ -615,6 +616,7 @@ void Register(lua_State* L) {
   lua_pop(L, 1);
   luaL_register(L, "user", user_fns);
   lua_pop(L, 1);
+  RegisterUiScript(L);
 }
 
 int Traceback(lua_State* L) {
@@ -645,6 +647,8 @@ int main(int argc, char** argv) {
     std::string a = argv[i];
     if (a == "--help" || a == "-h") {
       std::fputs(kUsage, stdout);
+      std::fputs("\nDialogs, menus, keys and the clock:\n", stdout);
+      std::fputs(kUiScriptHelp, stdout);
       return 0;
     } else if (a == "--addin") {
       if (i + 2 >= argc) {

@@ -133,4 +133,14 @@ std::string WideToGbk(std::wstring_view wide) {
   return out;
 }
 
+std::string CutGbk(std::string_view gbk, size_t max_bytes) {
+  size_t i = 0;
+  while (i < gbk.size()) {
+    size_t n = (IsGbkLeadByte(static_cast<unsigned char>(gbk[i])) && i + 1 < gbk.size()) ? 2 : 1;
+    if (i + n > max_bytes) break;
+    i += n;
+  }
+  return std::string(gbk.substr(0, i));
+}
+
 }  // namespace win
