@@ -13,8 +13,10 @@ PACKAGES=(
   libxml2-dev libxml2-utils
   # code pages
   libc-bin locales
-  # host: model files, session scripts, renders
-  nlohmann-json3-dev liblua5.1-0-dev lua5.1 libcairo2-dev libpng-dev
+  # host: model files, session scripts, renders (the CJK font of sheet texts through fontconfig)
+  nlohmann-json3-dev liblua5.1-0-dev lua5.1 libcairo2-dev libpng-dev fontconfig libfontconfig-dev fonts-wqy-zenhei
+  # host tests: transforms checked against an independent linear-algebra library
+  libeigen3-dev
   # QR and bar codes: reference encoders and real decoders
   libqrencode-dev zint libzint-dev zbar-tools zxing-cpp-tools netpbm
   # PDF layer and PDF checks (the font draws the marker texts of the test PDFs)

@@ -10,6 +10,28 @@ namespace {
 
 double Scaled(double c) { return c * g_draw_params.unit_scale + g_draw_params.margin; }
 
+void Move(sym_draw_arc& a, double dx, double dy) {
+  a.cx += dx;
+  a.cy += dy;
+}
+void Move(sym_draw_line& l, double dx, double dy) {
+  l.x1 += dx;
+  l.x2 += dx;
+  l.y1 += dy;
+  l.y2 += dy;
+}
+void Move(sym_draw_text& t, double dx, double dy) {
+  t.x += dx;
+  t.y += dy;
+}
+
+// Moves entries first to end - 1; a collector cleared since then holds none of them any more.
+template <typename Primitive>
+void MoveRange(std::vector<Primitive>* entries, std::int32_t first, std::int32_t end, double dx, double dy) {
+  const std::size_t stop = std::min<std::size_t>(end < 0 ? 0 : end, entries->size());
+  for (std::size_t i = first < 0 ? 0 : first; i < stop; ++i) Move((*entries)[i], dx, dy);
+}
+
 }  // namespace
 
 sym_def_obj::~sym_def_obj() = default;
@@ -80,61 +102,31 @@ void sym_def_obj::_emit(sym_draw_data* out, double x, double y, std::uint8_t rev
   for (auto& t : texts) t.follow_offset = follow_offset;
   if (!out) return;
 
-  first_arc = static_cast<std::int32_t>(out->arcs.size());
-  for (sym_draw_arc a : arcs) {
-    a.cx += x;
-    a.cy += y;
-    a.lower_side = lower_side;
-    a.reversed = reversed;
-    a.colour = colour;
-    out->arcs.push_back(a);
-  }
-  end_arc = static_cast<std::int32_t>(out->arcs.size());
+  Append(arcs, x, y, reversed, lower_side, &out->arcs, &first_arc, &end_arc);
+  Append(lines, x, y, reversed, lower_side, &out->lines, &first_line, &end_line);
+  Append(texts, x, y, reversed, lower_side, &out->texts, &first_text, &end_text);
+}
 
-  first_line = static_cast<std::int32_t>(out->lines.size());
-  for (sym_draw_line l : lines) {
-    l.x1 += x;
-    l.x2 += x;
-    l.y1 += y;
-    l.y2 += y;
-    l.lower_side = lower_side;
-    l.reversed = reversed;
-    l.colour = colour;
-    out->lines.push_back(l);
+template <typename Primitive>
+void sym_def_obj::Append(const std::vector<Primitive>& own, double x, double y, std::uint8_t reversed,
+                         std::uint8_t lower_side, std::vector<Primitive>* out, std::int32_t* first,
+                         std::int32_t* end) const {
+  *first = static_cast<std::int32_t>(out->size());
+  for (Primitive p : own) {
+    Move(p, x, y);
+    p.lower_side = lower_side;
+    p.reversed = reversed;
+    p.colour = colour;
+    out->push_back(p);
   }
-  end_line = static_cast<std::int32_t>(out->lines.size());
-
-  first_text = static_cast<std::int32_t>(out->texts.size());
-  for (sym_draw_text t : texts) {
-    t.x += x;
-    t.y += y;
-    t.lower_side = lower_side;
-    t.reversed = reversed;
-    t.colour = colour;
-    out->texts.push_back(t);
-  }
-  end_text = static_cast<std::int32_t>(out->texts.size());
+  *end = static_cast<std::int32_t>(out->size());
 }
 
 void sym_def_obj::_translate(double dx, double dy) {
   if (!collector) return;
-  // A collector cleared since the emission holds none of the part's entries any more.
-  const auto end = [](std::int32_t e, std::size_t size) { return std::min<std::size_t>(e < 0 ? 0 : e, size); };
-  for (std::size_t i = first_arc; i < end(end_arc, collector->arcs.size()); ++i) {
-    collector->arcs[i].cx += dx;
-    collector->arcs[i].cy += dy;
-  }
-  for (std::size_t i = first_line; i < end(end_line, collector->lines.size()); ++i) {
-    sym_draw_line& l = collector->lines[i];
-    l.x1 += dx;
-    l.x2 += dx;
-    l.y1 += dy;
-    l.y2 += dy;
-  }
-  for (std::size_t i = first_text; i < end(end_text, collector->texts.size()); ++i) {
-    collector->texts[i].x += dx;
-    collector->texts[i].y += dy;
-  }
+  MoveRange(&collector->arcs, first_arc, end_arc, dx, dy);
+  MoveRange(&collector->lines, first_line, end_line, dx, dy);
+  MoveRange(&collector->texts, first_text, end_text, dx, dy);
 }
 
 }  // namespace sym_def

@@ -57,6 +57,16 @@ void BuilderSession::DrawTestSymbol(ug_symdef_builder& builder) {
   ASSERT_EQ(builder.CreateSymdef(0), 0);
 }
 
+int BuilderSession::PlaceTestSymbolAt(double x, double y, double factor) {
+  ug_symdef_builder builder("template");
+  g_current_builder = &builder;
+  if (!builder.SetTargetModel(drawing_)) return 0;
+  DrawTestSymbol(builder);
+  const double at[3] = {x, y, 0};
+  int id = 0;
+  return builder.PlaceAtPointOrOnItem(at, &id, factor, 0, 0) ? id : 0;
+}
+
 bool BuilderSession::Shown(const std::string& gbk) {
   for (const std::string& line : host::MessageLines())
     if (line == gbk) return true;

@@ -30,6 +30,9 @@ class BuilderSession : public ::testing::Test {
   // Draws the test symbol through the builder: a line (0, 0)-(20, 0), an upper half circle about
   // (10, 0) of radius 5 and the note "A1" at (2, 2), 3.5 high; then the definition.
   void DrawTestSymbol(ug_symdef_builder& builder);
+  // The test symbol placed free at (x, y) with the size factor by a builder of its own; the
+  // instance's id, 0 when it was not placed.
+  int PlaceTestSymbolAt(double x, double y, double factor);
 
   std::vector<host::DefinitionInfo> Definitions() const { return host::Definitions(drawing_); }
   std::vector<host::InstanceInfo> Instances() const { return host::Instances(drawing_); }

@@ -56,10 +56,7 @@ TEST_F(Place, SymbolScaleGivesTheMillimetreSheetItsHeight) {
   ug_symdef_builder builder("template");
   g_current_builder = &builder;
   ASSERT_TRUE(builder.SetTargetModel(drawing_));
-  DrawTestSymbol(builder);
-  const double at[3] = {10, 10, 0};
-  int id = 0;
-  ASSERT_TRUE(builder.PlaceAtPointOrOnItem(at, &id, GetSymbolScale(), 0, 0));
+  ASSERT_NE(PlaceTestSymbolAt(10, 10, GetSymbolScale()), 0);
   EXPECT_DOUBLE_EQ(Instances().at(0).scaled_height, 3.256890618357241);
 }
 
@@ -179,8 +176,8 @@ TEST_F(Place, FailedPlacementLeavesNoDefinitionBehind) {
 
 TEST_F(Place, RecreatedInstanceTakesOverLeadersAndAttachment) {
   // One instance with a leader, one without.
-  int with_leader = 0, without = 0;
-  const double origin[3] = {0, 0, 0}, free_at[3] = {40, 40, 0};
+  int with_leader = 0;
+  const double origin[3] = {0, 0, 0};
   {
     ug_symdef_builder builder("template");
     ASSERT_TRUE(builder.SetTargetModel(drawing_));
@@ -188,10 +185,9 @@ TEST_F(Place, RecreatedInstanceTakesOverLeadersAndAttachment) {
     host::QueueSelect({Entity(10, 150, 100)});
     host::QueueMouse(4, 300, 200);
     ASSERT_TRUE(builder.PlaceWithPickedLeaders(origin, &with_leader, 1.0, false, 0));
-    ASSERT_TRUE(builder.SetTargetModel(drawing_));
-    DrawTestSymbol(builder);
-    ASSERT_TRUE(builder.PlaceAtPointOrOnItem(free_at, &without, 1.0, 0, 0));
   }
+  const int without = PlaceTestSymbolAt(40, 40, 1.0);
+  ASSERT_NE(without, 0);
   ASSERT_EQ(Definitions().size(), 2u);
 
   // Without leaders nothing is made, and the new definition goes again.
@@ -280,12 +276,8 @@ TEST_F(Place, VariableTextsFromTheDefinitionNotesAndTheKkzMap) {
 }
 
 TEST_F(Place, ScaledHeightOfAnInstanceById) {
-  ug_symdef_builder builder("template");
-  ASSERT_TRUE(builder.SetTargetModel(drawing_));
-  DrawTestSymbol(builder);
-  const double at[3] = {10, 10, 0};
-  int id = 0;
-  ASSERT_TRUE(builder.PlaceAtPointOrOnItem(at, &id, 1.0, 0, 0));
+  const int id = PlaceTestSymbolAt(10, 10, 1.0);
+  ASSERT_NE(id, 0);
   EXPECT_TRUE(BollenXYposSet(id, 9.25));
   EXPECT_EQ(Instances().at(0).scaled_height, 9.25);
   EXPECT_FALSE(BollenXYposSet(id + 1000, 9.25));

@@ -72,6 +72,12 @@ class sym_def_obj {
   std::uint8_t side = 0;               // weld bases: 1 above the reference line, 0 below
   std::uint8_t follow_offset = 1;      // copied into every primitive emitted
   std::int32_t colour = 65280;         // likewise
+
+ private:
+  // Appends the own primitives, moved by (x, y), with the flags and colour; sets the range.
+  template <typename Primitive>
+  void Append(const std::vector<Primitive>& own, double x, double y, std::uint8_t reversed, std::uint8_t lower_side,
+              std::vector<Primitive>* out, std::int32_t* first, std::int32_t* end) const;
 };
 
 }  // namespace sym_def
