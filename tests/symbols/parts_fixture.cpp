@@ -1,0 +1,94 @@
+#include "parts_fixture.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+#include "test_support/files.h"
+#include "win/codepage.h"
+
+namespace symtest {
+
+void PartsSession::SetUp() {
+  BuilderSession::SetUp();
+  builder_ = std::make_unique<ug_symdef_builder>("template");
+  ASSERT_TRUE(builder_->SetTargetModel(drawing_));
+  g_current_builder = builder_.get();
+}
+
+void PartsSession::TearDown() {
+  g_current_builder = nullptr;
+  builder_.reset();
+  BuilderSession::TearDown();
+}
+
+std::string Num(double v) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.6f", v);
+  std::string s = text;
+  if (s.find_first_not_of("-0.") == std::string::npos) s = "0.000000";
+  return s;
+}
+
+namespace {
+
+std::string Flags(std::uint8_t lower, std::uint8_t reversed, std::uint8_t follow) {
+  return " l" + std::to_string(lower) + " r" + std::to_string(reversed) + " f" + std::to_string(follow);
+}
+
+}  // namespace
+
+std::string ListCollector(const sym_draw_data& data) {
+  std::ostringstream out;
+  for (const sym_draw_arc& a : data.arcs)
+    out << "  arc (" << Num(a.cx) << ", " << Num(a.cy) << ") r " << Num(a.radius) << " " << Num(a.start) << " -> "
+        << Num(a.end) << Flags(a.lower_side, a.reversed, a.follow_offset) << "\n";
+  for (const sym_draw_line& l : data.lines)
+    out << "  line (" << Num(l.x1) << ", " << Num(l.y1) << ") -> (" << Num(l.x2) << ", " << Num(l.y2) << ")"
+        << Flags(l.lower_side, l.reversed, l.follow_offset) << "\n";
+  for (const sym_draw_text& t : data.texts)
+    out << "  text \"" << win::GbkToUtf8(t.text) << "\" (" << Num(t.x) << ", " << Num(t.y) << ") align " << t.align
+        << " height " << Num(t.height) << " extent " << Num(t.width) << " x " << Num(t.text_height)
+        << " stacked " << int(t.stacked) << Flags(t.lower_side, t.reversed, t.follow_offset) << "\n";
+  return out.str();
+}
+
+std::string ListPart(sym_def::sym_def_obj& part) {
+  std::ostringstream out;
+  out << part._category() << "/" << part._type_id() << " \"" << win::GbkToUtf8(static_cast<const char*>(part._name()))
+      << "\"\n  box left " << Num(part._left()) << " right " << Num(part._right()) << " top " << Num(part._top())
+      << " bottom " << Num(part._bottom()) << "\n  size " << Num(part._width()) << " x " << Num(part._height())
+      << " half " << Num(part._half_width()) << " x " << Num(part._half_height()) << "\n";
+  sym_draw_data data;
+  part._emit(&data, 0, 0, 0, 0);
+  out << ListCollector(data);
+  return out.str();
+}
+
+void ExpectGolden(const std::string& name, const std::string& text) {
+  const fs::path path = fs::path(TEST_FIXTURE_DIR) / "golden" / name;
+  if (std::getenv("SUITE_UPDATE_GOLDEN")) {
+    test_support::WriteFile(path, text);
+    return;
+  }
+  const std::string golden = test_support::ReadFile(path);
+  ASSERT_FALSE(golden.empty()) << "missing golden file " << path;
+  if (golden == text) return;
+  // The first line that differs, to read beside the file.
+  std::istringstream a(golden), b(text);
+  std::string la, lb;
+  int line = 0;
+  while (true) {
+    ++line;
+    const bool more_a = static_cast<bool>(std::getline(a, la));
+    const bool more_b = static_cast<bool>(std::getline(b, lb));
+    if (!more_a && !more_b) break;
+    if (la != lb || more_a != more_b) {
+      ADD_FAILURE() << path << " line " << line << "\n  golden: " << la << "\n  now:    " << lb;
+      break;
+    }
+  }
+  test_support::WriteFile(fs::path(SUITE_BINARY_DIR) / "scratch" / "symbols" / ("now-" + name), text);
+}
+
+}  // namespace symtest

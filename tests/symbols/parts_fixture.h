@@ -1,0 +1,35 @@
+// Symbol parts in a host session: a builder set up on the fixture drawing is current, so text
+// parts measure with the host's metric; and plain listings of parts and collectors for the
+// golden files.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "builder_fixture.h"
+#include "symbols/sym_def_obj.h"
+#include "symbols/sym_draw.h"
+
+namespace symtest {
+
+class PartsSession : public BuilderSession {
+ protected:
+  // The builder's set-up leaves the drawing values of the drawing parameters in force.
+  void SetUp() override;
+  void TearDown() override;
+
+  std::unique_ptr<ug_symdef_builder> builder_;
+};
+
+// A number as the listings write it: six decimals, no negative zero.
+std::string Num(double v);
+// Every primitive of the collector, one a line: arcs, lines, then texts (GBK texts as UTF-8).
+std::string ListCollector(const sym_draw_data& data);
+// The part's category, type, name and box, then what it emits at (0, 0) without flags.
+std::string ListPart(sym_def::sym_def_obj& part);
+
+// Compares text with the golden file tests/symbols/golden/<name>; with SUITE_UPDATE_GOLDEN set
+// in the environment the file is written instead.
+void ExpectGolden(const std::string& name, const std::string& text);
+
+}  // namespace symtest
