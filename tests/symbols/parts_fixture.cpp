@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "symbols/gbk_text.h"
 #include "test_support/files.h"
 #include "win/codepage.h"
 
@@ -63,6 +64,29 @@ std::string ListPart(sym_def::sym_def_obj& part) {
   part._emit(&data, 0, 0, 0, 0);
   out << ListCollector(data);
   return out.str();
+}
+
+hf_record BlankWeldRecord() {
+  hf_record r;
+  r.xianchang = r.zhouwei = r.weibu = r.jiaocuo = 0;
+  r.xuxian = 2;
+  r.weibu_text[0] = '\0';
+  for (hf_layer& l : r.layers) {
+    l.sanmian_up = l.sanmian_down = 0;
+    l.jiaocuo_up_text[0] = l.jiaocuo_down_text[0] = '\0';
+  }
+  return r;
+}
+
+void SetLayerSide(hf_layer& layer, bool upper, int base, int aux, const char* left, const char* top,
+                  const char* right) {
+  const hf_layer_side s = upper ? Up(layer) : Down(layer);
+  *s.base_sym = base;
+  *s.addition_sym = aux;
+  constexpr std::size_t kField = sizeof layer.up_left_text;
+  sym_text::CopyToField(s.left_text, kField, left);
+  sym_text::CopyToField(s.up_text[2], kField, top);
+  sym_text::CopyToField(s.right_text[2], kField, right);
 }
 
 void ExpectGolden(const std::string& name, const std::string& text) {

@@ -9,6 +9,7 @@
 #include "builder_fixture.h"
 #include "symbols/sym_def_obj.h"
 #include "symbols/sym_draw.h"
+#include "symbols/weld_record.h"
 
 namespace symtest {
 
@@ -27,6 +28,14 @@ std::string Num(double v);
 std::string ListCollector(const sym_draw_data& data);
 // The part's category, type, name and box, then what it emits at (0, 0) without flags.
 std::string ListPart(sym_def::sym_def_obj& part);
+
+// A weld record with nothing on: no flag, circle, tail, dashed line, staggered mark, layer sides,
+// three-sided marks or staggered texts.
+hf_record BlankWeldRecord();
+// One side of a layer: base and auxiliary numbers, the left text and the second pieces of the
+// top and right texts.
+void SetLayerSide(hf_layer& layer, bool upper, int base, int aux, const char* left, const char* top,
+                  const char* right);
 
 // Compares text with the golden file tests/symbols/golden/<name>; with SUITE_UPDATE_GOLDEN set
 // in the environment the file is written instead.

@@ -32,29 +32,6 @@ std::pair<double, double> ArcYRange(const sym_draw_arc& a) {
   return {lo, hi};
 }
 
-void SetLayerSide(hf_layer& layer, bool upper, int base, int aux, const char* left, const char* top, const char* right) {
-  hf_layer_side s = upper ? Up(layer) : Down(layer);
-  *s.base_sym = base;
-  *s.addition_sym = aux;
-  SetRecordText(*reinterpret_cast<char(*)[200]>(s.left_text), left);
-  SetRecordText(*reinterpret_cast<char(*)[200]>(s.up_text[2]), top);
-  SetRecordText(*reinterpret_cast<char(*)[200]>(s.right_text[2]), right);
-}
-
-hf_record Blank() {
-  hf_record r;
-  r.xianchang = 0;
-  r.zhouwei = 0;
-  r.weibu = 0;
-  r.xuxian = 2;
-  r.weibu_text[0] = '\0';
-  for (hf_layer& l : r.layers) {
-    l.jiaocuo_up_text[0] = '\0';
-    l.jiaocuo_down_text[0] = '\0';
-  }
-  return r;
-}
-
 struct RecordCase {
   const char* name;
   std::function<void(hf_record&)> fill;
@@ -75,6 +52,7 @@ std::vector<RecordCase> Records() {
          SetLayerSide(r.layers[1], true, 14, 0, "", "", "");
          SetLayerSide(r.layers[1], false, 15, 2, "", "", "8");
          SetLayerSide(r.layers[2], true, 9, 0, "d", "", "");
+         r.layers[0].sanmian_up = r.layers[0].sanmian_down = 1;
          r.layers[1].sanmian_up = 2;
          r.layers[1].sanmian_down = 3;
          SetRecordText(r.layers[0].jiaocuo_up_text, "(50)");
@@ -157,6 +135,8 @@ std::vector<RecordCase> Records() {
                        SetLayerSide(r.layers[0], false, n, (n + 3) % 6, "L", "T", "R");
                        SetLayerSide(r.layers[1], true, 1, 0, "", "", "");
                        SetLayerSide(r.layers[1], false, 19, 0, "", "", "");
+                       r.layers[0].sanmian_up = n % 5;
+                       r.layers[0].sanmian_down = (n + 1) % 5;
                      }});
   }
   return cases;
@@ -178,7 +158,7 @@ Built Build(const hf_record& record, bool mirror = true) {
 }
 
 hf_record RecordOf(const RecordCase& c, int leader) {
-  hf_record r = Blank();
+  hf_record r = BlankWeldRecord();
   c.fill(r);
   r.leader_side = leader;
   return r;
@@ -356,7 +336,7 @@ TEST_F(WeldSymbols, RightLeaderFollowsTheMirrorStep) {
 }
 
 TEST_F(WeldSymbols, LowerSideIsMirroredBelowTheLine) {
-  hf_record r = Blank();
+  hf_record r = BlankWeldRecord();
   r.xuxian = 1;
   SetLayerSide(r.layers[0], false, 16, 0, "", "K", "");
   Built unmirrored = Build(r, false);
@@ -372,7 +352,7 @@ TEST_F(WeldSymbols, LowerSideIsMirroredBelowTheLine) {
 }
 
 TEST_F(WeldSymbols, EmptyRecordIsOneReferenceLine) {
-  Built b = Build(Blank());
+  Built b = Build(BlankWeldRecord());
   const sym_draw_data& d = b.manager->collector;
   ASSERT_EQ(d.lines.size(), 1u);
   EXPECT_TRUE(d.arcs.empty());
@@ -400,7 +380,7 @@ TEST_F(WeldSymbols, DashedLineAboveLiftsTheUpperSideAndTheFlag) {
   const double gap = g_draw_params.gap, us = g_draw_params.unit_scale;
   for (int xuxian : {0, 1, 2}) {
     SCOPED_TRACE(xuxian);
-    hf_record r = Blank();
+    hf_record r = BlankWeldRecord();
     r.xuxian = xuxian;
     r.xianchang = 1;
     r.jiaocuo = 1;
@@ -431,7 +411,7 @@ TEST_F(WeldSymbols, DashedLineAboveLiftsTheUpperSideAndTheFlag) {
 
 TEST_F(WeldSymbols, ColumnsFollowEachOtherAlongTheLine) {
   const double us = g_draw_params.unit_scale, m = g_draw_params.margin;
-  hf_record r = Blank();
+  hf_record r = BlankWeldRecord();
   r.xianchang = 1;
   r.jiaocuo = 1;
   SetLayerSide(r.layers[0], true, 2, 0, "WWWWWW", "", "");
@@ -458,7 +438,7 @@ TEST_F(WeldSymbols, ColumnsFollowEachOtherAlongTheLine) {
 }
 
 TEST_F(WeldSymbols, MarksAndStaggeredTextsStopAtTheFirstLayerWithout) {
-  hf_record r = Blank();
+  hf_record r = BlankWeldRecord();
   r.jiaocuo = 1;
   for (hf_layer& l : r.layers) {
     SetLayerSide(l, true, 1, 0, "", "", "");
@@ -485,7 +465,7 @@ TEST_F(WeldSymbols, MarksAndStaggeredTextsStopAtTheFirstLayerWithout) {
 }
 
 TEST_F(WeldSymbols, StaggeredTextsNeedTheZMark) {
-  hf_record r = Blank();
+  hf_record r = BlankWeldRecord();
   SetRecordText(r.layers[0].jiaocuo_up_text, "(1)");
   Built b = Build(r);
   EXPECT_EQ(b.manager->upper_staggered_texts->children.size(), 1u);
@@ -502,7 +482,7 @@ TEST_F(WeldSymbols, TailTextLinesStackWithTheFirstOnTop) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    hf_record r = Blank();
+    hf_record r = BlankWeldRecord();
     r.weibu = 1;
     SetRecordText(r.weibu_text, c.text);
     Built b = Build(r);
@@ -521,7 +501,7 @@ TEST_F(WeldSymbols, TailTextLinesStackWithTheFirstOnTop) {
 }
 
 TEST_F(WeldSymbols, FillLeavesTheCallersSideBytesZero) {
-  hf_record r = Blank();
+  hf_record r = BlankWeldRecord();
   SetLayerSide(r.layers[0], true, 1, 0, "", "", "");
   for (hf_layer& l : r.layers) l.side = 7;
   sym_def_manager m;
@@ -533,11 +513,12 @@ TEST_F(WeldSymbols, CircleWithoutFlagKeepsItsClearanceOnTheRight) {
   // The columns start the circle's width and 1.5 after the junction on the left; on the right
   // they end as far before it, clear of the circle.
   const double us = g_draw_params.unit_scale, m = g_draw_params.margin;
-  hf_record r = Blank();
+  hf_record r = BlankWeldRecord();
   r.zhouwei = 1;
   r.jiaocuo = 1;
   SetLayerSide(r.layers[0], true, 2, 0, "", "", "");
   SetLayerSide(r.layers[0], false, 22, 0, "", "", "");
+  r.layers[0].sanmian_up = 1;
   SetRecordText(r.layers[0].jiaocuo_up_text, "(1)");
   const auto nearest = [](sym_def_manager& mgr) {
     double d = 1e300;
@@ -564,15 +545,12 @@ TEST_F(WeldSymbols, CircleWithoutFlagKeepsItsClearanceOnTheRight) {
 }
 
 TEST_F(WeldSymbols, NumbersOutsideTheirTablesLeaveTheSideOut) {
-  hf_record r = Blank();
+  hf_record r = BlankWeldRecord();
   SetLayerSide(r.layers[0], true, 23, 1, "L", "T", "R");
   SetLayerSide(r.layers[0], false, 0, 0, "", "", "");
   SetLayerSide(r.layers[1], true, 2, 0, "", "", "");
   SetLayerSide(r.layers[1], false, 2, 0, "", "", "");
-  // Three-sided values outside 0..4 make no mark: -49 would have been the site flag's number,
-  // 5 none at all.
-  r.layers[1].sanmian_up = -49;
-  r.layers[1].sanmian_down = 5;
+  r.layers[0].sanmian_up = r.layers[1].sanmian_up = 1;
   Built b = Build(r);
   sym_def_manager& m = *b.manager;
   ASSERT_EQ(m.upper_sides->children.size(), 1u);
@@ -582,18 +560,23 @@ TEST_F(WeldSymbols, NumbersOutsideTheirTablesLeaveTheSideOut) {
     ASSERT_NE(side->base, nullptr);
     EXPECT_EQ(side->base->_type_id(), 2);
   }
-  EXPECT_TRUE(m.upper_three_sided->children.empty());
-  EXPECT_TRUE(m.lower_three_sided->children.empty());
+  EXPECT_TRUE(m.upper_three_sided->children.empty());  // no mark beside a side left out
   for (const sym_draw_text& t : m.collector.texts) ADD_FAILURE() << "text of the refused side: " << t.text;
 
-  // The same through the first layer: the marks' scan ends there.
-  hf_record first = Blank();
-  SetLayerSide(first.layers[0], true, 1, 0, "", "", "");
-  first.layers[0].sanmian_up = 7;
-  first.layers[1].sanmian_up = 1;
-  SetLayerSide(first.layers[1], true, 1, 0, "", "", "");
-  Built c = Build(first);
+  // Three-sided values outside 0..4 make no mark, and the scan ends there: -49 would have been
+  // the site flag's number.
+  hf_record marks = BlankWeldRecord();
+  for (hf_layer& l : marks.layers) {
+    SetLayerSide(l, true, 1, 0, "", "", "");
+    SetLayerSide(l, false, 1, 0, "", "", "");
+    l.sanmian_up = l.sanmian_down = 1;
+  }
+  marks.layers[0].sanmian_up = -49;
+  marks.layers[0].sanmian_down = 5;
+  Built c = Build(marks);
   EXPECT_TRUE(c.manager->upper_three_sided->children.empty());
+  EXPECT_TRUE(c.manager->lower_three_sided->children.empty());
+  EXPECT_EQ(c.manager->collector.lines.size(), 12u + 1u);  // two legs a side, the reference line
 }
 
 }  // namespace
