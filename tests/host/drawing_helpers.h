@@ -13,28 +13,28 @@
 
 namespace drawing_test {
 
-struct TextSpec {
+struct NoteText {
   std::wstring text;
   double height = 0;  // 0: not set
   double width = 0;   // 0: not set
 };
 
 // A kit array of note lines, one text a line unless lines holds several.
-inline ProDtlnoteline* MakeLines(const std::vector<std::vector<TextSpec>>& lines) {
+inline ProDtlnoteline* MakeLines(const std::vector<std::vector<NoteText>>& lines) {
   ProDtlnoteline* array = nullptr;
   EXPECT_EQ(ProArrayAlloc(0, sizeof(ProDtlnoteline), 1, reinterpret_cast<ProArray*>(&array)), PRO_TK_NO_ERROR);
   for (const auto& texts : lines) {
     ProDtlnoteline line = nullptr;
     EXPECT_EQ(ProDtlnotelineAlloc(&line), PRO_TK_NO_ERROR);
-    for (const auto& spec : texts) {
+    for (const auto& piece : texts) {
       ProDtlnotetext t = nullptr;
       EXPECT_EQ(ProDtlnotetextAlloc(&t), PRO_TK_NO_ERROR);
-      EXPECT_EQ(ProDtlnotetextStringSet(t, spec.text.c_str()), PRO_TK_NO_ERROR);
-      if (spec.height > 0) {
-        EXPECT_EQ(ProDtlnotetextHeightSet(t, spec.height), PRO_TK_NO_ERROR);
+      EXPECT_EQ(ProDtlnotetextStringSet(t, piece.text.c_str()), PRO_TK_NO_ERROR);
+      if (piece.height > 0) {
+        EXPECT_EQ(ProDtlnotetextHeightSet(t, piece.height), PRO_TK_NO_ERROR);
       }
-      if (spec.width > 0) {
-        EXPECT_EQ(ProDtlnotetextWidthSet(t, spec.width), PRO_TK_NO_ERROR);
+      if (piece.width > 0) {
+        EXPECT_EQ(ProDtlnotetextWidthSet(t, piece.width), PRO_TK_NO_ERROR);
       }
       EXPECT_EQ(ProDtlnotelineTextAdd(line, t), PRO_TK_NO_ERROR);
       KitDtlnotetextFree(t);
@@ -54,7 +54,7 @@ inline void FreeLines(ProDtlnoteline* lines) {
 
 // A free note at (x, y) in the view (null: the overlay), shown unless told otherwise.
 inline ProDtlnote MakeNote(ProMdl drawing, ProDtlsymdef* def, double x, double y,
-                           const std::vector<std::vector<TextSpec>>& lines, double angle = 0,
+                           const std::vector<std::vector<NoteText>>& lines, double angle = 0,
                            ProView view = nullptr, bool show = true) {
   ProDtlnotedata data = nullptr;
   EXPECT_EQ(ProDtlnotedataAlloc(drawing, &data), PRO_TK_NO_ERROR);

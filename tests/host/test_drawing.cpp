@@ -149,7 +149,7 @@ TEST(DrawingFile, NewDrawingHasOneA4SheetWithItsViews) {
 
 struct EnvelopeCase {
   const char* name;
-  std::vector<std::vector<TextSpec>> lines;
+  std::vector<std::vector<NoteText>> lines;
   double angle;
   int line;
   double width, height, baseline;  // in the note frame

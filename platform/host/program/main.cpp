@@ -394,8 +394,18 @@ void SetBool(lua_State* L, const char* key, bool value) {
 
 int OptionalSheet(lua_State* L, int arg) { return lua_isnoneornil(L, arg) ? -1 : static_cast<int>(luaL_checkinteger(L, arg)); }
 
-void PushAttach(lua_State* L, const host::AttachInfo& a) {
+// A Lua list of tables, each filled by fill from one element.
+template <typename T, typename Fill>
+void PushList(lua_State* L, const std::vector<T>& items, Fill fill) {
   lua_newtable(L);
+  for (size_t i = 0; i < items.size(); ++i) {
+    lua_newtable(L);
+    fill(items[i]);
+    lua_rawseti(L, -2, static_cast<int>(i) + 1);
+  }
+}
+
+void FillAttach(lua_State* L, const host::AttachInfo& a) {
   SetNumber(L, "type", a.type);
   SetField(L, "view", a.view);
   SetNumber(L, "x", a.at[0]);
@@ -407,12 +417,16 @@ void PushAttach(lua_State* L, const host::AttachInfo& a) {
   if (!a.end.empty()) SetField(L, "end", a.end);
 }
 
-void PushAttaches(lua_State* L, const std::vector<host::AttachInfo>& list) {
+// Sets t[key] to the attachment, or to the list of leaders.
+void SetAttach(lua_State* L, const char* key, const host::AttachInfo& a) {
   lua_newtable(L);
-  for (size_t i = 0; i < list.size(); ++i) {
-    PushAttach(L, list[i]);
-    lua_rawseti(L, -2, static_cast<int>(i) + 1);
-  }
+  FillAttach(L, a);
+  lua_setfield(L, -2, key);
+}
+
+void SetLeaders(lua_State* L, const std::vector<host::AttachInfo>& leaders) {
+  PushList(L, leaders, [&](const host::AttachInfo& a) { FillAttach(L, a); });
+  lua_setfield(L, -2, "leaders");
 }
 
 int LSearchFolder(lua_State* L) {
@@ -421,96 +435,72 @@ int LSearchFolder(lua_State* L) {
 }
 
 int LSheets(lua_State* L) {
-  auto sheets = host::Sheets(CheckModel(L, 1));
-  lua_newtable(L);
-  for (size_t i = 0; i < sheets.size(); ++i) {
-    lua_newtable(L);
-    SetNumber(L, "number", sheets[i].number);
-    SetField(L, "name", sheets[i].name);
-    SetNumber(L, "size", sheets[i].size);
-    SetNumber(L, "width", sheets[i].width);
-    SetNumber(L, "height", sheets[i].height);
-    SetField(L, "units", sheets[i].units);
-    lua_rawseti(L, -2, static_cast<int>(i) + 1);
-  }
+  PushList(L, host::Sheets(CheckModel(L, 1)), [&](const host::SheetInfo& s) {
+    SetNumber(L, "number", s.number);
+    SetField(L, "name", s.name);
+    SetNumber(L, "size", s.size);
+    SetNumber(L, "width", s.width);
+    SetNumber(L, "height", s.height);
+    SetField(L, "units", s.units);
+  });
   return 1;
 }
 
 int LViews(lua_State* L) {
-  auto views = host::Views(CheckModel(L, 1));
-  lua_newtable(L);
-  for (size_t i = 0; i < views.size(); ++i) {
-    lua_newtable(L);
-    SetNumber(L, "id", views[i].id);
-    SetField(L, "name", views[i].name);
-    SetNumber(L, "sheet", views[i].sheet);
-    SetField(L, "model", views[i].model);
-    SetNumber(L, "scale", views[i].scale);
-    lua_rawseti(L, -2, static_cast<int>(i) + 1);
-  }
+  PushList(L, host::Views(CheckModel(L, 1)), [&](const host::ViewInfo& v) {
+    SetNumber(L, "id", v.id);
+    SetField(L, "name", v.name);
+    SetNumber(L, "sheet", v.sheet);
+    SetField(L, "model", v.model);
+    SetNumber(L, "scale", v.scale);
+  });
   return 1;
 }
 
 int LNotes(lua_State* L) {
-  auto notes = host::Notes(CheckModel(L, 1), OptionalSheet(L, 2));
-  lua_newtable(L);
-  for (size_t i = 0; i < notes.size(); ++i) {
-    const auto& n = notes[i];
-    lua_newtable(L);
+  PushList(L, host::Notes(CheckModel(L, 1), OptionalSheet(L, 2)), [&](const host::NoteInfo& n) {
     SetNumber(L, "id", n.id);
     SetNumber(L, "sheet", n.sheet);
     SetBool(L, "shown", n.shown);
+    std::vector<std::string> lines;
     std::string all;
-    lua_newtable(L);
-    for (size_t l = 0; l < n.lines.size(); ++l) {
+    for (const auto& texts : n.lines) {
       std::string line;
-      for (const auto& t : n.lines[l]) line += Utf8(t.text);
-      lua_pushlstring(L, line.data(), line.size());
-      lua_rawseti(L, -2, static_cast<int>(l) + 1);
-      all += (l ? "\n" : "") + line;
+      for (const auto& t : texts) line += Utf8(t.text);
+      all += (lines.empty() ? "" : "\n") + line;
+      lines.push_back(line);
     }
+    PushStrings(L, lines, false);
     lua_setfield(L, -2, "lines");
     SetField(L, "text", all);
     SetNumber(L, "x", n.attach.at[0]);
     SetNumber(L, "y", n.attach.at[1]);
     SetNumber(L, "angle", n.angle);
-    PushAttach(L, n.attach);
-    lua_setfield(L, -2, "attach");
+    SetAttach(L, "attach", n.attach);
     SetField(L, "view", n.attach.view);
-    PushAttaches(L, n.leaders);
-    lua_setfield(L, -2, "leaders");
+    SetLeaders(L, n.leaders);
     lua_newtable(L);
     SetNumber(L, "method", n.color.method);
     SetNumber(L, "value", n.color.value);
     lua_setfield(L, -2, "color");
-    lua_rawseti(L, -2, static_cast<int>(i) + 1);
-  }
+  });
   return 1;
 }
 
 int LEntities(lua_State* L) {
-  auto entities = host::Entities(CheckModel(L, 1), OptionalSheet(L, 2));
-  lua_newtable(L);
-  for (size_t i = 0; i < entities.size(); ++i) {
-    const auto& e = entities[i];
-    lua_newtable(L);
+  PushList(L, host::Entities(CheckModel(L, 1), OptionalSheet(L, 2)), [&](const host::EntityInfo& e) {
     SetNumber(L, "id", e.id);
     SetNumber(L, "sheet", e.sheet);
     SetBool(L, "shown", e.shown);
     SetField(L, "curve", e.curve.type == KIT_CURVE_LINE ? "line" : e.curve.type == KIT_CURVE_ARC ? "arc" : "circle");
     SetField(L, "view", e.view);
     SetNumber(L, "width", e.width);
-    lua_rawseti(L, -2, static_cast<int>(i) + 1);
-  }
+  });
   return 1;
 }
 
 int LDefinitions(lua_State* L) {
-  auto defs = host::Definitions(CheckModel(L, 1));
-  lua_newtable(L);
-  for (size_t i = 0; i < defs.size(); ++i) {
-    const auto& d = defs[i];
-    lua_newtable(L);
+  PushList(L, host::Definitions(CheckModel(L, 1)), [&](const host::DefinitionInfo& d) {
     SetNumber(L, "id", d.id);
     SetField(L, "name", Utf8(d.name));
     SetField(L, "file", Utf8(d.file));
@@ -520,24 +510,18 @@ int LDefinitions(lua_State* L) {
     SetNumber(L, "notes", static_cast<double>(d.notes.size()));
     PushStrings(L, d.prompts, true);
     lua_setfield(L, -2, "prompts");
-    lua_rawseti(L, -2, static_cast<int>(i) + 1);
-  }
+  });
   return 1;
 }
 
 int LInstances(lua_State* L) {
-  auto instances = host::Instances(CheckModel(L, 1), OptionalSheet(L, 2));
-  lua_newtable(L);
-  for (size_t i = 0; i < instances.size(); ++i) {
-    const auto& in = instances[i];
-    lua_newtable(L);
+  PushList(L, host::Instances(CheckModel(L, 1), OptionalSheet(L, 2)), [&](const host::InstanceInfo& in) {
     SetNumber(L, "id", in.id);
     SetNumber(L, "sheet", in.sheet);
     SetNumber(L, "definition", in.definition);
     SetField(L, "definition_name", Utf8(in.definition_name));
     SetNumber(L, "attach_type", in.attach_type);
-    PushAttach(L, in.attach);
-    lua_setfield(L, -2, "attach");
+    SetAttach(L, "attach", in.attach);
     SetNumber(L, "x", in.attach.at[0]);
     SetNumber(L, "y", in.attach.at[1]);
     SetNumber(L, "angle", in.angle);
@@ -549,10 +533,8 @@ int LInstances(lua_State* L) {
       lua_rawseti(L, -2, static_cast<int>(v) + 1);
     }
     lua_setfield(L, -2, "vartexts");
-    PushAttaches(L, in.leaders);
-    lua_setfield(L, -2, "leaders");
-    lua_rawseti(L, -2, static_cast<int>(i) + 1);
-  }
+    SetLeaders(L, in.leaders);
+  });
   return 1;
 }
 

@@ -114,40 +114,33 @@ bool ItemDrawing(const ProModelitem* item, int type, const char* call, Found* f)
   return item->type == type;
 }
 
-Note* FindNote(const ProModelitem* item, const char* call, Found* f) {
-  if (!ItemDrawing(item, KIT_TYPE_NOTE, call, f)) return nullptr;
+// A note or an entity: on a sheet (the drawing's map) or inside a definition (the definition's).
+template <typename T>
+T* FindItem(const ProModelitem* item, int type, std::map<int, T> Drawing::*on_sheet,
+            std::map<int, T> Definition::*in_definition, const char* what, const char* call, Found* f) {
+  if (!ItemDrawing(item, type, call, f)) return nullptr;
   Drawing* d = f->drawing;
-  auto it = d->notes.find(item->id);
-  if (it != d->notes.end()) return &it->second;
+  auto it = (d->*on_sheet).find(item->id);
+  if (it != (d->*on_sheet).end()) return &it->second;
   auto in = d->in_definition.find(item->id);
   if (in != d->in_definition.end()) {
     Definition& def = d->definitions.at(in->second);
-    auto n = def.notes.find(item->id);
-    if (n != def.notes.end()) {
+    auto x = (def.*in_definition).find(item->id);
+    if (x != (def.*in_definition).end()) {
       f->definition = &def;
-      return &n->second;
+      return &x->second;
     }
   }
-  Warn(std::string(call) + ": no note " + std::to_string(item->id) + " (deleted?)");
+  Warn(std::string(call) + ": no " + what + " " + std::to_string(item->id) + " (deleted?)");
   return nullptr;
 }
 
+Note* FindNote(const ProModelitem* item, const char* call, Found* f) {
+  return FindItem(item, KIT_TYPE_NOTE, &Drawing::notes, &Definition::notes, "note", call, f);
+}
+
 Entity* FindEntity(const ProModelitem* item, const char* call, Found* f) {
-  if (!ItemDrawing(item, KIT_TYPE_DRAFT_ENTITY, call, f)) return nullptr;
-  Drawing* d = f->drawing;
-  auto it = d->entities.find(item->id);
-  if (it != d->entities.end()) return &it->second;
-  auto in = d->in_definition.find(item->id);
-  if (in != d->in_definition.end()) {
-    Definition& def = d->definitions.at(in->second);
-    auto e = def.entities.find(item->id);
-    if (e != def.entities.end()) {
-      f->definition = &def;
-      return &e->second;
-    }
-  }
-  Warn(std::string(call) + ": no entity " + std::to_string(item->id) + " (deleted?)");
-  return nullptr;
+  return FindItem(item, KIT_TYPE_DRAFT_ENTITY, &Drawing::entities, &Definition::entities, "entity", call, f);
 }
 
 Instance* FindInstance(const ProModelitem* item, const char* call, Found* f) {

@@ -274,14 +274,20 @@ int ItemId(const json& j, Drawing* d) {
   return id;
 }
 
+// The sheet of an item on a sheet: the current one when the file names none.
+int ItemSheet(const json& j, Drawing* d, const char* what, int id) {
+  int sheet = Int(j, "sheet", d->current_sheet);
+  if (!d->FindSheet(sheet)) Fail(std::string(what) + " " + std::to_string(id) + " on a missing sheet");
+  return sheet;
+}
+
 Entity ParseEntity(KitMdlObj* mdl, Drawing* d, const json& j, bool in_definition) {
   Object(j, "an entity");
   Entity e;
   e.raw = j;
   e.id = ItemId(j, d);
   if (!in_definition) {
-    e.sheet = Int(j, "sheet", d->current_sheet);
-    if (!d->FindSheet(e.sheet)) Fail("entity " + std::to_string(e.id) + " on a missing sheet");
+    e.sheet = ItemSheet(j, d, "entity", e.id);
     e.view = ViewByName(mdl, d, e.sheet, Str(j, "view", "background"));
   }
   const json* curve = Find(j, "curve");
@@ -313,8 +319,7 @@ Note ParseNote(KitMdlObj* mdl, Drawing* d, const json& j, bool in_definition) {
   n.raw = j;
   n.id = ItemId(j, d);
   if (!in_definition) {
-    n.sheet = Int(j, "sheet", d->current_sheet);
-    if (!d->FindSheet(n.sheet)) Fail("note " + std::to_string(n.id) + " on a missing sheet");
+    n.sheet = ItemSheet(j, d, "note", n.id);
   }
   const json* attach = Find(j, "attach");
   if (!attach) Fail("note " + std::to_string(n.id) + " without \"attach\"");
@@ -366,8 +371,7 @@ Instance ParseInstance(KitMdlObj* mdl, Drawing* d, const json& j) {
   Instance in;
   in.raw = j;
   in.id = ItemId(j, d);
-  in.sheet = Int(j, "sheet", d->current_sheet);
-  if (!d->FindSheet(in.sheet)) Fail("symbol " + std::to_string(in.id) + " on a missing sheet");
+  in.sheet = ItemSheet(j, d, "symbol", in.id);
   in.def = Int(j, "def", 0);
   if (!d->definitions.count(in.def)) Fail("symbol " + std::to_string(in.id) + " names a missing definition");
   in.attach_type = Int(j, "attach_type", 0);

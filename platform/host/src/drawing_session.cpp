@@ -122,24 +122,23 @@ std::vector<DefinitionInfo> Definitions(ProMdl drawing) {
   return out;
 }
 
-std::vector<NoteInfo> DefinitionNotes(ProMdl drawing, int definition) {
-  std::vector<NoteInfo> out;
+// The notes or entities of a definition, read as of.
+template <typename Info, typename T, typename Of>
+std::vector<Info> DefinitionItems(ProMdl drawing, int definition, std::map<int, T> Definition::*items, Of of) {
+  std::vector<Info> out;
   Drawing* d = DrawingOf(drawing);
-  if (!d) return out;
-  auto it = d->definitions.find(definition);
-  if (it == d->definitions.end()) return out;
-  for (const auto& [id, n] : it->second.notes) out.push_back(NoteOf(n, definition));
+  auto it = d ? d->definitions.find(definition) : std::map<int, Definition>::iterator();
+  if (!d || it == d->definitions.end()) return out;
+  for (const auto& [id, x] : it->second.*items) out.push_back(of(x, definition));
   return out;
 }
 
+std::vector<NoteInfo> DefinitionNotes(ProMdl drawing, int definition) {
+  return DefinitionItems<NoteInfo>(drawing, definition, &Definition::notes, NoteOf);
+}
+
 std::vector<EntityInfo> DefinitionEntities(ProMdl drawing, int definition) {
-  std::vector<EntityInfo> out;
-  Drawing* d = DrawingOf(drawing);
-  if (!d) return out;
-  auto it = d->definitions.find(definition);
-  if (it == d->definitions.end()) return out;
-  for (const auto& [id, e] : it->second.entities) out.push_back(EntityOf(e, definition));
-  return out;
+  return DefinitionItems<EntityInfo>(drawing, definition, &Definition::entities, EntityOf);
 }
 
 std::vector<InstanceInfo> Instances(ProMdl drawing, int sheet) {
