@@ -89,6 +89,89 @@ void SetLayerSide(hf_layer& layer, bool upper, int base, int aux, const char* le
   sym_text::CopyToField(s.right_text[2], kField, right);
 }
 
+std::vector<WeldRecordCase> NamedWeldRecords() {
+  return {
+      {"every mark, dashed line above",
+       [](hf_record& r) {
+         r.xianchang = r.zhouwei = 1;
+         r.weibu = 2;
+         SetRecordText(r.weibu_text, "GB/T 324\n焊接");
+         r.xuxian = 0;
+         r.jiaocuo = 1;
+         SetLayerSide(r.layers[0], true, 2, 3, "3", "60°", "5×50");
+         SetLayerSide(r.layers[0], false, 8, 1, "6", "K", "n×l");
+         SetLayerSide(r.layers[1], true, 14, 0, "", "", "");
+         SetLayerSide(r.layers[1], false, 15, 2, "", "", "8");
+         SetLayerSide(r.layers[2], true, 9, 0, "d", "", "");
+         r.layers[0].sanmian_up = r.layers[0].sanmian_down = 1;
+         r.layers[1].sanmian_up = 2;
+         r.layers[1].sanmian_down = 3;
+         SetRecordText(r.layers[0].jiaocuo_up_text, "(50)");
+         SetRecordText(r.layers[0].jiaocuo_down_text, "(60)");
+         SetRecordText(r.layers[1].jiaocuo_up_text, "(70)");
+       }},
+      {"every mark, dashed line below",
+       [](hf_record& r) {
+         r.xianchang = r.zhouwei = 1;
+         r.weibu = 1;
+         SetRecordText(r.weibu_text, "111");
+         r.xuxian = 1;
+         r.jiaocuo = 1;
+         SetLayerSide(r.layers[0], true, 4, 5, "2", "", "");
+         SetLayerSide(r.layers[0], false, 6, 0, "", "", "20");
+         SetLayerSide(r.layers[1], true, 7, 0, "", "", "");
+         SetLayerSide(r.layers[1], false, 17, 0, "", "", "");
+         r.layers[0].sanmian_up = r.layers[0].sanmian_down = 4;
+         SetRecordText(r.layers[0].jiaocuo_up_text, "(5)");
+         SetRecordText(r.layers[0].jiaocuo_down_text, "(6)");
+       }},
+      {"site flag only, no dashed line",
+       [](hf_record& r) {
+         r.xianchang = 1;
+         r.weibu = 1;
+         SetRecordText(r.weibu_text, "R");
+         SetLayerSide(r.layers[0], true, 1, 0, "", "", "");
+         SetLayerSide(r.layers[0], false, 1, 0, "", "", "");
+       }},
+      {"circle only, lower side only",
+       [](hf_record& r) {
+         r.zhouwei = 1;
+         r.xuxian = 1;
+         SetLayerSide(r.layers[0], false, 10, 2, "3", "", "");
+         r.layers[0].sanmian_down = 1;
+       }},
+      {"circle only, both sides",
+       [](hf_record& r) {
+         r.zhouwei = 1;
+         r.xuxian = 0;
+         r.weibu = 2;
+         SetRecordText(r.weibu_text, "A");
+         SetLayerSide(r.layers[0], true, 12, 1, "", "", "");
+         SetLayerSide(r.layers[0], false, 11, 1, "", "", "");
+       }},
+      {"upper side only, no tail",
+       [](hf_record& r) { SetLayerSide(r.layers[0], true, 21, 5, "", "", "z"); }},
+      {"fillet welds with every auxiliary",
+       [](hf_record& r) {
+         r.xuxian = 0;
+         SetLayerSide(r.layers[0], true, 8, 4, "", "", "");
+         SetLayerSide(r.layers[0], false, 8, 5, "", "", "");
+         SetLayerSide(r.layers[1], true, 8, 2, "", "", "");
+         SetLayerSide(r.layers[1], false, 8, 3, "", "", "");
+         SetLayerSide(r.layers[2], true, 8, 1, "", "", "");
+         SetLayerSide(r.layers[2], false, 8, 1, "", "", "");
+       }},
+      {"sides of different widths",
+       [](hf_record& r) {
+         r.xianchang = 1;
+         r.jiaocuo = 1;
+         SetLayerSide(r.layers[0], true, 16, 0, "WWWW", "", "");
+         SetLayerSide(r.layers[0], false, 18, 0, "", "焊缝焊缝焊缝", "xxxxxxxxxxxx");
+         SetRecordText(r.layers[0].jiaocuo_down_text, "(1)");
+       }},
+  };
+}
+
 void ExpectGolden(const std::string& name, const std::string& text) {
   const fs::path path = fs::path(TEST_FIXTURE_DIR) / "golden" / name;
   if (std::getenv("SUITE_UPDATE_GOLDEN")) {

@@ -3,8 +3,10 @@
 // golden files.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "builder_fixture.h"
 #include "symbols/sym_def_obj.h"
@@ -36,6 +38,14 @@ hf_record BlankWeldRecord();
 // top and right texts.
 void SetLayerSide(hf_layer& layer, bool upper, int base, int aux, const char* left, const char* top,
                   const char* right);
+
+// Weld records of several kinds for whole-symbol checks and the contact sheet, each filled into a
+// blank record.
+struct WeldRecordCase {
+  const char* name;
+  std::function<void(hf_record&)> fill;
+};
+std::vector<WeldRecordCase> NamedWeldRecords();
 
 // Compares text with the golden file tests/symbols/golden/<name>; with SUITE_UPDATE_GOLDEN set
 // in the environment the file is written instead.

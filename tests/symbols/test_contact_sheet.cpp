@@ -50,73 +50,6 @@ void Label(ug_symdef_builder& builder, double x, double y, const std::string& te
   builder.CreateNote(x, y, lines, 3.0, 0.0);
 }
 
-std::vector<std::pair<std::string, hf_record>> WeldRecords() {
-  std::vector<std::pair<std::string, hf_record>> out;
-  hf_record r = BlankWeldRecord();
-  r.xianchang = r.zhouwei = 1;
-  r.weibu = 2;
-  SetRecordText(r.weibu_text, "GB/T 324\n111");
-  r.xuxian = 0;
-  r.jiaocuo = 1;
-  SetLayerSide(r.layers[0], true, 2, 1, "3", "60°", "5×50");
-  SetLayerSide(r.layers[0], false, 8, 3, "6", "K", "n×l");
-  r.layers[0].sanmian_up = 1;
-  SetLayerSide(r.layers[1], true, 14, 0, "", "", "");
-  SetLayerSide(r.layers[1], false, 15, 0, "", "", "");
-  SetRecordText(r.layers[0].jiaocuo_up_text, "(50)");
-  SetRecordText(r.layers[0].jiaocuo_down_text, "(60)");
-  out.push_back({"flag, circle, three-sided, staggered, closed tail; dashed above", r});
-
-  r = BlankWeldRecord();
-  r.xianchang = 1;
-  r.weibu = 1;
-  SetRecordText(r.weibu_text, "111");
-  r.xuxian = 1;
-  SetLayerSide(r.layers[0], true, 4, 5, "2", "", "");
-  SetLayerSide(r.layers[0], false, 6, 2, "", "", "20");
-  SetLayerSide(r.layers[1], true, 7, 0, "", "", "");
-  SetLayerSide(r.layers[1], false, 17, 0, "", "", "");
-  out.push_back({"flag; dashed below; Y, U, J, flare", r});
-
-  r = BlankWeldRecord();
-  r.zhouwei = 1;
-  r.xuxian = 0;
-  r.weibu = 1;
-  SetRecordText(r.weibu_text, "A");
-  SetLayerSide(r.layers[0], true, 12, 0, "", "", "");
-  SetLayerSide(r.layers[0], false, 11, 0, "", "", "");
-  out.push_back({"circle without flag; steep-flanked", r});
-
-  r = BlankWeldRecord();
-  SetLayerSide(r.layers[0], true, 8, 4, "", "", "");
-  SetLayerSide(r.layers[0], false, 8, 5, "", "", "");
-  SetLayerSide(r.layers[1], true, 8, 2, "", "", "");
-  SetLayerSide(r.layers[1], false, 8, 3, "", "", "");
-  SetLayerSide(r.layers[2], true, 8, 1, "a5", "", "");
-  SetLayerSide(r.layers[2], false, 8, 1, "a5", "", "");
-  out.push_back({"fillets with auxiliaries, no dashed line", r});
-
-  r = BlankWeldRecord();
-  r.xuxian = 0;
-  SetLayerSide(r.layers[0], true, 9, 0, "", "d", "");
-  SetLayerSide(r.layers[0], false, 18, 0, "", "c", "");
-  SetLayerSide(r.layers[1], true, 16, 0, "", "", "");
-  SetLayerSide(r.layers[1], false, 21, 0, "", "", "");
-  out.push_back({"spot, seam, surfacing, fold", r});
-
-  r = BlankWeldRecord();
-  r.xuxian = 1;
-  SetLayerSide(r.layers[0], true, 1, 0, "", "", "");
-  SetLayerSide(r.layers[0], false, 3, 0, "", "", "");
-  SetLayerSide(r.layers[1], true, 5, 0, "", "", "");
-  SetLayerSide(r.layers[1], false, 13, 0, "", "", "");
-  SetLayerSide(r.layers[2], true, 19, 0, "", "", "");
-  SetLayerSide(r.layers[2], false, 22, 0, "", "", "");
-  r.layers[0].sanmian_up = r.layers[0].sanmian_down = 2;
-  out.push_back({"I, bevel, plug, flat and edge joints", r});
-  return out;
-}
-
 struct Cell {
   std::string label;
   std::vector<PartPtr> keep;  // the part last
@@ -174,7 +107,7 @@ TEST_F(ContactSheet, EveryPartAndWholeWeldSymbolsRenderAsTheGoldenSheet) {
   int i = 0;
   for (Cell& cell : AllParts()) {
     if (i % 20 + cell.span > 20) i += 20 - i % 20;
-    const double x = 40 + (i % 20) * 65, y = 1120 - (i / 20) * 50;
+    const double x = 40 + (i % 20) * 65, y = 1440 - (i / 20) * 50;
     sym_draw_data data;
     sym_def_obj& part = *cell.keep.back();
     part._emit(&data, 0, 0, 0, 0);
@@ -188,10 +121,11 @@ TEST_F(ContactSheet, EveryPartAndWholeWeldSymbolsRenderAsTheGoldenSheet) {
   // Whole weld symbols, a row each: the record with the leader on the left (junction at the row's
   // left end) and on the right (junction at its right end); a short leader with an arrowhead
   // runs down from each junction.
-  double y = 850;
-  for (auto& [label, record] : WeldRecords()) {
+  double y = 1150;
+  for (const WeldRecordCase& c : NamedWeldRecords()) {
     for (int leader : {0, 1}) {
-      hf_record r = record;
+      hf_record r = BlankWeldRecord();
+      c.fill(r);
       r.leader_side = leader;
       sym_def_manager manager;
       manager._fill(r);
@@ -206,7 +140,7 @@ TEST_F(ContactSheet, EveryPartAndWholeWeldSymbolsRenderAsTheGoldenSheet) {
       builder.CreateLineEntity(b, h1);
       builder.CreateLineEntity(b, h2);
     }
-    Label(builder, 560, y + 60, label);
+    Label(builder, 560, y + 60, c.name);
     y -= 150;
   }
   builder.m_items.clear();  // the drawn items stay on the sheet

@@ -32,93 +32,9 @@ std::pair<double, double> ArcYRange(const sym_draw_arc& a) {
   return {lo, hi};
 }
 
-struct RecordCase {
-  const char* name;
-  std::function<void(hf_record&)> fill;
-};
-
-// The records of the whole-symbol checks.
-std::vector<RecordCase> Records() {
-  std::vector<RecordCase> cases = {
-      {"every mark, dashed line above",
-       [](hf_record& r) {
-         r.xianchang = r.zhouwei = 1;
-         r.weibu = 2;
-         SetRecordText(r.weibu_text, "GB/T 324\n焊接");
-         r.xuxian = 0;
-         r.jiaocuo = 1;
-         SetLayerSide(r.layers[0], true, 2, 3, "3", "60°", "5×50");
-         SetLayerSide(r.layers[0], false, 8, 1, "6", "K", "n×l");
-         SetLayerSide(r.layers[1], true, 14, 0, "", "", "");
-         SetLayerSide(r.layers[1], false, 15, 2, "", "", "8");
-         SetLayerSide(r.layers[2], true, 9, 0, "d", "", "");
-         r.layers[0].sanmian_up = r.layers[0].sanmian_down = 1;
-         r.layers[1].sanmian_up = 2;
-         r.layers[1].sanmian_down = 3;
-         SetRecordText(r.layers[0].jiaocuo_up_text, "(50)");
-         SetRecordText(r.layers[0].jiaocuo_down_text, "(60)");
-         SetRecordText(r.layers[1].jiaocuo_up_text, "(70)");
-       }},
-      {"every mark, dashed line below",
-       [](hf_record& r) {
-         r.xianchang = r.zhouwei = 1;
-         r.weibu = 1;
-         SetRecordText(r.weibu_text, "111");
-         r.xuxian = 1;
-         r.jiaocuo = 1;
-         SetLayerSide(r.layers[0], true, 4, 5, "2", "", "");
-         SetLayerSide(r.layers[0], false, 6, 0, "", "", "20");
-         SetLayerSide(r.layers[1], true, 7, 0, "", "", "");
-         SetLayerSide(r.layers[1], false, 17, 0, "", "", "");
-         r.layers[0].sanmian_up = r.layers[0].sanmian_down = 4;
-         SetRecordText(r.layers[0].jiaocuo_up_text, "(5)");
-         SetRecordText(r.layers[0].jiaocuo_down_text, "(6)");
-       }},
-      {"site flag only, no dashed line",
-       [](hf_record& r) {
-         r.xianchang = 1;
-         r.weibu = 1;
-         SetRecordText(r.weibu_text, "R");
-         SetLayerSide(r.layers[0], true, 1, 0, "", "", "");
-         SetLayerSide(r.layers[0], false, 1, 0, "", "", "");
-       }},
-      {"circle only, lower side only",
-       [](hf_record& r) {
-         r.zhouwei = 1;
-         r.xuxian = 1;
-         SetLayerSide(r.layers[0], false, 10, 2, "3", "", "");
-         r.layers[0].sanmian_down = 1;
-       }},
-      {"circle only, both sides",
-       [](hf_record& r) {
-         r.zhouwei = 1;
-         r.xuxian = 0;
-         r.weibu = 2;
-         SetRecordText(r.weibu_text, "A");
-         SetLayerSide(r.layers[0], true, 12, 1, "", "", "");
-         SetLayerSide(r.layers[0], false, 11, 1, "", "", "");
-       }},
-      {"upper side only, no tail",
-       [](hf_record& r) { SetLayerSide(r.layers[0], true, 21, 5, "", "", "z"); }},
-      {"fillet welds with every auxiliary",
-       [](hf_record& r) {
-         r.xuxian = 0;
-         SetLayerSide(r.layers[0], true, 8, 4, "", "", "");
-         SetLayerSide(r.layers[0], false, 8, 5, "", "", "");
-         SetLayerSide(r.layers[1], true, 8, 2, "", "", "");
-         SetLayerSide(r.layers[1], false, 8, 3, "", "", "");
-         SetLayerSide(r.layers[2], true, 8, 1, "", "", "");
-         SetLayerSide(r.layers[2], false, 8, 1, "", "", "");
-       }},
-      {"sides of different widths",
-       [](hf_record& r) {
-         r.xianchang = 1;
-         r.jiaocuo = 1;
-         SetLayerSide(r.layers[0], true, 16, 0, "WWWW", "", "");
-         SetLayerSide(r.layers[0], false, 18, 0, "", "焊缝焊缝焊缝", "xxxxxxxxxxxx");
-         SetRecordText(r.layers[0].jiaocuo_down_text, "(1)");
-       }},
-  };
+// The records of the whole-symbol checks: the named ones and every base type.
+std::vector<WeldRecordCase> Records() {
+  std::vector<WeldRecordCase> cases = NamedWeldRecords();
   // Every base type on both sides with an auxiliary symbol and texts, in the first layer; plain
   // neighbours above it.
   static const char* const kNames[] = {"base 1", "base 2", "base 3", "base 4", "base 5", "base 6", "base 7", "base 8",
@@ -157,7 +73,7 @@ Built Build(const hf_record& record, bool mirror = true) {
   return b;
 }
 
-hf_record RecordOf(const RecordCase& c, int leader) {
+hf_record RecordOf(const WeldRecordCase& c, int leader) {
   hf_record r = BlankWeldRecord();
   c.fill(r);
   r.leader_side = leader;
@@ -191,7 +107,7 @@ Ranges OnTheLine(sym_def_manager& m) {
 using WeldSymbols = PartsSession;
 
 TEST_F(WeldSymbols, SidesStayOnTheirSideOfTheLineAndBasesShareOneAxis) {
-  for (const RecordCase& c : Records()) {
+  for (const WeldRecordCase& c : Records()) {
     for (int leader : {0, 1}) {
       SCOPED_TRACE(std::string(c.name) + (leader ? ", leader right" : ", leader left"));
       Built b = Build(RecordOf(c, leader));
@@ -236,7 +152,7 @@ TEST_F(WeldSymbols, SidesStayOnTheirSideOfTheLineAndBasesShareOneAxis) {
 
 TEST_F(WeldSymbols, ReferenceLineRunsFromTheJunctionToTheTailsPoint) {
   const double m = g_draw_params.margin, gap = g_draw_params.gap;
-  for (const RecordCase& c : Records()) {
+  for (const WeldRecordCase& c : Records()) {
     for (int leader : {0, 1}) {
       SCOPED_TRACE(std::string(c.name) + (leader ? ", leader right" : ", leader left"));
       Built b = Build(RecordOf(c, leader));
@@ -273,7 +189,7 @@ TEST_F(WeldSymbols, ReferenceLineRunsFromTheJunctionToTheTailsPoint) {
 // tail turn about the junction; the rest moves left by the line's end and the offset b.
 TEST_F(WeldSymbols, RightLeaderFollowsTheMirrorStep) {
   const double us = g_draw_params.unit_scale, m = g_draw_params.margin;
-  for (const RecordCase& c : Records()) {
+  for (const WeldRecordCase& c : Records()) {
     SCOPED_TRACE(c.name);
     Built left = Build(RecordOf(c, 0));
     Built right = Build(RecordOf(c, 1));
