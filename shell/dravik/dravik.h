@@ -56,7 +56,6 @@ bool ReadGlobalConfigure();
 bool LoadKeymapConfigure();
 bool SaveKeymapConfigure();
 int NotifyDrawPreviewList();
-int NotifyLoadPmiInfo(ProMdl mdl);
 int NotifyUpdateDimTolerances();
 int NotifyDrwRetrieved(KitMdldata* data);
 int NotifyDrawOverlay();

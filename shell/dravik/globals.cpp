@@ -4,6 +4,7 @@
 #include "dravik.h"
 #include "lua_relations.h"
 #include "settings/global_configure.h"
+#include "symbols/pmi_info.h"
 
 namespace {
 
@@ -50,8 +51,9 @@ struct DravikGlobals {
   HHOOK keyboard_hook = nullptr;  // 8
   // 9 key-map items, 10 symbol-preview list: added by their features.
   LuaStates lua_states;  // 11 closes every Lua state at unload
-  // 12 PMI_INFO maps, 13 key table, 14 numbered components, 15 layout objects,
-  // 16 technical-requirement presets: added by their features.
+  PmiInfoLifetime pmi_info;  // 12 the PMI_INFO record maps, emptied at unload
+  // 13 key table, 14 numbered components, 15 layout objects, 16 technical-requirement presets:
+  // added by their features.
   CDravikApp app;  // 17
   CAppLifetime app_lifetime{app};  // runs InitInstance now and ExitInstance first at unload
 };
