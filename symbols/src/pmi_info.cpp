@@ -23,12 +23,9 @@ std::map<ProMdl, pmi_records>& Records() {
   return records;
 }
 
-std::uint32_t ReadU32(const unsigned char* p) {
-  return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
-}
-
 void AppendU32(std::vector<unsigned char>* out, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) out->push_back(static_cast<unsigned char>(v >> (8 * i)));
+  out->resize(out->size() + 4);
+  WriteStoredU32(out->data() + out->size() - 4, v);
 }
 
 template <typename Record>
@@ -69,8 +66,8 @@ std::vector<unsigned char> BuildPayload(const pmi_records& r) {
 
 // Takes the whole records a stored payload holds, up to its counts.
 void ParsePayload(const unsigned char* p, size_t length, pmi_records* r) {
-  if (!p || length < kPayloadHead || ReadU32(p) != kPmiInfoVersion) return;
-  const std::uint64_t n_weld = ReadU32(p + 4), n_tolerance = ReadU32(p + 8);
+  if (!p || length < kPayloadHead || ReadStoredU32(p) != kPmiInfoVersion) return;
+  const std::uint64_t n_weld = ReadStoredU32(p + 4), n_tolerance = ReadStoredU32(p + 8);
   size_t at = kPayloadHead;
   std::uint64_t i = 0;
   for (; i < n_weld && length - at >= hf_record::kStoredSize; ++i, at += hf_record::kStoredSize) {
@@ -155,9 +152,10 @@ int SavePmiInfo() {
 }
 
 void LoadPmiInfo(ProMdl drawing) {
+  if (!drawing) return;
   pmi_records& records = Records()[drawing];
   records = pmi_records();
-  if (!drawing || ProExtdataInit(drawing) != PROEXTDATA_TK_NO_ERROR) return;
+  if (ProExtdataInit(drawing) != PROEXTDATA_TK_NO_ERROR) return;
   Mervo_ext_mdl ext(drawing);
   if (!ext.LoadClasses()) return;
   Mervo_ext_class* cls = ext.FindClass("PMI_INFO");

@@ -15,14 +15,6 @@ const char kHugeBody[] = "HUGE_DATA_BODY";
 
 void Trace(const CString& text) { OutputDebugStringA(text); }
 
-std::uint32_t ReadU32(const unsigned char* p) {
-  return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
-}
-
-void WriteU32(unsigned char* p, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
-}
-
 CString Narrow(const wchar_t* wide) {
   char text[2 * 32 + 1];
   if (KitWideToString(text, wide, sizeof text) != PRO_TK_NO_ERROR) return CString();
@@ -71,13 +63,13 @@ Mervo_ext_solt::Mervo_ext_solt(const ProExtdataClass& cls, int id, Mervo_ext_cla
   const unsigned char* name_field = m_data_format.data() + 4;
   const void* end = std::memchr(name_field, 0, kSlotNameSize);
   if (!end) return;
-  m_data_type = ReadU32(m_data_format.data());
+  m_data_type = ReadStoredU32(m_data_format.data());
   m_data_name = reinterpret_cast<const char*>(name_field);
   if (m_data_name == kHugeHead &&
       m_data_format.size() >= static_cast<size_t>(kSlotHeaderSize + kHugeHeadSize)) {
     std::memcpy(&m_huge_head, m_data_format.data() + kSlotHeaderSize, kHugeHeadSize);
-    m_huge_head._size_of_data = ReadU32(m_data_format.data() + kSlotHeaderSize);
-    m_huge_head._n_of_ids = static_cast<std::int32_t>(ReadU32(m_data_format.data() + kSlotHeaderSize + 4));
+    m_huge_head._size_of_data = ReadStoredU32(m_data_format.data() + kSlotHeaderSize);
+    m_huge_head._n_of_ids = static_cast<std::int32_t>(ReadStoredU32(m_data_format.data() + kSlotHeaderSize + 4));
     m_has_huge_head = true;
   }
 }
@@ -107,7 +99,7 @@ const unsigned char* Mervo_ext_solt::GetPayload(int* length) const {
 std::vector<unsigned char> Mervo_ext_solt::FormatData(std::uint32_t data_type, int length, const void* bytes) {
   if (length < 0) length = 0;
   std::vector<unsigned char> out(static_cast<size_t>(length) + kSlotHeaderSize, 0);
-  WriteU32(out.data(), data_type);
+  WriteStoredU32(out.data(), data_type);
   std::memcpy(out.data() + 4, kPmiInfo, sizeof kPmiInfo - 1);
   if (length > 0) std::memcpy(out.data() + kSlotHeaderSize, bytes, length);
   m_data_name = kPmiInfo;
@@ -120,7 +112,7 @@ std::vector<unsigned char> Mervo_ext_solt::FormatData(std::uint32_t data_type, i
 const unsigned char* Mervo_ext_solt::UnFormatData(int total, const unsigned char* value, int* length) {
   *length = 0;
   if (!value || total < kSlotHeaderSize) return nullptr;
-  m_data_type = ReadU32(value);
+  m_data_type = ReadStoredU32(value);
   *length = total - kSlotHeaderSize;
   return value + kSlotHeaderSize;
 }
@@ -157,7 +149,7 @@ bool Mervo_ext_solt::ReadHugeBody(const std::vector<std::unique_ptr<Mervo_ext_so
   if (m_data_format.size() < kSlotHeaderSize + kHugeHeadSize + 4 * n) return false;
   const unsigned char* ids = m_data_format.data() + kSlotHeaderSize + kHugeHeadSize;
   std::unordered_map<std::int32_t, std::uint64_t> listed;  // id -> times listed
-  for (std::uint64_t k = 0; k < n; ++k) ++listed[static_cast<std::int32_t>(ReadU32(ids + 4 * k))];
+  for (std::uint64_t k = 0; k < n; ++k) ++listed[static_cast<std::int32_t>(ReadStoredU32(ids + 4 * k))];
   // Each body's payload once per listing of its id, in the order of the bodies.
   std::vector<std::pair<const unsigned char*, int>> pieces;
   std::uint64_t total = 0;

@@ -40,6 +40,14 @@ struct huge_data_head {
 };
 static_assert(sizeof(huge_data_head) == kHugeHeadSize);
 
+// Little-endian 32-bit fields of stored values.
+inline std::uint32_t ReadStoredU32(const unsigned char* p) {
+  return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+}
+inline void WriteStoredU32(unsigned char* p, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+
 // "PROEXTDATA_TK_NO_ERROR" ... "PROEXTDATA_TK_MAX_SLOTS_IN_MODEL" for 0 to -12, else "unknow".
 const char* ExtdataStatusName(int status);
 
