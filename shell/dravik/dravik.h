@@ -60,7 +60,6 @@ namespace pending {
 bool LoadKeymapConfigure();
 bool SaveKeymapConfigure();
 int NotifyDrawPreviewList();
-int NotifyLoadPmiInfo(ProMdl mdl);
 int NotifyUpdateDimTolerances();
 int NotifyDrwRetrieved(KitMdldata* data);
 int NotifyDrawOverlay();

@@ -7,6 +7,7 @@
 #include "lua_relations.h"
 #include "settings/global_configure.h"
 #include "shell_ui/dlg_process.h"
+#include "symbols/pmi_info.h"
 #include "symbols/sym_def_layout.h"
 #include "win/gdiplus.h"
 
@@ -45,7 +46,8 @@ struct DravikGlobals {
   HHOOK keyboard_hook = nullptr;  // 8
   // 9 key-map items, 10 symbol-preview list: added by their features.
   LuaStates lua_states;  // 11 closes every Lua state at unload
-  // 12 PMI_INFO maps, 13 key table, 14 numbered components: added by their features.
+  PmiInfoLifetime pmi_info;  // 12 the PMI_INFO record maps, emptied at unload
+  // 13 key table, 14 numbered components: added by their features.
   std::unique_ptr<sym_def::sym_def_layout_globals> sym_def_layouts = sym_def::InitSymDefLayoutGlobals();  // 15
   // 16 technical-requirement presets: added by its feature.
   CDravikApp app;  // 17

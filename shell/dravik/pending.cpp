@@ -19,7 +19,6 @@ bool LoadKeymapConfigure() { return false; }
 bool SaveKeymapConfigure() { return false; }
 
 int NotifyDrawPreviewList() { return 0; }
-int NotifyLoadPmiInfo(ProMdl) { return 0; }
 int NotifyUpdateDimTolerances() { return 0; }
 int NotifyDrwRetrieved(KitMdldata*) { return 0; }
 int NotifyDrawOverlay() { return 0; }
