@@ -4,7 +4,7 @@
 
 namespace {
 const win::ResourceSet kSymbolDialogResources = {
-    {&kBarCodeDialog},
+    {&kBarCodeDialog, &kDxfManagerDialog},
     {},
     {},
 };

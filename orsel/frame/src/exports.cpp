@@ -8,6 +8,7 @@
 #include "afx/afx.h"
 #include "barcode/dlg_bar_code.h"
 #include "pdfconf/pdf_conf.h"
+#include "symmgr/dlg_dxf_manager.h"
 #include "symcode/symbol_codes.h"
 #include "tolerance/gc_update.h"
 #include "win/debug.h"
@@ -125,7 +126,14 @@ bool NOTE_FONT_EDIT(std::vector<CString>*, std::vector<CString>*, bool*, CString
 
 bool HOLE_MARK_SET(int*, double*, double*) { return false; }
 
-bool SymbolManager(UserSymbolResult*) { return false; }
+bool SymbolManager(UserSymbolResult* result) {
+  return Guarded([&] {
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CDlgDxfManager dialog;
+    if (dialog.DoModal() != IDOK || !result) return false;
+    return dialog.m_symbol.CopyOut(*result);
+  });
+}
 
 bool FormatBarCode(std::vector<int>* colours, std::vector<int>* widths, double* widthFactor, double* height,
                    CString* content, int* symbologyIndex) {
