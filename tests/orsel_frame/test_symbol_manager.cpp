@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,8 @@
 #include "win/library.h"
 #include "win/path.h"
 #include "win/user.h"
+#include "win/window_state.h"
+#include "win/dialog.h"
 
 namespace fs = std::filesystem;
 
@@ -107,6 +111,95 @@ TEST_F(SymbolManagerDialog, DxfImportedSavedAndReadBackThroughTheTree) {
   ASSERT_TRUE(manager_(&second));
   EXPECT_TRUE(win::user::Mismatches().empty());
   ExpectSameSymbol(first, second);
+}
+
+std::string FileBytes(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+// Both wheels zoom the preview about its centre: a notch in and a notch out give the picture
+// back.
+TEST_F(SymbolManagerDialog, EitherWheelZoomsThePreviewAndBack) {
+  Act("click", {"IDC_DXF_MANAGER_NEW"});
+  int n = 0;
+  auto shot = [&] {
+    const fs::path png = lib_ / ("shot" + std::to_string(n++) + ".png");
+    Act("snapshot", {png.string()});
+    return png;
+  };
+  const fs::path start = shot();
+  Act("wheel", {"1"});
+  const fs::path in = shot();
+  Act("wheel", {"-1"});
+  const fs::path back = shot();
+  Act("wheel", {"-1", "h"});
+  const fs::path out = shot();
+  Act("wheel", {"1", "h"});
+  const fs::path back_h = shot();
+  Act("click", {"IDCANCEL"});
+  UserSymbolResult none;
+  EXPECT_FALSE(manager_(&none));
+  EXPECT_TRUE(win::user::Mismatches().empty());
+  EXPECT_NE(FileBytes(start), FileBytes(in));
+  EXPECT_EQ(FileBytes(start), FileBytes(back));
+  EXPECT_NE(FileBytes(start), FileBytes(out));
+  EXPECT_EQ(FileBytes(start), FileBytes(back_h));
+}
+
+// The screen as RGB rows, read back through netpbm.
+struct Picture {
+  int w = 0, h = 0;
+  std::string rgb;
+  std::string Pixel(int x, int y) const { return rgb.substr((static_cast<size_t>(y) * w + x) * 3, 3); }
+};
+
+Picture ReadPng(const fs::path& png) {
+  const fs::path ppm = png.string() + ".ppm";
+  auto r = test_support::RunCommand("pngtopnm " + test_support::ShellQuote(png.string()) + " > " +
+                                    test_support::ShellQuote(ppm.string()));
+  EXPECT_EQ(r.exit_code, 0);
+  std::ifstream f(ppm, std::ios::binary);
+  std::string magic;
+  int maxval = 0;
+  Picture p;
+  f >> magic >> p.w >> p.h >> maxval;
+  f.get();
+  p.rgb.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  EXPECT_EQ(magic, "P6");
+  EXPECT_EQ(p.rgb.size(), static_cast<size_t>(p.w) * p.h * 3);
+  return p;
+}
+
+// A drag of 10 pixels to the right moves the view origin 10 unit sizes to the left: the picture
+// moves 10 pixels to the right.
+TEST_F(SymbolManagerDialog, DragMovesThePictureWithTheMouse) {
+  RECT view{};
+  win::RegisterDialogAction("probe_view", [&view](HWND dialog, const win::user::Entry&) {
+    view = win::FindWindowState(win::FindControl(dialog, "IDC_DXF_MANAGER_VIEW"))->rect;
+    return true;
+  });
+  Act("click", {"IDC_DXF_MANAGER_NEW"});
+  Act("probe_view");
+  Act("snapshot", {(lib_ / "before.png").string()});
+  Act("mouse", {"ldown", "40", "40", "IDC_DXF_MANAGER_VIEW"});
+  Act("mouse", {"drag", "50", "40", "IDC_DXF_MANAGER_VIEW"});
+  Act("mouse", {"lup", "50", "40", "IDC_DXF_MANAGER_VIEW"});
+  Act("snapshot", {(lib_ / "after.png").string()});
+  Act("click", {"IDCANCEL"});
+  UserSymbolResult none;
+  EXPECT_FALSE(manager_(&none));
+  EXPECT_TRUE(win::user::Mismatches().empty());
+  const Picture before = ReadPng(lib_ / "before.png"), after = ReadPng(lib_ / "after.png");
+  ASSERT_GT(view.right - view.left, 20);
+  int white = 0, differ = 0;
+  for (int y = view.top; y < view.bottom; ++y)
+    for (int x = view.left; x < view.right - 10; ++x) {
+      white += before.Pixel(x, y) == std::string(3, '\xff');
+      differ += before.Pixel(x, y) != after.Pixel(x + 10, y);
+    }
+  EXPECT_GT(white, 50);  // the new symbol's line and circle are drawn
+  EXPECT_EQ(differ, 0);
 }
 
 // A file that cannot be written is reported; "Update" of the symbol opened from current.usf

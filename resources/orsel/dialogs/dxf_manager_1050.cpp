@@ -1,5 +1,5 @@
-// Dialog 1050 IDD_DXF_MANAGER: the symbol manager. The tree and the preview subclass their
-// statics; the property grid is made in the place of its placeholder.
+// Dialog 1050 IDD_DXF_MANAGER: the symbol manager. The tree and the preview are windows of their
+// own class, subclassed by their controls; the property grid is made in its placeholder's place.
 #include "../symbol_resource.h"
 
 extern const win::DialogTemplate kDxfManagerDialog = {DLG(IDD_DXF_MANAGER), "图形管理器", {"MS Shell Dlg", 8}, {341, 321}, win::Visible | win::SysMenu, {
