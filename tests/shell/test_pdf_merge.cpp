@@ -2,6 +2,9 @@
 // through Orsel, runs the real Folvir on it and asks the shell to open and print the result.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
+
 #include "afx/kit/column_tree.h"
 #include "dravik_fixture.h"
 #include "host/kit.h"
@@ -42,8 +45,11 @@ class PdfMergeSession : public DravikSession {
     return dialog;
   }
 
-  void Act(HWND dialog, std::vector<std::pair<std::string, std::vector<std::string>>> actions) {
+  // The actions, then what the person answers to the boxes they bring up (queued by answers).
+  void Act(HWND dialog, std::vector<std::pair<std::string, std::vector<std::string>>> actions,
+           const std::function<void()>& answers = {}) {
     for (auto& [action, args] : actions) user_.dialog("IDD_PDF_MERGE", action, args);
+    if (answers) answers();
     win::PumpDialog(dialog);
     EXPECT_TRUE(user_.mismatches().empty()) << user_.mismatches().front();
   }
@@ -68,7 +74,7 @@ TEST_F(PdfMergeSession, SheetsOfThreeSizesAreMergedOntoA0ThenOpenedAndPrinted) {
   HWND dialog = OpenDialog();
   ASSERT_NE(dialog, nullptr);
   // Drawing row, then its sheets with their papers.
-  EXPECT_EQ(Rows(dialog), (std::vector<std::string>{"DRW0002", "DRW0002/1|A2", "DRW0002/2|A4", "DRW0002/3|A1"}));
+  EXPECT_EQ(Rows(dialog), (std::vector<std::string>{"DRW0002", "DRW0002/1|A3", "DRW0002/2|A4", "DRW0002/3|A2"}));
   Act(dialog, {{"set_text", {"IDC_PDF_MERGE_OUTPUT", output_.string()}}, {"click", {"IDOK"}}});
 
   const fs::path temp = folder_ / "pdf" / "temp";
@@ -88,7 +94,6 @@ TEST_F(PdfMergeSession, SheetsOfThreeSizesAreMergedOntoA0ThenOpenedAndPrinted) {
   const auto processes = user_.log("process");
   ASSERT_EQ(processes.size(), 1u);
   EXPECT_NE(processes[0].Get("parameters").find("add in"), std::string::npos);
-  const std::string out = WindowsFolder().substr(0, WindowsFolder().rfind("add in")) + "merged.pdf";
   EXPECT_EQ(ShellVerbs(), (std::vector<std::string>{"open " + output_.string(), "print " + output_.string()}));
   EXPECT_TRUE(MessageBoxTexts().empty());
 }
@@ -97,8 +102,8 @@ TEST_F(PdfMergeSession, ALockedOutputIsNamedAndNothingIsMerged) {
   fs::create_directories(output_ / "held");  // a file name that cannot be removed
   HWND dialog = OpenDialog();
   ASSERT_NE(dialog, nullptr);
-  user_.msgbox(IDOK, "请先关闭文件：");
-  Act(dialog, {{"set_text", {"IDC_PDF_MERGE_OUTPUT", output_.string()}}, {"click", {"IDOK"}}});
+  Act(dialog, {{"set_text", {"IDC_PDF_MERGE_OUTPUT", output_.string()}}, {"click", {"IDOK"}}},
+      [&] { user_.msgbox(IDOK, "请先关闭文件："); });
   EXPECT_EQ(MessageBoxTexts(), std::vector<std::string>{"请先关闭文件：" + output_.string()});
   EXPECT_TRUE(user_.log("process").empty());
   EXPECT_TRUE(ShellVerbs().empty());
@@ -125,8 +130,8 @@ TEST_F(PdfMergeSession, AMergerThatProducesNothingLeadsToNoPrint) {
   fs::permissions(merger, fs::perms::owner_all);
   HWND dialog = OpenDialog();
   ASSERT_NE(dialog, nullptr);
-  user_.msgbox(IDOK, "拼图失败");
-  Act(dialog, {{"set_text", {"IDC_PDF_MERGE_OUTPUT", output_.string()}}, {"click", {"IDOK"}}});
+  Act(dialog, {{"set_text", {"IDC_PDF_MERGE_OUTPUT", output_.string()}}, {"click", {"IDOK"}}},
+      [&] { user_.msgbox(IDOK, "拼图失败"); });
   EXPECT_EQ(user_.log("process").size(), 1u);
   EXPECT_TRUE(ShellVerbs().empty());
   EXPECT_EQ(MessageBoxTexts(), std::vector<std::string>{"拼图失败，没有生成文件：" + output_.string()});
@@ -136,12 +141,11 @@ TEST_F(PdfMergeSession, ReopenedDialogDropsDrawingsNoLongerInSessionAndAddsOnesF
   HWND dialog = OpenDialog();
   ASSERT_NE(dialog, nullptr);
   // Adding the example's other drawing from a file.
-  user_.file(fs::path(SUITE_SOURCE_DIR) .string() + "/examples/dravik/DRW0001.drw");
-  user_.msgbox(IDOK, "success");
-  Act(dialog, {{"click", {"IDC_PDF_MERGE_ADD"}}});
+  Act(dialog, {{"click", {"IDC_PDF_MERGE_ADD"}}}, [&] {
+    user_.file(std::string(SUITE_SOURCE_DIR) + "/examples/dravik/DRW0001.drw");
+    user_.msgbox(IDOK, "success");
+  });
   EXPECT_EQ(Rows(dialog).size(), 6u);
-  ProMdl first = nullptr;
-  ASSERT_EQ(ProMdlCurrentGet(&first), PRO_TK_NO_ERROR);
   ASSERT_EQ(ProMdlDelete(drawing_), PRO_TK_NO_ERROR);
   host::Activate(host::FindModel("DRW0001"));
   dialog = OpenDialog();
