@@ -137,6 +137,34 @@ TEST_F(PdfMergeSession, AMergerThatProducesNothingLeadsToNoPrint) {
   EXPECT_EQ(MessageBoxTexts(), std::vector<std::string>{"拼图失败，没有生成文件：" + output_.string()});
 }
 
+// A configuration that cannot be written is not merged in its stale form, and a path longer than
+// the kit takes is refused with a message; neither reaches the merger.
+TEST_F(PdfMergeSession, AnUnwritableConfigurationOrAnOverlongPathStopsBeforeTheMerger) {
+  struct Case {
+    bool lock_configuration;
+    std::string output;
+    std::string message;
+  };
+  const std::string folder = WindowsFolder();
+  const Case cases[] = {
+      {true, output_.string(), "无法写入拼图配置文件：" + folder + "pdf\\pdf_conf.xml"},
+      {false, output_.string() + std::string(300, 'x'), "路径过长：" + output_.string() + std::string(300, 'x')},
+  };
+  for (const Case& c : cases) {
+    if (c.lock_configuration) fs::create_directories(folder_ / "pdf" / "pdf_conf.xml" / "held");
+    else fs::remove_all(folder_ / "pdf" / "pdf_conf.xml");
+    HWND dialog = OpenDialog();
+    ASSERT_NE(dialog, nullptr);
+    Act(dialog, {{"set_text", {"IDC_PDF_MERGE_OUTPUT", c.output}}, {"click", {"IDOK"}}},
+        [&] { user_.msgbox(IDOK); });
+    ASSERT_FALSE(MessageBoxTexts().empty());
+    EXPECT_EQ(MessageBoxTexts().back(), c.message);
+  }
+  EXPECT_EQ(MessageBoxTexts().size(), 2u);
+  EXPECT_TRUE(user_.log("process").empty());
+  EXPECT_TRUE(ShellVerbs().empty());
+}
+
 TEST_F(PdfMergeSession, ReopenedDialogDropsDrawingsNoLongerInSessionAndAddsOnesFromFiles) {
   HWND dialog = OpenDialog();
   ASSERT_NE(dialog, nullptr);
