@@ -28,7 +28,7 @@ std::wstring Wide(const fs::path& p) {
   return std::wstring(s.begin(), s.end());
 }
 
-std::string Run(const std::string& tool, const fs::path& file) {
+std::string RunTool(const std::string& tool, const fs::path& file) {
   return test_support::RunCommand(tool + " " + test_support::ShellQuote(file.string()),
                                   test_support::Streams::kStdoutAndStderr)
       .output;
@@ -93,19 +93,19 @@ TEST(SheetExport, PdfPagesAtTheirPaperSizesAndTiffOfTheCurrentSheet) {
   ASSERT_EQ(ProPDFoptionsAlloc(&all), PRO_TK_NO_ERROR);
   EXPECT_EQ(ProPDFoptionsIntpropertySet(all, 27, 0), KIT_E_BAD_INPUTS);
   ASSERT_EQ(ProPDFExport(d, Wide(dir / "all.pdf").c_str(), all), PRO_TK_NO_ERROR);
-  std::string check = Run("qpdf --check", dir / "all.pdf");
+  std::string check = RunTool("qpdf --check", dir / "all.pdf");
   EXPECT_NE(check.find("No syntax or stream encoding errors"), std::string::npos) << check;
   std::string info = test_support::RunCommand("pdfinfo -f 1 -l 3 " + test_support::ShellQuote((dir / "all.pdf").string())).output;
-  EXPECT_NE(info.find("Pages:          3"), std::string::npos) << info;
-  EXPECT_NE(info.find("Page    1 size: 1190.55 x 841.89 pts (A3)"), std::string::npos) << info;
-  EXPECT_NE(info.find("Page    2 size: 841.89 x 595.276 pts (A4)"), std::string::npos) << info;
-  EXPECT_NE(info.find("Page    3 size: 1683.78 x 1190.55 pts (A2)"), std::string::npos) << info;
+  EXPECT_NE(info.find("Pages:           3"), std::string::npos) << info;
+  EXPECT_NE(info.find("Page    1 size:  1190.55 x 841.89 pts (A3)"), std::string::npos) << info;
+  EXPECT_NE(info.find("Page    2 size:  841.89 x 595.276 pts (A4)"), std::string::npos) << info;
+  EXPECT_NE(info.find("Page    3 size:  1683.78 x 1190.55 pts (A2)"), std::string::npos) << info;
 
   ASSERT_EQ(ProPDFoptionsIntpropertySet(all, KIT_PDFOPT_SHEETS, 0), PRO_TK_NO_ERROR);
   ProDrawingCurrentSheetSet(d, 2);
   ASSERT_EQ(ProPDFExport(d, Wide(dir / "current.pdf").c_str(), all), PRO_TK_NO_ERROR);
-  info = Run("pdfinfo", dir / "current.pdf");
-  EXPECT_NE(info.find("Pages:          1"), std::string::npos) << info;
+  info = RunTool("pdfinfo", dir / "current.pdf");
+  EXPECT_NE(info.find("Pages:           1"), std::string::npos) << info;
   EXPECT_NE(info.find("(A4)"), std::string::npos) << info;
   EXPECT_EQ(ProPDFExport(d, Wide(dir / "no" / "such" / "x.pdf").c_str(), all), KIT_E_GENERAL);
   EXPECT_EQ(KitPDFoptionsFree(all), PRO_TK_NO_ERROR);
@@ -113,12 +113,12 @@ TEST(SheetExport, PdfPagesAtTheirPaperSizesAndTiffOfTheCurrentSheet) {
 
   EXPECT_EQ(Pro2dExport(40, Wide(dir / "x.tiff").c_str(), d, nullptr), KIT_E_NOT_VALID);
   ASSERT_EQ(Pro2dExport(KIT_EXPORT_TIFF, Wide(dir / "sheet.tiff").c_str(), d, nullptr), PRO_TK_NO_ERROR);
-  info = Run("tiffinfo", dir / "sheet.tiff");
+  info = RunTool("tiffinfo", dir / "sheet.tiff");
   EXPECT_NE(info.find("Image Width: 1170 Image Length: 827"), std::string::npos) << info;  // A4 at 100 dpi
   EXPECT_NE(info.find("Bits/Sample: 8"), std::string::npos) << info;
   EXPECT_NE(info.find("Samples/Pixel: 1"), std::string::npos) << info;
   EXPECT_NE(info.find("min-is-black"), std::string::npos) << info;
-  EXPECT_NE(info.find("Lempel-Ziv & Welch"), std::string::npos) << info;
+  EXPECT_NE(info.find("Compression Scheme: LZW"), std::string::npos) << info;
   EXPECT_NE(info.find("Resolution: 100, 100 pixels/inch"), std::string::npos) << info;
 }
 

@@ -8,7 +8,7 @@ extern const win::DialogTemplate kPdfMergeDialog = {DLG(IDD_PDF_MERGE), "拼图�
     {CTL(IDC_PDF_MERGE_PICTURE),       win::Ctl::Static,   "",          315,   7, 198, 140, win::Hidden},
     {CTL(IDC_STATIC),                  win::Ctl::Group,    "PDF参数",   315, 152, 198,  70, 0},
     {CTL(IDC_STATIC),                  win::Ctl::Static,   "图幅",      322, 166,  30,  10, 0},
-    {CTL(IDC_PDF_MERGE_PAPER),         win::Ctl::Combo,    "",          355, 164,  60, 80, win::Disabled},  // 5
+    {CTL(IDC_PDF_MERGE_PAPER),         win::Ctl::Combo,    "",          355, 164,  60, 12, win::Disabled},  // 5
     {CTL(IDC_STATIC),                  win::Ctl::Static,   "边距",      322, 182,  30,  10, 0},
     {CTL(IDC_PDF_MERGE_MARGIN),        win::Ctl::Edit,     "",          355, 180,  50,  12, 0},
     {CTL(IDC_STATIC),                  win::Ctl::Static,   "间距",      415, 182,  30,  10, 0},
