@@ -1,5 +1,6 @@
 // The command table of Dravik, its registration, the command actions and SystemCmd.
 #include "dravik.h"
+#include "pdfmerge/dlg_pdf_merge.h"
 #include "shell_ui/dlg_more.h"
 #include "win/debug.h"
 
@@ -54,7 +55,7 @@ int UserBomAlignV() {
 
 int UserPdfMerge() {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  // The merge dialog comes with sheet export.
+  OpenPdfMergeDialog();
   return 1;
 }
 

@@ -12,6 +12,7 @@
 struct CColumnTreeCtrl::Item {
   std::vector<CString> texts;
   int image = 0;
+  DWORD_PTR data = 0;
   bool expanded = false;
   Item* parent = nullptr;
   std::vector<Item*> children;
@@ -68,6 +69,34 @@ BOOL CColumnTreeCtrl::SetItemText(HTREEITEM hItem, int nCol, LPCTSTR text) {
   if (item->texts.size() <= static_cast<size_t>(nCol)) item->texts.resize(nCol + 1);
   item->texts[nCol] = text;
   return TRUE;
+}
+
+BOOL CColumnTreeCtrl::SetItemData(HTREEITEM hItem, DWORD_PTR data) {
+  Item* item = Find(hItem);
+  if (!item) return FALSE;
+  item->data = data;
+  return TRUE;
+}
+
+DWORD_PTR CColumnTreeCtrl::GetItemData(HTREEITEM hItem) const {
+  const Item* item = Find(hItem);
+  return item ? item->data : 0;
+}
+
+std::vector<std::string> CColumnTreeCtrl::ShownRows() const {
+  std::vector<Item*> rows;
+  ShownItems(rows);
+  std::vector<std::string> out;
+  for (const Item* item : rows) {
+    std::string path;
+    for (const Item* i = item; i; i = i->parent) {
+      const std::string label(static_cast<LPCTSTR>(i->texts[0]));
+      path = path.empty() ? label : label + "/" + path;
+    }
+    for (size_t c = 1; c < item->texts.size(); ++c) path += "|" + std::string(static_cast<LPCTSTR>(item->texts[c]));
+    out.push_back(path);
+  }
+  return out;
 }
 
 CString CColumnTreeCtrl::GetItemText(HTREEITEM hItem, int nCol) const {
@@ -134,7 +163,7 @@ HTREEITEM CColumnTreeCtrl::GetNextSiblingItem(HTREEITEM hItem) const {
   return it + 1 < siblings.end() ? (*(it + 1))->Handle() : nullptr;
 }
 
-void CColumnTreeCtrl::ShownRows(std::vector<Item*>& rows) const {
+void CColumnTreeCtrl::ShownItems(std::vector<Item*>& rows) const {
   std::function<void(const std::vector<Item*>&)> walk = [&](const std::vector<Item*>& items) {
     for (Item* item : items) {
       rows.push_back(item);
@@ -146,7 +175,7 @@ void CColumnTreeCtrl::ShownRows(std::vector<Item*>& rows) const {
 
 bool CColumnTreeCtrl::GetRowRect(HTREEITEM hItem, RECT* rect) const {
   std::vector<Item*> rows;
-  ShownRows(rows);
+  ShownItems(rows);
   for (size_t i = 0; i < rows.size(); ++i) {
     if (rows[i]->Handle() != hItem) continue;
     CRect client(0, 0, 0, 0);
@@ -160,7 +189,7 @@ bool CColumnTreeCtrl::GetRowRect(HTREEITEM hItem, RECT* rect) const {
 
 HTREEITEM CColumnTreeCtrl::HitTest(CPoint pt, UINT* pFlags) const {
   std::vector<Item*> rows;
-  ShownRows(rows);
+  ShownItems(rows);
   CRect client(0, 0, 0, 0);
   if (m_hWnd) GetClientRect(&client);
   int row = pt.y >= kHeaderHeight ? (pt.y - kHeaderHeight) / kRowHeight : -1;

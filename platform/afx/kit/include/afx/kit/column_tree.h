@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "afx/afxwin.h"
@@ -24,6 +25,7 @@ constexpr UINT TVE_EXPAND = 0x0002;
 constexpr UINT TVHT_ONITEM = 0x0046;
 constexpr UINT TVHT_NOWHERE = 0x0001;
 constexpr int LVCFMT_LEFT = 0;
+constexpr int LVCFMT_CENTER = 2;
 
 class CColumnTreeCtrl : public CWnd {
  public:
@@ -54,6 +56,8 @@ class CColumnTreeCtrl : public CWnd {
   HTREEITEM InsertItem(LPCTSTR label, int nImage = 0, HTREEITEM hParent = TVI_ROOT);
   BOOL SetItemText(HTREEITEM hItem, int nCol, LPCTSTR text);
   CString GetItemText(HTREEITEM hItem, int nCol = 0) const;
+  BOOL SetItemData(HTREEITEM hItem, DWORD_PTR data);
+  DWORD_PTR GetItemData(HTREEITEM hItem) const;
   BOOL DeleteAllItems();
   BOOL SetItemImage(HTREEITEM hItem, int nImage, int nSelectedImage);
   int GetItemImage(HTREEITEM hItem) const;
@@ -68,11 +72,14 @@ class CColumnTreeCtrl : public CWnd {
   HTREEITEM HitTest(CPoint pt, UINT* pFlags = nullptr) const;
   // The client rectangle of a shown item's row; false when an ancestor is collapsed.
   bool GetRowRect(HTREEITEM hItem, RECT* rect) const;
+  // The shown rows in order, each as its path (the first-column labels from the top joined by
+  // "/") followed by the texts of its other columns, each after a "|".
+  std::vector<std::string> ShownRows() const;
 
  private:
   struct Item;
   Item* Find(HTREEITEM hItem) const;
-  void ShownRows(std::vector<Item*>& rows) const;
+  void ShownItems(std::vector<Item*>& rows) const;
 
   DWORD m_tree_styles = 0;
   std::vector<Column> m_columns;
