@@ -53,8 +53,6 @@ bool CheckCurrentIsDrawing();
 // Each is a named place in the start-up, teardown or a command; see pending.cpp.
 namespace pending {
 bool ReadGlobalConfigure();
-bool LoadKeymapConfigure();
-bool SaveKeymapConfigure();
 int NotifyDrawPreviewList();
 int NotifyLoadPmiInfo(ProMdl mdl);
 int NotifyUpdateDimTolerances();
@@ -70,5 +68,4 @@ int PlaceDatumSymbol();
 bool DeleteAllParameters(ProMdl mdl, CString* result_line);
 bool FindOverriddenDimensions(CString* result_line);
 void ClearSymbolPreviewList();
-LRESULT KeyboardHookProc(int code, WPARAM wparam, LPARAM lparam);
 }  // namespace pending

@@ -2,6 +2,7 @@
 // library is loaded and destroyed in reverse order when it is unloaded. Objects of later
 // features take their numbered place below.
 #include "dravik.h"
+#include "keymap.h"
 #include "lua_relations.h"
 #include "settings/global_configure.h"
 
@@ -48,7 +49,8 @@ struct DravikGlobals {
   // their features.
   GlobalConfigureLifetime settings;  // 7: writes the settings files at unload
   HHOOK keyboard_hook = nullptr;  // 8
-  // 9 key-map items, 10 symbol-preview list: added by their features.
+  keymap_manager keymap;  // 9 the key map with its items
+  // 10 symbol-preview list: added by its feature.
   LuaStates lua_states;  // 11 closes every Lua state at unload
   // 12 PMI_INFO maps, 13 key table, 14 numbered components, 15 layout objects,
   // 16 technical-requirement presets: added by their features.
@@ -59,6 +61,8 @@ struct DravikGlobals {
 DravikGlobals g_dravik;
 
 }  // namespace
+
+keymap_manager& keymap_manager::g_keymap_manager = g_dravik.keymap;
 
 CStringArray& StatusLines() { return g_dravik.status_lines; }
 HHOOK& KeyboardHookHandle() { return g_dravik.keyboard_hook; }

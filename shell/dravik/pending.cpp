@@ -1,10 +1,9 @@
 // Steps and callbacks of the frame whose work belongs to later features: the settings files,
-// the key map and its hook procedure, the notification callbacks,
+// the notification callbacks,
 // the selection, balloon, datum and parameter tools. Each does nothing yet; the feature that
 // builds it replaces its body here (or moves it to its own folder).
 #include "dravik.h"
 #include "settings/global_configure.h"
-#include "win/hook.h"
 
 namespace pending {
 
@@ -12,8 +11,6 @@ bool ReadGlobalConfigure() {
   ::ReadGlobalConfigure();
   return true;
 }
-bool LoadKeymapConfigure() { return false; }
-bool SaveKeymapConfigure() { return false; }
 
 int NotifyDrawPreviewList() { return 0; }
 int NotifyLoadPmiInfo(ProMdl) { return 0; }
@@ -31,9 +28,5 @@ int PlaceDatumSymbol() { return 0; }
 bool DeleteAllParameters(ProMdl, CString*) { return false; }
 bool FindOverriddenDimensions(CString*) { return false; }
 void ClearSymbolPreviewList() {}
-
-LRESULT KeyboardHookProc(int code, WPARAM wparam, LPARAM lparam) {
-  return CallNextHookEx(nullptr, code, wparam, lparam);
-}
 
 }  // namespace pending

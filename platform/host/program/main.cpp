@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "host/keys_session.h"
 #include "host/relation_eval.h"
 #include "host/session.h"
 #include "win/codepage.h"
+#include "win/hook.h"
 #include "win/types.h"
 #include "win/user.h"
 
@@ -49,6 +51,11 @@ const char kUsage[] =
     "  host.regenerate(name)      evaluate the model's relations, then notification 22: true,\n"
     "                             or false and the reasons of the lines skipped\n"
     "  host.parameter(name, parameter)  a parameter's value, or nil\n"
+    "  host.key(key [, {ctrl, shift, right, window}])  press and release a key (a letter or\n"
+    "                             digit, or a virtual-key code) with the modifiers asked for,\n"
+    "                             in the host's window (window = \"other\": another program's);\n"
+    "                             the macros it queues run after it\n"
+    "  host.macros()              the macros run so far\n"
     "  user.mouse(button, x, y)   queue a mouse pick (1 left, 2 right, 4 middle)\n"
     "  user.cancel()              queue a cancelled pick\n"
     "  user.msgbox(answer [, expect])  queue a message-box answer (\"IDOK\", \"IDYES\", ...);\n"
@@ -317,6 +324,44 @@ int LParameter(lua_State* L) {
   return 1;
 }
 
+int LKey(lua_State* L) {
+  DWORD vk = 0;
+  if (lua_type(L, 1) == LUA_TNUMBER) {
+    vk = static_cast<DWORD>(lua_tointeger(L, 1));
+  } else {
+    size_t n = 0;
+    const char* key = luaL_checklstring(L, 1, &n);
+    char c = n == 1 ? key[0] : 0;
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return luaL_error(L, "unknown key '%s'", key);
+    vk = static_cast<DWORD>(c);
+  }
+  auto flag = [&](const char* name) {
+    if (!lua_istable(L, 2)) return false;
+    lua_getfield(L, 2, name);
+    bool on = lua_toboolean(L, -1);
+    lua_pop(L, 1);
+    return on;
+  };
+  HWND front = nullptr;
+  if (lua_istable(L, 2)) {
+    lua_getfield(L, 2, "window");
+    if (!lua_isnil(L, -1)) {
+      std::string w = luaL_checkstring(L, -1);
+      if (w == "other") front = win::OtherThreadWindow();
+      else if (w != "host") return luaL_error(L, "unknown window '%s' (\"host\" or \"other\")", w.c_str());
+    }
+    lua_pop(L, 1);
+  }
+  host::PressKey(vk, flag("ctrl"), flag("shift"), flag("right"), front);
+  return 0;
+}
+
+int LMacros(lua_State* L) {
+  PushStrings(L, host::MacroLog(), true);
+  return 1;
+}
+
 int LMouse(lua_State* L) {
   host::QueueMouse(static_cast<int>(luaL_checkinteger(L, 1)), luaL_checknumber(L, 2), luaL_checknumber(L, 3));
   return 0;
@@ -373,7 +418,7 @@ void Register(lua_State* L) {
       {"print_messages", LPrintMessages}, {"calls", LCalls}, {"warnings", LWarnings},
       {"msgboxes", LMsgboxes}, {"print_msgboxes", LPrintMsgboxes},
       {"relation", LRelation}, {"relations", LRelations}, {"regenerate", LRegenerate},
-      {"parameter", LParameter},
+      {"parameter", LParameter}, {"key", LKey}, {"macros", LMacros},
       {nullptr, nullptr}};
   static const luaL_Reg user_fns[] = {
       {"mouse", LMouse}, {"cancel", LCancel}, {"msgbox", LMsgbox}, {nullptr, nullptr}};
