@@ -93,13 +93,17 @@ int UserMapKey() {
   return 0;
 }
 
+// A tool not built yet adds no status line: the list is left empty rather than showing a result
+// the command would not give.
 int UserParamClean() {
   StatusLines().RemoveAll();
   ProMdl mdl = nullptr;
   CString line;
-  if (ProMdlCurrentGet(&mdl) == PRO_TK_NO_ERROR && pending::DeleteAllParameters(mdl, &line))
+  std::optional<bool> deleted = false;
+  if (ProMdlCurrentGet(&mdl) == PRO_TK_NO_ERROR) deleted = pending::DeleteAllParameters(mdl, &line);
+  if (deleted == true)
     StatusLines().Add(line);
-  else
+  else if (deleted == false)
     StatusLines().Add("无法删除模型参数");
   Refresh();
   return 1;
@@ -108,7 +112,7 @@ int UserParamClean() {
 int UserDimCheck() {
   StatusLines().RemoveAll();
   CString line;
-  if (pending::FindOverriddenDimensions(&line)) StatusLines().Add(line);
+  if (pending::FindOverriddenDimensions(&line) == true) StatusLines().Add(line);
   Refresh();
   return 1;
 }

@@ -2,6 +2,8 @@
 // and its actions, the access functions and the message output.
 #pragma once
 
+#include <optional>
+
 #include "afx/afx.h"
 #include "host/kit.h"
 #include "win/types.h"
@@ -50,9 +52,9 @@ bool SystemCmd(CString text);
 bool CheckCurrentIsDrawing();
 
 // ---- callbacks and steps whose code lives with later features --------------------------------
-// Each is a named place in the start-up, teardown or a command; see pending.cpp.
+// Each is a named place in the start-up, teardown or a command; see pending.cpp. A tool that is not
+// built yet answers std::nullopt where the built tool's answer would go, and traces so.
 namespace pending {
-bool ReadGlobalConfigure();
 int NotifyDrawPreviewList();
 int NotifyLoadPmiInfo(ProMdl mdl);
 int NotifyUpdateDimTolerances();
@@ -65,7 +67,7 @@ void SelectChildren();
 void SetInstHorAlgin();
 void SetInstVerAlgin();
 int PlaceDatumSymbol();
-bool DeleteAllParameters(ProMdl mdl, CString* result_line);
-bool FindOverriddenDimensions(CString* result_line);
+std::optional<bool> DeleteAllParameters(ProMdl mdl, CString* result_line);
+std::optional<bool> FindOverriddenDimensions(CString* result_line);
 void ClearSymbolPreviewList();
 }  // namespace pending

@@ -3,6 +3,7 @@
 #include "dravik.h"
 #include "keymap.h"
 #include "lua_relations.h"
+#include "settings/global_configure.h"
 #include "win/debug.h"
 #include "win/file.h"
 #include "win/hook.h"
@@ -54,7 +55,7 @@ int AccessAnyModel(int) {
 
 DRAVIK_EXPORT int user_initialize(int, char**, char*, char*, wchar_t*) {
   ProMessageClear();                                                      // 1
-  pending::ReadGlobalConfigure();                                         // 2
+  ReadGlobalConfigure();                                                  // 2
   ProNotificationSet(26, Callback(pending::NotifyDrawPreviewList));       // 3
   ProNotificationSet(18, Callback(pending::NotifyLoadPmiInfo));           // 4
   ProNotificationSet(22, Callback(pending::NotifyUpdateDimTolerances));   // 5

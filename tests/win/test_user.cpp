@@ -1,3 +1,4 @@
+#include "win/codepage.h"
 #include "win/debug.h"
 #include "win/hook.h"
 #include "win/msgbox.h"
@@ -155,6 +156,28 @@ TEST(Traces, KeptInOrderAndEchoedOnDemand) {
   EXPECT_EQ(echoed, u8"[trace] 技术条件\n");  // converted for the terminal
   win::ClearDebugTraces();
   EXPECT_TRUE(win::DebugTraces().empty());
+}
+
+// The log keeps the most recent traces, each cut to its first bytes without splitting a GBK pair;
+// the echo still gets every trace whole.
+TEST(Traces, LogIsBoundedAndTheEchoGetsEverything) {
+  win::ClearDebugTraces();
+  for (std::size_t i = 0; i < win::kKeptTraces + 5; ++i) OutputDebugStringA(("line " + std::to_string(i)).c_str());
+  std::vector<std::string> traces = win::DebugTraces();
+  ASSERT_EQ(traces.size(), win::kKeptTraces);
+  EXPECT_EQ(traces.front(), "line 5");
+  EXPECT_EQ(traces.back(), "line " + std::to_string(win::kKeptTraces + 4));
+
+  std::string long_text = "x";
+  while (long_text.size() < 3 * win::kKeptTraceBytes / 2) long_text += "齿";  // one byte, then GBK pairs
+  win::SetTraceEcho(true);
+  testing::internal::CaptureStderr();
+  OutputDebugStringA(long_text.c_str());
+  std::string echoed = testing::internal::GetCapturedStderr();
+  win::SetTraceEcho(false);
+  EXPECT_EQ(win::DebugTraces().back(), long_text.substr(0, win::kKeptTraceBytes - 1));
+  EXPECT_EQ(echoed, "[trace] " + win::GbkToUtf8(long_text) + "\n");
+  EXPECT_EQ(win::DebugTraces().size(), win::kKeptTraces);
 }
 
 }  // namespace

@@ -65,6 +65,16 @@ BOOL GetExitCodeProcess(HANDLE hProcess, LPDWORD lpExitCode);
 // Releases a process handle (the process runs on). FALSE for any other value.
 BOOL CloseHandle(HANDLE hObject);
 
+// The calling thread's pseudo handle, as on Windows ((HANDLE)-2).
+HANDLE GetCurrentThread();
+// CPU time of the calling thread (GetCurrentThread() only; FALSE for any other handle or a null
+// pointer): kernel and user time in 100 ns units. Creation and exit times are 0. The times advance
+// in steps: they are read from the system at most once per tick of the coarse monotonic clock
+// (a few milliseconds), much as Windows updates them at each clock interrupt, so that reading them
+// often costs next to nothing.
+BOOL GetThreadTimes(HANDLE hThread, LPFILETIME lpCreationTime, LPFILETIME lpExitTime, LPFILETIME lpKernelTime,
+                    LPFILETIME lpUserTime);
+
 namespace win {
 
 // Splits a Windows parameter string into arguments by the Windows C library's rules: blanks

@@ -49,6 +49,13 @@ using LPDWORD = DWORD*;
 #define MAX_PATH 260
 #endif
 
+// A time in 100-nanosecond units, in two halves.
+struct FILETIME {
+  DWORD dwLowDateTime;
+  DWORD dwHighDateTime;
+};
+using LPFILETIME = FILETIME*;
+
 struct HWND__;
 using HWND = HWND__*;
 struct HINSTANCE__;
