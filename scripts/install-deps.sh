@@ -19,8 +19,8 @@ PACKAGES=(
   libqrencode-dev zint libzint-dev zbar-tools zxing-cpp-tools netpbm
   # PDF layer and PDF checks (the font draws the marker texts of the test PDFs)
   libqpdf-dev qpdf poppler-utils fonts-dejavu-core
-  # DXF reader and fixture generator
-  libdime-dev python3-ezdxf
+  # DXF fixtures and what they show (the DXF library reads DXF itself)
+  python3-ezdxf
   # ISO 286 table generator, re-run by the tolerance tests
   python3
 )

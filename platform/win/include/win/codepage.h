@@ -23,4 +23,8 @@ std::string WideToGbk(std::wstring_view wide);
 // True when byte b starts a two-byte GBK character (0x81..0xFE).
 inline bool IsGbkLeadByte(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
 
+// True when byte b can follow a lead byte as the second byte of a GBK character (0x40..0xFE but
+// 0x7F).
+inline bool IsGbkTrailByte(unsigned char b) { return b >= 0x40 && b <= 0xFE && b != 0x7F; }
+
 }  // namespace win

@@ -2,10 +2,16 @@
 // only offsets into it. Reading finds an element by name and scans its start tag; writing splices
 // text and shifts the offsets of everything behind the splice. The text is kept byte for byte
 // (no encoding conversion, no declaration, namespace or DTD handling).
+//
+// Inside, the text is kept in chunks of a few kilobytes and each record is anchored in the chunk
+// that holds its "<", so that a write costs what it changes: it touches one chunk, the records
+// anchored there and the element's ancestors, never the rest of the document. The whole text is
+// put together again when it is read as one (m_doc_text) and when it is parsed.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "afx/cstring.h"
@@ -39,6 +45,27 @@ class CXmlDoc {
   static constexpr std::uint32_t kIllFormedContent = 0x200000;
   static constexpr std::uint32_t kDocIllFormed = 0x800000;
 
+  // The document text as callers see it: read as one CString, replaced by assignment. Replacing
+  // it leaves the records as they are until the next ParseDocument.
+  class Text {
+   public:
+    Text(const Text&) = delete;
+    Text& operator=(const Text& other);  // takes the other document's text
+    Text& operator=(const CString& text);
+    Text& operator=(CString&& text);
+    Text& operator=(LPCTSTR text);
+
+    // The whole text; valid until the document next changes.
+    operator const CString&() const;  // NOLINT: implicit, so the text reads as a CString
+    int GetLength() const;
+    bool IsEmpty() const { return GetLength() == 0; }
+
+   private:
+    friend class CXmlDoc;
+    explicit Text(CXmlDoc& owner) : owner_(owner) {}
+    CXmlDoc& owner_;
+  };
+
   CXmlDoc();
   ~CXmlDoc();
   CXmlDoc(const CXmlDoc&) = delete;
@@ -47,7 +74,9 @@ class CXmlDoc {
   // Whole-file reading and writing, byte for byte. The result is "<n> bytes" or the C library's
   // message. Paths are GBK Windows-form paths. Callers pass the document's own members.
   static bool LoadFileToString(LPCTSTR path, CString& text, CString& result, int& flags);
+  static bool LoadFileToString(LPCTSTR path, Text& text, CString& result, int& flags);
   static bool SaveStringToFile(LPCTSTR path, const CString& text, CString& result, int& flags);
+  static bool SaveStringToFile(LPCTSTR path, const Text& text, CString& result, int& flags);
 
   // Builds the element records from m_doc_text; true when the text holds exactly one top-level
   // element and no error was found. The outcome is appended to m_result.
@@ -80,12 +109,13 @@ class CXmlDoc {
   static CString EscapeXmlText(LPCTSTR text);
   static CString UnescapeXmlText(LPCTSTR text, int length = -1);
 
-  // Read access to the records (positions 0 .. GetRecordCount() - 1); null out of range.
+  // Read access to the records (positions 0 .. GetRecordCount() - 1); null out of range. The
+  // record is brought up to date when asked for and reads true until the document next changes.
   const ElemRecord* GetRecord(int position) const;
   int GetRecordCount() const { return used_; }
 
-  CString m_doc_text;  // the whole document
-  CString m_result;    // outcome of the last file operation and parse
+  Text m_doc_text{*this};  // the whole document
+  CString m_result;        // outcome of the last file operation and parse
   int m_doc_flags = 0;
 
  private:
@@ -93,8 +123,29 @@ class CXmlDoc {
   enum class NodeKind;
   struct Node;
 
-  ElemRecord& Rec(int n) { return pages_[static_cast<size_t>(n) >> 16][n & 0xFFFF]; }
-  const ElemRecord& Rec(int n) const { return pages_[static_cast<size_t>(n) >> 16][n & 0xFFFF]; }
+  // A piece of a chunk: a view into base_, or bytes of its own.
+  struct Piece {
+    int base_offset = 0;
+    int length = 0;
+    bool owned = false;
+    std::string bytes;
+  };
+  // A stretch of the text of a few kilobytes. Until it changes it is one view into base_; a
+  // change cuts it into pieces, so that a write stores only the bytes it inserts.
+  struct Chunk {
+    int base_offset = 0;
+    int length = 0;
+    std::vector<Piece> pieces;       // none: the chunk is the view at base_offset
+    int first_rec = 0, end_rec = 0;  // records [first_rec, end_rec) anchored here when it was made
+    std::vector<int> more_recs;      // records anchored here since
+  };
+  // Where a record's "<" is: a chunk and the offset in it.
+  struct Anchor {
+    int chunk;
+    int offset;
+  };
+
+  ElemRecord& Rec(int n) const { return pages_[static_cast<size_t>(n) >> 16][n & 0xFFFF]; }
   bool Valid(int n) const { return n > 0 && n < used_; }
 
   void ResetRecords(int reserve);
@@ -104,17 +155,46 @@ class CXmlDoc {
   void AppendChild(int parent, int n);
   void InsertAfter(int prev, int n);
 
-  Node ScanNode(int offset) const;
+  Node ScanNode(const char* t, int len, int offset) const;
   void CloseUnended(const std::vector<OpenTag>& stack, size_t from);
   void SetLevels();
   void SetResultOnce(const CString& text, CString& parseResult) const;
 
-  int NameEnd(int offset) const;
-  bool NameMatches(int nameStart, int nameEnd, LPCTSTR name) const;
-  bool FindAttrib(int position, LPCTSTR name, int& valueStart, int& valueEnd, bool& quoted) const;
-  bool IsEmptyTag(int start, int tagLength) const;
-  void Splice(int offset, int removeLength, const CString& insert);
-  void ShiftAfter(int offset, int delta, int except);
+  // Text store.
+  int TextLength() const { return text_length_; }
+  const CString& WholeText() const;
+  void ReplaceText(CString&& text);
+  void MakeBase();
+  void BuildChunks();
+  void AnchorUniform(int n, int offset);
+  void AnchorAt(int n, int offset);
+  void Attach(int chunk, int n);
+  void AnchorAll();
+  int Start(int n) const;
+  int ChunkStart(int chunk) const;
+  int FindChunk(int offset, int& local) const;
+  int ChunkPrefix(int order) const;
+  void AddChunkLength(int order, int delta);
+  template <typename Fn>
+  bool ForEachPiece(const Chunk& c, int from, Fn fn) const;
+  template <typename Fn>
+  void ForEachSegment(int offset, Fn fn) const;
+  const char* TextBytes(int from, int count, std::string& scratch) const;
+  char ByteAt(int offset) const;
+  int SkipBlanks(int offset) const;
+  template <typename Fn>
+  void ForEachRecordIn(int chunk, Fn fn) const;
+  void ChunkReplace(Chunk& c, int local, int removeLength, const char* insert, int insertLength);
+  static int CutPieces(Chunk& c, int at);
+  void Flatten(Chunk& c);
+  void MergeNextChunk(int order);
+  void SplitChunk(int order);
+  void RebuildChunkIndex();
+  bool Splice(int offset, int removeLength, const char* insert, int insertLength, int shiftFrom);
+
+  // A record whose start tag lies in the text (records of an earlier text may not).
+  bool TagInText(int n) const;
+  const char* TagBytes(int n, std::string& scratch) const;
   void GrowAncestors(int n, int delta);
 
   std::vector<std::unique_ptr<ElemRecord[]>> pages_;
@@ -128,4 +208,15 @@ class CXmlDoc {
   int node_kind_ = 0;
   int node_offset_ = 0;
   int node_length_ = 0;
+
+  CString base_;              // the text as assigned, loaded or parsed
+  bool pristine_ = true;      // no change since: the text is base_ and the records' starts hold
+  mutable CString whole_;     // the text put together after changes
+  mutable bool whole_valid_ = false;
+  int text_length_ = 0;
+  std::vector<Chunk> chunks_;   // by chunk number
+  std::vector<int> order_;      // chunk numbers in text order
+  std::vector<int> order_of_;   // position in order_ of each chunk number (-1 for merged ones)
+  std::vector<int> lengths_;    // Fenwick tree of the chunk lengths in text order
+  std::vector<Anchor> anchors_;  // by record number
 };
