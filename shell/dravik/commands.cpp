@@ -1,5 +1,6 @@
 // The command table of Dravik, its registration, the command actions and SystemCmd.
 #include "dravik.h"
+#include "shell_ui/dlg_more.h"
 #include "win/debug.h"
 
 namespace {
@@ -82,6 +83,7 @@ int Base() { return pending::PlaceDatumSymbol(); }
 int FormatBarCode() {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   // Bound to Orsel's FormatBarCode with the configuration library; without it the command stops.
+  // Once the export answers true, the command makes its progress dialog: ProgressDialog().Ensure().
   return 0;
 }
 
@@ -119,7 +121,8 @@ int UserDimCheck() {
 
 int AboutAuthor() {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  // The about box comes with the progress dialog and about box.
+  CDlgMore about;
+  about.DoModal();
   return 0;
 }
 

@@ -12,6 +12,8 @@
 // The holder lives in globals.cpp; these give access to the members the frame uses.
 CStringArray& StatusLines();  // #1 status-line list
 HHOOK& KeyboardHookHandle();  // #8 keyboard hook handle
+class ProgressDialogSlot;
+ProgressDialogSlot& ProgressDialog();  // the bar-code command's progress dialog (made once)
 
 // ---- start-up helpers ------------------------------------------------------------------------
 // The add-in folder as the host reports it; file names are this path plus a relative name.

@@ -5,17 +5,10 @@
 #include "keymap.h"
 #include "lua_relations.h"
 #include "settings/global_configure.h"
+#include "shell_ui/dlg_process.h"
+#include "win/gdiplus.h"
 
 namespace {
-
-// GDI+ start-up input: version 1, no debug callback, background thread and external codecs
-// not suppressed.
-struct GdiplusStartupInput {
-  unsigned int GdiplusVersion = 1;
-  void* DebugEventCallback = nullptr;
-  BOOL SuppressBackgroundThread = FALSE;
-  BOOL SuppressExternalCodecs = FALSE;
-};
 
 class CEasyGDI {
  public:
@@ -27,19 +20,18 @@ class CDravikApp : public CWinApp {
   CDravikApp() : CWinApp(nullptr) {}
   BOOL InitInstance() override {
     CWinApp::InitInstance();
-    // GDI+ start-up; its answer is not used.
-    m_gdiplus_token = 1;
+    Gdiplus::GdiplusStartup(&m_gdiplus_token, &m_gdiplus_input, nullptr);  // its answer is not used
     return TRUE;
   }
   int ExitInstance() override {
-    // GDI+ shut-down with the token.
-    m_gdiplus_token = 0;
+    Gdiplus::GdiplusShutdown(m_gdiplus_token);
     return CWinApp::ExitInstance();
   }
 
  private:
   CEasyGDI m_easy_gdi;
-  GdiplusStartupInput m_gdiplus_input;
+  // Version 1, no debug callback, background thread and external codecs not suppressed.
+  Gdiplus::GdiplusStartupInput m_gdiplus_input;
   UINT_PTR m_gdiplus_token = 0;
 };
 
@@ -56,6 +48,9 @@ struct DravikGlobals {
   // 16 technical-requirement presets: added by their features.
   CDravikApp app;  // 17
   CAppLifetime app_lifetime{app};  // runs InitInstance now and ExitInstance first at unload
+  // The bar-code command's progress dialog, made at its first need. Destroyed first at unload,
+  // while the add-in is still whole, so its 500 ms timer never fires into unloaded code.
+  ProgressDialogSlot progress_dialog;
 };
 
 DravikGlobals g_dravik;
@@ -66,3 +61,4 @@ keymap_manager& keymap_manager::g_keymap_manager = g_dravik.keymap;
 
 CStringArray& StatusLines() { return g_dravik.status_lines; }
 HHOOK& KeyboardHookHandle() { return g_dravik.keyboard_hook; }
+ProgressDialogSlot& ProgressDialog() { return g_dravik.progress_dialog; }

@@ -5,10 +5,12 @@
 namespace {
 
 TEST_F(DravikSession, ExampleSessionShowsTheMenuAndRunsACommand) {
-  const auto [code, out] = test_support::RunCommand(std::string(HOST_RUN) + " --addin " + DRAVIK_LIBRARY + " " +
-                                                        folder_.string() + " " + SUITE_SOURCE_DIR +
-                                                        "/examples/dravik/session.lua",
-                                                    test_support::Streams::kStdoutAndStderr);
+  const fs::path out_dir = folder_.parent_path();
+  const auto [code, out] = test_support::RunCommand(
+      "EXAMPLE_OUT=" + out_dir.string() + " " + HOST_RUN + " --addin " + DRAVIK_LIBRARY + " " + folder_.string() +
+          " --addin " + SYMBOL_DEMO_LIBRARY + " " + folder_.string() + " " + SUITE_SOURCE_DIR +
+          "/examples/dravik/session.lua",
+      test_support::Streams::kStdoutAndStderr);
   ASSERT_EQ(code, 0) << out;
   // The menu as printed (UTF-8), in its order, with the drawing current.
   size_t at = out.find(u8"menu QUILLBAR \"绘图工具\" (15 commands)");
@@ -29,6 +31,10 @@ TEST_F(DravikSession, ExampleSessionShowsTheMenuAndRunsACommand) {
   EXPECT_NE(out.find("BOM_PTC with a part answered -1"), std::string::npos) << out;
   EXPECT_NE(out.find(u8"message area:\n  bom排序\n"), std::string::npos) << out;
   EXPECT_NE(out.find(u8"message boxes:\n  请在工程图下进行操作\n"), std::string::npos) << out;
+  // The symbol built from primitives, placed with its leader, and the sheet rendered.
+  EXPECT_NE(out.find("SYMBOL_DEMO answered 0"), std::string::npos) << out;
+  EXPECT_NE(out.find("of my_symbol_draw at (200, 150), 1 leader(s)"), std::string::npos) << out;
+  EXPECT_TRUE(fs::exists(out_dir / "DRW0001.svg")) << out;
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 namespace fs = std::filesystem;
 
 void KeymapTest::SetUp() {
-  host::ResetSession();
   keymap_ = keymap_manager();
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   folder_ = fs::path(SUITE_BINARY_DIR) / "scratch" / "tools_keymap" /

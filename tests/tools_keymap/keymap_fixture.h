@@ -1,5 +1,5 @@
-// A fresh host session with the test program acting as the add-in, whose folder is a scratch
-// folder of the test; and an empty key map.
+// The test program acting as the add-in, whose folder is a scratch folder of the test, in the
+// fresh session of every test; and an empty key map.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -24,7 +24,6 @@ const char kOneItem[] =
 class KeymapSession : public DravikSession {
  protected:
   void SetUp() override {
-    host::ResetSession();
     DravikSession::SetUp();
     WriteFile(folder_ / "keymap_configure.xml", kOneItem);
   }

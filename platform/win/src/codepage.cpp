@@ -4,16 +4,51 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 namespace win {
 namespace {
 
+// The conversion descriptors, opened on first use and kept: opening one allocates and frees its
+// tables each time, which made every path conversion grow and shrink the heap. Never destroyed,
+// since settings are written (and their paths converted) by destructors at exit; the lock
+// serves callers on other threads.
+struct Converters {
+  struct Entry {
+    const char* to;  // the names are literals of this file
+    const char* from;
+    iconv_t cd;
+  };
+  std::mutex mutex;
+  std::vector<Entry> entries;
+
+  static Converters& Get() {
+    static Converters* converters = new Converters;
+    return *converters;
+  }
+
+  // A descriptor in its initial state; (iconv_t)-1 when iconv has no such conversion. Called
+  // with the lock held.
+  iconv_t Descriptor(const char* to, const char* from) {
+    for (const Entry& e : entries)
+      if (std::strcmp(e.to, to) == 0 && std::strcmp(e.from, from) == 0) {
+        iconv(e.cd, nullptr, nullptr, nullptr, nullptr);
+        return e.cd;
+      }
+    iconv_t cd = iconv_open(to, from);
+    if (cd != reinterpret_cast<iconv_t>(-1)) entries.push_back({to, from, cd});
+    return cd;
+  }
+};
+
 // One conversion with iconv. In lenient mode a failing input unit is replaced by the target's
 // '?' and skipped (one byte of narrow input, one wchar_t of wide input).
 bool Convert(const char* to, const char* from, const char* in, size_t in_len, size_t unit,
              bool lenient, std::string& out) {
-  iconv_t cd = iconv_open(to, from);
+  Converters& converters = Converters::Get();
+  std::lock_guard<std::mutex> lock(converters.mutex);
+  iconv_t cd = converters.Descriptor(to, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) return false;
   std::string result;
   std::vector<char> buf(in_len * 4 + 16);
@@ -47,7 +82,6 @@ bool Convert(const char* to, const char* from, const char* in, size_t in_len, si
   size_t dst_left = buf.size();
   iconv(cd, nullptr, nullptr, &dst, &dst_left);
   result.append(buf.data(), buf.size() - dst_left);
-  iconv_close(cd);
   if (ok) out.swap(result);
   return ok;
 }
@@ -97,6 +131,16 @@ std::string WideToGbk(std::wstring_view wide) {
   Convert("GBK", "WCHAR_T", reinterpret_cast<const char*>(wide.data()),
           wide.size() * sizeof(wchar_t), sizeof(wchar_t), true, out);
   return out;
+}
+
+std::string CutGbk(std::string_view gbk, size_t max_bytes) {
+  size_t i = 0;
+  while (i < gbk.size()) {
+    size_t n = (IsGbkLeadByte(static_cast<unsigned char>(gbk[i])) && i + 1 < gbk.size()) ? 2 : 1;
+    if (i + n > max_bytes) break;
+    i += n;
+  }
+  return std::string(gbk.substr(0, i));
 }
 
 }  // namespace win

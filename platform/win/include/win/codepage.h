@@ -20,6 +20,9 @@ std::string Utf8ToGbk(std::string_view utf8);
 std::wstring GbkToWide(std::string_view gbk);
 std::string WideToGbk(std::wstring_view wide);
 
+// The text cut to at most max_bytes without splitting a two-byte character.
+std::string CutGbk(std::string_view gbk, size_t max_bytes);
+
 // True when byte b starts a two-byte GBK character (0x81..0xFE).
 inline bool IsGbkLeadByte(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
 
