@@ -120,6 +120,7 @@ LRESULT CALLBACK NestingHook(int code, WPARAM wparam, LPARAM lparam) {
 }
 
 TEST(Hook, ListenerRunsOnceAfterEachOuterEvent) {
+  win::Reset();  // no hook or key of a test before
   std::vector<std::string> heard;
   SetWindowsHookExA(WH_KEYBOARD_LL, NestingHook, nullptr, 0);
   win::SetKeyEventListener([&] { heard.push_back(std::to_string(GetAsyncKeyState('N') < 0)); });

@@ -129,6 +129,7 @@ LRESULT CALLBACK FrontHook(int code, WPARAM wparam, LPARAM lparam) {
 }
 
 TEST(ScriptedUser, KeysOfAModalLoopHaveItsDialogInFront) {
+  win::Reset();  // no hook or key of a test before
   SetWindowsHookExA(WH_KEYBOARD_LL, FrontHook, nullptr, 0);
   HWND dialog = win::CreateWindowHandle("#32770", "IDD_KEYMAP");
   win::test::User user;
