@@ -56,19 +56,24 @@ TEST_F(KeymapSession, KeyInTheHostRunsItsMacro) {
       << written;
 }
 
-TEST_F(KeymapSession, SessionScriptPressesKeys) {
-  const std::string script = (folder_.parent_path() / "keys.lua").string();
-  WriteFile(script,
-            "host.activate(host.open('" SUITE_SOURCE_DIR "/examples/dravik/DRW0001.drw'))\n"
-            "host.key('m', {ctrl = true})\n"
-            "host.key('M', {ctrl = true, window = 'other'})\n"
-            "host.key(77)\n"
-            "for _, m in ipairs(host.macros()) do print('macro ' .. m) end\n");
+TEST_F(KeymapSession, ExampleSessionMakesAnItemInTheEditorAndRunsIt) {
+  std::filesystem::remove(folder_ / "keymap_configure.xml");
   auto [code, out] = test_support::RunCommand(std::string(HOST_RUN) + " --addin " + DRAVIK_LIBRARY + " " +
-                                                  folder_.string() + " " + script,
+                                                  test_support::ShellQuote(folder_.string()) + " " + SUITE_SOURCE_DIR +
+                                                  "/examples/dravik/keymap.lua",
                                               test_support::Streams::kStdoutAndStderr);
-  EXPECT_EQ(code, 0) << out;
-  EXPECT_EQ(out, u8"macro ~ Command `ProCmdDwgTblBlnClrReg` ;是;\n");
+  ASSERT_EQ(code, 0) << out;
+  // Ctrl+M in the host's window ran the macro; in another program's window, and without Ctrl, nothing.
+  EXPECT_EQ(out, u8"USER_MAP_KEY answered 0\nmacro ~ Command `ProCmdDwgTblBlnClrReg` ;是;\n");
+  // Edited in the session: written at teardown, as a real XML reader sees it.
+  const std::string file = test_support::ShellQuote((folder_ / "keymap_configure.xml").string());
+  auto [status, read] = test_support::RunCommand(
+      "iconv -f GBK -t UTF-8 " + file +
+      " | xmllint --xpath 'concat(/keymap_manager/@m_bstart, \" \", count(//keymap_item), \" \", "
+      "//keymap_item/@item_name, \" \", //keymap_item/@key_name, \" \", //keymap_item/@bctrl, \" \", "
+      "//keymap_item/@balt)' -");
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(read, u8"1 1 清除重复区域 77 1 0\n");
 }
 
 }  // namespace
