@@ -1,4 +1,5 @@
 // The command table of Dravik, its registration, the command actions and SystemCmd.
+#include "dlg_key_map.h"
 #include "dravik.h"
 #include "pdfmerge/dlg_pdf_merge.h"
 #include "shell_ui/dlg_more.h"
@@ -92,7 +93,8 @@ int UserBomAutoplace() { return 1; }
 
 int UserMapKey() {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  // The key-map editor comes with the key map.
+  CDlgKeyMap editor;
+  editor.DoModal();
   return 0;
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "dravik.h"
+#include "keymap.h"
 #include "lua_relations.h"
 #include "settings/global_configure.h"
 #include "shell_ui/dlg_process.h"
@@ -44,7 +45,8 @@ struct DravikGlobals {
   // their features.
   GlobalConfigureLifetime settings;  // 7: writes the settings files at unload
   HHOOK keyboard_hook = nullptr;  // 8
-  // 9 key-map items, 10 symbol-preview list: added by their features.
+  keymap_manager keymap;  // 9 the key map with its items
+  // 10 symbol-preview list: added by its feature.
   LuaStates lua_states;  // 11 closes every Lua state at unload
   PmiInfoLifetime pmi_info;  // 12 the PMI_INFO record maps, emptied at unload
   // 13 key table, 14 numbered components: added by their features.
@@ -60,6 +62,8 @@ struct DravikGlobals {
 DravikGlobals g_dravik;
 
 }  // namespace
+
+keymap_manager& keymap_manager::g_keymap_manager = g_dravik.keymap;
 
 CStringArray& StatusLines() { return g_dravik.status_lines; }
 HHOOK& KeyboardHookHandle() { return g_dravik.keyboard_hook; }
