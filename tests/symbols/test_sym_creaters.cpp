@@ -128,6 +128,9 @@ TEST_F(Creaters, WeldRecordPlacedWithAPickedLeaderIsTheManagersSymbolAtTheSheets
   std::size_t paths = 0;
   for (std::size_t at = text.find("<path"); at != std::string::npos; at = text.find("<path", at + 1)) ++paths;
   EXPECT_GE(paths, 3 + c.lines.size());
+  // And as a picture to look at.
+  ASSERT_TRUE(host::RenderSheet(drawing_, 1, (dir_ / "weld.png").string(), &error)) << error;
+  EXPECT_GT(fs::file_size(dir_ / "weld.png"), 0u);
 }
 
 TEST_F(Creaters, UpdateKeepsTheLeaderAndAnInstanceWithoutLeadersIsNotReplaced) {
