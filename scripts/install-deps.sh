@@ -13,8 +13,14 @@ PACKAGES=(
   libxml2-dev libxml2-utils
   # code pages
   libc-bin locales
-  # host: model files, session scripts, renders
-  nlohmann-json3-dev liblua5.1-0-dev lua5.1 libcairo2-dev libpng-dev
+  # host: model files, session scripts, renders (the CJK font of sheet texts through fontconfig)
+  nlohmann-json3-dev liblua5.1-0-dev lua5.1 libcairo2-dev libpng-dev fontconfig libfontconfig-dev fonts-wqy-zenhei
+  # host tests: transforms checked against an independent linear-algebra library
+  libeigen3-dev
+  # headless UI: GDI text through pango with the same CJK font, TIFF images
+  libpango1.0-dev libtiff-dev
+  # sheet pictures checked by a real TIFF reader
+  libtiff-tools
   # QR and bar codes: reference encoders and real decoders
   libqrencode-dev zint libzint-dev zbar-tools zxing-cpp-tools netpbm
   # PDF layer (zlib compresses its page contents) and PDF checks (the font draws the marker

@@ -1,4 +1,6 @@
--- Dravik in the host: open a drawing, show the QUILLBAR menu with its commands, run one.
+-- Dravik in the host: open a drawing, show the QUILLBAR menu with its commands, run one; then
+-- place a symbol built from primitives (the test add-in symbol_demo) and render the sheet.
+-- Renders go to $EXAMPLE_OUT, or beside this script.
 local drawing = host.open("DRW0001.drw")
 local part = host.open("BRACKET.prt")
 host.activate(drawing)
@@ -20,3 +22,25 @@ print("BOM_PTC with a part answered " .. tostring(host.command("BOM_PTC")))
 
 host.print_messages()
 host.print_msgboxes()
+
+-- A symbol built from primitives by symbol_demo's SYMBOL_DEMO: a leader to the line the user
+-- picks, the symbol where the user clicks with the middle button; then the sheet as SVG.
+host.activate(drawing)
+user.select{{kind = "draft_ent", id = 10, at = {150, 100}}}
+user.mouse(4, 200, 150)
+print("SYMBOL_DEMO answered " .. tostring(host.command("SYMBOL_DEMO")))
+for _, s in ipairs(host.instances(drawing)) do
+  print(string.format("symbol %d of %s at (%g, %g), %d leader(s)", s.id, s.definition_name, s.x, s.y, #s.leaders))
+end
+local out = os.getenv("EXAMPLE_OUT") or "."
+host.render(drawing, 1, out .. "/DRW0001.svg")
+print("rendered " .. out .. "/DRW0001.svg")
+
+-- Merge printing: USER_PDF_MERGE lists the sheets of DRW0002 (A3, A4 and A2); its main button
+-- exports each to a PDF, has Folvir tile them onto A0 in $EXAMPLE_OUT/merged.pdf, and asks the
+-- shell to open and print the result (the shell verbs are logged, not carried out).
+host.activate(host.open("DRW0002.drw"))
+host.command("USER_PDF_MERGE")
+ui.set_text("IDD_PDF_MERGE", "IDC_PDF_MERGE_OUTPUT", out .. "/merged.pdf")
+ui.click("IDD_PDF_MERGE", "IDOK")
+for _, r in ipairs(ui.log("shell")) do print("shell " .. r.verb .. " " .. r.file) end

@@ -23,7 +23,8 @@ std::string Probe(const fs::path& dir) {
 TEST(HostProgram, HelpSaysHow) {
   CommandResult r = RunHost("--help");
   EXPECT_EQ(r.exit_code, 0);
-  for (const char* word : {"--addin", "host.open", "host.command", "user.mouse", "Exit status"})
+  for (const char* word : {"--addin", "host.open", "host.command", "user.mouse", "user.select", "host.render",
+                           "host.instances", "Exit status"})
     EXPECT_NE(r.output.find(word), std::string::npos) << word;
 }
 
@@ -56,6 +57,51 @@ host.print_messages()
     if (c == '/') c = '\\';
   EXPECT_NE(r.output.find("  " + win + "\n"), std::string::npos) << r.output;
   EXPECT_TRUE(fs::exists(dir / "OUT.drw"));
+}
+
+TEST(HostProgram, AScriptReadsWhatAnAddinPlacedAndRendersIt) {
+  fs::path dir = ScratchDir();
+  fs::copy_file(fs::path(TEST_FIXTURE_DIR) / "fixtures/models/SHEET.drw", dir / "SHEET.drw");
+  WriteFile(dir / "s.lua", R"(
+local d = host.open("SHEET.drw")
+host.activate(d)
+local sheet = host.sheets(d)[1]
+assert(sheet.size == 7 and sheet.width == 594 and sheet.height == 420 and sheet.units == "mm")
+user.select{{kind = "draft_ent", id = 3, at = {60, 20}}}
+user.mouse(4, 100, 80)
+local id = host.command("PROBE_BALLOON")
+local inst = host.instances(d)[1]
+assert(inst.id == id and inst.shown and inst.definition_name == "probe_ball")
+assert(inst.x == 100 and inst.y == 80 and inst.scaled_height == 5 and inst.attach_type == 1)
+assert(inst.vartexts[1][1] == "index" and inst.vartexts[1][2] == "7")
+assert(#inst.leaders == 1 and inst.leaders[1].item_id == 3 and inst.leaders[1].x == 60)
+local def = host.definitions(d)[1]
+assert(def.notes == 1 and def.entities == 1 and def.prompts[1] == "index" and def.height_type == 1)
+assert(#host.notes(d) == 0)
+host.render(d, 1, "SHEET.pdf")
+host.save(d, "OUT.drw")
+print("placed " .. inst.definition_name .. " " .. inst.id)
+)");
+  CommandResult r = RunHost(Probe(dir) + " " + (dir / "s.lua").string());
+  ASSERT_EQ(r.exit_code, 0) << r.output;
+  EXPECT_NE(r.output.find("placed probe_ball"), std::string::npos) << r.output;
+  CommandResult text = test_support::RunCommand("pdftotext " + (dir / "SHEET.pdf").string() + " -");
+  EXPECT_NE(text.output.find("7"), std::string::npos) << text.output;
+  EXPECT_NE(ReadFile(dir / "OUT.drw").find("\"name\": \"probe_ball\""), std::string::npos);
+}
+
+TEST(HostProgram, TheDrawingExampleRunsAndRenders) {
+  fs::path dir = ScratchDir();
+  CommandResult r = test_support::RunCommand("EXAMPLE_OUT=" + dir.string() + " " + HOST_RUN + " " + SUITE_SOURCE_DIR +
+                                                 "/examples/host/session.lua",
+                                             test_support::Streams::kStdoutAndStderr);
+  ASSERT_EQ(r.exit_code, 0) << r.output;
+  EXPECT_NE(r.output.find("instance 51 of ball_note at (300, 230), height 5, index = 2"), std::string::npos)
+      << r.output;
+  CommandResult check = test_support::RunCommand("qpdf --check " + (dir / "PLATE.pdf").string());
+  EXPECT_EQ(check.exit_code, 0) << check.output;
+  EXPECT_TRUE(fs::exists(dir / "PLATE.svg"));
+  EXPECT_TRUE(fs::exists(dir / "PLATE.png"));
 }
 
 TEST(HostProgram, EachAddinSeesItsOwnFolder) {

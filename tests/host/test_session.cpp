@@ -161,7 +161,8 @@ TEST(Notifications, ModelTypesGetTheirArgumentsAndUnloadDropsThem) {
   ProMdl d = host::OpenModel(std::string(TEST_FIXTURE_DIR) + "/fixtures/models/PUMP.drw", &error);
   ASSERT_NE(d, nullptr) << error;
   host::Activate(d);
-  EXPECT_EQ(g_fired, (std::vector<std::string>{"41:DRW", "18:PUMP"}));
+  // The drawing's solid is read first, the drawing last.
+  EXPECT_EQ(g_fired, (std::vector<std::string>{"41:other", "41:DRW", "18:PUMP"}));
   host::UnloadAddin(addin);
   EXPECT_EQ(host::FireModel(18, d), 0);
 }

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "xml/xml_attribs.h"
+#include "xml/xml_doc.h"
 #include "xml_test_util.h"
 
 using xmltest::Bytes;
@@ -22,7 +22,7 @@ Pairs Ours(const std::string& text, int position = 1) {
   doc.m_doc_text = CString(text.data(), static_cast<int>(text.size()));
   doc.ParseDocument();
   Pairs out;
-  for (const XmlAttrib& a : GetElementAttribs(doc, position)) out.push_back({Bytes(a.name), Bytes(a.value)});
+  for (const CXmlDoc::Attrib& a : doc.GetElementAttribs(position)) out.push_back({Bytes(a.name), Bytes(a.value)});
   // For each name, the first of its attributes is what GetElementAttrib answers.
   if (doc.SetCurrentElement(position)) {
     for (size_t i = 0; i < out.size(); ++i) {

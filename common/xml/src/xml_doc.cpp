@@ -106,8 +106,11 @@ int StartTagExtent(const char* t, int len) {
 enum class ValueQuote { None, Closed, Open };
 
 // The attribute scan of a start tag of n bytes. Values never run into the tag's closing ">".
-// On success [valueStart, valueEnd) is the value between its quotes (or the unquoted run).
-bool FindAttrib(const char* tag, int n, LPCTSTR name, int& valueStart, int& valueEnd, ValueQuote& quote) {
+// Calls visit(nameStart, nameEnd, valueStart, valueEnd, quote) for each attribute in tag order,
+// where [valueStart, valueEnd) is the value between its quotes (or the unquoted run), until visit
+// answers true; answers whether it did.
+template <class Visit>
+bool ScanAttribs(const char* tag, int n, Visit visit) {
   const int end = n > 0 && tag[n - 1] == '>' ? n - 1 : n;
   int i = 1;
   while (i < end && IsBlank(tag[i])) ++i;
@@ -151,13 +154,19 @@ bool FindAttrib(const char* tag, int n, LPCTSTR name, int& valueStart, int& valu
       while (i < end && !IsBlank(tag[i]) && tag[i] != '>') ++i;
       ve = i;
     }
-    if (NameMatches(tag + ns, ne - ns, name)) {
-      valueStart = vs;
-      valueEnd = ve;
-      quote = q;
-      return true;
-    }
+    if (visit(ns, ne, vs, ve, q)) return true;
   }
+}
+
+// The first attribute the given name matches.
+bool FindAttrib(const char* tag, int n, LPCTSTR name, int& valueStart, int& valueEnd, ValueQuote& quote) {
+  return ScanAttribs(tag, n, [&](int ns, int ne, int vs, int ve, ValueQuote q) {
+    if (!NameMatches(tag + ns, ne - ns, name)) return false;
+    valueStart = vs;
+    valueEnd = ve;
+    quote = q;
+    return true;
+  });
 }
 
 }  // namespace
@@ -1212,6 +1221,18 @@ CString CXmlDoc::GetElementAttrib(int position, LPCTSTR name) const {
   ValueQuote quote = ValueQuote::None;
   if (!FindAttrib(tag, Rec(position).StartTagLength(), name, vs, ve, quote)) return CString();
   return UnescapeXmlText(tag + vs, ve - vs);
+}
+
+std::vector<CXmlDoc::Attrib> CXmlDoc::GetElementAttribs(int position) const {
+  std::vector<Attrib> attribs;
+  if (position <= 0 || !Valid(position) || !TagInText(position)) return attribs;
+  std::string scratch;
+  const char* tag = TagBytes(position, scratch);
+  ScanAttribs(tag, Rec(position).StartTagLength(), [&](int ns, int ne, int vs, int ve, ValueQuote) {
+    attribs.push_back({CString(tag + ns, ne - ns), UnescapeXmlText(tag + vs, ve - vs)});
+    return false;
+  });
+  return attribs;
 }
 
 bool CXmlDoc::SetAttrib(LPCTSTR name, LPCTSTR value) { return SetElementAttrib(current_, name, value); }

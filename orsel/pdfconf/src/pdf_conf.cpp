@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "xml/xml_attribs.h"
+#include "xml/xml_doc.h"
 #include "xml/xml_doc.h"
 #include "xml/xml_values.h"
 
@@ -102,7 +102,7 @@ bool ReadPdfConfigure(const char* path, pdf_configure* rec) {
     // missing reads as empty, and of a name given twice the first counts, as GetAttrib reads.
     r.m_file_paths.assign(static_cast<size_t>(count > 0 ? count : 0), CString());
     std::vector<bool> seen(r.m_file_paths.size());
-    for (const XmlAttrib& a : GetElementAttribs(doc, doc.GetCurrentElement())) {
+    for (const CXmlDoc::Attrib& a : doc.GetElementAttribs(doc.GetCurrentElement())) {
       int index = FilePathIndex(a.name);
       if (index < 0 || index >= count || seen[static_cast<size_t>(index)]) continue;
       seen[static_cast<size_t>(index)] = true;

@@ -10,6 +10,8 @@
 #include "usersym/dxf_binding.h"
 #include "usersym/library_folder.h"
 #include "usf_io.h"
+#include "win/codepage.h"
+#include "win/codepage.h"
 
 namespace {
 
@@ -17,13 +19,7 @@ const char kMagic[3] = {'6', '4', '\0'};
 constexpr std::int32_t kVersion = 1;
 
 // Copies text into a fixed field: at most size - 1 bytes, never half a GBK character, NUL-filled.
-void SetField(char* field, std::size_t size, const char* text) {
-  std::memset(field, 0, size);
-  if (!text) return;
-  std::size_t len = std::strlen(text);
-  if (len > size - 1) len = usf::GbkPrefixLength(text, size - 1);
-  std::memcpy(field, text, len);
-}
+void SetField(char* field, std::size_t size, const char* text) { win::CopyGbkToField(field, size, text); }
 
 // --- writing -------------------------------------------------------------------------------
 
@@ -89,7 +85,7 @@ class Reader {
   void Field(char* field, std::size_t size) {
     if (!Bytes(field, size)) return;
     if (std::memchr(field, 0, size)) return;
-    field[usf::GbkPrefixLength(field, size - 1)] = '\0';
+    field[win::GbkCutLength(std::string_view(field, size), size - 1)] = '\0';
   }
   // Number of records that follow; false when the file cannot hold them.
   bool Count(std::size_t record_size, std::size_t& count) {

@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "host/drawing_session.h"
 #include "host/relation_eval.h"
 #include "host/session.h"
+#include "ui_script.h"
 #include "win/codepage.h"
 #include "win/types.h"
 #include "win/user.h"
@@ -49,8 +51,22 @@ const char kUsage[] =
     "  host.regenerate(name)      evaluate the model's relations, then notification 22: true,\n"
     "                             or false and the reasons of the lines skipped\n"
     "  host.parameter(name, parameter)  a parameter's value, or nil\n"
+    "  host.search_folder(folder) a folder searched for referenced models and templates\n"
+    "  host.sheets(name)          {number, name, size, width, height, units} of each sheet\n"
+    "  host.views(name)           {id, name, sheet, model, scale} of each model view\n"
+    "  host.notes(name [, sheet]) {id, sheet, shown, text, lines, x, y, angle, attach, view,\n"
+    "                             leaders, color} of each note (text: its lines joined by \"\\n\")\n"
+    "  host.entities(name [, sheet])  {id, sheet, shown, curve, view, width} of each entity\n"
+    "  host.definitions(name)     {id, name, file, height_type, reference_height, entities,\n"
+    "                             notes, prompts} of each symbol definition\n"
+    "  host.instances(name [, sheet])  {id, sheet, definition, definition_name, attach_type,\n"
+    "                             attach, x, y, angle, scaled_height, shown, vartexts, leaders}\n"
+    "  host.render(name, sheet, file)  draw the sheet to .svg, .png or .pdf\n"
     "  user.mouse(button, x, y)   queue a mouse pick (1 left, 2 right, 4 middle)\n"
     "  user.cancel()              queue a cancelled pick\n"
+    "  user.select{pick, ...}     queue an item selection; a pick is {kind = \"edge\"|\"draft_ent\"|\n"
+    "                             \"dtl_symbol\"|\"any_note\", id = n, model = \"BOLT.prt\", path = {ids},\n"
+    "                             view = \"FRONT\", at = {x, y}}; user.select{} cancels\n"
     "  user.msgbox(answer [, expect])  queue a message-box answer (\"IDOK\", \"IDYES\", ...);\n"
     "                             expect: a text the box must contain\n"
     "  host.msgboxes()            texts of the message boxes shown so far\n"
@@ -364,6 +380,223 @@ int LCancel(lua_State*) {
   return 0;
 }
 
+
+// ---- drawings ---------------------------------------------------------------------------------
+
+void SetNumber(lua_State* L, const char* key, double value) {
+  lua_pushnumber(L, value);
+  lua_setfield(L, -2, key);
+}
+
+void SetBool(lua_State* L, const char* key, bool value) {
+  lua_pushboolean(L, value);
+  lua_setfield(L, -2, key);
+}
+
+int OptionalSheet(lua_State* L, int arg) { return lua_isnoneornil(L, arg) ? -1 : static_cast<int>(luaL_checkinteger(L, arg)); }
+
+// A Lua list of tables, each filled by fill from one element.
+template <typename T, typename Fill>
+void PushList(lua_State* L, const std::vector<T>& items, Fill fill) {
+  lua_newtable(L);
+  for (size_t i = 0; i < items.size(); ++i) {
+    lua_newtable(L);
+    fill(items[i]);
+    lua_rawseti(L, -2, static_cast<int>(i) + 1);
+  }
+}
+
+void FillAttach(lua_State* L, const host::AttachInfo& a) {
+  SetNumber(L, "type", a.type);
+  SetField(L, "view", a.view);
+  SetNumber(L, "x", a.at[0]);
+  SetNumber(L, "y", a.at[1]);
+  if (a.item_type) {
+    SetNumber(L, "item_type", a.item_type);
+    SetNumber(L, "item_id", a.item_id);
+  }
+  if (!a.end.empty()) SetField(L, "end", a.end);
+}
+
+// Sets t[key] to the attachment, or to the list of leaders.
+void SetAttach(lua_State* L, const char* key, const host::AttachInfo& a) {
+  lua_newtable(L);
+  FillAttach(L, a);
+  lua_setfield(L, -2, key);
+}
+
+void SetLeaders(lua_State* L, const std::vector<host::AttachInfo>& leaders) {
+  PushList(L, leaders, [&](const host::AttachInfo& a) { FillAttach(L, a); });
+  lua_setfield(L, -2, "leaders");
+}
+
+int LSearchFolder(lua_State* L) {
+  host::AddSearchFolder(Resolve(luaL_checkstring(L, 1)));
+  return 0;
+}
+
+int LSheets(lua_State* L) {
+  PushList(L, host::Sheets(CheckModel(L, 1)), [&](const host::SheetInfo& s) {
+    SetNumber(L, "number", s.number);
+    SetField(L, "name", s.name);
+    SetNumber(L, "size", s.size);
+    SetNumber(L, "width", s.width);
+    SetNumber(L, "height", s.height);
+    SetField(L, "units", s.units);
+  });
+  return 1;
+}
+
+int LViews(lua_State* L) {
+  PushList(L, host::Views(CheckModel(L, 1)), [&](const host::ViewInfo& v) {
+    SetNumber(L, "id", v.id);
+    SetField(L, "name", v.name);
+    SetNumber(L, "sheet", v.sheet);
+    SetField(L, "model", v.model);
+    SetNumber(L, "scale", v.scale);
+  });
+  return 1;
+}
+
+int LNotes(lua_State* L) {
+  PushList(L, host::Notes(CheckModel(L, 1), OptionalSheet(L, 2)), [&](const host::NoteInfo& n) {
+    SetNumber(L, "id", n.id);
+    SetNumber(L, "sheet", n.sheet);
+    SetBool(L, "shown", n.shown);
+    std::vector<std::string> lines;
+    std::string all;
+    for (const auto& texts : n.lines) {
+      std::string line;
+      for (const auto& t : texts) line += Utf8(t.text);
+      all += (lines.empty() ? "" : "\n") + line;
+      lines.push_back(line);
+    }
+    PushStrings(L, lines, false);
+    lua_setfield(L, -2, "lines");
+    SetField(L, "text", all);
+    SetNumber(L, "x", n.attach.at[0]);
+    SetNumber(L, "y", n.attach.at[1]);
+    SetNumber(L, "angle", n.angle);
+    SetAttach(L, "attach", n.attach);
+    SetField(L, "view", n.attach.view);
+    SetLeaders(L, n.leaders);
+    lua_newtable(L);
+    SetNumber(L, "method", n.color.method);
+    SetNumber(L, "value", n.color.value);
+    lua_setfield(L, -2, "color");
+  });
+  return 1;
+}
+
+int LEntities(lua_State* L) {
+  PushList(L, host::Entities(CheckModel(L, 1), OptionalSheet(L, 2)), [&](const host::EntityInfo& e) {
+    SetNumber(L, "id", e.id);
+    SetNumber(L, "sheet", e.sheet);
+    SetBool(L, "shown", e.shown);
+    SetField(L, "curve", e.curve.type == KIT_CURVE_LINE ? "line" : e.curve.type == KIT_CURVE_ARC ? "arc" : "circle");
+    SetField(L, "view", e.view);
+    SetNumber(L, "width", e.width);
+  });
+  return 1;
+}
+
+int LDefinitions(lua_State* L) {
+  PushList(L, host::Definitions(CheckModel(L, 1)), [&](const host::DefinitionInfo& d) {
+    SetNumber(L, "id", d.id);
+    SetField(L, "name", Utf8(d.name));
+    SetField(L, "file", Utf8(d.file));
+    SetNumber(L, "height_type", d.height_type);
+    SetNumber(L, "reference_height", d.reference_height);
+    SetNumber(L, "entities", static_cast<double>(d.entities.size()));
+    SetNumber(L, "notes", static_cast<double>(d.notes.size()));
+    PushStrings(L, d.prompts, true);
+    lua_setfield(L, -2, "prompts");
+  });
+  return 1;
+}
+
+int LInstances(lua_State* L) {
+  PushList(L, host::Instances(CheckModel(L, 1), OptionalSheet(L, 2)), [&](const host::InstanceInfo& in) {
+    SetNumber(L, "id", in.id);
+    SetNumber(L, "sheet", in.sheet);
+    SetNumber(L, "definition", in.definition);
+    SetField(L, "definition_name", Utf8(in.definition_name));
+    SetNumber(L, "attach_type", in.attach_type);
+    SetAttach(L, "attach", in.attach);
+    SetNumber(L, "x", in.attach.at[0]);
+    SetNumber(L, "y", in.attach.at[1]);
+    SetNumber(L, "angle", in.angle);
+    SetNumber(L, "scaled_height", in.scaled_height);
+    SetBool(L, "shown", in.shown);
+    lua_newtable(L);
+    for (size_t v = 0; v < in.vartexts.size(); ++v) {
+      PushStrings(L, {in.vartexts[v].first, in.vartexts[v].second}, true);
+      lua_rawseti(L, -2, static_cast<int>(v) + 1);
+    }
+    lua_setfield(L, -2, "vartexts");
+    SetLeaders(L, in.leaders);
+  });
+  return 1;
+}
+
+int LRender(lua_State* L) {
+  ProMdl m = CheckModel(L, 1);
+  int sheet = static_cast<int>(luaL_checkinteger(L, 2));
+  std::string error;
+  if (!host::RenderSheet(m, sheet, Resolve(luaL_checkstring(L, 3)), &error)) return luaL_error(L, "%s", error.c_str());
+  return 0;
+}
+
+int LSelect(lua_State* L) {
+  std::vector<host::Pick> picks;
+  if (!lua_isnoneornil(L, 1)) {
+    luaL_checktype(L, 1, LUA_TTABLE);
+    for (int i = 1;; ++i) {
+      lua_rawgeti(L, 1, i);
+      if (lua_isnil(L, -1)) {
+        lua_pop(L, 1);
+        break;
+      }
+      luaL_checktype(L, -1, LUA_TTABLE);
+      host::Pick p;
+      lua_getfield(L, -1, "kind");
+      p.kind = luaL_checkstring(L, -1);
+      lua_getfield(L, -2, "id");
+      p.id = static_cast<int>(luaL_checkinteger(L, -1));
+      lua_getfield(L, -3, "model");
+      if (!lua_isnil(L, -1)) p.model = luaL_checkstring(L, -1);
+      lua_getfield(L, -4, "view");
+      if (!lua_isnil(L, -1)) p.view = luaL_checkstring(L, -1);
+      lua_pop(L, 4);
+      lua_getfield(L, -1, "path");
+      if (lua_istable(L, -1))
+        for (int k = 1;; ++k) {
+          lua_rawgeti(L, -1, k);
+          if (lua_isnil(L, -1)) {
+            lua_pop(L, 1);
+            break;
+          }
+          p.path.push_back(static_cast<int>(luaL_checkinteger(L, -1)));
+          lua_pop(L, 1);
+        }
+      lua_pop(L, 1);
+      lua_getfield(L, -1, "at");
+      if (lua_istable(L, -1)) {
+        lua_rawgeti(L, -1, 1);
+        lua_rawgeti(L, -2, 2);
+        p.has_at = true;
+        p.at[0] = luaL_checknumber(L, -2);
+        p.at[1] = luaL_checknumber(L, -1);
+        lua_pop(L, 2);
+      }
+      lua_pop(L, 2);
+      picks.push_back(p);
+    }
+  }
+  host::QueueSelect(picks);
+  return 0;
+}
+
 void Register(lua_State* L) {
   static const luaL_Reg host_fns[] = {
       {"open", LOpen},         {"activate", LActivate},   {"current", LCurrent},
@@ -374,13 +607,16 @@ void Register(lua_State* L) {
       {"msgboxes", LMsgboxes}, {"print_msgboxes", LPrintMsgboxes},
       {"relation", LRelation}, {"relations", LRelations}, {"regenerate", LRegenerate},
       {"parameter", LParameter},
+      {"search_folder", LSearchFolder}, {"sheets", LSheets}, {"views", LViews}, {"notes", LNotes},
+      {"entities", LEntities}, {"definitions", LDefinitions}, {"instances", LInstances}, {"render", LRender},
       {nullptr, nullptr}};
   static const luaL_Reg user_fns[] = {
-      {"mouse", LMouse}, {"cancel", LCancel}, {"msgbox", LMsgbox}, {nullptr, nullptr}};
+      {"mouse", LMouse}, {"cancel", LCancel}, {"msgbox", LMsgbox}, {"select", LSelect}, {nullptr, nullptr}};
   luaL_register(L, "host", host_fns);
   lua_pop(L, 1);
   luaL_register(L, "user", user_fns);
   lua_pop(L, 1);
+  RegisterUiScript(L);
 }
 
 int Traceback(lua_State* L) {
@@ -411,6 +647,8 @@ int main(int argc, char** argv) {
     std::string a = argv[i];
     if (a == "--help" || a == "-h") {
       std::fputs(kUsage, stdout);
+      std::fputs("\nDialogs, menus, keys and the clock:\n", stdout);
+      std::fputs(kUiScriptHelp, stdout);
       return 0;
     } else if (a == "--addin") {
       if (i + 2 >= argc) {

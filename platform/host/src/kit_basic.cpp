@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <string>
 
 #include "state.h"
@@ -30,6 +31,33 @@ ArrayHeader* LiveArray(void* data) {
 }
 
 }  // namespace
+
+namespace host::detail {
+
+bool ArrayInfo(const void* array, int* size, int* elem_size) {
+  ArrayHeader* h = LiveArray(const_cast<void*>(array));
+  if (!h) return false;
+  if (size) *size = h->size;
+  if (elem_size) *elem_size = h->elem_size;
+  return true;
+}
+
+wchar_t* NewWstring(const std::wstring& text) {
+  auto* w = static_cast<wchar_t*>(std::malloc((text.size() + 1) * sizeof(wchar_t)));
+  if (!w) return nullptr;
+  std::wmemcpy(w, text.c_str(), text.size() + 1);
+  S().wstrings.insert(w);
+  return w;
+}
+
+void* NewArray(int elem_size, const void* elems, int count) {
+  ProArray a = nullptr;
+  if (ProArrayAlloc(0, elem_size, 16, &a) != PRO_TK_NO_ERROR) return nullptr;
+  if (count > 0) ProArrayObjectAdd(&a, -1, count, const_cast<void*>(elems));
+  return a;
+}
+
+}  // namespace host::detail
 
 extern "C" {
 

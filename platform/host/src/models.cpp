@@ -1,4 +1,7 @@
-// Models in session, their files, windows and the current model.
+// Models in session, their files, windows and the current model; drawings from templates.
+#include <sys/stat.h>
+
+#include <cwchar>
 #include <fstream>
 #include <sstream>
 
@@ -56,6 +59,82 @@ Model* AddModel(const std::string& name, ProMdlType type, const std::string& pat
   return m;
 }
 
+bool IsFile(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string FolderOf(const std::string& path) {
+  auto slash = path.rfind('/');
+  return slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+// A file in the folder of the referring model's file, then in the search folders; "" when missing.
+std::string FindModelFile(const std::string& file, const std::string& referrer_path) {
+  if (file.empty()) return {};
+  if (file[0] == '/') return IsFile(file) ? file : std::string();
+  std::vector<std::string> folders;
+  if (!referrer_path.empty()) folders.push_back(FolderOf(referrer_path));
+  for (const auto& f : S().search_folders) folders.push_back(f);
+  for (const auto& f : folders)
+    if (IsFile(f + "/" + file)) return f + "/" + file;
+  return {};
+}
+
+bool ReadJson(const std::string& path, json* doc, std::string* why) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    *why = "cannot open model file";
+    return false;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  *doc = json::parse(text.str(), nullptr, false);
+  if (doc->is_discarded() || !doc->is_object()) {
+    *why = "not a JSON model file";
+    return false;
+  }
+  return true;
+}
+
+// Checks the common keys of a model file.
+bool CheckModelDoc(const json& doc, ProMdlType* type, std::string* name, std::string* why) {
+  if (doc.value("format", std::string()) != "host-model") return *why = "\"format\" is not \"host-model\"", false;
+  if (!doc.contains("version") || doc["version"] != 1) return *why = "unsupported \"version\"", false;
+  if (!doc.contains("type") || !ParseType(doc["type"], type)) return *why = "bad or missing \"type\"", false;
+  if (!doc.contains("name") || !doc["name"].is_string()) return *why = "missing \"name\"", false;
+  *name = doc["name"].get<std::string>();
+  if (!NameFits(*name)) return *why = "\"name\" must have 1 to 31 characters", false;
+  return true;
+}
+
+// Sets up what the host parses of a new model's file; false with *why when it is malformed.
+bool ParseModel(Model* m, std::string* why) {
+  if (!ParseExtdata(m->doc, &m->extdata, why)) return false;
+  if (m->type != KIT_MDL_DRAWING) return true;
+  auto d = std::make_shared<Drawing>();
+  if (!ParseDrawing(m, m->doc, d.get(), why)) return false;
+  m->drawing = d;
+  return true;
+}
+
+void Erase(Model* m) {
+  m->alive = false;
+  m->drawing.reset();
+  m->extdata = ExtData();
+  DropViewsOf(m);
+  Session& s = S();
+  for (auto it = s.windows.begin(); it != s.windows.end();)
+    if (it->mdl == m) {
+      if (s.current_window == it->id) s.current_window = 0;
+      it = s.windows.erase(it);
+    } else {
+      ++it;
+    }
+}
+
+int g_opening = 0;  // depth of nested opens (references of references)
+
 Window* CurrentWindow() {
   Session& s = S();
   for (auto& w : s.windows)
@@ -77,30 +156,48 @@ ProMdl NewModel(const std::string& name_utf8, ProMdlType type) {
   json doc = {{"format", "host-model"}, {"version", 1}, {"type", TypeWord(type) ? TypeWord(type) : "part"},
               {"name", name_utf8}};
   if (!TypeWord(type)) doc["type"] = type;
-  return AddModel(name_utf8, type, "", std::move(doc));
+  Model* m = AddModel(name_utf8, type, "", std::move(doc));
+  if (m && type == KIT_MDL_DRAWING) {
+    m->drawing = std::make_shared<Drawing>();
+    AddDefaultSheet(m, m->drawing.get());
+  }
+  return m;
 }
+
+void AddSearchFolder(const std::string& folder_utf8) { S().search_folders.push_back(folder_utf8); }
 
 ProMdl OpenModel(const std::string& path_utf8, std::string* error) {
   auto fail = [&](const std::string& why) -> ProMdl {
     if (error) *error = path_utf8 + ": " + why;
     return nullptr;
   };
-  std::ifstream in(path_utf8, std::ios::binary);
-  if (!in) return fail("cannot open model file");
-  std::stringstream text;
-  text << in.rdbuf();
-  json doc = json::parse(text.str(), nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) return fail("not a JSON model file");
-  if (doc.value("format", std::string()) != "host-model") return fail("\"format\" is not \"host-model\"");
-  if (!doc.contains("version") || doc["version"] != 1) return fail("unsupported \"version\"");
+  json doc;
+  std::string why, name;
   ProMdlType type = 0;
-  if (!doc.contains("type") || !ParseType(doc["type"], &type)) return fail("bad or missing \"type\"");
-  if (!doc.contains("name") || !doc["name"].is_string()) return fail("missing \"name\"");
-  std::string name = doc["name"].get<std::string>();
-  if (!NameFits(name)) return fail("\"name\" must have 1 to 31 characters");
+  if (!ReadJson(path_utf8, &doc, &why) || !CheckModelDoc(doc, &type, &name, &why)) return fail(why);
   if (ProMdl existing = FindModel(name)) return existing;
+  if (g_opening > 16) return fail("references nest too deep");
+  // Referenced models come first: the components of an assembly here, the solids and view
+  // models of a drawing while it is parsed.
+  ++g_opening;
+  struct Depth {
+    ~Depth() { --g_opening; }
+  } depth;
+  if (type == KIT_MDL_ASSEMBLY && doc.contains("features") && doc["features"].is_array())
+    for (const auto& f : doc["features"])
+      if (f.is_object() && f.contains("model") && f["model"].is_string()) {
+        std::string file = FindModelFile(f["model"].get<std::string>(), path_utf8);
+        std::string sub_error;
+        if (file.empty()) Warn("referenced model not found: " + f["model"].get<std::string>());
+        else if (!OpenModel(file, &sub_error)) Warn(sub_error);
+      }
+  if (FindModel(name)) return fail("a model named " + name + " is already in session");
   Model* m = AddModel(name, type, path_utf8, std::move(doc));
   if (!m) return fail("too many models in session");
+  if (!ParseModel(m, &why)) {
+    Erase(m);
+    return fail(why);
+  }
   FireMdldata(41, m);
   return m;
 }
@@ -118,7 +215,9 @@ bool SaveModel(ProMdl mdl, const std::string& path_utf8, std::string* error) {
     return false;
   }
   m->doc["name"] = m->name;
-  out << m->doc.dump(2) << "\n";
+  json doc = m->drawing ? DrawingDocument(m, m->doc, *m->drawing) : m->doc;
+  WriteExtdata(m->extdata, &doc);
+  out << WriteModelText(doc);
   out.close();
   if (!out) {
     if (error) *error = path + ": write failed";
@@ -161,6 +260,49 @@ void CloseWindows() {
 }
 
 }  // namespace host
+
+namespace host::detail {
+
+Drawing* DrawingOf(ProMdl mdl) {
+  Model* m = LiveModel(mdl);
+  return m ? m->drawing.get() : nullptr;
+}
+
+std::string ModelFileName(ProMdl mdl) {
+  Model* m = LiveModel(mdl);
+  if (!m) return {};
+  const char* ext = m->type == KIT_MDL_DRAWING ? ".drw" : m->type == KIT_MDL_ASSEMBLY ? ".asm" : ".prt";
+  return m->name + ext;
+}
+
+ProMdl ResolveModelFile(const std::string& file, ProMdl referrer) {
+  if (file.empty()) return nullptr;
+  std::string leaf = file.substr(file.find_last_of("/\\") == std::string::npos ? 0 : file.find_last_of("/\\") + 1);
+  std::string stem = leaf.substr(0, leaf.rfind('.'));
+  if (ProMdl m = host::FindModel(stem)) return m;
+  Model* r = LiveModel(referrer);
+  std::string path = host::FindModelFile(leaf, r ? r->path : std::string());
+  if (path.empty()) {
+    Warn("referenced model not found: " + file);
+    return nullptr;
+  }
+  std::string error;
+  ProMdl m = host::OpenModel(path, &error);
+  if (!m) Warn(error);
+  return m;
+}
+
+void FillMdldata(ProMdl mdl, KitMdldata* data) {
+  *data = KitMdldata{};
+  Model* m = LiveModel(mdl);
+  if (!m) return;
+  KitStringToWide(data->name, win::Utf8ToGbk(m->name).c_str(), 32);
+  const wchar_t* t = m->type == KIT_MDL_DRAWING ? L"DRW" : m->type == KIT_MDL_PART ? L"PRT" : L"ASM";
+  std::wcsncpy(data->type, t, 4);
+  KitStringToWide(data->path, m->path.empty() ? "" : WindowsPath(m->path).c_str(), 261);
+}
+
+}  // namespace host::detail
 
 extern "C" {
 
@@ -212,6 +354,110 @@ ProError ProDwgDraftRegenerate(ProMdl drawing) {
   Model* m = LiveModel(drawing);
   if (!m || m->type != KIT_MDL_DRAWING) return KIT_E_BAD_INPUTS;
   Call("ProDwgDraftRegenerate " + win::Utf8ToGbk(m->name));
+  return PRO_TK_NO_ERROR;
+}
+
+}  // extern "C"
+
+extern "C" {
+
+ProError ProMdlDataGet(ProMdl mdl, KitMdldata* data) {
+  if (!LiveModel(mdl) || !data) {
+    if (mdl && !LiveModel(mdl)) Warn("ProMdlDataGet: dead or foreign model handle");
+    return KIT_E_BAD_INPUTS;
+  }
+  FillMdldata(mdl, data);
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProMdlDelete(ProMdl mdl) {
+  Model* m = LiveModel(mdl);
+  if (!m) {
+    if (mdl) Warn("ProMdlDelete: dead or foreign model handle");
+    return KIT_E_BAD_INPUTS;
+  }
+  Call("ProMdlDelete " + win::Utf8ToGbk(m->name));
+  host::Erase(m);
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProFilenameParse(const wchar_t* path, KitPath dir, KitName name, KitName ext, int* version) {
+  if (!path || std::wcslen(path) > 260) return KIT_E_BAD_INPUTS;
+  std::wstring p = path;
+  size_t slash = p.find_last_of(L"\\/");
+  std::wstring d = slash == std::wstring::npos ? std::wstring() : p.substr(0, slash + 1);
+  std::wstring leaf = slash == std::wstring::npos ? p : p.substr(slash + 1);
+  int ver = 0;
+  size_t dot = leaf.rfind(L'.');
+  if (dot != std::wstring::npos && dot + 1 < leaf.size() &&
+      leaf.find_first_not_of(L"0123456789", dot + 1) == std::wstring::npos) {
+    std::wstring digits = leaf.substr(dot + 1);
+    ver = digits.size() > 9 ? 0 : std::stoi(digits);
+    leaf.resize(dot);
+    dot = leaf.rfind(L'.');
+  }
+  std::wstring e = dot == std::wstring::npos ? std::wstring() : leaf.substr(dot + 1);
+  std::wstring n = dot == std::wstring::npos ? leaf : leaf.substr(0, dot);
+  if (n.size() > 31 || e.size() > 31) return KIT_E_BAD_INPUTS;
+  if (dir) std::wmemcpy(dir, d.c_str(), d.size() + 1);
+  if (name) std::wmemcpy(name, n.c_str(), n.size() + 1);
+  if (ext) std::wmemcpy(ext, e.c_str(), e.size() + 1);
+  if (version) *version = ver;
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProDrawingFromTmpltCreate(const wchar_t* name, const wchar_t* template_name, KitMdldata* data, int,
+                                   ProDrawing* drawing) {
+  if (!name || !template_name || !drawing || !*name || std::wcslen(name) > 31 || std::wcslen(template_name) > 260)
+    return KIT_E_BAD_INPUTS;
+  *drawing = nullptr;
+  std::string gbk_name, gbk_template;
+  if (!win::TryWideToGbk(name, gbk_name) || !win::TryWideToGbk(template_name, gbk_template)) return KIT_E_BAD_INPUTS;
+  std::string utf8_name = win::GbkToUtf8(gbk_name);
+  if (host::FindModel(utf8_name)) return KIT_E_FOUND;
+  // A name without a folder is looked up beside the current model, then in the search folders.
+  std::string leaf = gbk_template.substr(gbk_template.find_last_of("\\/") == std::string::npos
+                                             ? 0 : gbk_template.find_last_of("\\/") + 1);
+  if (leaf.find('.') == std::string::npos) gbk_template += ".drw";
+  std::string path;
+  if (gbk_template.find_first_of("\\/") != std::string::npos) {
+    path = LinuxPath(gbk_template);
+    if (!host::IsFile(path)) path.clear();
+  } else {
+    ProMdl current = nullptr;
+    ProMdlCurrentGet(&current);
+    Model* c = LiveModel(current);
+    path = host::FindModelFile(win::GbkToUtf8(gbk_template), c ? c->path : std::string());
+  }
+  Call("ProDrawingFromTmpltCreate " + gbk_name + " " + gbk_template);
+  if (path.empty()) return KIT_E_NOT_FOUND;
+  json doc;
+  std::string why, tname;
+  ProMdlType type = 0;
+  if (!host::ReadJson(path, &doc, &why) || !host::CheckModelDoc(doc, &type, &tname, &why) ||
+      type != KIT_MDL_DRAWING) {
+    Warn("ProDrawingFromTmpltCreate: " + path + ": " + (why.empty() ? "not a drawing" : why));
+    return KIT_E_GENERAL;
+  }
+  doc["name"] = utf8_name;
+  json solids = json::array();
+  if (data && data->name[0]) {
+    std::string model_name;
+    if (win::TryWideToGbk(data->name, model_name)) {
+      std::string t = win::WideToGbk(data->type);
+      const char* ext = t == "ASM" ? ".asm" : t == "DRW" ? ".drw" : ".prt";
+      solids.push_back(win::GbkToUtf8(model_name) + ext);
+    }
+  }
+  doc["solids"] = solids;
+  Model* m = host::AddModel(utf8_name, KIT_MDL_DRAWING, "", std::move(doc));
+  if (!m) return KIT_E_GENERAL;
+  if (!host::ParseModel(m, &why)) {
+    host::Erase(m);
+    Warn("ProDrawingFromTmpltCreate: " + path + ": " + why);
+    return KIT_E_GENERAL;
+  }
+  *drawing = m;
   return PRO_TK_NO_ERROR;
 }
 

@@ -4,11 +4,14 @@
 #include <deque>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "drawing_model.h"
+#include "extdata_model.h"
 #include "host/kit.h"
 #include "host/session.h"
 
@@ -20,7 +23,9 @@ struct KitMdlObj {
   ProMdlType type = 0;
   std::string name;  // UTF-8, as in the file
   std::string path;  // UTF-8 Linux path of the file it came from ("" for new models)
-  nlohmann::ordered_json doc;  // the whole file, so that what the host does not model survives
+  nlohmann::ordered_json doc;  // the file as read: the keys the host does not parse survive from it
+  std::shared_ptr<host::detail::Drawing> drawing;  // drawings: what the host parsed of the file
+  host::detail::ExtData extdata;  // external-data classes and slots (the file's "extdata")
 };
 
 namespace host::detail {
@@ -94,6 +99,14 @@ struct MouseAnswer {
 };
 
 constexpr int kModelArena = 4096;
+constexpr int kViewArena = 16384;
+
+// The base of the data objects behind the opaque handles (ProDtlnotedata, ProSelection ...).
+// They are kept until the session ends, so a freed handle stays recognisable as freed.
+struct KitObjBase {
+  virtual ~KitObjBase() = default;
+  bool alive = true;
+};
 
 struct Session {
   Session();
@@ -116,6 +129,13 @@ struct Session {
   bool repaint_pending = false;
   std::set<void*> arrays;
   std::set<wchar_t*> wstrings;
+  std::unique_ptr<KitViewObj[]> views;
+  int view_count = 0;
+  std::vector<std::unique_ptr<KitObjBase>> objects;
+  std::unordered_map<const void*, KitObjBase*> object_index;
+  std::vector<std::string> search_folders;      // UTF-8 Linux paths
+  std::vector<std::vector<double>> circles;     // temporary circles: x, y, radius
+  void* select_array = nullptr;                 // the kit array of the last ProSelect
 };
 
 Session& S();
@@ -136,6 +156,8 @@ std::string FindAddinFile(int addin, const std::wstring& file);
 std::string WideToGbk(const wchar_t* s);
 
 Model* LiveModel(ProMdl mdl);
+// Name, type ("DRW", "PRT", "ASM") and file (Windows form, "" for a model never read) of a model.
+void FillMdldata(ProMdl mdl, KitMdldata* data);
 Command* FindCommand(int id);
 Command* FindCommand(const std::string& name);
 
@@ -153,5 +175,53 @@ bool LookupMessage(int addin, const std::wstring& file, const std::string& key, 
 
 // The next mouse answer of the scripted user; false when there is none.
 bool TakeMouseAnswer(MouseAnswer* out);
+
+// Size and element size of a live kit array; false for anything else.
+bool ArrayInfo(const void* array, int* size, int* elem_size);
+// A new kit array holding count elements copied from elems (null when out of memory).
+void* NewArray(int elem_size, const void* elems, int count);
+// A new wide string, freed with ProWstringFree.
+wchar_t* NewWstring(const std::wstring& text);
+
+// A new data object, registered under its own address (the address its handle holds).
+template <typename T>
+T* NewObject() {
+  auto obj = std::make_unique<T>();
+  T* p = obj.get();
+  S().object_index[static_cast<const void*>(p)] = p;
+  S().objects.push_back(std::move(obj));
+  return p;
+}
+
+// The live object behind a handle, of the expected type. Null (with a warning naming the call)
+// for a null, freed, foreign or wrong-kind handle.
+template <typename T>
+T* LiveObject(const void* handle, const char* call) {
+  if (!handle) return nullptr;
+  auto& index = S().object_index;
+  auto it = index.find(handle);
+  if (it == index.end()) {
+    Warn(std::string(call) + ": foreign handle");
+    return nullptr;
+  }
+  if (!it->second->alive) {
+    Warn(std::string(call) + ": freed handle");
+    return nullptr;
+  }
+  T* p = dynamic_cast<T*>(it->second);
+  if (!p) Warn(std::string(call) + ": handle of another kind");
+  return p;
+}
+
+// Frees a data object: BI with a warning for a second free or a foreign handle.
+template <typename T>
+ProError FreeObject(const void* handle, const char* call) {
+  T* p = LiveObject<T>(handle, call);
+  if (!p) return KIT_E_BAD_INPUTS;
+  p->alive = false;
+  *p = T();  // its contents go now; the shell stays to recognise the handle
+  p->alive = false;
+  return PRO_TK_NO_ERROR;
+}
 
 }  // namespace host::detail

@@ -185,14 +185,8 @@ int FireModel(ProNotifyType type, ProMdl mdl) {
 }
 
 int FireMdldata(ProNotifyType type, ProMdl mdl) {
-  Model* m = LiveModel(mdl);
-  KitMdldata data{};
-  if (m) {
-    KitStringToWide(data.name, win::Utf8ToGbk(m->name).c_str(), 32);
-    const wchar_t* t = m->type == KIT_MDL_DRAWING ? L"DRW" : m->type == KIT_MDL_PART ? L"PRT" : L"ASM";
-    std::wcsncpy(data.type, t, 4);
-    KitStringToWide(data.path, detail::WindowsPath(m->path).c_str(), 261);
-  }
+  KitMdldata data;
+  FillMdldata(mdl, &data);
   return Fire(type, [&](ProFunction f) {
     KitMdldata copy = data;
     return reinterpret_cast<int (*)(KitMdldata*)>(f)(&copy);

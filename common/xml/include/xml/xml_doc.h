@@ -100,6 +100,15 @@ class CXmlDoc {
   bool SetElementAttrib(int position, LPCTSTR name, LPCTSTR value);
   bool SetAttrib(LPCTSTR name, LPCTSTR value);  // on the current element
 
+  // Every attribute of an element's start tag in tag order, read in one pass (looking each up by
+  // name scans the tag from its start every time). Where a name stands twice, GetElementAttrib
+  // answers the first. Empty for position 0 or a position out of range.
+  struct Attrib {
+    CString name;
+    CString value;  // unescaped
+  };
+  std::vector<Attrib> GetElementAttribs(int position) const;
+
   // Adds "<name/>": flags 0 after the current element (under the parent), XML_CHILD among the
   // children of the current element after the child position.
   bool AddElement(LPCTSTR name, int flags = 0);

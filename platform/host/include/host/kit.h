@@ -112,3 +112,5 @@ ProError ProMousePickGet(int expected_buttons, int* p_button, KitPoint3d positio
 
 // Parameter values and relation functions.
 #include "host/relations.h"
+// Drawings: sheets, views, detail items, symbols, selections and transforms.
+#include "host/drawing.h"
