@@ -1,9 +1,27 @@
 # Shared build helpers.
 
-# suite_add_gtest(<name> SOURCES <files...> [LIBS <targets...>] [WORKING_DIRECTORY <dir>])
+# The language, warnings and code pages of every build of the suite's code (the whole suite, and
+# the harness builds of fuzz/).
+macro(suite_build_settings)
+  set(CMAKE_CXX_STANDARD 17)
+  set(CMAKE_CXX_STANDARD_REQUIRED ON)
+  set(CMAKE_CXX_EXTENSIONS OFF)
+  set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+  if(NOT CMAKE_BUILD_TYPE)
+    set(CMAKE_BUILD_TYPE RelWithDebInfo)
+  endif()
+  # Sources are UTF-8; narrow literals are GBK bytes, as on the platform the add-ins were written for.
+  add_compile_options(-Wall -Wextra -finput-charset=UTF-8 -fexec-charset=GBK)
+  find_package(PkgConfig REQUIRED)
+  find_package(Threads REQUIRED)
+endmacro()
+
+# suite_add_gtest(<name> SOURCES <files...> [LIBS <targets...>] [WORKING_DIRECTORY <dir>]
+#                 [TIMEOUT <seconds>])
 # One GoogleTest executable; each test case becomes a ctest test (run in its own process).
+# TIMEOUT: each test fails when it runs longer (a guard against hangs, not a measured time).
 function(suite_add_gtest name)
-  cmake_parse_arguments(ARG "" "WORKING_DIRECTORY" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "WORKING_DIRECTORY;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   target_compile_definitions(${name} PRIVATE
@@ -14,7 +32,11 @@ function(suite_add_gtest name)
   if(NOT ARG_WORKING_DIRECTORY)
     set(ARG_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   endif()
-  gtest_discover_tests(${name} WORKING_DIRECTORY ${ARG_WORKING_DIRECTORY} DISCOVERY_TIMEOUT 60)
+  set(properties)
+  if(ARG_TIMEOUT)
+    set(properties PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+  endif()
+  gtest_discover_tests(${name} WORKING_DIRECTORY ${ARG_WORKING_DIRECTORY} DISCOVERY_TIMEOUT 60 ${properties})
 endfunction()
 
 # suite_addin_visibility(<target>): add-in libraries export only their entry points. Their own

@@ -17,12 +17,17 @@ PACKAGES=(
   nlohmann-json3-dev liblua5.1-0-dev lua5.1 libcairo2-dev libpng-dev fontconfig libfontconfig-dev fonts-wqy-zenhei
   # host tests: transforms checked against an independent linear-algebra library
   libeigen3-dev
+  # headless UI: GDI text through pango with the same CJK font, TIFF images
+  libpango1.0-dev libtiff-dev
+  # sheet pictures checked by a real TIFF reader
+  libtiff-tools
   # QR and bar codes: reference encoders and real decoders
   libqrencode-dev zint libzint-dev zbar-tools zxing-cpp-tools netpbm
-  # PDF layer and PDF checks (the font draws the marker texts of the test PDFs)
-  libqpdf-dev qpdf poppler-utils fonts-dejavu-core
-  # DXF reader and fixture generator
-  libdime-dev python3-ezdxf
+  # PDF layer (zlib compresses its page contents) and PDF checks (the font draws the marker
+  # texts of the test PDFs)
+  libqpdf-dev zlib1g-dev qpdf poppler-utils fonts-dejavu-core
+  # DXF fixtures and what they show (the DXF library reads DXF itself)
+  python3-ezdxf
   # ISO 286 table generator, re-run by the tolerance tests
   python3
 )

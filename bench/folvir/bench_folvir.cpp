@@ -1,12 +1,15 @@
-// Folvir on 200 sheet PDFs of mixed sizes (A4 to A1), beside qpdf copying the same pages into
-// one file: wall time of each, their ratio, and the peak memory of each process.
+// Folvir merging sheet PDFs of mixed sizes (A4 to A1), beside qpdf copying the same pages into
+// one file with every input kept open (`qpdf --keep-files-open=y --empty --pages`). For 50, 200
+// (qpdf's own keep-open threshold) and 1,000 pages: the runs alternate in one process, and the
+// median wall time, the ratio and the peak memory of each are printed.
 //
-//   bench_folvir [pages]
+//   bench_folvir [rounds] [pages...]
 #include "pdfconf/pdf_conf.h"
 
 #include <cairo-pdf.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -54,16 +57,19 @@ void MakeSheet(const std::string& path, Size s, int n) {
 
 struct Run {
   double seconds = 0;
+  double cpu_seconds = 0;  // user and system time of the child
   long peak_kib = 0;
   int exit_code = -1;
 };
 
-// Runs a program with its output discarded; wall time and peak resident memory of the child.
+// Runs a program with its output discarded; wall time, processor time and peak resident memory
+// of the child.
 Run Measure(const std::vector<std::string>& argv) {
   Run r;
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
+  std::fflush(stdout);  // else the child's freopen writes the parent's pending output again
   auto start = std::chrono::steady_clock::now();
   pid_t pid = fork();
   if (pid == 0) {
@@ -75,21 +81,23 @@ Run Measure(const std::vector<std::string>& argv) {
   struct rusage usage {};
   wait4(pid, &status, 0, &usage);
   r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  r.cpu_seconds = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
+                  usage.ru_stime.tv_usec / 1e6;
   r.peak_kib = usage.ru_maxrss;
   r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
 }
 
-}  // namespace
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
 
-int main(int argc, char** argv) {
-  int pages = argc > 1 ? std::atoi(argv[1]) : 200;
-  char tmpl[] = "/tmp/bench_folvir.XXXXXX";
-  if (!mkdtemp(tmpl)) return 1;
-  std::string dir = tmpl;
-
+// One page count: the inputs, the configuration, then the two programs in turn.
+bool Compare(const std::string& dir, int pages, int rounds) {
   std::vector<CString> files;
-  std::vector<std::string> qpdf = {"qpdf", "--empty", "--pages"};
+  std::vector<std::string> qpdf = {"qpdf", "--keep-files-open=y", "--empty", "--pages"};
   for (int i = 0; i < pages; ++i) {
     std::string path = dir + "/out" + std::to_string(i + 1) + ".pdf";
     MakeSheet(path, kSizes[i % (sizeof kSizes / sizeof kSizes[0])], i + 1);
@@ -98,36 +106,68 @@ int main(int argc, char** argv) {
   }
   qpdf.push_back("--");
   qpdf.push_back(dir + "/qpdf_out.pdf");
-
   std::string conf = dir + "/pdf_conf.xml";
   if (!PdfConfWrite((dir + "/merged.pdf").c_str(), files, "A0", 0, conf.c_str())) {
     std::fprintf(stderr, "cannot write %s\n", conf.c_str());
-    return 1;
+    return false;
   }
 
-  // Best of three runs each.
-  Run folvir, copy;
-  for (int i = 0; i < 3; ++i) {
-    Run f = Measure({FOLVIR_EXE, conf});
-    Run q = Measure(qpdf);
+  std::vector<double> ours, theirs, ratios, cpu_ratios;
+  long ours_peak = 0, theirs_peak = 0;
+  for (int i = 0; i < rounds; ++i) {
+    // Alternate which program goes first, so that neither always meets a warm cache.
+    Run f, q;
+    if (i % 2 == 0) {
+      f = Measure({FOLVIR_EXE, conf});
+      q = Measure(qpdf);
+    } else {
+      q = Measure(qpdf);
+      f = Measure({FOLVIR_EXE, conf});
+    }
     if (f.exit_code != 1 || q.exit_code != 0) {
       std::fprintf(stderr, "run failed: Folvir %d, qpdf %d\n", f.exit_code, q.exit_code);
-      return 1;
+      return false;
     }
-    if (i == 0 || f.seconds < folvir.seconds) folvir = f;
-    if (i == 0 || q.seconds < copy.seconds) copy = q;
+    ours.push_back(f.seconds);
+    theirs.push_back(q.seconds);
+    ratios.push_back(f.seconds / q.seconds);
+    cpu_ratios.push_back(f.cpu_seconds / q.cpu_seconds);
+    ours_peak = std::max(ours_peak, f.peak_kib);
+    theirs_peak = std::max(theirs_peak, q.peak_kib);
   }
-
-  std::printf("pages: %d (A4 to A1)\n", pages);
-  std::printf("Folvir merge:        %8.3f s   peak %7ld KiB   output %8.0f KiB\n", folvir.seconds,
-              folvir.peak_kib,
-              std::filesystem::file_size(dir + "/merged.pdf") / 1024.0);
-  std::printf("qpdf --empty --pages %8.3f s   peak %7ld KiB   output %8.0f KiB\n", copy.seconds,
-              copy.peak_kib,
+  std::printf("%6d  %9.3f  %9.3f  %6.2f  %6.2f  %10ld  %10ld  %6.2f  %9.0f  %9.0f\n", pages,
+              Median(ours), Median(theirs), Median(ratios), Median(cpu_ratios), ours_peak,
+              theirs_peak,
+              static_cast<double>(ours_peak) / theirs_peak,
+              std::filesystem::file_size(dir + "/merged.pdf") / 1024.0,
               std::filesystem::file_size(dir + "/qpdf_out.pdf") / 1024.0);
-  std::printf("ratio Folvir / qpdf: %.2f\n", folvir.seconds / copy.seconds);
+  std::fflush(stdout);
+  return true;
+}
 
-  std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
-  return 0;
+}  // namespace
+
+int main(int argc, char** argv) {
+  int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+  std::vector<int> counts;
+  for (int i = 2; i < argc; ++i) counts.push_back(std::max(1, std::atoi(argv[i])));
+  if (counts.empty()) counts = {50, 200, 1000};
+
+  std::printf(
+      "Folvir beside qpdf --keep-files-open=y --empty --pages (median of %d alternating runs)\n",
+      rounds);
+  // Times are medians of wall time; "cpu" is the median ratio of processor time (user and
+  // system), steadier on a busy machine. Memory is the peak resident size, the largest of the runs.
+  std::printf("%6s  %9s  %9s  %6s  %6s  %10s  %10s  %6s  %9s  %9s\n", "pages", "Folvir s", "qpdf s",
+              "ratio", "cpu", "Folvir KiB", "qpdf KiB", "ratio", "out KiB", "qpdf KiB");
+  bool ok = true;
+  for (int pages : counts) {
+    char tmpl[] = "/tmp/bench_folvir.XXXXXX";
+    if (!mkdtemp(tmpl)) return 1;
+    std::string dir = tmpl;
+    ok = Compare(dir, pages, rounds) && ok;
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+  return ok ? 0 : 1;
 }

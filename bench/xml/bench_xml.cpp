@@ -1,11 +1,22 @@
-// Parse, find and set on a settings-like document of about 1 MB, beside libxml2 parsing the
-// same bytes. Prints the times and the ratios.
+// CXmlDoc beside libxml2 on the same work, alternating in one run, on settings-like documents of
+// 1 MB and 10 MB:
+//  - parse plus reading every attribute of every element (CXmlDoc: take the text, parse, walk
+//    the elements as the settings readers do and read each attribute by name; libxml2: parse
+//    the same bytes, walk the tree and read each attribute with xmlGetProp);
+//  - attribute writes: 2,000 writes to elements picked at random over the whole document, one
+//    half rewriting an attribute, the other adding one (CXmlDoc: SetElementAttrib; libxml2:
+//    xmlSetProp), each round on a freshly parsed document.
+// Prints the median time of each side and the ratio CXmlDoc / libxml2.
 #include <libxml/parser.h>
+#include <libxml/tree.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "xml/xml_doc.h"
 
@@ -13,9 +24,19 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double Ms(Clock::time_point from) { return std::chrono::duration<double, std::milli>(Clock::now() - from).count(); }
+const char* const kAttributes[] = {"key_name", "bshift", "balt", "bctrl", "_PRO_MDL_DRAWING",
+                                   "item_name", "action_on_sel_one", "m_scale"};
 
-// One root, sections of items with a handful of attributes each, as the settings files are.
+double MsSince(Clock::time_point from) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// One root, items with a handful of attributes each, as the settings files are.
 std::string MakeDocument(size_t targetBytes, int& items) {
   std::string text = "<keymap_manager m_bstart=\"1\" keymap_item_count=\"0\">\r\n";
   items = 0;
@@ -33,72 +54,171 @@ std::string MakeDocument(size_t targetBytes, int& items) {
   return text;
 }
 
+// ---- Parse plus reading every attribute ----------------------------------------------------
+
+long OursParseAndRead(const std::string& text) {
+  CXmlDoc doc;
+  doc.m_result.Empty();
+  doc.m_doc_text = CString(text.data(), static_cast<int>(text.size()));
+  if (!doc.ParseDocument()) {
+    std::printf("CXmlDoc rejects the document: %s\n", static_cast<LPCTSTR>(doc.m_result));
+    std::exit(1);
+  }
+  long sum = 0;
+  if (!doc.SetCurrentElement(doc.FindNamedElement(0, 0, "keymap_manager"))) std::exit(1);
+  while (doc.FindChildElement("keymap_item")) {
+    doc.EnterElement();
+    for (const char* name : kAttributes) sum += doc.GetAttrib(name).GetLength();
+    doc.LeaveElement();
+  }
+  return sum;
+}
+
+long TheirsParseAndRead(const std::string& text) {
+  xmlDocPtr doc = xmlReadMemory(text.data(), static_cast<int>(text.size()), "bench.xml", nullptr, XML_PARSE_NONET);
+  if (!doc) {
+    std::printf("libxml2 rejects the document\n");
+    std::exit(1);
+  }
+  long sum = 0;
+  for (xmlNodePtr n = xmlDocGetRootElement(doc)->children; n; n = n->next) {
+    if (n->type != XML_ELEMENT_NODE) continue;
+    for (const char* name : kAttributes) {
+      xmlChar* v = xmlGetProp(n, reinterpret_cast<const xmlChar*>(name));
+      if (v) sum += static_cast<long>(xmlStrlen(v));
+      xmlFree(v);
+    }
+  }
+  xmlFreeDoc(doc);
+  return sum;
+}
+
+// ---- Attribute writes ----------------------------------------------------------------------
+
+struct Write {
+  int item;  // index of the element among the root's children
+  const char* name;
+  std::string value;
+};
+
+std::vector<Write> MakeWrites(int items, int count) {
+  std::mt19937 rng(2024);
+  std::vector<Write> writes;
+  for (int i = 0; i < count; ++i) {
+    Write w;
+    w.item = static_cast<int>(rng() % static_cast<unsigned>(items));
+    w.name = i % 2 ? "m_scale" : "note";
+    w.value = i % 2 ? std::to_string(rng() % 100000) + ".250000" : "a<b & \"c\" " + std::to_string(i);
+    writes.push_back(std::move(w));
+  }
+  return writes;
+}
+
+double OursWrites(const std::string& text, const std::vector<Write>& writes, CXmlDoc& doc) {
+  doc.m_result.Empty();
+  doc.m_doc_text = CString(text.data(), static_cast<int>(text.size()));
+  doc.ParseDocument();
+  std::vector<int> items;
+  for (int n = doc.GetRecord(doc.GetRecord(0)->first_child)->first_child; n; n = doc.GetRecord(n)->next_sibling) {
+    items.push_back(n);
+  }
+  doc.SetCurrentElement(items[0]);
+  auto t0 = Clock::now();
+  for (const Write& w : writes) {
+    if (!doc.SetElementAttrib(items[static_cast<size_t>(w.item)], w.name, w.value.c_str())) std::exit(1);
+  }
+  return MsSince(t0);
+}
+
+double TheirsWrites(const std::string& text, const std::vector<Write>& writes, xmlDocPtr& doc) {
+  doc = xmlReadMemory(text.data(), static_cast<int>(text.size()), "bench.xml", nullptr, XML_PARSE_NONET);
+  std::vector<xmlNodePtr> items;
+  for (xmlNodePtr n = xmlDocGetRootElement(doc)->children; n; n = n->next) {
+    if (n->type == XML_ELEMENT_NODE) items.push_back(n);
+  }
+  auto t0 = Clock::now();
+  for (const Write& w : writes) {
+    xmlSetProp(items[static_cast<size_t>(w.item)], reinterpret_cast<const xmlChar*>(w.name),
+               reinterpret_cast<const xmlChar*>(w.value.c_str()));
+  }
+  return MsSince(t0);
+}
+
+// Both sides hold the same values after the same writes.
+bool SameAfterWrites(CXmlDoc& ours, xmlDocPtr theirs, const std::vector<Write>& writes) {
+  std::vector<xmlNodePtr> nodes;
+  for (xmlNodePtr n = xmlDocGetRootElement(theirs)->children; n; n = n->next) {
+    if (n->type == XML_ELEMENT_NODE) nodes.push_back(n);
+  }
+  std::vector<int> items;
+  for (int n = ours.GetRecord(ours.GetRecord(0)->first_child)->first_child; n; n = ours.GetRecord(n)->next_sibling) {
+    items.push_back(n);
+  }
+  for (const Write& w : writes) {
+    xmlChar* v = xmlGetProp(nodes[static_cast<size_t>(w.item)], reinterpret_cast<const xmlChar*>(w.name));
+    std::string theirValue = v ? reinterpret_cast<const char*>(v) : "";
+    xmlFree(v);
+    CString ourValue = ours.GetElementAttrib(items[static_cast<size_t>(w.item)], w.name);
+    if (theirValue != static_cast<LPCTSTR>(ourValue)) return false;
+  }
+  return true;
+}
+
+void Run(size_t bytes, int rounds) {
+  int items = 0;
+  const std::string text = MakeDocument(bytes, items);
+  std::printf("document: %.1f MB, %d elements of %zu attributes\n", text.size() / 1048576.0, items + 1,
+              sizeof kAttributes / sizeof *kAttributes);
+
+  std::vector<double> ours, theirs;
+  long ourSum = 0, theirSum = 0;
+  for (int r = 0; r < rounds; ++r) {
+    for (int side = 0; side < 2; ++side) {
+      auto t0 = Clock::now();
+      if ((side + r) % 2 == 0) {
+        ourSum = OursParseAndRead(text);
+        ours.push_back(MsSince(t0));
+      } else {
+        theirSum = TheirsParseAndRead(text);
+        theirs.push_back(MsSince(t0));
+      }
+    }
+  }
+  if (ourSum != theirSum) {
+    std::printf("the two sides read different values (%ld, %ld)\n", ourSum, theirSum);
+    std::exit(1);
+  }
+  std::printf("  parse + read every attribute   CXmlDoc %9.3f ms   libxml2 %9.3f ms   ratio %.2f\n", Median(ours),
+              Median(theirs), Median(ours) / Median(theirs));
+
+  const int kWrites = 2000;
+  const std::vector<Write> writes = MakeWrites(items, kWrites);
+  ours.clear();
+  theirs.clear();
+  for (int r = 0; r < rounds; ++r) {
+    CXmlDoc doc;
+    xmlDocPtr theirDoc = nullptr;
+    if (r % 2 == 0) {
+      ours.push_back(OursWrites(text, writes, doc));
+      theirs.push_back(TheirsWrites(text, writes, theirDoc));
+    } else {
+      theirs.push_back(TheirsWrites(text, writes, theirDoc));
+      ours.push_back(OursWrites(text, writes, doc));
+    }
+    if (r == 0 && !SameAfterWrites(doc, theirDoc, writes)) {
+      std::printf("the two sides hold different values after the writes\n");
+      std::exit(1);
+    }
+    xmlFreeDoc(theirDoc);
+  }
+  std::printf("  %d attribute writes          CXmlDoc %9.3f ms   libxml2 %9.3f ms   ratio %.2f\n", kWrites,
+              Median(ours), Median(theirs), Median(ours) / Median(theirs));
+}
+
 }  // namespace
 
 int main() {
-  int items = 0;
-  const std::string text = MakeDocument(1 << 20, items);
-  const int kParseRounds = 20;
-  std::printf("document: %zu bytes, %d elements\n", text.size(), items + 1);
-
-  CXmlDoc doc;
-  doc.m_doc_text = CString(text.data(), static_cast<int>(text.size()));
-  auto t0 = Clock::now();
-  bool ok = true;
-  for (int i = 0; i < kParseRounds; ++i) {
-    doc.m_result.Empty();
-    ok = doc.ParseDocument() && ok;
-  }
-  double ours = Ms(t0) / kParseRounds;
-  if (!ok) {
-    std::printf("parse failed: %s\n", static_cast<LPCTSTR>(doc.m_result));
-    return 1;
-  }
-
-  t0 = Clock::now();
-  for (int i = 0; i < kParseRounds; ++i) {
-    xmlDocPtr d = xmlReadMemory(text.data(), static_cast<int>(text.size()), "bench.xml", nullptr, XML_PARSE_NONET);
-    if (!d) {
-      std::printf("libxml2 rejects the document\n");
-      return 1;
-    }
-    xmlFreeDoc(d);
-  }
-  double theirs = Ms(t0) / kParseRounds;
-  std::printf("parse     CXmlDoc %8.3f ms   libxml2 %8.3f ms   ratio %.2f\n", ours, theirs, ours / theirs);
-
-  // Find: every item in turn by walking the children, reading two attributes.
-  const int root = doc.FindNamedElement(0, 0, "keymap_manager");
-  doc.SetCurrentElement(root);
-  t0 = Clock::now();
-  long sum = 0;
-  int found = 0;
-  while (doc.FindChildElement("keymap_item")) {
-    doc.EnterElement();
-    sum += std::atoi(doc.GetAttrib("key_name"));
-    found += doc.GetAttrib("item_name").GetLength() > 0;
-    doc.LeaveElement();
-  }
-  double find = Ms(t0);
-  std::printf("find+get  %d elements, 2 attributes each: %8.3f ms (%.3f us per element)\n", found, find,
-              1000.0 * find / found);
-
-  // Set: rewrite one attribute of 1,000 elements spread over the document (each splice shifts
-  // the offsets behind it), and add one attribute to each.
-  const int kSets = 1000;
-  const int step = items / kSets;
-  int n = doc.GetRecord(root)->first_child;
-  t0 = Clock::now();
-  int done = 0;
-  for (int i = 0; n && done < kSets; ++i, n = doc.GetRecord(n)->next_sibling) {
-    if (i % step) continue;
-    doc.SetElementAttrib(n, "m_scale", "123.456000");
-    doc.SetElementAttrib(n, "extra", "a<b");
-    ++done;
-  }
-  double set = Ms(t0);
-  std::printf("set       %d elements, 2 splices each: %8.3f ms (%.3f us per splice)\n", done, set,
-              1000.0 * set / (2 * done));
-  std::printf("checksum %ld\n", sum);
+  Run(1 << 20, 9);
+  Run(10 << 20, 5);
   return 0;
 }

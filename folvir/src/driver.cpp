@@ -2,7 +2,6 @@
 
 #include "folvir/merger.h"
 #include "pdfconf/pdf_conf.h"
-#include "win/file.h"
 
 #include <cstdio>
 #include <string>
@@ -28,9 +27,10 @@ int RunMerger(const char* configure_path) {
   int paper = rec.m_paper_size.GetLength() >= 2 ? rec.m_paper_size[1] - '0' : -1;
   merger.SetPaperCode(paper);
 
+  // A listed file that does not exist fails to open and is skipped there, without a message.
   for (const CString& file : rec.m_file_paths) {
     std::printf("%s\n", static_cast<const char*>(file));
-    if (_access(file, 0) == 0) merger.AddInput(static_cast<const char*>(file));
+    merger.AddInput(static_cast<const char*>(file));
   }
   return merger.Merge() ? 1 : 0;
 }

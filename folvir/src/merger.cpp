@@ -63,17 +63,19 @@ void PdfMerger::Tile() {
   std::vector<TilePage> pages;
   pages.reserve(m_pages.size());
   for (const PageRecord& pg : m_pages) pages.push_back({pg.size_class, pg.width, pg.height, pg.rotate});
-  for (const OutputPage& out : LayoutPages(pages, m_continuous, g_paper_gap)) {
+  JobLayout job = LayoutPages(pages, m_continuous, g_paper_gap);
+  // One factor for the whole job, so that every sheet prints at the same scale.
+  char options[64];
+  for (const OutputPage& out : job.pages) {
     PDF_begin_page_ext(m_pdf, out.width, out.height, "");
     for (const Placement& t : out.tiles) {
-      char options[64];
-      if (out.scale == 1.0)
+      if (job.scale == 1.0)
         std::snprintf(options, sizeof options, "%s", t.rotate ? "rotate=90" : "");
       else
-        std::snprintf(options, sizeof options, "scale=%.9f%s", out.scale,
+        std::snprintf(options, sizeof options, "scale=%.9f%s", job.scale,
                       t.rotate ? " rotate=90" : "");
-      PDF_fit_pdi_page(m_pdf, m_pages[t.page].page, (t.x - out.shift_x) * out.scale,
-                       (t.y - out.shift_y) * out.scale, options);
+      PDF_fit_pdi_page(m_pdf, m_pages[t.page].page, (t.x - out.shift_x) * job.scale,
+                       (t.y - out.shift_y) * job.scale, options);
     }
     PDF_end_page_ext(m_pdf, "");
   }
@@ -93,16 +95,17 @@ bool PdfMerger::Merge() {
     m_pdf = PDF_new();
     if (!m_pdf) return false;
   }
-  if (PDF_begin_document(m_pdf, m_output.c_str(), 0, "") == -1) {
-    std::printf("Error: %s\n", PDF_get_errmsg(m_pdf));
-    return false;
-  }
+  // The inputs are read before the output is created, so that a job without a page leaves a
+  // file at the output path as it is.
   OpenInputs();
   if (m_pages.empty()) {
     std::printf("没有可读取的PDF页面，未生成输出文件\n");
     CloseInputs();
-    PDF_delete(m_pdf);  // abandons the document: its file is removed
-    m_pdf = nullptr;
+    return false;
+  }
+  if (PDF_begin_document(m_pdf, m_output.c_str(), 0, "") == -1) {
+    std::printf("Error: %s\n", PDF_get_errmsg(m_pdf));
+    CloseInputs();
     return false;
   }
   Tile();

@@ -99,6 +99,10 @@ std::vector<Placement> PlaceTiles(const std::vector<TilePage>& pages, bool conti
       t.sheet = s.sheet;
       t.rotate = p.rotate;
       t.y = s.y;
+      t.slot_x = s.x;
+      t.slot_y = s.y;
+      t.slot_width = kGrid[k].width;
+      t.slot_height = kGrid[k].height;
       if (p.rotate) {
         // Turned counter-clockwise about its anchor: it covers the height to the left of it.
         t.x = s.x + kGrid[k].width;
@@ -119,39 +123,46 @@ std::vector<Placement> PlaceTiles(const std::vector<TilePage>& pages, bool conti
   return placed;
 }
 
-std::vector<OutputPage> LayoutPages(const std::vector<TilePage>& pages, bool continuous,
-                                    double gap) {
+JobLayout LayoutPages(const std::vector<TilePage>& pages, bool continuous, double gap) {
   int sheets = 0;
   std::vector<Placement> placed = PlaceTiles(pages, continuous, gap, &sheets);
-  std::vector<OutputPage> out;
-  if (placed.empty()) return out;
+  JobLayout job;
+  if (placed.empty()) return job;
+  std::vector<OutputPage>& out = job.pages;
   if (continuous) {
-    out.push_back({1, kSheetWidth, sheets * kSheetHeight, 1.0, 0.0, 0.0, {}});
+    out.push_back({1, kSheetWidth, sheets * kSheetHeight, 0.0, 0.0, {}});
   } else {
-    for (int s = 1; s <= sheets; ++s) out.push_back({s, kSheetWidth, kSheetHeight, 1.0, 0.0, 0.0, {}});
+    for (int s = 1; s <= sheets; ++s) out.push_back({s, kSheetWidth, kSheetHeight, 0.0, 0.0, {}});
   }
   for (const Placement& t : placed) out[continuous ? 0 : t.sheet - 1].tiles.push_back(t);
 
-  // The layout of a page spans its tiles, the gap beyond the last ones and the page origin; it
-  // is scaled down, never up, to fit the page.
+  // The layout of a page spans the origin, its tiles and the gap beyond the last ones. A tile
+  // whose page fits its slot within the tolerance spans its slot; a larger page spans its slot
+  // and itself.
   double margin = std::max(gap, 0.0);
   for (OutputPage& page : out) {
-    if (page.tiles.empty()) continue;
     double left = 0, bottom = 0, right = 0, top = 0;
     for (const Placement& t : page.tiles) {
-      left = std::min(left, t.left);
-      bottom = std::min(bottom, t.bottom);
-      right = std::max(right, t.right + margin);
-      top = std::max(top, t.top + margin);
+      double l = t.slot_x, b = t.slot_y, r = t.slot_x + t.slot_width, tp = t.slot_y + t.slot_height;
+      bool fits = t.right - t.left <= t.slot_width + kSizeTolerance &&
+                  t.top - t.bottom <= t.slot_height + kSizeTolerance;
+      if (!fits) {
+        l = std::min(l, t.left);
+        b = std::min(b, t.bottom);
+        r = std::max(r, t.right);
+        tp = std::max(tp, t.top);
+      }
+      left = std::min(left, l);
+      bottom = std::min(bottom, b);
+      right = std::max(right, r + margin);
+      top = std::max(top, tp + margin);
     }
-    double scale = 1.0;
-    if (right - left > page.width) scale = std::min(scale, page.width / (right - left));
-    if (top - bottom > page.height) scale = std::min(scale, page.height / (top - bottom));
-    page.scale = scale;
+    if (right - left > page.width) job.scale = std::min(job.scale, page.width / (right - left));
+    if (top - bottom > page.height) job.scale = std::min(job.scale, page.height / (top - bottom));
     page.shift_x = left;
     page.shift_y = bottom;
   }
-  return out;
+  return job;
 }
 
 }  // namespace folvir

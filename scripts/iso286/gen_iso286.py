@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""Writes the ISO 286 limit-deviation tables (.ttl) of every tolerance zone the zone dialogs offer.
+"""Writes the ISO 286 limit-deviation tables (.ttl) of every tolerance zone the zone and fit dialogs
+offer (the buttons listed in orsel/tolerance/include/tolerance/zone_fit_buttons.h).
 
 The values follow ISO 286-1: the standard tolerance grades IT1..IT13, the fundamental deviations of
 shafts a..z and holes A..Z (general rule EI = -es / ES = -ei, the delta rule for K, M, N up to IT8
@@ -10,6 +11,7 @@ values of ISO 286-2, which are not derived. Deviations are in micrometres.
 Usage: gen_iso286.py [output folder]   (default: resources/iso of the repository)
 """
 import os
+import re
 import sys
 from fractions import Fraction as F
 
@@ -122,13 +124,28 @@ J_HOLE = {
         (41, -22), (47, -25), (55, -26), (60, -29), (66, -31)],
 }
 
-# Zones of the zone dialogs: letters -> grades.
-ZONES = [("a", range(9, 13)), ("b", range(9, 13)), ("c", range(8, 13)), ("d", range(7, 12)),
-         ("e", range(7, 11)), ("f", range(6, 10)), ("g", range(5, 9)), ("h", range(1, 14)),
-         ("j", range(6, 9)), ("js", range(1, 14)), ("k", range(4, 9)), ("m", range(4, 9)),
-         ("n", range(5, 10)), ("p", range(5, 10)), ("r", range(5, 9)), ("s", range(5, 9)),
-         ("t", range(6, 9)), ("u", range(6, 9)), ("v", range(6, 9)), ("x", range(6, 9)),
-         ("y", range(6, 9)), ("z", range(6, 9))]
+# The zone and fit buttons of the dialogs, the one list of the zones the tables must hold.
+BUTTONS = os.path.join("orsel", "tolerance", "include", "tolerance", "zone_fit_buttons.h")
+
+
+def dialog_zones(root):
+    """Letters (lower case) -> sorted grades of every zone a zone or fit button names.
+
+    A letter's hole and shaft tables get the same grades, so f5 makes F5 as well."""
+    with open(os.path.join(root, BUTTONS), encoding="utf-8") as header:
+        text = header.read()
+    zones = {}
+    for name in ("kZoneButtons", "kHoleBasisFitButtons", "kShaftBasisFitButtons"):
+        body = re.search(r"\b%s\[\] = \{(.*?)\n\};" % name, text, re.S)
+        if body is None:
+            raise ValueError("no %s in %s" % (name, BUTTONS))
+        for caption in re.findall(r'\{\d+, "([^"]*)"\}', body.group(1)):
+            for code in caption.split("/"):
+                m = re.fullmatch(r"([A-Za-z]+)(\d+)", code)
+                if m is None:
+                    raise ValueError("not a zone: %r" % code)
+                zones.setdefault(m.group(1).lower(), set()).add(int(m.group(2)))
+    return {letters: sorted(grades) for letters, grades in zones.items()}
 
 
 def delta(fine, grade):
@@ -252,12 +269,12 @@ def write_table(folder, kind, letter, grades):
 
 
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "resources", "iso")
+    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+    folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "resources", "iso")
     os.makedirs(folder, exist_ok=True)
-    for letter, grades in ZONES:
+    for letter, grades in sorted(dialog_zones(root).items()):
         for kind in ("hole", "shaft"):
-            write_table(folder, kind, letter, list(grades))
+            write_table(folder, kind, letter, grades)
 
 
 if __name__ == "__main__":

@@ -1,5 +1,8 @@
 // The command table of Dravik, its registration, the command actions and SystemCmd.
+#include "dlg_key_map.h"
 #include "dravik.h"
+#include "pdfmerge/dlg_pdf_merge.h"
+#include "shell_ui/dlg_more.h"
 #include "win/debug.h"
 
 namespace {
@@ -53,7 +56,7 @@ int UserBomAlignV() {
 
 int UserPdfMerge() {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  // The merge dialog comes with sheet export.
+  OpenPdfMergeDialog();
   return 1;
 }
 
@@ -82,6 +85,7 @@ int Base() { return pending::PlaceDatumSymbol(); }
 int FormatBarCode() {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   // Bound to Orsel's FormatBarCode with the configuration library; without it the command stops.
+  // Once the export answers true, the command makes its progress dialog: ProgressDialog().Ensure().
   return 0;
 }
 
@@ -89,17 +93,22 @@ int UserBomAutoplace() { return 1; }
 
 int UserMapKey() {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  // The key-map editor comes with the key map.
+  CDlgKeyMap editor;
+  editor.DoModal();
   return 0;
 }
 
+// A tool not built yet adds no status line: the list is left empty rather than showing a result
+// the command would not give.
 int UserParamClean() {
   StatusLines().RemoveAll();
   ProMdl mdl = nullptr;
   CString line;
-  if (ProMdlCurrentGet(&mdl) == PRO_TK_NO_ERROR && pending::DeleteAllParameters(mdl, &line))
+  std::optional<bool> deleted = false;
+  if (ProMdlCurrentGet(&mdl) == PRO_TK_NO_ERROR) deleted = pending::DeleteAllParameters(mdl, &line);
+  if (deleted == true)
     StatusLines().Add(line);
-  else
+  else if (deleted == false)
     StatusLines().Add("无法删除模型参数");
   Refresh();
   return 1;
@@ -108,14 +117,15 @@ int UserParamClean() {
 int UserDimCheck() {
   StatusLines().RemoveAll();
   CString line;
-  if (pending::FindOverriddenDimensions(&line)) StatusLines().Add(line);
+  if (pending::FindOverriddenDimensions(&line) == true) StatusLines().Add(line);
   Refresh();
   return 1;
 }
 
 int AboutAuthor() {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  // The about box comes with the progress dialog and about box.
+  CDlgMore about;
+  about.DoModal();
   return 0;
 }
 

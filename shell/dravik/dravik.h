@@ -2,6 +2,8 @@
 // and its actions, the access functions and the message output.
 #pragma once
 
+#include <optional>
+
 #include "afx/afx.h"
 #include "host/kit.h"
 #include "win/types.h"
@@ -10,6 +12,8 @@
 // The holder lives in globals.cpp; these give access to the members the frame uses.
 CStringArray& StatusLines();  // #1 status-line list
 HHOOK& KeyboardHookHandle();  // #8 keyboard hook handle
+class ProgressDialogSlot;
+ProgressDialogSlot& ProgressDialog();  // the bar-code command's progress dialog (made once)
 
 // ---- start-up helpers ------------------------------------------------------------------------
 // The add-in folder as the host reports it; file names are this path plus a relative name.
@@ -50,13 +54,10 @@ bool SystemCmd(CString text);
 bool CheckCurrentIsDrawing();
 
 // ---- callbacks and steps whose code lives with later features --------------------------------
-// Each is a named place in the start-up, teardown or a command; see pending.cpp.
+// Each is a named place in the start-up, teardown or a command; see pending.cpp. A tool that is not
+// built yet answers std::nullopt where the built tool's answer would go, and traces so.
 namespace pending {
-bool ReadGlobalConfigure();
-bool LoadKeymapConfigure();
-bool SaveKeymapConfigure();
 int NotifyDrawPreviewList();
-int NotifyLoadPmiInfo(ProMdl mdl);
 int NotifyUpdateDimTolerances();
 int NotifyDrawOverlay();
 void SelectReverse();
@@ -66,8 +67,7 @@ void SelectChildren();
 void SetInstHorAlgin();
 void SetInstVerAlgin();
 int PlaceDatumSymbol();
-bool DeleteAllParameters(ProMdl mdl, CString* result_line);
-bool FindOverriddenDimensions(CString* result_line);
+std::optional<bool> DeleteAllParameters(ProMdl mdl, CString* result_line);
+std::optional<bool> FindOverriddenDimensions(CString* result_line);
 void ClearSymbolPreviewList();
-LRESULT KeyboardHookProc(int code, WPARAM wparam, LPARAM lparam);
 }  // namespace pending

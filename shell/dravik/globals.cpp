@@ -1,20 +1,18 @@
 // The global objects of Dravik, in one holder: members are built in declaration order when the
 // library is loaded and destroyed in reverse order when it is unloaded. Objects of later
 // features take their numbered place below.
+#include <memory>
+
 #include "dravik.h"
+#include "keymap.h"
 #include "lua_relations.h"
 #include "settings/global_configure.h"
+#include "shell_ui/dlg_process.h"
+#include "symbols/pmi_info.h"
+#include "symbols/sym_def_layout.h"
+#include "win/gdiplus.h"
 
 namespace {
-
-// GDI+ start-up input: version 1, no debug callback, background thread and external codecs
-// not suppressed.
-struct GdiplusStartupInput {
-  unsigned int GdiplusVersion = 1;
-  void* DebugEventCallback = nullptr;
-  BOOL SuppressBackgroundThread = FALSE;
-  BOOL SuppressExternalCodecs = FALSE;
-};
 
 class CEasyGDI {
  public:
@@ -26,19 +24,18 @@ class CDravikApp : public CWinApp {
   CDravikApp() : CWinApp(nullptr) {}
   BOOL InitInstance() override {
     CWinApp::InitInstance();
-    // GDI+ start-up; its answer is not used.
-    m_gdiplus_token = 1;
+    Gdiplus::GdiplusStartup(&m_gdiplus_token, &m_gdiplus_input, nullptr);  // its answer is not used
     return TRUE;
   }
   int ExitInstance() override {
-    // GDI+ shut-down with the token.
-    m_gdiplus_token = 0;
+    Gdiplus::GdiplusShutdown(m_gdiplus_token);
     return CWinApp::ExitInstance();
   }
 
  private:
   CEasyGDI m_easy_gdi;
-  GdiplusStartupInput m_gdiplus_input;
+  // Version 1, no debug callback, background thread and external codecs not suppressed.
+  Gdiplus::GdiplusStartupInput m_gdiplus_input;
   UINT_PTR m_gdiplus_token = 0;
 };
 
@@ -48,17 +45,26 @@ struct DravikGlobals {
   // balloon maps: built at load with the balloon tools (tools/balloons, balloon_globals.cpp).
   GlobalConfigureLifetime settings;  // 7: writes the settings files at unload
   HHOOK keyboard_hook = nullptr;  // 8
-  // 9 key-map items, 10 symbol-preview list: added by their features.
+  keymap_manager keymap;  // 9 the key map with its items
+  // 10 symbol-preview list: added by its feature.
   LuaStates lua_states;  // 11 closes every Lua state at unload
-  // 12 PMI_INFO maps, 15 layout objects, 16 technical-requirement presets: added by their
-  // features. 13 key table, 14 numbered components: with the balloon tools, after 3-5.
+  PmiInfoLifetime pmi_info;  // 12 the PMI_INFO record maps, emptied at unload
+  // 13 key table, 14 numbered components: with the balloon tools, after 3-5.
+  std::unique_ptr<sym_def::sym_def_layout_globals> sym_def_layouts = sym_def::InitSymDefLayoutGlobals();  // 15
+  // 16 technical-requirement presets: added by its feature.
   CDravikApp app;  // 17
   CAppLifetime app_lifetime{app};  // runs InitInstance now and ExitInstance first at unload
+  // The bar-code command's progress dialog, made at its first need. Destroyed first at unload,
+  // while the add-in is still whole, so its 500 ms timer never fires into unloaded code.
+  ProgressDialogSlot progress_dialog;
 };
 
 DravikGlobals g_dravik;
 
 }  // namespace
 
+keymap_manager& keymap_manager::g_keymap_manager = g_dravik.keymap;
+
 CStringArray& StatusLines() { return g_dravik.status_lines; }
 HHOOK& KeyboardHookHandle() { return g_dravik.keyboard_hook; }
+ProgressDialogSlot& ProgressDialog() { return g_dravik.progress_dialog; }

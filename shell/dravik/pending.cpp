@@ -1,22 +1,20 @@
-// Steps and callbacks of the frame whose work belongs to later features: the settings files,
-// the key map and its hook procedure, the notification callbacks,
-// the selection, balloon, datum and parameter tools. Each does nothing yet; the feature that
-// builds it replaces its body here (or moves it to its own folder).
+// Steps and callbacks of the frame whose work belongs to later features: the notification callbacks,
+// the selection, balloon, datum and parameter tools. Each does nothing yet; the feature that builds it
+// replaces its body here (or moves it to its own folder).
+// Where a tool's answer would become a command's result, the placeholder says in the trace that the
+// tool is not built, and gives no answer the tool would not give.
 #include "dravik.h"
-#include "settings/global_configure.h"
-#include "win/hook.h"
+#include "win/debug.h"
 
 namespace pending {
 
-bool ReadGlobalConfigure() {
-  ::ReadGlobalConfigure();
-  return true;
-}
-bool LoadKeymapConfigure() { return false; }
-bool SaveKeymapConfigure() { return false; }
+namespace {
+
+void NotBuiltYet(const char* tool) { OutputDebugStringA(CString(tool) + ": not built yet"); }
+
+}  // namespace
 
 int NotifyDrawPreviewList() { return 0; }
-int NotifyLoadPmiInfo(ProMdl) { return 0; }
 int NotifyUpdateDimTolerances() { return 0; }
 int NotifyDrawOverlay() { return 0; }
 
@@ -26,13 +24,22 @@ void SelectParent() {}
 void SelectChildren() {}
 void SetInstHorAlgin() {}
 void SetInstVerAlgin() {}
-int PlaceDatumSymbol() { return 0; }
-bool DeleteAllParameters(ProMdl, CString*) { return false; }
-bool FindOverriddenDimensions(CString*) { return false; }
-void ClearSymbolPreviewList() {}
-
-LRESULT KeyboardHookProc(int code, WPARAM wparam, LPARAM lparam) {
-  return CallNextHookEx(nullptr, code, wparam, lparam);
+int PlaceDatumSymbol() {
+  NotBuiltYet("PlaceDatumSymbol");
+  return 0;
 }
+
+std::optional<bool> DeleteAllParameters(ProMdl mdl, CString*) {
+  if (mdl == nullptr) return false;  // the tool's own answer for no model
+  NotBuiltYet("DeleteAllParameters");
+  return std::nullopt;
+}
+
+std::optional<bool> FindOverriddenDimensions(CString*) {
+  NotBuiltYet("FindOverriddenDimensions");
+  return std::nullopt;
+}
+
+void ClearSymbolPreviewList() {}
 
 }  // namespace pending

@@ -54,7 +54,7 @@ static const int32_t kVersionTable[41][37] = {
 };
 
 // GF(256) antilogarithms and logarithms for x^8 + x^4 + x^3 + x^2 + 1.
-static const uint8_t kExp[256] = {
+constexpr uint8_t kExp[256] = {
     1, 2, 4, 8, 16, 32, 64, 128, 29, 58, 116, 232, 205, 135, 19, 38,
     76, 152, 45, 90, 180, 117, 234, 201, 143, 3, 6, 12, 24, 48, 96, 192,
     157, 39, 78, 156, 37, 74, 148, 53, 106, 212, 181, 119, 238, 193, 159, 35,
@@ -142,13 +142,10 @@ const int kGroupLast[3] = {9, 26, 40};
 const uint8_t kFinderRows[7] = {0x7F, 0x41, 0x5D, 0x5D, 0x5D, 0x41, 0x7F};
 const uint8_t kAlignRows[5] = {0x1F, 0x11, 0x15, 0x11, 0x1F};
 
-// Module flags while the symbol is built.
+// Module flags while the symbol is placed; the masks then work on lines of bits built from them.
 const uint8_t kFunction = 0x20;
 const uint8_t kFunctionDark = 0x10;
 const uint8_t kDataDark = 0x02;
-const uint8_t kMaskedDark = 0x01;
-
-inline bool IsDark(uint8_t m) { return (m & (kFunctionDark | kMaskedDark)) != 0; }
 
 bool IsAlphanumeric(uint8_t c)
 {
@@ -200,7 +197,7 @@ int32_t ModeBits(int mode, int32_t n, int group)
     }
 }
 
-bool MaskCondition(int mask, int i, int j)  // i = row, j = column
+constexpr bool MaskCondition(int mask, int i, int j)  // i = row, j = column
 {
     switch (mask) {
     case 0: return (i + j) % 2 == 0;
@@ -214,13 +211,182 @@ bool MaskCondition(int mask, int i, int j)  // i = row, j = column
     }
 }
 
+// Antilogarithms over two periods, so that a sum of two logarithms needs no reduction.
+struct ExpTable {
+    uint8_t value[510];
+};
+constexpr ExpTable MakeExpTable()
+{
+    ExpTable t{};
+    for (int i = 0; i < 510; ++i) t.value[i] = kExp[i % 255];
+    return t;
+}
+constexpr ExpTable kExp2 = MakeExpTable();
+
+// ---- lines of modules as bits ----
+
+constexpr int kPad = 4;  // light bits before module 0 of a line
+
+// A line of up to 192 bits in three words ...
+struct Bits {
+    uint64_t w0, w1, w2;
+    static Bits Load(const uint64_t* p) { return {p[0], p[1], p[2]}; }
+    static Bits From(Bits b) { return b; }
+};
+// ... and of up to 64 bits in one word, enough for symbols up to 56 modules wide (versions 1 to 9).
+struct Bits64 {
+    uint64_t w0;
+    static Bits64 Load(const uint64_t* p) { return {p[0]}; }
+    static Bits64 From(Bits b) { return {b.w0}; }
+};
+constexpr int kMaxSize64 = 64 - 2 * kPad;
+
+inline Bits operator&(Bits a, Bits b) { return {a.w0 & b.w0, a.w1 & b.w1, a.w2 & b.w2}; }
+inline Bits operator|(Bits a, Bits b) { return {a.w0 | b.w0, a.w1 | b.w1, a.w2 | b.w2}; }
+inline Bits operator^(Bits a, Bits b) { return {a.w0 ^ b.w0, a.w1 ^ b.w1, a.w2 ^ b.w2}; }
+inline Bits operator~(Bits a) { return {~a.w0, ~a.w1, ~a.w2}; }
+inline bool Any(Bits a) { return (a.w0 | a.w1 | a.w2) != 0; }
+inline Bits64 operator&(Bits64 a, Bits64 b) { return {a.w0 & b.w0}; }
+inline Bits64 operator|(Bits64 a, Bits64 b) { return {a.w0 | b.w0}; }
+inline Bits64 operator^(Bits64 a, Bits64 b) { return {a.w0 ^ b.w0}; }
+inline Bits64 operator~(Bits64 a) { return {~a.w0}; }
+inline bool Any(Bits64 a) { return a.w0 != 0; }
+
+// Bit q takes bit q + s (Down) or bit q - s (Up); bits shifted in are 0.
+template <int s>
+inline Bits Down(Bits a)
+{
+    return {(a.w0 >> s) | (a.w1 << (64 - s)), (a.w1 >> s) | (a.w2 << (64 - s)), a.w2 >> s};
+}
+template <int s>
+inline Bits Up(Bits a)
+{
+    return {a.w0 << s, (a.w1 << s) | (a.w0 >> (64 - s)), (a.w2 << s) | (a.w1 >> (64 - s))};
+}
+template <int s>
+inline Bits64 Down(Bits64 a)
+{
+    return {a.w0 >> s};
+}
+template <int s>
+inline Bits64 Up(Bits64 a)
+{
+    return {a.w0 << s};
+}
+
+// Bits set, counted by bytes (the build targets processors without a population-count instruction).
+inline uint64_t ByteCounts(uint64_t x)
+{
+    x -= (x >> 1) & 0x5555555555555555ull;
+    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+    return (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+}
+inline int SumOfBytes(uint64_t x) { return static_cast<int>((x * 0x0101010101010101ull) >> 56); }
+inline int Count(Bits a) { return SumOfBytes(ByteCounts(a.w0) + ByteCounts(a.w1) + ByteCounts(a.w2)); }
+inline int Count(Bits64 a) { return SumOfBytes(ByteCounts(a.w0)); }
+
+// Bits first .. last set.
+constexpr Bits Range(int first, int last)
+{
+    Bits b{0, 0, 0};
+    for (int q = first; q <= last; ++q) {
+        if (q < 64) b.w0 |= 1ull << q;
+        else if (q < 128) b.w1 |= 1ull << (q - 64);
+        else b.w2 |= 1ull << (q - 128);
+    }
+    return b;
+}
+
+// Mask conditions along rows and columns. Every condition repeats every 12 rows and every 12 columns, so row i
+// takes rows[mask][i % 12] (bit j + kPad for column j) and column j takes columns[mask][j % 12] (bit i + kPad).
+struct MaskLines {
+    Bits rows[8][12];
+    Bits columns[8][12];
+};
+constexpr MaskLines MakeMaskLines()
+{
+    MaskLines t{};
+    for (int mask = 0; mask < 8; ++mask)
+        for (int a = 0; a < 12; ++a) {
+            Bits row{0, 0, 0}, column{0, 0, 0};
+            for (int b = 0; b + kPad < 192; ++b) {
+                const int q = b + kPad;
+                uint64_t* rw = q < 64 ? &row.w0 : q < 128 ? &row.w1 : &row.w2;
+                uint64_t* cw = q < 64 ? &column.w0 : q < 128 ? &column.w1 : &column.w2;
+                if (MaskCondition(mask, a, b)) *rw |= 1ull << (q % 64);
+                if (MaskCondition(mask, b, a)) *cw |= 1ull << (q % 64);
+            }
+            t.rows[mask][a] = row;
+            t.columns[mask][a] = column;
+        }
+    return t;
+}
+constexpr MaskLines kMaskLines = MakeMaskLines();
+
+// Penalty of the runs of five or more modules of one colour in a line, from equal: bit q set when modules q and
+// q + 1 (bits) are inside the symbol and of one colour. A run of length L >= 5 has L - 4 windows of five equal
+// modules and adds L - 2: its windows, and 2 for the first of them.
+template <typename Line>
+inline int RunPenalty(Line equal)
+{
+    Line w = equal & Down<1>(equal);
+    w = w & Down<2>(w);
+    return Count(w) + 2 * Count(w & ~Up<1>(w));
+}
+
+// Penalty of the finder-like patterns in a line (dark bits; outside the symbol is light): dark, light, dark, dark,
+// dark, light, dark with light on both sides and four light modules on at least one side.
+template <typename Line>
+inline int FinderPenalty(Line dark)
+{
+    const Line light = ~dark;
+    Line core = dark & Down<2>(dark) & Down<3>(dark) & Down<4>(dark) & Down<6>(dark) & Down<1>(light) &
+                Down<5>(light);
+    if (!Any(core)) return 0;
+    core = core & Up<1>(light) & Down<7>(light);
+    const Line before = Up<2>(light) & Up<3>(light) & Up<4>(light);
+    const Line after = Down<8>(light) & Down<9>(light) & Down<10>(light);
+    return 40 * Count(core & (before | after));
+}
+
+// Runs, blocks and finder-like patterns of the symbol (rows and columns as lines, the mask applied to the
+// maskable modules), and its dark modules.
+template <typename Line>
+int LinesPenalty(int n, const uint64_t (*row_modules)[3], const uint64_t (*row_maskable)[3], const Bits* row_mask,
+                 const uint64_t (*column_modules)[3], const uint64_t (*column_maskable)[3], const Bits* column_mask,
+                 int* dark)
+{
+    const Line inside_pairs = Line::From(Range(kPad, kPad + n - 2));  // module q and q + 1 both inside
+    int penalty = 0;
+    *dark = 0;
+    // Rows, with the 2 x 2 blocks of one colour formed with the previous row.
+    Line previous{}, previous_equal{};
+    for (int y = 0; y < n; ++y) {
+        const Line row = Line::Load(row_modules[y]) ^ (Line::From(row_mask[y % 12]) & Line::Load(row_maskable[y]));
+        const Line equal = ~(row ^ Down<1>(row)) & inside_pairs;
+        *dark += Count(row);
+        penalty += RunPenalty(equal) + FinderPenalty(row);
+        if (y > 0) penalty += 3 * Count(equal & previous_equal & ~(row ^ previous));
+        previous = row;
+        previous_equal = equal;
+    }
+    // Columns.
+    for (int x = 0; x < n; ++x) {
+        const Line column =
+            Line::Load(column_modules[x]) ^ (Line::From(column_mask[x % 12]) & Line::Load(column_maskable[x]));
+        penalty += RunPenalty(~(column ^ Down<1>(column)) & inside_pairs) + FinderPenalty(column);
+    }
+    return penalty;
+}
+
 }  // namespace
 
 QrEncoder::QrEncoder()
 {
-    Reset();
+    Clear();
 }
 
+// The scalars of a fresh encoding; the buffers are written before they are read.
 void QrEncoder::Reset()
 {
     m_level = kLevelL;
@@ -228,8 +394,15 @@ void QrEncoder::Reset()
     m_mask = -1;
     m_size = 0;
     m_segment_count = 0;
+    m_segment_first = -1;
     m_bit_count = 0;
     m_total_codewords = 0;
+}
+
+// No symbol: every buffer cleared.
+void QrEncoder::Clear()
+{
+    Reset();
     std::memset(m_segment_modes, 0, sizeof m_segment_modes);
     std::memset(m_segment_lengths, 0, sizeof m_segment_lengths);
     std::memset(m_data_codewords, 0, sizeof m_data_codewords);
@@ -260,38 +433,45 @@ int QrEncoder::VersionBits(int version)
     return (version << 12) | (rem & 0xFFF);
 }
 
+
 void QrEncoder::ComputeEcc(const uint8_t* data, int data_count, int ecc_count)
 {
     std::memset(m_work, 0, sizeof m_work);
     if (ecc_count < 7 || ecc_count > 30) return;  // no generator of that degree is used
     const uint8_t* gen = kGenerator[ecc_count - 7];
-    // m_work holds the running remainder, highest degree first.
+    const int last = ecc_count - 1;
+    // m_work holds the running remainder, highest degree first: each step shifts it by one and adds the
+    // generator times the leading factor.
     for (int k = 0; k < data_count; ++k) {
         const uint8_t factor = data[k] ^ m_work[0];
-        std::memmove(m_work, m_work + 1, ecc_count - 1);
-        m_work[ecc_count - 1] = 0;
-        if (factor == 0) continue;
-        const int lf = kLog[factor];
-        for (int e = 0; e < ecc_count; ++e) m_work[e] ^= kExp[(gen[e] + lf) % 255];
+        if (factor == 0) {
+            std::memmove(m_work, m_work + 1, last);
+            m_work[last] = 0;
+            continue;
+        }
+        const uint8_t* exp = kExp2.value + kLog[factor];
+        for (int e = 0; e < last; ++e) m_work[e] = m_work[e + 1] ^ exp[gen[e]];
+        m_work[last] = exp[gen[last]];
     }
 }
 
 // ---- segmentation ----
 
-void QrEncoder::RemoveSegment(int index)
+// While the passes merge, the segments form a list linked through m_segment_next and m_segment_prev (-1 for
+// none), so that a merge removes a segment without moving the others; Segment compacts the table afterwards.
+void QrEncoder::Unlink(int index)
 {
-    const int tail = m_segment_count - index - 1;
-    if (tail > 0) {
-        std::memmove(m_segment_modes + index, m_segment_modes + index + 1, tail * sizeof m_segment_modes[0]);
-        std::memmove(m_segment_lengths + index, m_segment_lengths + index + 1, tail * sizeof m_segment_lengths[0]);
-    }
+    const int prev = m_segment_prev[index], next = m_segment_next[index];
+    if (prev >= 0) m_segment_next[prev] = static_cast<int16_t>(next);
+    else m_segment_first = next;
+    if (next >= 0) m_segment_prev[next] = static_cast<int16_t>(prev);
     --m_segment_count;
 }
 
 void QrEncoder::Absorb(int into, int from)
 {
     m_segment_lengths[into] += m_segment_lengths[from];
-    RemoveSegment(from);
+    Unlink(from);
 }
 
 int32_t QrEncoder::SegmentBits(int index, int group) const
@@ -326,46 +506,65 @@ bool QrEncoder::Segment(const uint8_t* text, int32_t length, int group)
         }
         pos += step;
     }
+    const int count = m_segment_count;
+    for (int i = 0; i < count; ++i) {
+        m_segment_prev[i] = static_cast<int16_t>(i - 1);
+        m_segment_next[i] = static_cast<int16_t>(i + 1 < count ? i + 1 : -1);
+    }
+    m_segment_first = count > 0 ? 0 : -1;
     MergeNumericAlphanumeric(group);
     MergeBytes(group);
+    // The list keeps the table's order, so it compacts in place.
+    int k = 0;
+    for (int i = m_segment_first; i >= 0; i = m_segment_next[i], ++k) {
+        m_segment_modes[k] = m_segment_modes[i];
+        m_segment_lengths[k] = m_segment_lengths[i];
+    }
     return true;
 }
 
+// Both passes examine a segment and the one after it; "before" and "after" below are neighbours in the list.
 void QrEncoder::MergeNumericAlphanumeric(int group)
 {
-    int i = 0;
-    while (i < m_segment_count - 1) {
-        const int a = m_segment_modes[i], b = m_segment_modes[i + 1];
+    int i = m_segment_first;
+    while (i >= 0 && m_segment_next[i] >= 0) {
+        const int next = m_segment_next[i], before = m_segment_prev[i], after = m_segment_next[next];
+        const int a = m_segment_modes[i], b = m_segment_modes[next];
         if (!((a == kNumeric && b == kAlphanumeric) || (a == kAlphanumeric && b == kNumeric))) {
-            ++i;
+            i = next;
             continue;
         }
-        const int32_t s = SegmentBits(i, group) + SegmentBits(i + 1, group);
-        const int32_t alnum = ModeBits(kAlphanumeric, m_segment_lengths[i] + m_segment_lengths[i + 1], group);
+        const int32_t s = SegmentBits(i, group) + SegmentBits(next, group);
+        const int32_t alnum = ModeBits(kAlphanumeric, m_segment_lengths[i] + m_segment_lengths[next], group);
         if (s <= alnum) {
-            ++i;
+            i = next;
             continue;
         }
         int32_t front = 0, behind = 0;
-        if (i > 0 && m_segment_modes[i - 1] == kByte) {
-            front = ModeBits(kByte, m_segment_lengths[i - 1] + m_segment_lengths[i], group) + SegmentBits(i + 1, group);
-            if (front > alnum + ModeBits(kByte, m_segment_lengths[i - 1], group)) front = 0;
+        if (before >= 0 && m_segment_modes[before] == kByte) {
+            front = ModeBits(kByte, m_segment_lengths[before] + m_segment_lengths[i], group) + SegmentBits(next, group);
+            if (front > alnum + ModeBits(kByte, m_segment_lengths[before], group)) front = 0;
         }
-        if (i + 2 < m_segment_count && m_segment_modes[i + 2] == kByte) {
-            behind = SegmentBits(i, group) +
-                     ModeBits(kByte, m_segment_lengths[i + 1] + m_segment_lengths[i + 2], group);
-            if (behind > alnum + ModeBits(kByte, m_segment_lengths[i + 2], group)) behind = 0;
+        if (after >= 0 && m_segment_modes[after] == kByte) {
+            behind = SegmentBits(i, group) + ModeBits(kByte, m_segment_lengths[next] + m_segment_lengths[after], group);
+            if (behind > alnum + ModeBits(kByte, m_segment_lengths[after], group)) behind = 0;
         }
+        // After a merge the segment now in i's place is examined again.
         if (front != 0 && (behind == 0 || front < behind)) {
-            Absorb(i - 1, i);
+            Absorb(before, i);
+            i = next;
         } else if (behind != 0) {
-            m_segment_modes[i + 1] = kByte;
-            Absorb(i + 1, i + 2);
+            m_segment_modes[next] = kByte;
+            Absorb(next, after);
         } else {
-            if (i + 2 < m_segment_count && m_segment_modes[i + 2] == kAlphanumeric) Absorb(i + 1, i + 2);
+            if (after >= 0 && m_segment_modes[after] == kAlphanumeric) Absorb(next, after);
             m_segment_modes[i] = kAlphanumeric;
-            Absorb(i, i + 1);
-            if (i > 0 && m_segment_modes[i - 1] == kAlphanumeric) Absorb(i - 1, i);
+            Absorb(i, next);
+            if (before >= 0 && m_segment_modes[before] == kAlphanumeric) {
+                const int follower = m_segment_next[i];
+                Absorb(before, i);
+                i = follower;
+            }
         }
     }
 }
@@ -373,97 +572,137 @@ void QrEncoder::MergeNumericAlphanumeric(int group)
 void QrEncoder::MergeBytes(int group)
 {
     const int32_t header = 4 + kCountWidth[group][kByte];
-    int i = 0;
-    while (i < m_segment_count - 1) {
-        const int32_t s = SegmentBits(i, group) + SegmentBits(i + 1, group);
-        int32_t merged = ModeBits(kByte, m_segment_lengths[i] + m_segment_lengths[i + 1], group);
-        if (i > 0 && m_segment_modes[i - 1] == kByte) merged -= header;
-        if (i + 2 < m_segment_count && m_segment_modes[i + 2] == kByte) merged -= header;
+    int i = m_segment_first;
+    while (i >= 0 && m_segment_next[i] >= 0) {
+        const int next = m_segment_next[i], before = m_segment_prev[i], after = m_segment_next[next];
+        const bool byte_before = before >= 0 && m_segment_modes[before] == kByte;
+        const bool byte_after = after >= 0 && m_segment_modes[after] == kByte;
+        const int32_t s = SegmentBits(i, group) + SegmentBits(next, group);
+        int32_t merged = ModeBits(kByte, m_segment_lengths[i] + m_segment_lengths[next], group);
+        if (byte_before) merged -= header;
+        if (byte_after) merged -= header;
         if (s <= merged) {
-            ++i;
+            i = next;
             continue;
         }
-        if (i > 0 && m_segment_modes[i - 1] == kByte) {
-            Absorb(i - 1, i);
-            --i;
+        if (byte_before) {
+            Absorb(before, i);
+            i = before;
         }
-        if (i + 2 < m_segment_count && m_segment_modes[i + 2] == kByte) Absorb(i + 1, i + 2);
+        if (byte_after) Absorb(next, after);
         m_segment_modes[i] = kByte;
-        Absorb(i, i + 1);
-        if (i > 0) --i;
+        Absorb(i, next);
+        // Back to the segment before, when there is one.
+        if (m_segment_prev[i] >= 0) i = m_segment_prev[i];
     }
 }
 
 // ---- bit stream ----
 
-void QrEncoder::PutBits(uint32_t value, int count)
+int64_t QrEncoder::StreamBits(int group) const
 {
-    if (m_bit_count < 0) return;
-    if (m_bit_count + count > kMaxDataBits) {
-        m_bit_count = -1;
-        return;
-    }
-    for (int k = count - 1; k >= 0; --k) {
-        if ((value >> k) & 1) m_data_codewords[m_bit_count >> 3] |= static_cast<uint8_t>(0x80 >> (m_bit_count & 7));
-        ++m_bit_count;
-    }
+    int64_t bits = 0;
+    for (int s = 0; s < m_segment_count; ++s) bits += SegmentBits(s, group);
+    return bits;
 }
+
+namespace {
+
+// Writes bits most significant first into bytes that need no clearing beforehand.
+class BitWriter {
+public:
+    explicit BitWriter(uint8_t* out) : m_out(out) {}
+
+    void Put(uint32_t value, int count)  // count <= 16
+    {
+        m_acc = (m_acc << count) | (value & ((1u << count) - 1));
+        m_pending += count;
+        while (m_pending >= 8) {
+            m_pending -= 8;
+            m_out[m_bytes++] = static_cast<uint8_t>(m_acc >> m_pending);
+        }
+    }
+
+    // Writes the last partial byte with zero bits; answers the bytes written.
+    int32_t Flush()
+    {
+        if (m_pending > 0) m_out[m_bytes++] = static_cast<uint8_t>(m_acc << (8 - m_pending));
+        m_pending = 0;
+        return m_bytes;
+    }
+
+private:
+    uint8_t* m_out;
+    uint64_t m_acc = 0;
+    int m_pending = 0;
+    int32_t m_bytes = 0;
+};
+
+}  // namespace
 
 void QrEncoder::WriteBitStream(const uint8_t* text, int group)
 {
-    std::memset(m_data_codewords, 0, sizeof m_data_codewords);
-    m_bit_count = 0;
+    const int64_t bits = StreamBits(group);
+    if (bits > kMaxDataBits) {
+        m_bit_count = -1;
+        return;
+    }
+    BitWriter out(m_data_codewords);
     int32_t pos = 0;
-    for (int s = 0; s < m_segment_count && m_bit_count >= 0; ++s) {
+    for (int s = 0; s < m_segment_count; ++s) {
         const int mode = m_segment_modes[s];
         const int32_t n = m_segment_lengths[s];
         const uint8_t* p = text + pos;
         const int width = kCountWidth[group][mode];
         switch (mode) {
         case kNumeric: {
-            PutBits(1, 4);
-            PutBits(static_cast<uint32_t>(n), width);
+            out.Put(1, 4);
+            out.Put(static_cast<uint32_t>(n), width);
             int32_t k = 0;
-            for (; k + 3 <= n; k += 3) PutBits((p[k] - '0') * 100 + (p[k + 1] - '0') * 10 + (p[k + 2] - '0'), 10);
-            if (n - k == 2) PutBits((p[k] - '0') * 10 + (p[k + 1] - '0'), 7);
-            else if (n - k == 1) PutBits(p[k] - '0', 4);
+            for (; k + 3 <= n; k += 3) out.Put((p[k] - '0') * 100 + (p[k + 1] - '0') * 10 + (p[k + 2] - '0'), 10);
+            if (n - k == 2) out.Put((p[k] - '0') * 10 + (p[k + 1] - '0'), 7);
+            else if (n - k == 1) out.Put(p[k] - '0', 4);
             break;
         }
         case kAlphanumeric: {
-            PutBits(2, 4);
-            PutBits(static_cast<uint32_t>(n), width);
+            out.Put(2, 4);
+            out.Put(static_cast<uint32_t>(n), width);
             int32_t k = 0;
-            for (; k + 2 <= n; k += 2) PutBits(45 * AlphanumericValue(p[k]) + AlphanumericValue(p[k + 1]), 11);
-            if (k < n) PutBits(AlphanumericValue(p[k]), 6);
+            for (; k + 2 <= n; k += 2) out.Put(45 * AlphanumericValue(p[k]) + AlphanumericValue(p[k + 1]), 11);
+            if (k < n) out.Put(AlphanumericValue(p[k]), 6);
             break;
         }
         case kByte:
-            PutBits(4, 4);
-            PutBits(static_cast<uint32_t>(n), width);
-            for (int32_t k = 0; k < n && m_bit_count >= 0; ++k) PutBits(p[k], 8);
+            out.Put(4, 4);
+            out.Put(static_cast<uint32_t>(n), width);
+            for (int32_t k = 0; k < n; ++k) out.Put(p[k], 8);
             break;
         default:
-            PutBits(8, 4);
-            PutBits(static_cast<uint32_t>(n / 2), width);
-            for (int32_t k = 0; k + 1 < n && m_bit_count >= 0; k += 2) {
+            out.Put(8, 4);
+            out.Put(static_cast<uint32_t>(n / 2), width);
+            for (int32_t k = 0; k + 1 < n; k += 2) {
                 int v = (p[k] << 8) | p[k + 1];
                 v = (v - 0x8140 >= 0 && v - 0x8140 <= 0x1EBC) ? v - 0x8140 : v - 0xC140;
-                PutBits(static_cast<uint32_t>((v >> 8) * 0xC0 + (v & 0xFF)), 13);
+                out.Put(static_cast<uint32_t>((v >> 8) * 0xC0 + (v & 0xFF)), 13);
             }
             break;
         }
         pos += n;
     }
+    out.Flush();
+    m_bit_count = static_cast<int32_t>(bits);
 }
 
 void QrEncoder::CompleteDataCodewords(int data_codewords)
 {
     // Terminator: up to four zero bits. They are counted, so the pad codewords start after them.
+    const int32_t written = (m_bit_count + 7) / 8;  // the last of them ends in zero bits
     const int32_t room = 8 * data_codewords - m_bit_count;
-    const int32_t terminator = room > 4 ? 4 : (room > 0 ? room : 0);
-    m_bit_count += terminator;  // the codewords were cleared: the zero bits are already there
+    m_bit_count += room > 4 ? 4 : (room > 0 ? room : 0);
+    const int32_t pad_from = (m_bit_count + 7) / 8;
+    if (pad_from > written) std::memset(m_data_codewords + written, 0, pad_from - written);
     uint8_t pad = 0xEC;
-    for (int32_t k = (m_bit_count + 7) / 8; k < data_codewords; ++k) {
+    for (int32_t k = pad_from; k < data_codewords; ++k) {
         m_data_codewords[k] = pad;
         pad = pad == 0xEC ? 0x11 : 0xEC;
     }
@@ -497,7 +736,7 @@ void QrEncoder::BuildCodewords()
 void QrEncoder::PlaceFunctionPatterns()
 {
     const int n = m_size;
-    std::memset(m_modules, 0, sizeof m_modules);
+    for (int x = 0; x < n; ++x) std::memset(m_modules[x], 0, n);
 
     // Finder patterns with their light separators.
     const int corners[3][2] = {{0, 0}, {n - 7, 0}, {0, n - 7}};
@@ -584,111 +823,99 @@ void QrEncoder::PlaceData()
     }
 }
 
-void QrEncoder::ApplyMask(int mask)
+
+// ---- masking ----
+
+void QrEncoder::BuildLines()
 {
-    for (int x = 0; x < m_size; ++x) {
-        for (int y = 0; y < m_size; ++y) {
-            uint8_t& m = m_modules[x][y];
-            if (m & kFunction) continue;
-            const bool dark = ((m & kDataDark) != 0) != MaskCondition(mask, y, x);
-            m = static_cast<uint8_t>(dark ? (m | kMaskedDark) : (m & ~kMaskedDark));
+    const int n = m_size;
+    std::memset(m_row_modules, 0, n * sizeof m_row_modules[0]);
+    std::memset(m_row_maskable, 0, n * sizeof m_row_maskable[0]);
+    for (int x = 0; x < n; ++x) {
+        const uint8_t* column = m_modules[x];
+        uint64_t* column_modules = m_column_modules[x];
+        uint64_t* column_maskable = m_column_maskable[x];
+        for (int w = 0; w < kLineWords; ++w) column_modules[w] = column_maskable[w] = 0;
+        const int xq = x + kPad;
+        const uint64_t x_bit = 1ull << (xq & 63);
+        for (int y = 0; y < n; ++y) {
+            const uint8_t m = column[y];
+            const bool function = (m & kFunction) != 0;
+            const bool dark = function ? (m & kFunctionDark) != 0 : (m & kDataDark) != 0;
+            const int yq = y + kPad;
+            if (dark) {
+                column_modules[yq >> 6] |= 1ull << (yq & 63);
+                m_row_modules[y][xq >> 6] |= x_bit;
+            }
+            if (!function) {
+                column_maskable[yq >> 6] |= 1ull << (yq & 63);
+                m_row_maskable[y][xq >> 6] |= x_bit;
+            }
         }
     }
-    WriteFormat(mask);
 }
 
+void QrEncoder::SetLineModule(int x, int y, bool dark)
+{
+    const int xq = x + kPad, yq = y + kPad;
+    uint64_t& row = m_row_modules[y][xq >> 6];
+    uint64_t& column = m_column_modules[x][yq >> 6];
+    const uint64_t x_bit = 1ull << (xq & 63), y_bit = 1ull << (yq & 63);
+    row = dark ? (row | x_bit) : (row & ~x_bit);
+    column = dark ? (column | y_bit) : (column & ~y_bit);
+}
+
+// Format information of a mask, in both copies beside the finders (function modules: no mask changes them).
 void QrEncoder::WriteFormat(int mask)
 {
     const int n = m_size;
     const int bits = FormatBits(m_level, mask);
-    auto set = [this](int x, int y, bool dark) {
-        m_modules[x][y] = dark ? (kFunction | kFunctionDark) : kFunction;
-    };
     for (int k = 0; k < 15; ++k) {
         const bool dark = (bits >> k) & 1;
         // Copy beside the upper-left finder.
-        if (k < 6) set(8, k, dark);
-        else if (k == 6) set(8, 7, dark);
-        else if (k == 7) set(8, 8, dark);
-        else if (k == 8) set(7, 8, dark);
-        else set(14 - k, 8, dark);
+        if (k < 6) SetLineModule(8, k, dark);
+        else if (k == 6) SetLineModule(8, 7, dark);
+        else if (k == 7) SetLineModule(8, 8, dark);
+        else if (k == 8) SetLineModule(7, 8, dark);
+        else SetLineModule(14 - k, 8, dark);
         // Copy split between the upper-right and lower-left finders.
-        if (k < 8) set(n - 1 - k, 8, dark);
-        else set(8, n - 15 + k, dark);
+        if (k < 8) SetLineModule(n - 1 - k, 8, dark);
+        else SetLineModule(8, n - 15 + k, dark);
     }
-    set(8, n - 8, true);
+    SetLineModule(8, n - 8, true);
 }
 
-namespace {
-
-// Runs of five or more and finder-like patterns along one line of modules (1 dark, 0 light).
-int LinePenalty(const uint8_t* line, int n)
-{
-    int penalty = 0;
-    int run = 1;
-    unsigned window = line[0];
-    for (int b = 1; b < n; ++b) {
-        if (line[b] == line[b - 1]) {
-            ++run;
-        } else {
-            if (run >= 5) penalty += run - 2;
-            run = 1;
-        }
-        window = ((window << 1) | line[b]) & 0x7F;
-        if (window != 0x5D || b < 6) continue;
-        // Modules l..l+6 read dark, light, dark, dark, dark, light, dark with l = b - 6: light (or outside)
-        // next to both ends, and three more light on one side.
-        const int l = b - 6;
-        auto light = [&](int k) { return k < 0 || k >= n || !line[k]; };
-        if (!light(l - 1) || !light(l + 7)) continue;
-        if ((light(l - 2) && light(l - 3) && light(l - 4)) || (light(l + 8) && light(l + 9) && light(l + 10)))
-            penalty += 40;
-    }
-    if (run >= 5) penalty += run - 2;
-    return penalty;
-}
-
-}  // namespace
-
-int QrEncoder::Penalty() const
+// Penalty of the symbol under a mask whose format information is written: every masked module is its data bit
+// XOR the mask condition, recomputed line by line.
+int QrEncoder::Penalty(int mask) const
 {
     const int n = m_size;
-    int penalty = 0;
-    int light_count = 0;
-    uint8_t line[kMaxSize], previous[kMaxSize];
-    // Columns, with the 2 x 2 blocks of one colour formed with the previous column.
-    for (int x = 0; x < n; ++x) {
-        const uint8_t* column = m_modules[x];
-        for (int y = 0; y < n; ++y) {
-            line[y] = IsDark(column[y]) ? 1 : 0;
-            light_count += 1 - line[y];
-        }
-        penalty += LinePenalty(line, n);
-        if (x > 0) {
-            int blocks = 0;
-            for (int y = 0; y + 1 < n; ++y) {
-                const int sum = line[y] + line[y + 1] + previous[y] + previous[y + 1];
-                blocks += (sum & 3) == 0;  // 0 or 4: one colour
-            }
-            penalty += 3 * blocks;
-        }
-        std::memcpy(previous, line, n);
-    }
-    // Rows.
-    for (int y = 0; y < n; ++y) {
-        for (int x = 0; x < n; ++x) line[x] = IsDark(m_modules[x][y]) ? 1 : 0;
-        penalty += LinePenalty(line, n);
-    }
+    int dark = 0;
+    const int penalty =
+        n <= kMaxSize64
+            ? LinesPenalty<Bits64>(n, m_row_modules, m_row_maskable, kMaskLines.rows[mask], m_column_modules,
+                                   m_column_maskable, kMaskLines.columns[mask], &dark)
+            : LinesPenalty<Bits>(n, m_row_modules, m_row_maskable, kMaskLines.rows[mask], m_column_modules,
+                                 m_column_maskable, kMaskLines.columns[mask], &dark);
     // Balance of dark and light.
-    const int p = light_count * 100 / (n * n);
-    penalty += std::abs(50 - p) / 5 * 10;
-    return penalty;
+    const int p = (n * n - dark) * 100 / (n * n);
+    return penalty + std::abs(50 - p) / 5 * 10;
 }
 
-void QrEncoder::Finish()
+// The symbol under the chosen mask: every module 1 (dark) or 0 (light).
+void QrEncoder::Finish(int mask)
 {
-    for (int x = 0; x < m_size; ++x)
-        for (int y = 0; y < m_size; ++y) m_modules[x][y] = IsDark(m_modules[x][y]) ? 1 : 0;
+    const int n = m_size;
+    WriteFormat(mask);
+    for (int x = 0; x < n; ++x) {
+        const Bits c = Bits::Load(m_column_modules[x]) ^ (kMaskLines.columns[mask][x % 12] & Bits::Load(m_column_maskable[x]));
+        const uint64_t words[3] = {c.w0, c.w1, c.w2};
+        uint8_t* column = m_modules[x];
+        for (int y = 0; y < n; ++y) {
+            const int q = y + kPad;
+            column[y] = static_cast<uint8_t>((words[q >> 6] >> (q & 63)) & 1);
+        }
+    }
 }
 
 // ---- encoding ----
@@ -696,30 +923,38 @@ void QrEncoder::Finish()
 bool QrEncoder::Encode(const char* text)
 {
     Reset();
-    if (text == nullptr) return false;
+    if (text == nullptr) {
+        Clear();
+        return false;
+    }
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(text);
-    const size_t length = std::strlen(text);
-    if (length == 0 || length > 0x7FFFFFFF) return false;
+    // No text longer than version 40-L's 7,089 digits fits, whatever its segments.
+    const size_t length = strnlen(text, 7090);
+    if (length == 0 || length > 7089) {
+        Clear();
+        return false;
+    }
 
     int version = 0;
     for (int group = 0; group < 3 && version == 0; ++group) {
         if (!Segment(bytes, static_cast<int32_t>(length), group)) {
-            Reset();
+            Clear();
             return false;
         }
-        WriteBitStream(bytes, group);
-        if (m_bit_count < 0) continue;
-        const int needed = (m_bit_count + 7) / 8;
+        const int64_t bits = StreamBits(group);
+        if (bits > kMaxDataBits) continue;
+        const int needed = static_cast<int>((bits + 7) / 8);
         // A group without a version big enough leaves the search to the next group.
         for (int v = kGroupFirst[group]; v <= kGroupLast[group]; ++v) {
             if (kVersionTable[v][kColData + m_level] >= needed) {
                 version = v;
+                WriteBitStream(bytes, group);
                 break;
             }
         }
     }
     if (version == 0) {
-        Reset();
+        Clear();
         return false;
     }
 
@@ -729,18 +964,18 @@ bool QrEncoder::Encode(const char* text)
     BuildCodewords();
     PlaceFunctionPatterns();
     PlaceData();
+    BuildLines();
 
     int best_mask = 0, best_penalty = 0;
     for (int mask = 0; mask < 8; ++mask) {
-        ApplyMask(mask);
-        const int penalty = Penalty();
+        WriteFormat(mask);
+        const int penalty = Penalty(mask);
         if (mask == 0 || penalty < best_penalty) {
             best_mask = mask;
             best_penalty = penalty;
         }
     }
     m_mask = best_mask;
-    ApplyMask(best_mask);
-    Finish();
+    Finish(best_mask);
     return true;
 }

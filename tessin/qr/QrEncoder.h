@@ -47,21 +47,39 @@ public:
     uint8_t m_modules[kMaxSize][kMaxSize];
 
 private:
+    // A row or a column of the symbol as bits: module k is bit k + kLinePad of three 64-bit words, and the
+    // bits around the symbol are light, so that the mask penalty reads whole lines at a time.
+    enum { kLinePad = 4, kLineWords = 3 };
+    using LineBits = uint64_t[kLineWords];
+
     void Reset();
+    void Clear();
     bool Segment(const uint8_t* text, int32_t length, int group);
     void MergeNumericAlphanumeric(int group);
     void MergeBytes(int group);
-    void RemoveSegment(int index);
+    void Unlink(int index);
     void Absorb(int into, int from);
     int32_t SegmentBits(int index, int group) const;
+    int64_t StreamBits(int group) const;
     void WriteBitStream(const uint8_t* text, int group);
-    void PutBits(uint32_t value, int count);
     void CompleteDataCodewords(int data_codewords);
     void BuildCodewords();
     void PlaceFunctionPatterns();
     void PlaceData();
-    void ApplyMask(int mask);
+    void BuildLines();
+    void SetLineModule(int x, int y, bool dark);
     void WriteFormat(int mask);
-    int Penalty() const;
-    void Finish();
+    int Penalty(int mask) const;
+    void Finish(int mask);
+
+    // The symbol before masking, by rows [y] and columns [x]: the colour of every module (a data module by its
+    // data bit), and the modules a mask changes (every module that is not a function module).
+    LineBits m_row_modules[kMaxSize];
+    LineBits m_row_maskable[kMaxSize];
+    LineBits m_column_modules[kMaxSize];
+    LineBits m_column_maskable[kMaxSize];
+    // The segments as a linked list while they are merged.
+    int16_t m_segment_next[kMaxSegments];
+    int16_t m_segment_prev[kMaxSegments];
+    int32_t m_segment_first;
 };

@@ -46,3 +46,8 @@ IMPLEMENT_APP_LIFETIME(theApp);
 extern "C" __attribute__((visibility("default"))) int afx_test_show(const char* text, UINT type) {
   return AfxMessageBox(text, type);
 }
+
+// The module state of this module.
+extern "C" __attribute__((visibility("default"))) AFX_MODULE_STATE* afx_test_state() {
+  return AfxGetStaticModuleState();
+}

@@ -34,13 +34,26 @@ TEST(CWinAppLifetime, BaseApplicationObjectRuns) {
   EXPECT_STREQ(app.GetAppName(), "");
 }
 
-TEST(ModuleState, SwitchIsScopedAndChangesNothing) {
-  AFX_MODULE_STATE* before = AfxGetModuleState();
+TEST(ModuleState, EachModuleHasItsOwnAndTheSwitchIsScoped) {
+  AFX_MODULE_STATE* program = AfxGetModuleState();
+  EXPECT_EQ(AfxGetStaticModuleState(), program);  // the program's code: the program's state
+  void* h = dlopen(AFX_TEST_APP_MODULE, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(h, nullptr) << dlerror();
+  using StateFn = AFX_MODULE_STATE* (*)();
+  auto module_state = reinterpret_cast<StateFn>(dlsym(h, "afx_test_state"));
+  ASSERT_NE(module_state, nullptr);
+  AFX_MODULE_STATE* module = module_state();
+  EXPECT_NE(module, program);
+  EXPECT_EQ(module->file, "libafx_test_app.so");
+  EXPECT_EQ(module->title, "libafx_test_app");
+  EXPECT_NE(module->app, nullptr);
   {
-    AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    EXPECT_EQ(AfxGetModuleState(), before);
+    AFX_MANAGE_STATE(module);
+    EXPECT_EQ(AfxGetModuleState(), module);
+    EXPECT_EQ(AfxGetApp(), module->app);
   }
-  EXPECT_EQ(AfxGetModuleState(), before);
+  EXPECT_EQ(AfxGetModuleState(), program);
+  dlclose(h);
 }
 
 TEST(AfxMessageBoxOnWindowsLayer, RecordedForTheCallingModule) {

@@ -1,5 +1,4 @@
 // Curvon_64.dll as its callers see it: loaded by file name, functions found by name.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,37 +7,9 @@
 #include <vector>
 #include <string>
 
-#include "dxf/curvon.h"
+#include "curvon_fixture.h"
 
 namespace {
-
-const std::string kFixtures = DXF_FIXTURES;
-
-class Curvon : public ::testing::Test {
- protected:
-  void SetUp() override {
-    lib_ = dlopen(CURVON_DLL, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(lib_, nullptr) << dlerror();
-#define CURVON_BIND(name) name = reinterpret_cast<PFN_##name>(dlsym(lib_, #name));
-    CURVON_DRAWING_NAMES(CURVON_BIND)
-#undef CURVON_BIND
-    h_ = drwCreate();
-    ASSERT_NE(h_, nullptr);
-  }
-  void TearDown() override {
-    if (lib_) dlclose(lib_);
-  }
-
-  BOOL Load(const std::string& name) {
-    return drwLoadDataFromFile(h_, 0, 0, (kFixtures + "/" + name).c_str(), nullptr);
-  }
-
-  void* lib_ = nullptr;
-  DRW_HANDLE h_ = nullptr;
-#define CURVON_MEMBER(name) PFN_##name name = nullptr;
-  CURVON_DRAWING_NAMES(CURVON_MEMBER)
-#undef CURVON_MEMBER
-};
 
 TEST_F(Curvon, ExportsEveryNameAndNothingElseAnswers) {
   // Writer functions are there for the binding and answer failure.
@@ -145,11 +116,13 @@ TEST_F(Curvon, RefusedFilesLeaveTheDrawingAsItWas) {
 TEST_F(Curvon, TruncatedFilesAreRefused) {
   const std::string out = std::string(SUITE_BINARY_DIR) + "/tests/dxf/truncated_" +
                           ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".dxf";
-  for (const char* name : {"r12_gbk.dxf", "r2010_utf8.dxf"}) {
+  for (const char* name : {"r12_gbk.dxf", "r2010_utf8.dxf", "blocks_bin.dxf", "blocks_r12_bin.dxf"}) {
     std::ifstream in(kFixtures + "/" + name, std::ios::binary);
     const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    // Just before "EOF" and at steps through the whole file.
+    // Just before "EOF", inside it, just before its NUL in a binary file, and at steps through
+    // the whole file.
     std::vector<size_t> cuts = {whole.rfind("EOF"), whole.rfind("EOF") + 2};
+    if (whole.back() == '\0') cuts.push_back(whole.size() - 1);
     for (size_t cut = 0; cut < whole.size(); cut += 11) cuts.push_back(cut);
     for (size_t cut : cuts) {
       std::ofstream(out, std::ios::binary | std::ios::trunc) << whole.substr(0, cut);

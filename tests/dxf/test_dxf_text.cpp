@@ -34,4 +34,24 @@ TEST(DxfText, DecodesToGbk) {
     EXPECT_EQ(curvon::DxfTextToGbk(c.raw, c.acadver, c.codepage), c.gbk) << c.what;
 }
 
+// MTEXT contents: paragraphs, formatting codes out, escapes in (cases ezdxf's plain text does
+// not cover in the fixtures).
+TEST(DxfText, MTextParagraphs) {
+  const struct {
+    const char* what;
+    std::string raw;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"tolerance stacked with a caret", "%%c10\\S+0.1^-0.2;", {"%%c10+0.1^-0.2"}},
+      {"caret notation", "a^Jb^Ic^ d", {"a", "b c^d"}},
+      {"column and dimension-line breaks", "a\\Nb\\Xc", {"a", "b", "c"}},
+      {"escapes", "\\U+4E2D\\\\U+4E2D", {"中\\U+4E2D"}},
+      {"code without its ';' stays", "\\H2.5xbig", {"\\H2.5xbig"}},
+      {"unknown code and \\M+ stay", "\\M+5D6D0\\j", {"\\M+5D6D0\\j"}},
+      {"trailing backslash dropped", "end\\", {"end"}},
+      {"nested groups", "{\\C1;red {\\Ooverline\\o}}", {"red overline"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(curvon::MTextToGbk(c.raw, "AC1024", ""), c.lines) << c.what;
+}
+
 }  // namespace

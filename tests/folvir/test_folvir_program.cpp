@@ -4,6 +4,7 @@
 
 #include "pdf_check.h"
 #include "test_support/command.h"
+#include "test_support/files.h"
 
 #include <gtest/gtest.h>
 
@@ -164,6 +165,8 @@ TEST_F(FolvirProgram, GbkPaths) {
   EXPECT_TRUE(pdfcheck::QpdfCheck(folder_utf8 + "/merged.pdf"));
 }
 
+// Nothing placed: no output file is made, and a file already at the output path is left as it
+// is.
 TEST_F(FolvirProgram, NoOutputWhenNothingIsPlaced) {
   std::string a = Input("a.pdf", {{595.28, 841.89, "A"}});
   std::string junk = dir_ + "/junk.pdf";
@@ -183,12 +186,20 @@ TEST_F(FolvirProgram, NoOutputWhenNothingIsPlaced) {
       {"no file", {}, "A0", "没有可读取的PDF页面，未生成输出文件\n"},
   };
   for (const Case& c : cases) {
-    ASSERT_TRUE(PdfConfWrite(out_.c_str(), c.files, c.paper, 0, conf_.c_str()));
-    CommandResult r = Folvir(ShellQuote(conf_));
-    EXPECT_EQ(r.exit_code, 0) << c.name;
-    ASSERT_GE(r.output.size(), c.last_line.size()) << c.name;
-    EXPECT_EQ(r.output.substr(r.output.size() - c.last_line.size()), c.last_line) << c.name;
-    EXPECT_FALSE(Exists(out_)) << c.name;
+    for (bool existing : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (existing ? ", output exists" : ""));
+      std::filesystem::remove(out_);
+      if (existing) test_support::WriteFile(out_, "an earlier output");
+      ASSERT_TRUE(PdfConfWrite(out_.c_str(), c.files, c.paper, 0, conf_.c_str()));
+      CommandResult r = Folvir(ShellQuote(conf_));
+      EXPECT_EQ(r.exit_code, 0);
+      ASSERT_GE(r.output.size(), c.last_line.size());
+      EXPECT_EQ(r.output.substr(r.output.size() - c.last_line.size()), c.last_line);
+      if (existing)
+        EXPECT_EQ(test_support::ReadFile(out_), "an earlier output");
+      else
+        EXPECT_FALSE(Exists(out_));
+    }
   }
 }
 

@@ -1,11 +1,14 @@
 // The merger on real PDFs: the output checked with qpdf, pdfinfo, pdftotext and pdftoppm.
 #include "folvir/merger.h"
-#include "folvir/tiling.h"
 
 #include "pdf_check.h"
+#include "test_support/files.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <map>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -24,169 +27,240 @@ PageSpec Landscape(const double s[2], const char* marker) { return {s[1], s[0], 
 
 bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
+// Where a page must land: its output page (from 1) and the point its lower left corner is
+// placed at before the job's factor is applied; a turned page is anchored at the right edge of
+// its slot and turned counter-clockwise about that point.
+struct Tile {
+  std::string marker;
+  int sheet;
+  double x, y;
+  bool turned;
+};
+
+// A word's box on an input page and the page's size.
+struct InputWord {
+  pdfcheck::Word box;
+  double width, height;
+};
+
 class MergeOutput : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = pdfcheck::TempDir();
-    folvir::g_paper_gap = 10;
-  }
+  void SetUp() override { dir_ = pdfcheck::TempDir(); }
 
-  // Writes one input file per group of pages; all pages in input order.
+  // Writes one input file per group of pages.
   std::vector<std::string> MakeInputs(const std::vector<std::vector<PageSpec>>& files) {
     std::vector<std::string> paths;
     for (size_t i = 0; i < files.size(); ++i) {
-      paths.push_back(dir_ + "/in" + std::to_string(i) + ".pdf");
+      paths.push_back(dir_ + "/in" + std::to_string(files_++) + ".pdf");
       pdfcheck::MakePdf(paths.back(), files[i]);
-      for (const PageSpec& p : files[i]) all_.push_back(p);
+      // The marker's box as pdftotext reads it on the input.
+      auto pages = pdfcheck::ReadWords(paths.back());
+      EXPECT_EQ(pages.size(), files[i].size());
+      for (size_t k = 0; k < pages.size() && k < files[i].size(); ++k) {
+        const pdfcheck::Word* w = pdfcheck::FindWord(pages[k], files[i][k].marker);
+        EXPECT_NE(w, nullptr) << files[i][k].marker;
+        if (w) inputs_[files[i][k].marker] = {*w, pages[k].width, pages[k].height};
+      }
     }
     return paths;
   }
 
-  // The layout the merger should produce for all_.
-  std::vector<folvir::OutputPage> Expected(bool continuous) const {
-    std::vector<folvir::TilePage> pages;
-    for (const PageSpec& p : all_) {
-      int k = folvir::ClassifyPage(p.width, p.height);
-      pages.push_back({k, p.width, p.height, folvir::NeedsRotation(k, p.width, p.height)});
-    }
-    return folvir::LayoutPages(pages, continuous, folvir::g_paper_gap);
+  std::string Merge(const std::vector<std::string>& inputs, bool continuous, double gap) {
+    std::string out = dir_ + "/out" + std::to_string(files_++) + ".pdf";
+    folvir::g_paper_gap = gap;
+    folvir::PdfMerger m;
+    m.SetOutputPath(out);
+    m.SetContinuousPaper(continuous);
+    for (const std::string& in : inputs) m.AddInput(in);
+    EXPECT_TRUE(m.Merge());
+    return out;
   }
 
-  // Each marker is found on the output page of its tile, at the centre of its scaled tile.
-  void ExpectMarkersInTheirSlots(const std::string& out, bool continuous) {
-    auto expected = Expected(continuous);
+  // Each marker lies where its tile, scaled by the job's factor, puts it, and is scaled by that
+  // factor: the same for every tile of the output.
+  void ExpectTiles(const std::string& out, const std::vector<Tile>& tiles, double factor) {
     auto text = pdfcheck::ReadWords(out);
-    ASSERT_EQ(text.size(), expected.size());
-    for (size_t s = 0; s < expected.size(); ++s) {
-      const folvir::OutputPage& pg = expected[s];
-      for (const folvir::Placement& t : pg.tiles) {
-        const std::string& marker = all_[t.page].marker;
-        const pdfcheck::Word* w = pdfcheck::FindWord(text[s], marker);
-        ASSERT_NE(w, nullptr) << marker << " not on output page " << s + 1;
-        double cx = ((t.left + t.right) / 2 - pg.shift_x) * pg.scale;
-        double cy = ((t.bottom + t.top) / 2 - pg.shift_y) * pg.scale;
-        EXPECT_NEAR((w->x_min + w->x_max) / 2, cx, 4) << marker;
-        EXPECT_NEAR((w->y_min + w->y_max) / 2, cy, 4) << marker;
+    for (const Tile& t : tiles) {
+      SCOPED_TRACE(t.marker);
+      ASSERT_TRUE(inputs_.count(t.marker));
+      const InputWord& in = inputs_[t.marker];
+      ASSERT_LE(t.sheet, static_cast<int>(text.size()));
+      const pdfcheck::Word* w = pdfcheck::FindWord(text[t.sheet - 1], t.marker);
+      ASSERT_NE(w, nullptr) << "not on output page " << t.sheet;
+      double in_cx = (in.box.x_min + in.box.x_max) / 2, in_cy = (in.box.y_min + in.box.y_max) / 2;
+      double in_len = in.box.x_max - in.box.x_min;
+      double cx = (w->x_min + w->x_max) / 2, cy = (w->y_min + w->y_max) / 2;
+      if (!t.turned) {
+        EXPECT_NEAR(cx, (t.x + in_cx) * factor, 0.05);
+        EXPECT_NEAR(cy, (t.y + in_cy) * factor, 0.05);
+        EXPECT_NEAR((w->x_max - w->x_min) / in_len, factor, 1e-4);
+      } else {
+        EXPECT_NEAR(cx, (t.x - in_cy) * factor, 0.05);
+        EXPECT_NEAR(cy, (t.y + in_cx) * factor, 0.05);
+        EXPECT_NEAR((w->y_max - w->y_min) / in_len, factor, 1e-4);
       }
     }
   }
 
   std::string dir_;
-  std::vector<PageSpec> all_;
+  int files_ = 0;
+  std::map<std::string, InputWord> inputs_;
 };
 
-TEST_F(MergeOutput, MixedSizesOnA0Sheets) {
+// Three sheets, each needing another factor to keep its tiles and gaps on it; the job takes the
+// smallest. Slots with g = 10: level 1 upper half at y = g + 1684 + g, level 2 right column at
+// x = g + 1190 + g, level 3 upper row at + 842 + g, level 4 right column at + 595 + g, level 5
+// upper row at + 421 + g, level 6 right column at + 297 + g.
+TEST_F(MergeOutput, MixedSizesOnA0SheetsAtOneFactor) {
   auto inputs = MakeInputs({
       {Portrait(kA4, "M01"), Landscape(kA4, "M02"), Portrait(kA3, "M03")},
       {Landscape(kA1, "M04"), Portrait(kA2, "M05"), Landscape(kA2, "M06")},
       {Portrait(kA0, "M07"), Portrait(kA6, "M08"), Landscape(kA5, "M09"), Portrait(kA5, "M10")},
   });
-  std::string out = dir_ + "/out.pdf";
-  folvir::PdfMerger m;
-  m.SetOutputPath(out);
-  for (const std::string& in : inputs) m.AddInput(in);
-  ASSERT_TRUE(m.Merge());
-
+  const double g = 10;
+  std::string out = Merge(inputs, false, g);
   std::string report;
   EXPECT_TRUE(pdfcheck::QpdfCheck(out, &report)) << report;
   pdfcheck::PdfInfo info = pdfcheck::ReadInfo(out);
-  size_t sheets = Expected(false).size();
-  EXPECT_EQ(info.pages, static_cast<int>(sheets));
-  ASSERT_EQ(info.sizes.size(), sheets);
+  EXPECT_EQ(info.pages, 3);
+  ASSERT_EQ(info.sizes.size(), 3u);
   for (auto [w, h] : info.sizes) {
     EXPECT_DOUBLE_EQ(w, 2380);
     EXPECT_DOUBLE_EQ(h, 3368);
   }
-  ExpectMarkersInTheirSlots(out, false);
+  // Sheet 1 needs 2380 / 2400 (the A0), sheet 2 2380 / 2410 (M06 in the right column of
+  // level 2), sheet 3 3368 / 3418 (M09 in the upper row of level 5).
+  const double factor = 3368 / (g + 1684 + g + 842 + g + 421 + g + 421 + g);
+  const double y1 = g + 1684 + g, y3 = y1 + 842 + g, y5 = y3 + 421 + g;
+  const double x2 = g + 1190 + g, x4 = x2 + 595 + g;
+  ExpectTiles(out,
+              {
+                  {"M07", 1, g, g, false},
+                  {"M04", 2, g, y1, false},
+                  {"M05", 2, g, g, false},
+                  {"M06", 2, x2 + 1190, g, true},
+                  {"M03", 3, g + 1190, y3, true},
+                  {"M01", 3, g, y1, false},
+                  {"M02", 3, g + 595 + g + 595, y1, true},
+                  {"M09", 3, x2, y5, false},
+                  {"M10", 3, x2 + 595, y3, true},
+                  {"M08", 3, x4, y5, false},
+              },
+              factor);
 }
 
-TEST_F(MergeOutput, OneA4LandsInItsSlotScaled) {
-  auto inputs = MakeInputs({{Portrait(kA4, "ONLY")}});
-  std::string out = dir_ + "/out.pdf";
-  folvir::PdfMerger m;
-  m.SetOutputPath(out);
-  m.AddInput(inputs[0]);
-  ASSERT_TRUE(m.Merge());
-  auto text = pdfcheck::ReadWords(out);
-  ASSERT_EQ(text.size(), 1u);
-  const pdfcheck::Word* w = pdfcheck::FindWord(text[0], "ONLY");
-  ASSERT_NE(w, nullptr);
-  // Slot (10, 2556); the layout reaches 2556 + 841.89 + 10 and is scaled to 3368.
-  double s = 3368 / (2556 + 841.89 + 10);
-  EXPECT_NEAR((w->x_min + w->x_max) / 2, (10 + 595.28 / 2) * s, 3);
-  EXPECT_NEAR((w->y_min + w->y_max) / 2, (2556 + 841.89 / 2) * s, 3);
-}
-
-// Turned pages read upright once the sheet is turned a quarter clockwise: the corner square of
-// each landscape page in a portrait slot lies at the bottom left of its tile.
-TEST_F(MergeOutput, TurnedPagesReadUpright) {
-  auto inputs = MakeInputs({{Landscape(kA4, "T1"), Portrait(kA1, "T2")}});
-  std::string out = dir_ + "/out.pdf";
-  folvir::PdfMerger m;
-  m.SetOutputPath(out);
-  m.AddInput(inputs[0]);
-  ASSERT_TRUE(m.Merge());
-  auto expected = Expected(false);
-  ASSERT_EQ(expected.size(), 1u);
-  pdfcheck::Raster img = pdfcheck::Render(out, 1, 18);
-  const folvir::OutputPage& pg = expected[0];
-  ASSERT_EQ(pg.tiles.size(), 2u);
-  for (const folvir::Placement& t : pg.tiles) {
-    ASSERT_TRUE(t.rotate);
-    const PageSpec& p = all_[t.page];
-    double side = std::min(p.width, p.height) / 5 * pg.scale;  // the corner square
-    double l = (t.left - pg.shift_x) * pg.scale, r = (t.right - pg.shift_x) * pg.scale;
-    double b = (t.bottom - pg.shift_y) * pg.scale, tp = (t.top - pg.shift_y) * pg.scale;
-    double in = side * 0.2;
-    EXPECT_LT(img.MeanGrey(l + in, b + in, l + side - in, b + side - in), 60) << p.marker;
-    EXPECT_GT(img.MeanGrey(l + in, tp - side + in, l + side - in, tp - in), 200) << p.marker;
-    EXPECT_GT(img.MeanGrey(r - side + in, b + in, r - in, b + side - in), 200) << p.marker;
+// The factor's edge cases: none with no gap while every page is within the tolerance of its
+// slot (ISO sizes are a little larger than their slots); one page larger than A0 sets it for
+// every sheet; on continuous paper the tall page's width binds.
+TEST_F(MergeOutput, FactorOfTheJob) {
+  const double g = 10;
+  {
+    SCOPED_TRACE("no gap");
+    auto inputs = MakeInputs({{Portrait(kA0, "N1"), Landscape(kA0, "N2"), Portrait(kA4, "N3")},
+                              {Landscape(kA6, "N4")}});
+    std::string out = Merge(inputs, false, 0);
+    // N2 turned in the level-0 slot of sheet 2; on sheet 3 N3 in the first A4 slot and N4
+    // turned in the first A6 slot of the upper A5 slot of the A4 slot beside it.
+    ExpectTiles(out,
+                {{"N1", 1, 0, 0, false},
+                 {"N2", 2, 2380, 0, true},
+                 {"N3", 3, 0, 2526, false},
+                 {"N4", 3, 595 + 297, 2526 + 421, true}},
+                1.0);
+  }
+  {
+    SCOPED_TRACE("larger than A0");
+    auto inputs = MakeInputs({{{5000, 8000, "BIG"}, Portrait(kA4, "SMALL")}});
+    std::string out = Merge(inputs, false, g);
+    ExpectTiles(out, {{"BIG", 1, g, g, false}, {"SMALL", 2, g, g + 1684 + g + 842 + g, false}},
+                3368 / (g + 8000 + g));
+  }
+  {
+    SCOPED_TRACE("one A4");
+    auto inputs = MakeInputs({{Portrait(kA4, "ONLY")}});
+    std::string out = Merge(inputs, false, g);
+    ExpectTiles(out, {{"ONLY", 1, g, 2526 + 3 * g, false}}, 3368 / (2526 + 3 * g + 842 + g));
   }
 }
 
 TEST_F(MergeOutput, ContinuousPaperIsOneTallPage) {
   auto inputs = MakeInputs({{Portrait(kA0, "S1"), Portrait(kA0, "S2")}, {Portrait(kA0, "S3")}});
-  std::string out = dir_ + "/out.pdf";
-  folvir::PdfMerger m;
-  m.SetOutputPath(out);
-  m.SetContinuousPaper(true);
-  for (const std::string& in : inputs) m.AddInput(in);
-  ASSERT_TRUE(m.Merge());
+  const double g = 10;
+  std::string out = Merge(inputs, true, g);
   EXPECT_TRUE(pdfcheck::QpdfCheck(out));
   pdfcheck::PdfInfo info = pdfcheck::ReadInfo(out);
   EXPECT_EQ(info.pages, 1);
   ASSERT_EQ(info.sizes.size(), 1u);
   EXPECT_DOUBLE_EQ(info.sizes[0].first, 2380);
   EXPECT_DOUBLE_EQ(info.sizes[0].second, 10104);
-  ExpectMarkersInTheirSlots(out, true);
-  auto text = pdfcheck::ReadWords(out);
-  EXPECT_GT(pdfcheck::FindWord(text[0], "S1")->y_min, pdfcheck::FindWord(text[0], "S2")->y_max);
-  EXPECT_GT(pdfcheck::FindWord(text[0], "S2")->y_min, pdfcheck::FindWord(text[0], "S3")->y_max);
+  // The first sheet on top; g + 2380 + g across binds.
+  ExpectTiles(out,
+              {{"S1", 1, g, 2 * (3368 + g) + g, false},
+               {"S2", 1, g, 3368 + g + g, false},
+               {"S3", 1, g, g, false}},
+              2380 / (g + 2380 + g));
 }
 
-// Nothing to place, or a paper other than A0: no output file.
+// Turned pages read upright once the sheet is turned a quarter clockwise: the corner square of
+// each landscape page in a portrait slot lies at the bottom left of its tile.
+TEST_F(MergeOutput, TurnedPagesReadUpright) {
+  auto inputs = MakeInputs({{Landscape(kA4, "T1"), Portrait(kA1, "T2")}});
+  const double g = 10;
+  std::string out = Merge(inputs, false, g);
+  // The upper half with the gaps below and above it binds: 3398 high.
+  const double factor = 3368 / (g + 1684 + g + 1684 + g);
+  // T2 turned in the upper half, T1 turned in the upper left A4 slot of the lower half.
+  const std::vector<Tile> tiles = {{"T2", 1, g + 2380, g + 1684 + g, true},
+                                   {"T1", 1, g + 595, g + 842 + g, true}};
+  ExpectTiles(out, tiles, factor);
+  pdfcheck::Raster img = pdfcheck::Render(out, 1, 18);
+  const std::pair<PageSpec, const Tile*> pages[] = {{Landscape(kA4, "T1"), &tiles[1]},
+                                                    {Portrait(kA1, "T2"), &tiles[0]}};
+  for (const auto& [p, t] : pages) {
+    // Turned, the page covers x - height to x and y to y + width.
+    double side = std::min(p.width, p.height) / 5 * factor;  // the corner square
+    double l = (t->x - p.height) * factor, r = t->x * factor;
+    double b = t->y * factor, tp = (t->y + p.width) * factor;
+    double in = side * 0.2;
+    EXPECT_LT(img.MeanGrey(l + in, b + in, l + side - in, b + side - in), 60) << t->marker;
+    EXPECT_GT(img.MeanGrey(l + in, tp - side + in, l + side - in, tp - in), 200) << t->marker;
+    EXPECT_GT(img.MeanGrey(r - side + in, b + in, r - in, b + side - in), 200) << t->marker;
+  }
+}
+
+// Nothing to place, or a paper other than A0: no output file, and a file already at the output
+// path is left as it is.
 TEST_F(MergeOutput, NoOutputWithoutPagesOrForOtherPapers) {
   auto inputs = MakeInputs({{Portrait(kA4, "X")}});
   std::string junk = dir_ + "/junk.pdf";
-  FILE* f = fopen(junk.c_str(), "w");
-  fputs("not a pdf", f);
-  fclose(f);
+  test_support::WriteFile(junk, "not a pdf");
   std::string out = dir_ + "/out.pdf";
-  {
-    folvir::PdfMerger m;
-    m.SetOutputPath(out);
-    m.AddInput(junk);
-    m.AddInput(dir_ + "/missing.pdf");
-    EXPECT_FALSE(m.Merge());
-    EXPECT_FALSE(Exists(out));
-  }
-  for (int paper : {1, 2, 3, 4, -1, 7}) {
-    folvir::PdfMerger m;
-    m.SetOutputPath(out);
-    m.SetPaperCode(paper);
-    m.AddInput(inputs[0]);
-    EXPECT_FALSE(m.Merge()) << paper;
-    EXPECT_FALSE(Exists(out)) << paper;
+  for (bool existing : {false, true}) {
+    SCOPED_TRACE(existing ? "output exists" : "no output");
+    std::remove(out.c_str());
+    if (existing) test_support::WriteFile(out, "an earlier output");
+    auto expect_untouched = [&] {
+      if (existing)
+        EXPECT_EQ(test_support::ReadFile(out), "an earlier output");
+      else
+        EXPECT_FALSE(Exists(out));
+    };
+    {
+      folvir::PdfMerger m;
+      m.SetOutputPath(out);
+      m.AddInput(junk);
+      m.AddInput(dir_ + "/missing.pdf");
+      EXPECT_FALSE(m.Merge());
+      expect_untouched();
+    }
+    for (int paper : {1, 2, 3, 4, -1, 7}) {
+      folvir::PdfMerger m;
+      m.SetOutputPath(out);
+      m.SetPaperCode(paper);
+      m.AddInput(inputs[0]);
+      EXPECT_FALSE(m.Merge()) << paper;
+      expect_untouched();
+    }
   }
 }
 

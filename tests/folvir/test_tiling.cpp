@@ -139,45 +139,89 @@ TEST(PlaceTiles, ContinuousPaperStacksSheetsFromTheTop) {
   for (const Slot& s : slots) EXPECT_EQ(s.sheet, 1);
 
   std::vector<TilePage> pages = Pages({{2384, 3370}, {2384, 3370}, {2384, 3370}});
-  auto out = LayoutPages(pages, true, g);
-  ASSERT_EQ(out.size(), 1u);
-  EXPECT_DOUBLE_EQ(out[0].width, 2380);
-  EXPECT_DOUBLE_EQ(out[0].height, 10104);
-  ASSERT_EQ(out[0].tiles.size(), 3u);
-  EXPECT_EQ(out[0].tiles[0].page, 0u);
-  EXPECT_GT(out[0].tiles[0].y, out[0].tiles[1].y);
+  auto job = LayoutPages(pages, true, g);
+  ASSERT_EQ(job.pages.size(), 1u);
+  const OutputPage& out = job.pages[0];
+  EXPECT_DOUBLE_EQ(out.width, 2380);
+  EXPECT_DOUBLE_EQ(out.height, 10104);
+  ASSERT_EQ(out.tiles.size(), 3u);
+  EXPECT_EQ(out.tiles[0].page, 0u);
+  EXPECT_GT(out.tiles[0].y, out.tiles[1].y);
+  // The width binds: g + 2380 + g.
+  EXPECT_DOUBLE_EQ(job.scale, 2380.0 / 2400.0);
 }
 
-// Every tile, as it is placed, lies within its page; the factor is the same for every tile of
-// a page.
-void ExpectInside(const std::vector<OutputPage>& out) {
-  for (const OutputPage& pg : out) {
-    EXPECT_GT(pg.scale, 0);
-    EXPECT_LE(pg.scale, 1);
+// Every slot, as it is placed at the job's factor, lies within its page, and every page within
+// it but for the size tolerance.
+void ExpectInside(const JobLayout& job) {
+  EXPECT_GT(job.scale, 0);
+  EXPECT_LE(job.scale, 1);
+  const double k = job.scale, tol = 5 * k + 1e-9;
+  for (const OutputPage& pg : job.pages) {
     for (const Placement& t : pg.tiles) {
-      double l = (t.left - pg.shift_x) * pg.scale, r = (t.right - pg.shift_x) * pg.scale;
-      double b = (t.bottom - pg.shift_y) * pg.scale, tp = (t.top - pg.shift_y) * pg.scale;
-      EXPECT_GE(l, -1e-9) << "sheet " << pg.sheet << " page " << t.page;
-      EXPECT_GE(b, -1e-9) << "sheet " << pg.sheet << " page " << t.page;
-      EXPECT_LE(r, pg.width + 1e-9) << "sheet " << pg.sheet << " page " << t.page;
-      EXPECT_LE(tp, pg.height + 1e-9) << "sheet " << pg.sheet << " page " << t.page;
+      SCOPED_TRACE("sheet " + std::to_string(pg.sheet) + " page " + std::to_string(t.page));
+      EXPECT_GE((t.slot_x - pg.shift_x) * k, -1e-9);
+      EXPECT_GE((t.slot_y - pg.shift_y) * k, -1e-9);
+      EXPECT_LE((t.slot_x + t.slot_width - pg.shift_x) * k, pg.width + 1e-9);
+      EXPECT_LE((t.slot_y + t.slot_height - pg.shift_y) * k, pg.height + 1e-9);
+      EXPECT_GE((t.left - pg.shift_x) * k, -tol);
+      EXPECT_GE((t.bottom - pg.shift_y) * k, -tol);
+      EXPECT_LE((t.right - pg.shift_x) * k, pg.width + tol);
+      EXPECT_LE((t.top - pg.shift_y) * k, pg.height + tol);
     }
   }
 }
 
-TEST(LayoutPages, OneA4IsScaledToKeepItsGapsOnTheSheet) {
-  auto out = LayoutPages(Pages({{595, 842}}), false, 10);
-  ASSERT_EQ(out.size(), 1u);
-  EXPECT_DOUBLE_EQ(out[0].width, 2380);
-  EXPECT_DOUBLE_EQ(out[0].height, 3368);
-  // The tile reaches 2556 + 842 + the gap above it = 3408.
-  EXPECT_DOUBLE_EQ(out[0].scale, 3368.0 / 3408.0);
-  EXPECT_DOUBLE_EQ(out[0].shift_x, 0);
-  EXPECT_DOUBLE_EQ(out[0].shift_y, 0);
-  ExpectInside(out);
-  // No gap and an exact fit: unscaled.
-  out = LayoutPages(Pages({{595, 842}}), false, 0);
-  EXPECT_DOUBLE_EQ(out[0].scale, 1.0);
+// ISO 216 sheets, a little larger than their slots.
+const std::pair<double, double> kIsoA0{2383.94, 3370.39}, kIsoA1{1683.78, 2383.94},
+    kIsoA2{1190.55, 1683.78}, kIsoA3{841.89, 1190.55}, kIsoA4{595.28, 841.89},
+    kIsoA5{419.53, 595.28}, kIsoA6{297.64, 419.53};
+
+// The factor of a job is the smallest that one of its sheets needs, and every sheet takes it.
+TEST(LayoutPages, OneFactorForTheWholeJob) {
+  const double g = 10;
+  struct Case {
+    const char* name;
+    std::vector<std::pair<double, double>> sizes;
+    bool continuous;
+    double gap;
+    double scale;
+  } cases[] = {
+      // Sheet 1: the A0 needs 2380 / (g + 2380 + g); sheet 2: the A4 in the top left quarter of
+      // the top left quarter reaches 2526 + 3g + 842 + g.
+      {"A0 and A4", {kIsoA0, kIsoA4}, false, g, 3368 / (2526 + 3 * g + 842 + g)},
+      // The sixth A6 takes the right column of level 6, at x = g + (1190 + g) + (595 + g) +
+      // (297 + g), and the gap beyond it.
+      {"A0, A2 and six A6",
+       {kIsoA0, kIsoA2, kIsoA6, kIsoA6, kIsoA6, kIsoA6, kIsoA6, kIsoA6},
+       false, g, 2380 / (g + (1190 + g) + (595 + g) + (297 + g) + 297 + g)},
+      {"one A4", {{595, 842}}, false, g, 3368 / (2526 + 3 * g + 842 + g)},
+      // No gap: ISO sizes stay within the tolerance of their slots, unscaled.
+      {"every class, no gap",
+       {kIsoA0, kIsoA1, {2383.94, 1683.78}, kIsoA2, kIsoA3, kIsoA4, {841.89, 595.28}, kIsoA5,
+        kIsoA6, kIsoA6, kIsoA6},
+       false, 0, 1.0},
+      {"continuous, no gap", {kIsoA0, kIsoA1, kIsoA4}, true, 0, 1.0},
+      {"tolerance reached", {{2385, 3373}, {600, 847}}, false, 0, 1.0},
+      // A page beyond the tolerance counts with its own size, and the other sheets follow it.
+      {"just beyond the tolerance", {{2385.5, 3368}, kIsoA4}, false, 0, 2380 / 2385.5},
+      {"larger than A0", {{5000, 8000}, kIsoA4, kIsoA4}, false, 0, 3368.0 / 8000},
+      {"larger than A0 with gaps", {{5000, 8000}, kIsoA4}, false, g, 3368 / (g + 8000 + g)},
+      {"continuous with gaps", {kIsoA0, kIsoA0}, true, g, 2380 / (2380 + 2 * g)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto pages = Pages(c.sizes);
+    JobLayout job = LayoutPages(pages, c.continuous, c.gap);
+    if (c.scale == 1.0)
+      EXPECT_EQ(job.scale, 1.0);
+    else
+      EXPECT_NEAR(job.scale, c.scale, 1e-12);
+    size_t tiles = 0;
+    for (const OutputPage& pg : job.pages) tiles += pg.tiles.size();
+    EXPECT_EQ(tiles, pages.size());
+    ExpectInside(job);
+  }
 }
 
 TEST(LayoutPages, NothingFallsOutsideThePage) {
@@ -186,28 +230,29 @@ TEST(LayoutPages, NothingFallsOutsideThePage) {
     bool continuous;
     double gap;
   } cases[] = {
-      {{{2383.94, 3370.39}}, false, 10},
-      {{{1683.78, 2383.94}, {2383.94, 1683.78}, {1683.78, 2383.94}}, false, 0},
-      {{{595.28, 841.89}, {297.64, 419.53}, {419.53, 297.64}, {841.89, 1190.55}}, false, 10},
+      {{kIsoA0}, false, 10},
+      {{kIsoA1, {2383.94, 1683.78}, kIsoA1}, false, 0},
+      {{kIsoA4, kIsoA6, {419.53, 297.64}, kIsoA3}, false, 10},
       {{{5000, 8000}, {595, 842}}, false, 10},
+      {{{8000, 5000}, {595, 842}}, false, 10},
       {{{297, 421}, {297, 421}, {297, 421}, {421, 297}, {297, 421}}, false, 100},
-      {{{2383.94, 3370.39}, {1190.55, 1683.78}, {297.64, 419.53}}, true, 10},
+      {{kIsoA0, kIsoA2, kIsoA6}, true, 10},
       {{{595, 842}, {842, 595}}, false, -20},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sizes.size());
     auto pages = Pages(c.sizes);
-    auto out = LayoutPages(pages, c.continuous, c.gap);
+    auto job = LayoutPages(pages, c.continuous, c.gap);
     size_t tiles = 0;
-    for (const OutputPage& pg : out) tiles += pg.tiles.size();
+    for (const OutputPage& pg : job.pages) tiles += pg.tiles.size();
     EXPECT_EQ(tiles, pages.size());
-    ExpectInside(out);
+    ExpectInside(job);
   }
 }
 
 TEST(LayoutPages, NoPageNoOutputPage) {
-  EXPECT_TRUE(LayoutPages({}, false, 10).empty());
-  EXPECT_TRUE(LayoutPages({}, true, 10).empty());
+  EXPECT_TRUE(LayoutPages({}, false, 10).pages.empty());
+  EXPECT_TRUE(LayoutPages({}, true, 10).pages.empty());
 }
 
 }  // namespace

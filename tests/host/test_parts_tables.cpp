@@ -389,17 +389,18 @@ TEST(Macros, BufferAndQueueRunAfterTheEntryWithTheirEffects) {
   ASSERT_EQ(ProCmdActionAdd("FILLED", action, 5, nullptr, PRO_B_TRUE, PRO_B_TRUE, &id), PRO_TK_NO_ERROR);
   int result = -1;
   ASSERT_EQ(host::RunCommand("FILLED", &result), host::RunStatus::kRan);
-  EXPECT_EQ(host::PendingMacros(), 0);
+  EXPECT_TRUE(host::PendingMacros().empty());
   EXPECT_EQ(host::MacroLog(), (std::vector<std::string>{
-                                  "macro:  ~ Command `ProCmdDtlArwStlFilledDot` ;\t\\#DONE;~ Command `ProCmdOther` ;is;",
-                                  "ProCmdDtlArwStlFilledDot: 2 items", "ProCmdOther: logged only"}));
+                                  " ~ Command `ProCmdDtlArwStlFilledDot` ;\t\\#DONE;~ Command `ProCmdOther` ;is;"}));
+  EXPECT_EQ(host::MacroEffects(),
+            (std::vector<std::string>{"ProCmdDtlArwStlFilledDot: 2 items", "ProCmdOther: logged only"}));
 
   // A pick the region macros take from the next item-selection answer; without one they stop.
   ASSERT_EQ(ProMacroLoad(L"~ Command `ProCmdDwgTblRepeatRegion` ;#FIX INDEX;@PAUSE_FOR_SCREEN_PICK;#UNFIX;"),
             PRO_TK_NO_ERROR);
   win::user::Queue(win::user::MsgBox(IDOK));
   EXPECT_EQ(host::RunMacros(), 1);
-  EXPECT_EQ(host::MacroLog().back(), "aborted: no pick");
+  EXPECT_EQ(host::MacroEffects().back(), "aborted: no pick");
   EXPECT_EQ(win::user::Mismatches().size(), 1u);
   win::user::ClearQueue();
   host::Pick table;
@@ -409,7 +410,7 @@ TEST(Macros, BufferAndQueueRunAfterTheEntryWithTheirEffects) {
   ASSERT_EQ(ProMacroLoad(L"~ Command `ProCmdDwgTblRepeatRegion` ;#SORT REGIONS;#FIX INDEX;@PAUSE_FOR_SCREEN_PICK;"),
             PRO_TK_NO_ERROR);
   EXPECT_EQ(host::RunMacros(), 1);
-  EXPECT_EQ(host::MacroLog().back(), "ProCmdDwgTblRepeatRegion: table 40 fixed");
+  EXPECT_EQ(host::MacroEffects().back(), "ProCmdDwgTblRepeatRegion: table 40 fixed");
   EXPECT_TRUE(host::Tables(d)[0].fixed);
 }
 

@@ -101,7 +101,7 @@ local t = host.tables(d)[1]
 assert(t.id == 66 and t.header_rows == 1 and not t.fixed and t.has_region and t.sort == "")
 assert(t.cells[1][2] == "名称" and t.cells[2][1] == "1" and t.cells[2][2] == "SUB")
 assert(host.common_name(d) == "机架" and host.common_name("SUB") == "")
-assert(host.macros() == 0 and #host.macro_log() == 0)
+assert(host.run_macros() == 0 and #host.macro_log() == 0)
 print("selbuffer " .. #host.selbuffer())
 )");
   CommandResult r = RunHost((dir / "t.lua").string());

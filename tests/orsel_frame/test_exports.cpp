@@ -60,22 +60,24 @@ class OrselLibrary : public ::testing::Test {
   HMODULE module_ = nullptr;
 };
 
-TEST_F(OrselLibrary, LoadsQuietlyWithoutTheDxfLibrary) {
-  EXPECT_TRUE(win::user::Records("msgbox").empty());
-}
-
-// Beside the DXF library, the start-up binds its writer functions without a word.
-TEST(OrselFrame, LoadsQuietlyBesideTheDxfLibrary) {
+// The library loaded from a folder of its own, with or without the DXF library beside it: its
+// start-up binds the DXF writer when it is there and says nothing either way.
+void LoadsQuietlyFromAFolder(bool with_dxf_library) {
   namespace fs = std::filesystem;
   std::string tmpl = (fs::temp_directory_path() / "orsel.XXXXXX").string();
   fs::path dir = mkdtemp(tmpl.data());
   fs::copy_file(StagedLibrary(), dir / "Orsel64_v120.dll");
-  fs::copy_file(CURVON_LIBRARY_PATH, dir / "Curvon_64.dll");
+  if (with_dxf_library) fs::copy_file(CURVON_LIBRARY_PATH, dir / "Curvon_64.dll");
+  ASSERT_EQ(fs::exists(dir / "Curvon_64.dll"), with_dxf_library);
   HMODULE module = LoadLibraryA((dir / "Orsel64_v120.dll").c_str());
   EXPECT_NE(module, nullptr) << win::LastLoadError();
   EXPECT_TRUE(win::user::Records("msgbox").empty());
   fs::remove_all(dir);
 }
+
+TEST(OrselFrame, LoadsQuietlyWithoutTheDxfLibrary) { LoadsQuietlyFromAFolder(false); }
+
+TEST(OrselFrame, LoadsQuietlyBesideTheDxfLibrary) { LoadsQuietlyFromAFolder(true); }
 
 TEST_F(OrselLibrary, EveryExportIsFoundByName) {
   for (const std::string& name : kExports) EXPECT_NE(GetProcAddress(module_, name.c_str()), nullptr) << name;
@@ -142,6 +144,9 @@ TEST_F(OrselLibrary, ToleranceExportsCrossTheBorder) {
   EXPECT_EQ(value, -1);
 }
 
+// With nobody to answer, every dialog is cancelled, and a cancelled dialog export leaves every value
+// it was given as it was (HOLE_MARK_SET's dialog, which has no Cancel button, included). What each
+// export answers is tested with its dialog.
 TEST_F(OrselLibrary, DialogExportsLeaveTheirValues) {
   CString s1 = "A", s2 = "B";
   double d1 = 1.5, d2 = 2.5, d3 = 3.5, d4 = 4.5;
@@ -150,18 +155,17 @@ TEST_F(OrselLibrary, DialogExportsLeaveTheirValues) {
   std::vector<CString> names = {"x"};
   std::vector<int> v1 = {1}, v2 = {2};
 
-  EXPECT_FALSE(Bind<PFN_FileEdit>("FileEdit")("c:\\no\\such.txt"));
-  EXPECT_FALSE(Bind<PFN_SetDatumConfigure>("SetDatumConfigure")(&s1, &d1, &d2, &i1, &i2, &i3, &i4));
-  EXPECT_FALSE(Bind<PFN_GC_HoleConfigure>("GC_HoleConfigure")("iso", 10.0, &i1, &i2, &d1, &d2, &s1));
-  EXPECT_FALSE(Bind<PFN_GC_ShaftConfigure>("GC_ShaftConfigure")("iso", 10.0, &i1, &i2, &d1, &d2, &s1));
-  EXPECT_FALSE(Bind<PFN_GC_BaseShaftHoleConfigure>("GC_BaseShaftHoleConfigure")(
-      true, "iso", 10.0, &i1, &i2, &i3, &i4, &d1, &d2, &d3, &d4, &s1, &s2));
-  EXPECT_FALSE(Bind<PFN_GC_NoteItemEdit>("GC_NoteItemEdit")(&s1, &s2));
-  EXPECT_FALSE(Bind<PFN_NOTE_FONT_EDIT>("NOTE_FONT_EDIT")(&names, &names, &b1, &s1, &i1, &b2, &b3, &d1, &d2, &s2,
-                                                          &d3, &i2, &i3));
-  EXPECT_FALSE(Bind<PFN_HOLE_MARK_SET>("HOLE_MARK_SET")(&i1, &d1, &d2));
-  EXPECT_FALSE(Bind<PFN_SymbolManager>("SymbolManager")(nullptr));
-  EXPECT_FALSE(Bind<PFN_FormatBarCode>("FormatBarCode")(&v1, &v2, &d1, &d2, &s1, &i1));
+  Bind<PFN_FileEdit>("FileEdit")("c:\\no\\such.txt");
+  Bind<PFN_SetDatumConfigure>("SetDatumConfigure")(&s1, &d1, &d2, &i1, &i2, &i3, &i4);
+  Bind<PFN_GC_HoleConfigure>("GC_HoleConfigure")("iso", 10.0, &i1, &i2, &d1, &d2, &s1);
+  Bind<PFN_GC_ShaftConfigure>("GC_ShaftConfigure")("iso", 10.0, &i1, &i2, &d1, &d2, &s1);
+  Bind<PFN_GC_BaseShaftHoleConfigure>("GC_BaseShaftHoleConfigure")(true, "iso", 10.0, &i1, &i2, &i3, &i4, &d1, &d2,
+                                                                   &d3, &d4, &s1, &s2);
+  Bind<PFN_GC_NoteItemEdit>("GC_NoteItemEdit")(&s1, &s2);
+  Bind<PFN_NOTE_FONT_EDIT>("NOTE_FONT_EDIT")(&names, &names, &b1, &s1, &i1, &b2, &b3, &d1, &d2, &s2, &d3, &i2, &i3);
+  Bind<PFN_HOLE_MARK_SET>("HOLE_MARK_SET")(&i1, &d1, &d2);
+  Bind<PFN_SymbolManager>("SymbolManager")(nullptr);
+  Bind<PFN_FormatBarCode>("FormatBarCode")(&v1, &v2, &d1, &d2, &s1, &i1);
 
   EXPECT_EQ(s1, "A");
   EXPECT_EQ(s2, "B");

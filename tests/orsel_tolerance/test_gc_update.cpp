@@ -71,6 +71,17 @@ const RewriteCase kCases[] = {
     {"missing table", 40, "F7(@++0.041@#@-+0.020@#)", false, "F7(@++0.041@#@-+0.020@#)"},
     {"grade the table lacks", 40, "H8(@++0.033@#@-+0.000@#)", false, "H8(@++0.033@#@-+0.000@#)"},
     {"size outside the table", 60, "H7(@++0.030@#@-+0.000@#)", false, "H7(@++0.030@#@-+0.000@#)"},
+    // Everything up to the ")" that closes a zone is the zone's, also text after its deviations.
+    {"blank before the closing parenthesis", 40, "H7(@++0.021@#@-+0.000@# )", true, "H7(@++0.025@#@-+0.000@#)"},
+    {"text before the closing parenthesis, text after it kept", 40, "@D H7(@++0.021@#@-+0.000@# mm) \xA1\xC1 2", true,
+     "@D H7(@++0.025@#@-+0.000@#) \xA1\xC1 2"},
+    {"blanks before both closing parentheses of a fit", 40, "H7(@++0.021@#@-+0.000@#  )/g6(@+-0.007@#@--0.020@# )", true,
+     "H7(@++0.025@#@-+0.000@#)/g6(@+-0.009@#@--0.025@#)"},
+    {"parentheses inside the zone", 40, "H7(@++0.021@#@-+0.000@# (x)) (y)", true, "H7(@++0.025@#@-+0.000@#) (y)"},
+    {"zone never closed", 40, "H7(@++0.021@#@-+0.000@# (x", true, "H7(@++0.025@#@-+0.000@#) (x"},
+    {"fit whose hole is not closed", 40, "H7(@++0.021@#@-+0.000@#/g6(@+-0.007@#@--0.020@#)", true,
+     "H7(@++0.025@#@-+0.000@#)/g6(@+-0.009@#@--0.025@#)"},
+    {"a grade beyond int", 40, "H99999999999(@++0.021@#@-+0.000@#)", false, "H99999999999(@++0.021@#@-+0.000@#)"},
     {"second zone fails: nothing changes", 40, "H7(@++0.021@#@-+0.000@#)/f6(@+-0.020@#@--0.033@#)", false,
      "H7(@++0.021@#@-+0.000@#)/f6(@+-0.020@#@--0.033@#)"},
 };

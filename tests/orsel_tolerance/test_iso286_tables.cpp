@@ -3,11 +3,15 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
+#include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,11 +20,15 @@
 
 #include "table_fixture.h"
 #include "test_support/files.h"
+#include "tolerance/gc_update.h"
 #include "tolerance/tolerance_table.h"
+#include "tolerance/zone_fit_buttons.h"
 
 namespace {
 
+using orsel::GC_UPDATE;
 using orsel::LookupTolerance;
+using orsel::ToleranceButton;
 using orsel::ToleranceRowEntry;
 using orsel::ToleranceTable;
 using test_support::ReadFile;
@@ -57,17 +65,50 @@ int MainRangeOf(double lower, double upper) {
     return -1;
 }
 
-struct Zone {
-    const char* letters;
-    int first, last;
+// A zone code split like the dialogs split it: its letters in lower case (the table name) and its
+// grade.
+struct ZoneCode {
+    std::string letters;
+    int grade;
 };
 
-// The zones of the zone dialogs, holes in upper case and shafts in lower case.
-const Zone kZones[] = {{"a", 9, 12}, {"b", 9, 12}, {"c", 8, 12}, {"d", 7, 11}, {"e", 7, 10},
-                       {"f", 6, 9}, {"g", 5, 8}, {"h", 1, 13}, {"j", 6, 8}, {"js", 1, 13},
-                       {"k", 4, 8}, {"m", 4, 8}, {"n", 5, 9}, {"p", 5, 9}, {"r", 5, 8},
-                       {"s", 5, 8}, {"t", 6, 8}, {"u", 6, 8}, {"v", 6, 8}, {"x", 6, 8},
-                       {"y", 6, 8}, {"z", 6, 8}};
+ZoneCode SplitCode(const std::string& code) {
+    ZoneCode z{"", 0};
+    std::string digits;
+    for (char c : code) {
+        if (c >= '0' && c <= '9') {
+            digits.push_back(c);
+        } else {
+            z.letters.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+        }
+    }
+    z.grade = std::atoi(digits.c_str());
+    return z;
+}
+
+// The fit buttons of both fit dialogs.
+std::vector<ToleranceButton> FitButtons() {
+    std::vector<ToleranceButton> all(std::begin(orsel::kHoleBasisFitButtons), std::end(orsel::kHoleBasisFitButtons));
+    all.insert(all.end(), std::begin(orsel::kShaftBasisFitButtons), std::end(orsel::kShaftBasisFitButtons));
+    return all;
+}
+
+// Every zone that a zone or fit button names: letters -> grades. A letter's hole and shaft tables
+// hold the same grades.
+std::map<std::string, std::set<int>> DialogZones() {
+    std::map<std::string, std::set<int>> zones;
+    auto add = [&zones](const std::string& code) {
+        const ZoneCode z = SplitCode(code);
+        zones[z.letters].insert(z.grade);
+    };
+    for (const ToleranceButton& b : orsel::kZoneButtons) add(b.caption);
+    for (const ToleranceButton& b : FitButtons()) {
+        const std::string caption = b.caption;
+        add(caption.substr(0, caption.find('/')));
+        add(caption.substr(caption.find('/') + 1));
+    }
+    return zones;
+}
 
 std::string TablePath(const char* kind, const std::string& letters) {
     return IsoFolder() + "/" + kind + "_" + letters + ".ttl";
@@ -81,17 +122,16 @@ ToleranceTable Load(const char* kind, const std::string& letters) {
 
 TEST(Iso286Tables, EveryZoneHasItsGradesUpTo500mm) {
     for (const char* kind : {"hole", "shaft"}) {
-        for (const Zone& z : kZones) {
-            SCOPED_TRACE(std::string(kind) + "_" + z.letters);
-            const ToleranceTable t = Load(kind, z.letters);
-            std::vector<int> expected;
-            for (int g = z.first; g <= z.last; ++g) expected.push_back(g);
+        for (const auto& [letters, grades] : DialogZones()) {
+            SCOPED_TRACE(std::string(kind) + "_" + letters);
+            const ToleranceTable t = Load(kind, letters);
+            const std::vector<std::optional<int>> expected(grades.begin(), grades.end());
             EXPECT_EQ(t.grades, expected);
             // Every grade reaches 500 mm (j8 is published up to 3 mm only), and rows follow each
             // other without gaps or overlaps.
             for (const auto& [grade, rows] : t.rowsByGrade) {
                 ASSERT_FALSE(rows.empty());
-                const bool j8 = std::string(kind) == "shaft" && std::string(z.letters) == "j" && grade == 8;
+                const bool j8 = std::string(kind) == "shaft" && letters == "j" && grade == 8;
                 EXPECT_DOUBLE_EQ(rows.back().upperSize, j8 ? 3 : 500) << "grade " << grade;
                 for (std::size_t i = 1; i < rows.size(); ++i) {
                     EXPECT_DOUBLE_EQ(rows[i].lowerSize, rows[i - 1].upperSize) << "grade " << grade;
@@ -107,10 +147,10 @@ TEST(Iso286Tables, EveryZoneHasItsGradesUpTo500mm) {
 
 TEST(Iso286Tables, UpperMinusLowerIsTheStandardTolerance) {
     for (const char* kind : {"hole", "shaft"}) {
-        for (const Zone& z : kZones) {
-            if (std::string(z.letters) == "js") continue;
-            SCOPED_TRACE(std::string(kind) + "_" + z.letters);
-            const ToleranceTable t = Load(kind, z.letters);
+        for (const auto& [letters, grades] : DialogZones()) {
+            if (letters == "js") continue;
+            SCOPED_TRACE(std::string(kind) + "_" + letters);
+            const ToleranceTable t = Load(kind, letters);
             for (const auto& [grade, rows] : t.rowsByGrade) {
                 for (const ToleranceRowEntry& r : rows) {
                     const int m = MainRangeOf(r.lowerSize, r.upperSize);
@@ -262,6 +302,10 @@ const Published kPublished[] = {
     {"shaft", "y", 6, 20, 76, 63},     {"shaft", "y", 6, 28, 88, 75},     {"shaft", "z", 6, 12, 61, 50},
     {"shaft", "z", 6, 28, 101, 88},    {"shaft", "js", 7, 25, 10, -10},   {"shaft", "js", 8, 25, 16, -16},
     {"shaft", "js", 10, 200, 92, -92},
+    // grade 5 of f and t, offered by the fit buttons H6/f5 and H6/t5
+    {"shaft", "f", 5, 2, -6, -10},     {"shaft", "f", 5, 25, -20, -29},   {"shaft", "f", 5, 100, -36, -51},
+    {"shaft", "t", 5, 25, 50, 41},     {"shaft", "t", 5, 35, 59, 48},     {"shaft", "t", 5, 60, 79, 66},
+    {"hole", "f", 5, 25, 29, 20},      {"hole", "t", 5, 25, -38, -47},    {"hole", "t", 5, 35, -44, -55},
 };
 
 TEST(Iso286Tables, PublishedValues) {
@@ -290,6 +334,7 @@ TEST(Iso286Tables, NoValueWhereTheStandardGivesNone) {
         {"shaft", "a", 11, 0.5}, {"hole", "b", 9, 0.9}, {"shaft", "t", 6, 20}, {"hole", "t", 7, 23},
         {"shaft", "v", 6, 12},   {"hole", "y", 7, 15},  {"shaft", "j", 8, 5},  {"hole", "h", 7, 501},
         {"shaft", "y", 6, 16},   {"hole", "v", 7, 12},  {"shaft", "t", 7, 22}, {"shaft", "j", 8, 450},
+        {"shaft", "t", 5, 23},   {"hole", "t", 5, 20},
     };
     for (const Missing& m : missing) {
         SCOPED_TRACE(std::string(m.kind) + " " + m.letters + std::to_string(m.grade) + " at " + std::to_string(m.size));
@@ -300,6 +345,81 @@ TEST(Iso286Tables, NoValueWhereTheStandardGivesNone) {
     ToleranceRowEntry e;
     ASSERT_TRUE(LookupTolerance(TablePath("hole", "b").c_str(), 2, 9, &e));
     EXPECT_DOUBLE_EQ(e.lowerSize, 1);
+}
+
+// Sizes where ISO 286-2 gives every zone of the dialogs (j8 shafts only up to 3 mm).
+std::vector<double> SizesOf(const char* kind, const ZoneCode& z) {
+    if (std::string(kind) == "shaft" && z.letters == "j" && z.grade == 8) return {1, 2, 3};
+    return {25, 40, 100, 450};
+}
+
+// What a zone dialog does on OK: the table of the lower-case letters and the grade digits.
+TEST(Iso286Tables, EveryZoneButtonIsFound) {
+    for (const ToleranceButton& b : orsel::kZoneButtons) {
+        for (const char* kind : {"hole", "shaft"}) {
+            const ZoneCode z = SplitCode(b.caption);
+            for (double size : SizesOf(kind, z)) {
+                SCOPED_TRACE(std::string(kind) + " " + b.caption + " at " + std::to_string(size));
+                ToleranceRowEntry e;
+                EXPECT_TRUE(LookupTolerance(TablePath(kind, z.letters).c_str(), size, z.grade, &e));
+            }
+        }
+    }
+}
+
+// Every fit of the fit buttons, as a dimension text the rewrite recomputes from the shipped
+// tables (the codes keep the case of the caption: holes upper, shafts lower).
+TEST(Iso286Tables, EveryFitButtonIsRewritten) {
+    for (const ToleranceButton& b : FitButtons()) {
+        const std::string caption = b.caption;
+        const std::string hole = caption.substr(0, caption.find('/'));
+        const std::string shaft = caption.substr(caption.find('/') + 1);
+        const std::string line = hole + "(@++0.000@#@-+0.000@#)/" + shaft + "(@++0.000@#@-+0.000@#)";
+        for (double size : {25.0, 40.0, 100.0, 450.0}) {
+            SCOPED_TRACE(std::to_string(b.control) + " " + caption + " at " + std::to_string(size));
+            CString out;
+            ASSERT_TRUE(GC_UPDATE(IsoFolder().c_str(), size, line.c_str(), &out));
+            const std::string text = static_cast<LPCTSTR>(out);
+            EXPECT_EQ(text.rfind(hole + "(@+", 0), 0u) << text;
+            EXPECT_NE(text.find(")/" + shaft + "(@+"), std::string::npos) << text;
+        }
+    }
+    // The two fits the tables lacked, against ISO 286-2.
+    const struct {
+        const char* line;
+        const char* result;
+    } published[] = {
+        {"H6(@++0.000@#@-+0.000@#)/f5(@++0.000@#@-+0.000@#)", "H6(@++0.013@#@-+0.000@#)/f5(@+-0.020@#@--0.029@#)"},
+        {"H6(@++0.000@#@-+0.000@#)/t5(@++0.000@#@-+0.000@#)", "H6(@++0.013@#@-+0.000@#)/t5(@++0.050@#@-+0.041@#)"},
+    };
+    for (const auto& p : published) {
+        CString out;
+        ASSERT_TRUE(GC_UPDATE(IsoFolder().c_str(), 25, p.line, &out));
+        EXPECT_STREQ(out, p.result);
+    }
+}
+
+// The button tables themselves: as many buttons as the dialogs bind, each control number once.
+TEST(ZoneFitButtons, CountsAndControls) {
+    const struct {
+        const char* name;
+        const ToleranceButton* begin;
+        std::size_t size;
+        std::size_t expected;
+    } tables[] = {
+        {"zone", std::begin(orsel::kZoneButtons), std::size(orsel::kZoneButtons), 105},
+        {"hole basis", std::begin(orsel::kHoleBasisFitButtons), std::size(orsel::kHoleBasisFitButtons), 59},
+        {"shaft basis", std::begin(orsel::kShaftBasisFitButtons), std::size(orsel::kShaftBasisFitButtons), 47},
+    };
+    for (const auto& t : tables) {
+        SCOPED_TRACE(t.name);
+        EXPECT_EQ(t.size, t.expected);
+        std::set<int> controls;
+        for (std::size_t i = 0; i < t.size; ++i) {
+            EXPECT_TRUE(controls.insert(t.begin[i].control).second) << t.begin[i].control;
+            EXPECT_TRUE(i == 0 || t.begin[i].control > t.begin[i - 1].control) << t.begin[i].control;
+        }
+    }
 }
 
 

@@ -1,4 +1,6 @@
 // Reading .ttl tables and looking sizes and grades up.
+#include <climits>
+
 #include <gtest/gtest.h>
 
 #include "table_fixture.h"
@@ -56,6 +58,14 @@ const LookupCase kLookupCases[] = {
     {"cell after an empty one", "\"Basic Size\" 6 7 8\n0 - 3 \"\" \"10/0\" \"14/0\"\n", 1, 7, true, 0, 3, 10, 0},
     {"last cell after an empty one", "\"Basic Size\" 6 7 8\n0 - 3 \"\" \"10/0\" \"14/0\"\n", 1, 8, true, 0, 3, 14, 0},
     {"empty cell in the middle", "\"Basic Size\" 6 7 8\n0 - 3 \"6/0\" \"\" \"14/0\"\n", 1, 8, true, 0, 3, 14, 0},
+    // A header number that fits no int names no grade; its column keeps its place.
+    {"grade 1e30 names no grade", "\"Basic Size\" \"1e30\"\n0 - 3 \"1/0\"\n", 1, INT_MIN, false, 0, 0, 0, 0},
+    {"grade 1e30 keeps its column", "\"Basic Size\" 7 1e30 8\n0 - 3 \"10/0\" \"1/0\" \"14/0\"\n", 1, 8, true, 0, 3, 14, 0},
+    {"grade -1e30", "\"Basic Size\" -1e30 7\n0 - 3 \"1/0\" \"10/0\"\n", 1, 7, true, 0, 3, 10, 0},
+    {"grade nan", "\"Basic Size\" nan\n0 - 3 \"1/0\"\n", 1, 0, false, 0, 0, 0, 0},
+    {"largest int grade", "\"Basic Size\" 2147483647.9\n0 - 3 \"1/0\"\n", 1, INT_MAX, true, 0, 3, 1, 0},
+    {"one past the largest int", "\"Basic Size\" 2147483648\n0 - 3 \"1/0\"\n", 1, INT_MAX, false, 0, 0, 0, 0},
+    {"smallest int grade", "\"Basic Size\" -2147483648\n0 - 3 \"1/0\"\n", 1, INT_MIN, true, 0, 3, 1, 0},
     {"row with only an empty cell", "\"Basic Size\" 6\n0 - 3 \"\"\n3 - 6 \"8/0\"\n", 2, 6, false, 0, 0, 0, 0},
 };
 

@@ -4,6 +4,7 @@
 
 #include "test_support.h"
 #include "usersym/dxf_binding.h"
+#include "win/library.h"
 #include "win/user.h"
 
 using namespace usersym_test;
@@ -60,8 +61,10 @@ TEST(Binding, ImportNeedsTheLibrary) {
 }
 
 // Only a library that lacks a writer function says "fail"; a missing library says nothing.
+// Whatever was found, the library is not kept loaded.
 TEST(Binding, WriterFunctionsAreLookedUp) {
   DxfWriterBinding writer;
+  EXPECT_EQ(GetModuleHandleA(LibraryFolder() + "\\Curvon_64.dll"), nullptr);
   std::vector<win::user::Record> boxes = win::user::Records("msgbox");
 #if defined(USERSYM_VARIANT_partial)
   EXPECT_FALSE(writer.AllFound());

@@ -79,6 +79,30 @@ TEST(SymbolFolder, EachFolderKeepsItsOwnNames) {
   EXPECT_STREQ(list[2].file_name, "x.usf");
 }
 
+// Linked folders are listed but not entered: two links of a folder to itself would otherwise
+// make 2^40 folders of the index.
+TEST(SymbolFolder, LinkedFoldersAreNotEntered) {
+  std::string dir = FreshFolder("lib_links/user_symbol");
+  Touch(dir + "/a.usf");
+  std::filesystem::create_directory_symlink(dir, dir + "/self1");
+  std::filesystem::create_directory_symlink(".", dir + "/self2");
+  std::filesystem::create_directories(dir + "/real");
+  Touch(dir + "/real/r.usf");
+  std::filesystem::create_symlink(dir + "/a.usf", dir + "/b.usf");  // a linked file is listed
+
+  const std::string win = WinPath(dir) + "\\";
+  std::vector<SymbolFolderEntry> list = ListSymbolFolder(win.c_str());
+  ASSERT_EQ(list.size(), 5u);
+  const char* names[] = {"a.usf", "b.usf", "real", "self1", "self2"};
+  for (size_t i = 0; i < list.size(); ++i) EXPECT_STREQ(list[i].file_name, names[i]) << i;
+  EXPECT_EQ(list[2].children.size(), 1u);
+  for (size_t i : {3u, 4u}) {
+    EXPECT_TRUE(list[i].is_folder) << i;
+    EXPECT_TRUE(list[i].children.empty()) << i;
+  }
+  ASSERT_TRUE(WriteFolderXml(win.c_str(), WinPath(dir + "/../Folder.xml").c_str()));
+}
+
 TEST(SymbolFolder, MissingFolderListsNothing) {
   EXPECT_TRUE(ListSymbolFolder(WinPath(LibraryFolderLinux() + "/no_such_folder").c_str()).empty());
 }

@@ -61,6 +61,54 @@ TEST(ImportDxf, MapsTheLargerExtentOntoOne) {
   }
 }
 
+// A 2 x 1 symbol a million units out keeps its shape: 0..1 x 0..0.5, the circle in its place.
+// A rectangle drawn as one closed polyline comes in as its four lines.
+TEST(ImportDxf, FarAwayAndPolylineSymbolsKeepTheirShape) {
+  DrawingLibBinding binding;
+  UserSymbol s;
+  ASSERT_TRUE(s.ImportDxf(Dxf("far.dxf").c_str(), binding));
+  ASSERT_EQ(s.m_lines.size(), 4u);
+  const double ends[4][4] = {{0, 0, 1, 0}, {1, 0, 1, 0.5}, {1, 0.5, 0, 0.5}, {0, 0.5, 0, 0}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NEAR(s.m_lines[i].x1, ends[i][0], 1e-9) << i;
+    EXPECT_NEAR(s.m_lines[i].y1, ends[i][1], 1e-9) << i;
+    EXPECT_NEAR(s.m_lines[i].x2, ends[i][2], 1e-9) << i;
+    EXPECT_NEAR(s.m_lines[i].y2, ends[i][3], 1e-9) << i;
+  }
+  ASSERT_EQ(s.m_arcs.size(), 1u);
+  EXPECT_NEAR(s.m_arcs[0].cx, 0.265, 1e-9);
+  EXPECT_NEAR(s.m_arcs[0].cy, 0.235, 1e-9);
+  EXPECT_NEAR(s.m_arcs[0].radius, 0.125, 1e-9);
+
+  ASSERT_TRUE(s.ImportDxf(Dxf("rect_pline.dxf").c_str(), binding));
+  ASSERT_EQ(s.m_lines.size(), 4u);
+  EXPECT_TRUE(s.m_arcs.empty());
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_DOUBLE_EQ(s.m_lines[i].x1, ends[i][0]) << i;
+    EXPECT_DOUBLE_EQ(s.m_lines[i].y1, ends[i][1]) << i;
+    EXPECT_DOUBLE_EQ(s.m_lines[i].x2, ends[i][2]) << i;
+    EXPECT_DOUBLE_EQ(s.m_lines[i].y2, ends[i][3]) << i;
+  }
+}
+
+// A drawing whose extent is beyond the largest double (-1e308 to 1e308) still fills the unit
+// square.
+TEST(ImportDxf, ExtentBeyondTheLargestDoubleFillsTheUnitSquare) {
+  DrawingLibBinding binding;
+  UserSymbol s;
+  const std::string file = std::string(SUITE_SOURCE_DIR) + "/fuzz/corpus/dxf/extent_beyond_double.dxf";
+  ASSERT_TRUE(s.ImportDxf(WinPath(file).c_str(), binding));
+  ASSERT_EQ(s.m_lines.size(), 1u);
+  EXPECT_DOUBLE_EQ(s.m_lines[0].x1, 0);
+  EXPECT_DOUBLE_EQ(s.m_lines[0].x2, 1);
+  EXPECT_DOUBLE_EQ(s.m_lines[0].y1, 0.5);
+  EXPECT_DOUBLE_EQ(s.m_lines[0].y2, 0.5);
+  ASSERT_EQ(s.m_arcs.size(), 1u);
+  EXPECT_DOUBLE_EQ(s.m_arcs[0].cx, 0.5);
+  EXPECT_DOUBLE_EQ(s.m_arcs[0].cy, 0.5);
+  EXPECT_DOUBLE_EQ(s.m_arcs[0].radius, 0.5);
+}
+
 // Each import reads into a new drawing; the one before is destroyed.
 TEST(ImportDxf, ReplacesTheBindingsDrawing) {
   DrawingLibBinding binding;

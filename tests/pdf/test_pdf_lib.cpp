@@ -3,6 +3,7 @@
 #include "pdf/pdf_lib.h"
 
 #include "pdf_check.h"
+#include "test_support/files.h"
 
 #include <gtest/gtest.h>
 #include <qpdf/QPDF.hh>
@@ -11,8 +12,10 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -154,6 +157,31 @@ TEST_F(PdfLayer, TurnedPagesKeepTheirOrientation) {
   EXPECT_GT(img.MeanGrey(310, 0, 490, 1000), 250);
 }
 
+// A rotation is taken modulo a full turn, however large: 90 x 2^960 is a whole number of turns
+// and -270 is a quarter turn, so both pages land as in TurnedPagesKeepTheirOrientation.
+TEST_F(PdfLayer, RotationsOfAnySizeAreWholeTurns) {
+  std::string raw = Path("raw.pdf"), in = Path("in.pdf"), out = Path("out.pdf");
+  pdfcheck::MakePdf(raw, {{400, 200, "L"}, {200, 400, "R"}});
+  EditPages(raw, in, {{0, {}}, {90, {}}});
+  std::vector<int> pg = OpenAll(in);
+  char huge[64];
+  std::snprintf(huge, sizeof huge, "rotate=%.17g", std::ldexp(90.0, 960));
+  ASSERT_EQ(PDF_begin_document(p_, out.c_str(), 0, ""), 1) << PDF_get_errmsg(p_);
+  PDF_begin_page_ext(p_, 1000, 1000, "");
+  PDF_fit_pdi_page(p_, pg[0], 300, 100, "rotate=-270");
+  ASSERT_STREQ(PDF_get_errmsg(p_), "");
+  PDF_fit_pdi_page(p_, pg[1], 500, 500, huge);
+  ASSERT_STREQ(PDF_get_errmsg(p_), "") << huge;
+  PDF_end_page_ext(p_, "");
+  ASSERT_EQ(PDF_end_document(p_, ""), 1) << PDF_get_errmsg(p_);
+
+  pdfcheck::Raster img = pdfcheck::Render(out, 1, 36);
+  EXPECT_LT(img.MeanGrey(104, 104, 136, 136), 60);
+  EXPECT_GT(img.MeanGrey(104, 464, 136, 496), 200);
+  EXPECT_LT(img.MeanGrey(864, 664, 896, 696), 60);
+  EXPECT_GT(img.MeanGrey(504, 664, 536, 696), 200);
+}
+
 // Only the visible box is drawn: content outside the CropBox stays hidden.
 TEST_F(PdfLayer, DrawsOnlyTheVisibleBox) {
   std::string raw = Path("raw.pdf"), in = Path("in.pdf"), out = Path("out.pdf");
@@ -188,6 +216,109 @@ TEST_F(PdfLayer, ClosedInputsAreReadAtTheEnd) {
   auto text = pdfcheck::ReadWords(out);
   ASSERT_EQ(text.size(), 1u);
   EXPECT_NE(pdfcheck::FindWord(text[0], "KEEP"), nullptr);
+}
+
+// The output's version is at least that of each input, opened before or after the document
+// began.
+TEST_F(PdfLayer, OutputVersionCoversTheInputs) {
+  std::string raw = Path("raw.pdf"), in = Path("in17.pdf"), out = Path("out.pdf");
+  pdfcheck::MakePdf(raw, {{300, 300, "V"}});
+  {
+    QPDF q;
+    q.processFile(raw.c_str());
+    QPDFWriter w(q, in.c_str());
+    w.setMinimumPDFVersion("1.7");
+    w.write();
+  }
+  for (bool before : {true, false}) {
+    SCOPED_TRACE(before ? "opened before" : "opened after");
+    std::vector<int> pg;
+    if (before) pg = OpenAll(in);
+    ASSERT_EQ(PDF_begin_document(p_, out.c_str(), 0, ""), 1);
+    if (!before) pg = OpenAll(in);
+    PDF_begin_page_ext(p_, 400, 400, "");
+    PDF_fit_pdi_page(p_, pg[0], 50, 50, "");
+    PDF_end_page_ext(p_, "");
+    ASSERT_EQ(PDF_end_document(p_, ""), 1) << PDF_get_errmsg(p_);
+    std::ifstream f(out, std::ios::binary);
+    std::string header(8, '\0');
+    f.read(&header[0], 8);
+    EXPECT_EQ(header, "%PDF-1.7");
+  }
+}
+
+// More inputs than the process may hold open: those beyond the budget are opened for each read,
+// and every page still reaches the output.
+TEST_F(PdfLayer, InputsBeyondTheOpenFileLimit) {
+  const int kInputs = 100;
+  std::vector<std::string> inputs;
+  for (int i = 0; i < kInputs; ++i) {
+    inputs.push_back(Path("in" + std::to_string(i) + ".pdf"));
+    pdfcheck::MakePdf(inputs.back(), {{200, 200, "F" + std::to_string(i)}});
+  }
+  struct rlimit saved {};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+  struct rlimit low = saved;
+  low.rlim_cur = 64 + 8;  // room for 8 held inputs
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+  PDF_delete(p_);
+  p_ = PDF_new();
+  std::string out = Path("out.pdf");
+  int result = -1;
+  if (PDF_begin_document(p_, out.c_str(), 0, "") == 1) {
+    PDF_begin_page_ext(p_, 2000, 2000, "");
+    for (int i = 0; i < kInputs; ++i) {
+      int doc = PDF_open_pdi_document(p_, inputs[i].c_str(), 0, "");
+      EXPECT_NE(doc, -1) << i << " " << PDF_get_errmsg(p_);
+      int page = PDF_open_pdi_page(p_, doc, 1, "");
+      PDF_fit_pdi_page(p_, page, (i % 10) * 200, (i / 10) * 200, "");
+    }
+    PDF_end_page_ext(p_, "");
+    result = PDF_end_document(p_, "");
+  }
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+  ASSERT_EQ(result, 1) << PDF_get_errmsg(p_);
+  EXPECT_TRUE(pdfcheck::QpdfCheck(out));
+  auto text = pdfcheck::ReadWords(out);
+  ASSERT_EQ(text.size(), 1u);
+  for (int i = 0; i < kInputs; ++i)
+    EXPECT_NE(pdfcheck::FindWord(text[0], "F" + std::to_string(i)), nullptr) << i;
+}
+
+// Damaged inputs are read through qpdf's recovery: a wrong offset of the cross-reference table,
+// a file cut off before "startxref", and one without its cross-reference table.
+TEST_F(PdfLayer, DamagedInputsAreRecovered) {
+  std::string good = Path("good.pdf");
+  pdfcheck::MakePdf(good, {{300, 300, "FIRST"}, {300, 300, "SECOND"}});
+  std::string bytes = test_support::ReadFile(good);
+  size_t startxref = bytes.rfind("startxref");
+  ASSERT_NE(startxref, std::string::npos);
+  std::string wrong_offset = bytes;
+  size_t digits = wrong_offset.find_first_of("0123456789", startxref);
+  wrong_offset[digits] = wrong_offset[digits] == '1' ? '2' : '1';
+  std::string cut = bytes.substr(0, startxref);
+  size_t xref = bytes.rfind("xref\n0 "), trailer = bytes.rfind("trailer");
+  ASSERT_TRUE(xref != std::string::npos && trailer != std::string::npos && xref < trailer);
+  std::string no_xref = bytes.substr(0, xref) + bytes.substr(trailer);
+  for (const auto& [name, text] : {std::make_pair("wrong xref offset", wrong_offset),
+                                   std::make_pair("cut", cut), std::make_pair("no xref", no_xref)}) {
+    SCOPED_TRACE(name);
+    std::string in = Path("damaged.pdf"), out = Path("out.pdf");
+    test_support::WriteFile(in, text);
+    std::vector<int> pg = OpenAll(in);
+    ASSERT_EQ(pg.size(), 2u);
+    ASSERT_EQ(PDF_begin_document(p_, out.c_str(), 0, ""), 1);
+    PDF_begin_page_ext(p_, 700, 400, "");
+    PDF_fit_pdi_page(p_, pg[0], 50, 50, "");
+    PDF_fit_pdi_page(p_, pg[1], 350, 50, "");
+    PDF_end_page_ext(p_, "");
+    ASSERT_EQ(PDF_end_document(p_, ""), 1) << PDF_get_errmsg(p_);
+    EXPECT_TRUE(pdfcheck::QpdfCheck(out));
+    auto words = pdfcheck::ReadWords(out);
+    ASSERT_EQ(words.size(), 1u);
+    EXPECT_NE(pdfcheck::FindWord(words[0], "FIRST"), nullptr);
+    EXPECT_NE(pdfcheck::FindWord(words[0], "SECOND"), nullptr);
+  }
 }
 
 // A page drawn by several content streams, and a page placed twice.

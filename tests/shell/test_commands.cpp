@@ -22,26 +22,31 @@ TEST_F(DravikSession, BomPtcWithoutAnyModelShowsTheDrawingCheck) {
   EXPECT_EQ(MessageBoxTexts(), std::vector<std::string>{"请在工程图下进行操作"});
 }
 
+// In a drawing every command but USER_MDL_RECORD is offered and runs. Pinned here is what the actions
+// give of their own: their fixed answers, the status text each shows last, the regeneration after
+// the alignments, and no drawing check. What the dialogs and tools behind them show or answer (BASE
+// answers with its datum tool) is tested with those dialogs and tools.
 TEST_F(DravikSession, EveryCommandRunsInADrawing) {
   Start();
   ProMdl drawing = host::NewModel("DRW1", KIT_MDL_DRAWING);
   host::Activate(drawing);
+  constexpr int kNotPinned = -99;
   struct Case {
     const char* command;
     host::RunStatus status;
-    int result;
-    const char* message;  // status text shown, or null
+    int result;  // the action's own answer, or kNotPinned (not run, or its tool's answer)
+    const char* status_text;  // shown last, or null
   };
   const Case cases[] = {
       {"USER_BOM_SORT", host::RunStatus::kRan, 0, "单层形位公差标注"},
       {"USER_BOM_ALIGN_H", host::RunStatus::kRan, 0, nullptr},
       {"USER_BOM_ALIGN_V", host::RunStatus::kRan, 0, nullptr},
       {"USER_PDF_MERGE", host::RunStatus::kRan, 1, nullptr},
-      {"USER_MDL_RECORD", host::RunStatus::kUnavailable, 0, nullptr},
+      {"USER_MDL_RECORD", host::RunStatus::kUnavailable, kNotPinned, nullptr},
       {"JOB_NEW_WELD", host::RunStatus::kRan, 0, "焊缝标注"},
       {"BOM_PTC", host::RunStatus::kRan, 0, "bom排序"},
       {"USER_SYM", host::RunStatus::kRan, 0, nullptr},
-      {"BASE", host::RunStatus::kRan, 0, nullptr},
+      {"BASE", host::RunStatus::kRan, kNotPinned, nullptr},
       {"FormatBarCode", host::RunStatus::kRan, 0, nullptr},
       {"USER_BOM_AUTOPLACE", host::RunStatus::kRan, 1, nullptr},
       {"USER_MAP_KEY", host::RunStatus::kRan, 0, nullptr},
@@ -51,15 +56,17 @@ TEST_F(DravikSession, EveryCommandRunsInADrawing) {
   };
   for (const Case& c : cases) {
     ProMessageClear();
-    int result = 0;
+    int result = kNotPinned;
     EXPECT_EQ(host::RunCommand(c.command, &result), c.status) << c.command;
-    EXPECT_EQ(result, c.result) << c.command;
-    if (c.message)
-      EXPECT_EQ(host::MessageLines(), std::vector<std::string>{c.message}) << c.command;
-    else
-      EXPECT_TRUE(host::MessageLines().empty()) << c.command;
+    if (c.result != kNotPinned) {
+      EXPECT_EQ(result, c.result) << c.command;
+    }
+    if (c.status_text) {
+      ASSERT_FALSE(host::MessageLines().empty()) << c.command;
+      EXPECT_EQ(host::MessageLines().back(), c.status_text) << c.command;
+    }
   }
-  EXPECT_TRUE(MessageBoxTexts().empty());
+  for (const std::string& text : MessageBoxTexts()) EXPECT_NE(text, "请在工程图下进行操作");
   // The alignment commands regenerate the current drawing.
   int regenerations = 0;
   for (const auto& line : host::CallLog())

@@ -47,18 +47,18 @@ TEST_F(ArrowStyle, TheNamedBalloonsGetFilledDots) {
   ASSERT_EQ(buffer.size(), 2u);
   EXPECT_EQ(buffer[0].id, 100);
   EXPECT_EQ(buffer[1].id, 101);
-  EXPECT_EQ(host::PendingMacros(), 1);
+  EXPECT_EQ(host::PendingMacros().size(), 1u);
   EXPECT_EQ(Ends(drawing_)[100], "arrow;arrow;");
   EXPECT_EQ(host::RunMacros(), 1);
   EXPECT_EQ(Ends(drawing_), (std::map<int, std::string>{{100, "filled_dot;filled_dot;"}, {101, "filled_dot;filled_dot;"}}));
   EXPECT_EQ(host::Notes(drawing_)[0].leaders[0].end, "arrow");
-  EXPECT_EQ(host::MacroLog().back(), "ProCmdDtlArwStlFilledDot: 2 items");
+  EXPECT_EQ(host::MacroEffects().back(), "ProCmdDtlArwStlFilledDot: 2 items");
 
   // No ids: the buffer is emptied and the macro still runs, on nothing.
   EXPECT_TRUE(SetArrowStyleFilledDot(drawing_, {}));
   EXPECT_TRUE(host::SelectionBuffer().empty());
   EXPECT_EQ(host::RunMacros(), 1);
-  EXPECT_EQ(host::MacroLog().back(), "ProCmdDtlArwStlFilledDot: 0 items");
+  EXPECT_EQ(host::MacroEffects().back(), "ProCmdDtlArwStlFilledDot: 0 items");
 }
 
 }  // namespace

@@ -122,9 +122,7 @@ TEST_F(BomFlow, AMacroWithoutItsPickIsAborted) {
   ASSERT_EQ(ProMacroLoad(kFixIndex), PRO_TK_NO_ERROR);
   EXPECT_EQ(host::RunMacros(), 1);
   EXPECT_FALSE(host::Tables(drawing_)[0].fixed);
-  std::vector<std::string> log = host::MacroLog();
-  ASSERT_EQ(log.size(), 2u);
-  EXPECT_EQ(log[1], "aborted: no pick");
+  EXPECT_EQ(host::MacroEffects(), std::vector<std::string>{"aborted: no pick"});
 }
 
 }  // namespace

@@ -184,6 +184,8 @@ TEST_F(FileTest, FolderListing) {
   wintest::WriteFile(dir / "u/a_x", "");
   wintest::WriteFile(dir / u8"u/乗.usf", "");
   std::filesystem::create_directories(dir / "u/Sub");
+  std::filesystem::create_directory_symlink(dir / "u/Sub", dir / "u/Sub_link");
+  std::filesystem::create_symlink(dir / "u/b.usf", dir / "u/b_link.usf");
 
   std::vector<std::string> names;
   WIN32_FIND_DATAA data;
@@ -198,10 +200,20 @@ TEST_F(FileTest, FolderListing) {
       EXPECT_FALSE(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
       EXPECT_EQ(data.nFileSizeLow, 2u);
     }
+    // Links are what they point at, and reparse points.
+    const bool link = names.back() == "Sub_link" || names.back() == "b_link.usf";
+    EXPECT_EQ((data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0, link) << names.back();
+    if (names.back() == "Sub_link") {
+      EXPECT_TRUE(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+    }
+    if (names.back() == "b_link.usf") {
+      EXPECT_EQ(data.nFileSizeLow, 2u);
+    }
   } while (FindNextFileA(h, &data));
   EXPECT_TRUE(FindClose(h));
   // Case-insensitive name order; GBK names as GBK bytes.
-  const std::vector<std::string> want = {".", "..", "a_x", "b.usf", "b.usf.2", "C.dxf", "Sub", "乗.usf"};
+  const std::vector<std::string> want = {".",     "..",  "a_x", "b.usf",    "b.usf.2",
+                                         "b_link.usf", "C.dxf", "Sub", "Sub_link", "乗.usf"};
   EXPECT_EQ(names, want);
 
   names.clear();
@@ -211,11 +223,11 @@ TEST_F(FileTest, FolderListing) {
     names.push_back(data.cFileName);
   } while (FindNextFileA(h, &data));
   FindClose(h);
-  EXPECT_EQ(names, (std::vector<std::string>{"b.usf", "乗.usf"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"b.usf", "b_link.usf", "乗.usf"}));
 
   EXPECT_EQ(FindFirstFileA("c:\\missing\\*.*", &data), INVALID_HANDLE_VALUE);
   EXPECT_EQ(FindFirstFileA("c:\\u\\*.pdf", &data), INVALID_HANDLE_VALUE);
-  EXPECT_EQ(win::ListDirectory("c:\\u").size(), 6u);
+  EXPECT_EQ(win::ListDirectory("c:\\u").size(), 8u);
   EXPECT_TRUE(win::ListDirectory("c:\\missing").empty());
 }
 

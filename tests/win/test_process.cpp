@@ -140,3 +140,31 @@ TEST_F(ProcessTest, ShellVerbsOnDocumentsAreLogged) {
 }
 
 }  // namespace
+
+namespace {
+
+std::uint64_t Units(const FILETIME& ft) {
+  return (static_cast<std::uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+}
+
+}  // namespace
+
+// Only the calling thread's times are answered; they never go back and they grow with work.
+TEST(ThreadTimes, CallingThreadOnlyAndGrowingWithWork) {
+  FILETIME creation, exit, kernel, user;
+  EXPECT_FALSE(GetThreadTimes(nullptr, &creation, &exit, &kernel, &user));
+  EXPECT_FALSE(GetThreadTimes(GetCurrentThread(), &creation, &exit, nullptr, &user));
+  ASSERT_TRUE(GetThreadTimes(GetCurrentThread(), &creation, &exit, &kernel, &user));
+  EXPECT_EQ(Units(creation), 0u);
+  EXPECT_EQ(Units(exit), 0u);
+  const std::uint64_t start = Units(kernel) + Units(user);
+  std::uint64_t last = start;
+  volatile std::uint64_t sink = 0;
+  while (last - start < 200000) {  // 20 ms of CPU time
+    for (int i = 0; i < 100000; ++i) sink = sink + i;
+    ASSERT_TRUE(GetThreadTimes(GetCurrentThread(), &creation, &exit, &kernel, &user));
+    const std::uint64_t now = Units(kernel) + Units(user);
+    ASSERT_GE(now, last);
+    last = now;
+  }
+}

@@ -1,3 +1,4 @@
+#include "win/codepage.h"
 #include "win/debug.h"
 #include "win/hook.h"
 #include "win/msgbox.h"
@@ -118,6 +119,27 @@ TEST(ScriptedUser, KeysAndAdvancesAreTakenByTheRunningLoop) {
   EXPECT_EQ(user.pending(), 1u);  // the message box answer waits for its box
 }
 
+// The class of the window in front at each key release.
+std::vector<std::string> g_fronts;
+
+LRESULT CALLBACK FrontHook(int code, WPARAM wparam, LPARAM lparam) {
+  char cls[64] = "";
+  if (wparam == WM_KEYUP && GetClassNameA(GetForegroundWindow(), cls, sizeof cls) >= 0) g_fronts.push_back(cls);
+  return CallNextHookEx(nullptr, code, wparam, lparam);
+}
+
+TEST(ScriptedUser, KeysOfAModalLoopHaveItsDialogInFront) {
+  win::Reset();  // no hook or key of a test before
+  SetWindowsHookExA(WH_KEYBOARD_LL, FrontHook, nullptr, 0);
+  HWND dialog = win::CreateWindowHandle("#32770", "IDD_KEYMAP");
+  win::test::User user;
+  user.key('A').key('B', false, false, false, win::OtherThreadWindow());
+  while (win::user::PlayKeyOrAdvance(dialog)) {
+  }
+  EXPECT_EQ(g_fronts, (std::vector<std::string>{"#32770", "OtherApplication"}));
+  EXPECT_EQ(GetForegroundWindow(), nullptr);  // in front for the hand only
+}
+
 TEST(ScriptedUser, ResetStartsACleanSession) {
   win::test::User user;
   user.msgbox(IDOK);
@@ -155,6 +177,28 @@ TEST(Traces, KeptInOrderAndEchoedOnDemand) {
   EXPECT_EQ(echoed, u8"[trace] 技术条件\n");  // converted for the terminal
   win::ClearDebugTraces();
   EXPECT_TRUE(win::DebugTraces().empty());
+}
+
+// The log keeps the most recent traces, each cut to its first bytes without splitting a GBK pair;
+// the echo still gets every trace whole.
+TEST(Traces, LogIsBoundedAndTheEchoGetsEverything) {
+  win::ClearDebugTraces();
+  for (std::size_t i = 0; i < win::kKeptTraces + 5; ++i) OutputDebugStringA(("line " + std::to_string(i)).c_str());
+  std::vector<std::string> traces = win::DebugTraces();
+  ASSERT_EQ(traces.size(), win::kKeptTraces);
+  EXPECT_EQ(traces.front(), "line 5");
+  EXPECT_EQ(traces.back(), "line " + std::to_string(win::kKeptTraces + 4));
+
+  std::string long_text = "x";
+  while (long_text.size() < 3 * win::kKeptTraceBytes / 2) long_text += "齿";  // one byte, then GBK pairs
+  win::SetTraceEcho(true);
+  testing::internal::CaptureStderr();
+  OutputDebugStringA(long_text.c_str());
+  std::string echoed = testing::internal::GetCapturedStderr();
+  win::SetTraceEcho(false);
+  EXPECT_EQ(win::DebugTraces().back(), long_text.substr(0, win::kKeptTraceBytes - 1));
+  EXPECT_EQ(echoed, "[trace] " + win::GbkToUtf8(long_text) + "\n");
+  EXPECT_EQ(win::DebugTraces().size(), win::kKeptTraces);
 }
 
 }  // namespace

@@ -190,6 +190,30 @@ TEST(XmlAttrib, SpliceShiftsFollowingElementsAndGrowsAncestors) {
   EXPECT_EQ(doc.GetRecord(r)->EndTagLength(), 4);
 }
 
+// A text assigned without a parse leaves the records as they were; those that lie outside the
+// new text are neither read nor written.
+TEST(XmlAttrib, RecordsOutsideAnAssignedTextAreLeftAlone) {
+  CXmlDoc doc;
+  Parsed(doc, "<r><a/><b/></r>");
+  const int r = doc.GetRecord(0)->first_child;
+  const int a = doc.GetRecord(r)->first_child;
+  const int b = doc.GetRecord(a)->next_sibling;
+  ASSERT_TRUE(doc.SetCurrentElement(a));
+  ASSERT_TRUE(doc.SetAttrib("k", "v"));
+  EXPECT_EQ(doc.GetRecord(b)->start, 13);
+  doc.m_doc_text = "<r/>";
+  EXPECT_EQ(doc.GetRecord(b)->start, 13);
+  ASSERT_TRUE(doc.SetCurrentElement(b));
+  EXPECT_FALSE(doc.SetAttrib("x", "1"));
+  EXPECT_EQ(Bytes(doc.GetAttrib("x")), "");
+  EXPECT_EQ(Bytes(doc.GetTagName(b)), "");
+  EXPECT_FALSE(doc.AddElement("z", CXmlDoc::XML_CHILD));
+  EXPECT_EQ(Bytes(doc.m_doc_text), "<r/>");
+  doc.m_result.Empty();
+  EXPECT_TRUE(doc.ParseDocument());
+  EXPECT_EQ(Tree(doc), "r");
+}
+
 TEST(XmlAttrib, StartTagLimitRefusesTheSplice) {
   CXmlDoc doc;
   Parsed(doc, "<a/>");
@@ -270,21 +294,6 @@ TEST(XmlAdd, LayoutOfNestedDocuments) {
   EXPECT_TRUE(child.m_doc_text.IsEmpty());
 }
 
-// Records kept in step by splices must equal those of a fresh parse of the same text.
-void ExpectSameTree(const CXmlDoc& edited, int e, const CXmlDoc& fresh, int f) {
-  ASSERT_EQ(!e, !f);
-  for (; e && f; e = edited.GetRecord(e)->next_sibling, f = fresh.GetRecord(f)->next_sibling) {
-    const CXmlDoc::ElemRecord* a = edited.GetRecord(e);
-    const CXmlDoc::ElemRecord* b = fresh.GetRecord(f);
-    ASSERT_EQ(a->start, b->start);
-    ASSERT_EQ(a->length, b->length);
-    ASSERT_EQ(a->tag_lengths, b->tag_lengths);
-    ASSERT_EQ(a->level_flags, b->level_flags);
-    ExpectSameTree(edited, a->first_child, fresh, b->first_child);
-    ASSERT_EQ(!a->next_sibling, !b->next_sibling);
-  }
-}
-
 TEST(XmlAdd, ManySplicesMatchAReparse) {
   std::mt19937 rng(20240611);
   CXmlDoc doc;
@@ -318,12 +327,10 @@ TEST(XmlAdd, ManySplicesMatchAReparse) {
         }
     }
   }
+  xmltest::ExpectRecordsOfAReparse(doc);
   CXmlDoc fresh;
   fresh.m_doc_text = doc.m_doc_text;
-  ASSERT_TRUE(fresh.ParseDocument());
-  EXPECT_EQ(fresh.GetRecordCount(), doc.GetRecordCount());
-  EXPECT_EQ(doc.GetRecord(0)->length, doc.m_doc_text.GetLength());
-  ExpectSameTree(doc, doc.GetRecord(0)->first_child, fresh, fresh.GetRecord(0)->first_child);
+  EXPECT_TRUE(fresh.ParseDocument());
   EXPECT_EQ(Tree(doc), Tree(fresh));
 }
 
@@ -357,6 +364,29 @@ TEST(XmlFiles, ByteForByteAndErrors) {
   EXPECT_EQ(Bytes(missing.m_result), "No such file or directory");
   EXPECT_FALSE(CXmlDoc::SaveStringToFile("/dev/full", CString("x"), missing.m_result, missing.m_doc_flags));
   EXPECT_EQ(Bytes(missing.m_result), "No space left on device");
+}
+
+// Files of every size read whole: larger than any read step, and files whose size the system
+// does not know beforehand (a /proc file reports 0 bytes).
+TEST(XmlFiles, LoadReadsWhateverTheSizeSays) {
+  std::mt19937 rng(5);
+  std::string big(300000, '\0');
+  for (char& c : big) c = static_cast<char>(rng());
+  std::string path = xmltest::ScratchPath("big.bin");
+  xmltest::WriteFile(path, big);
+  CXmlDoc doc;
+  ASSERT_TRUE(CXmlDoc::LoadFileToString(path.c_str(), doc.m_doc_text, doc.m_result, doc.m_doc_flags));
+  EXPECT_EQ(Bytes(doc.m_doc_text), big);
+  EXPECT_EQ(Bytes(doc.m_result), "300000 bytes");
+  std::remove(path.c_str());
+
+  const std::string expected = xmltest::ReadFile("/proc/self/cmdline");
+  ASSERT_FALSE(expected.empty());
+  CString text, result;
+  int flags = 0;
+  ASSERT_TRUE(CXmlDoc::LoadFileToString("/proc/self/cmdline", text, result, flags));
+  EXPECT_EQ(Bytes(text), expected);
+  EXPECT_EQ(Bytes(result), std::to_string(expected.size()) + " bytes");
 }
 
 TEST(XmlFiles, WindowsFormPaths) {

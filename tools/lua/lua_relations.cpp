@@ -4,7 +4,8 @@
 //
 // A relation comes with a model, and a model may come from anyone, so every call into a state
 // is protected and bounded: each state's memory is capped, a run stops after an instruction
-// limit, precompiled chunks are refused, and every callback leaves the state's stack as it
+// limit or a CPU-time limit, whichever comes first (a few instructions on long strings can take
+// hours well within the instruction limit), precompiled chunks are refused, and every callback leaves the state's stack as it
 // found it.
 //
 // Only the core of Lua is used (lua.h, no lauxlib): the static C++ build of Lua is linked into
@@ -14,6 +15,7 @@
 #include <lua.hpp>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +24,7 @@
 
 #include "win/codepage.h"
 #include "win/file.h"
+#include "win/process.h"
 
 namespace {
 
@@ -34,6 +37,7 @@ LuaStateMap* g_lua_states = nullptr;
 struct StateBudget {
   std::size_t used = 0;   // bytes held by the state
   long instructions = 0;  // instructions run by the current call
+  std::uint64_t cpu_deadline = UINT64_MAX;  // thread CPU time at which the current call stops
 };
 
 constexpr int kHookEvery = 1000;  // instructions between two count-hook calls
@@ -58,11 +62,25 @@ StateBudget* BudgetOf(lua_State* L) {
   return static_cast<StateBudget*>(ud);
 }
 
+// CPU time of the calling thread in 100 ns units (0 when it cannot be read: no time limit then).
+std::uint64_t ThreadCpuTime() {
+  FILETIME creation, exit, kernel, user;
+  if (!GetThreadTimes(GetCurrentThread(), &creation, &exit, &kernel, &user)) return 0;
+  auto units = [](const FILETIME& ft) {
+    return (static_cast<std::uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+  };
+  return units(kernel) + units(user);
+}
+
 void CountHook(lua_State* L, lua_Debug*) {
   StateBudget* budget = BudgetOf(L);
   budget->instructions += kHookEvery;
   if (budget->instructions > kLuaInstructionLimit) {
     lua_pushliteral(L, "instruction limit reached");
+    lua_error(L);
+  }
+  if (ThreadCpuTime() > budget->cpu_deadline) {
+    lua_pushliteral(L, "time limit reached");
     lua_error(L);
   }
 }
@@ -254,7 +272,9 @@ int LoadSourceString(lua_State* L, const std::string& source) {
 template <typename Load>
 int Run(lua_State* L, Load load) {
   if (!L) return 1;
-  BudgetOf(L)->instructions = 0;
+  StateBudget* budget = BudgetOf(L);
+  budget->instructions = 0;
+  budget->cpu_deadline = ThreadCpuTime() + static_cast<std::uint64_t>(kLuaCpuTimeLimitMs) * 10000u;
   int status = load();
   if (status == 0) status = lua_pcall(L, 0, LUA_MULTRET, 0);
   if (status != 0) lua_cpcall(L, CollectGarbage, nullptr);

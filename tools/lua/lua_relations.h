@@ -33,7 +33,8 @@ class LuaStates {
   LuaStates& operator=(const LuaStates&) = delete;
 };
 
-// Limits of every state: the memory it may hold, and the virtual-machine instructions one call
-// of lua_run_cmd or lua_run_file may run.
+// Limits of every state: the memory it may hold, and the virtual-machine instructions and the CPU
+// time (of the calling thread, in milliseconds) one call of lua_run_cmd or lua_run_file may use.
 constexpr std::size_t kLuaStateMemoryLimit = 32u << 20;
 constexpr long kLuaInstructionLimit = 100000000;
+constexpr long kLuaCpuTimeLimitMs = 2000;

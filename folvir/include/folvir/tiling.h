@@ -49,8 +49,8 @@ struct TilePage {
   bool rotate;
 };
 
-// One page placed: the point and rotation handed to the page placement, and the box the
-// placed page covers.
+// One page placed: the point and rotation handed to the page placement, the box the placed
+// page covers, and the slot it was given.
 struct Placement {
   std::size_t page;  // index into the page list
   int sheet;
@@ -58,6 +58,7 @@ struct Placement {
   double y;
   bool rotate;       // turned by 90 degrees counter-clockwise about (x, y)
   double left, bottom, right, top;
+  double slot_x, slot_y, slot_width, slot_height;
 };
 
 // Places every page in its slot, in placement order. sheets receives the sheet count.
@@ -65,21 +66,25 @@ std::vector<Placement> PlaceTiles(const std::vector<TilePage>& pages, bool conti
                                   int* sheets);
 
 // One output page: its size and the tiles on it. Every tile is placed at
-// ((x - shift_x) * scale, (y - shift_y) * scale) and scaled by scale, so that the layout with
-// its gaps lies within the page.
+// ((x - shift_x) * scale, (y - shift_y) * scale) and scaled by scale, the factor of the job.
 struct OutputPage {
   int sheet;
   double width;
   double height;
-  double scale;
   double shift_x;
   double shift_y;
   std::vector<Placement> tiles;
 };
 
-// The output pages of a tiling: one per sheet, or one tall page with continuous paper. Empty
-// when there is no page.
-std::vector<OutputPage> LayoutPages(const std::vector<TilePage>& pages, bool continuous,
-                                    double gap);
+// The output pages of a tiling, one per sheet or one tall page with continuous paper, and the
+// one factor by which the whole job is scaled: the smallest that any of its pages needs so
+// that its tiles, the gaps beyond them and the origin lie within it. A page that fits its slot
+// within the size tolerance counts as its slot, so with no gap the factor is exactly 1 unless
+// a page is larger than A0. No output page when there is no page.
+struct JobLayout {
+  double scale = 1.0;
+  std::vector<OutputPage> pages;
+};
+JobLayout LayoutPages(const std::vector<TilePage>& pages, bool continuous, double gap);
 
 }  // namespace folvir

@@ -1,9 +1,33 @@
 #include "pdfconf/pdf_conf.h"
 
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "xml/xml_doc.h"
+#include "xml/xml_doc.h"
 #include "xml/xml_values.h"
+
+namespace {
+
+const char kFilePath[] = "file_path";
+
+// The index i of an attribute named "file_path%d" (i >= 0); -1 for any other name.
+int FilePathIndex(const CString& name) {
+  const char* s = name;
+  const size_t prefix = sizeof kFilePath - 1;
+  if (std::strncmp(s, kFilePath, prefix) != 0) return -1;
+  s += prefix;
+  if (!*s || (*s == '0' && s[1])) return -1;
+  int index = 0, digits = 0;
+  for (; *s; ++s) {
+    if (*s < '0' || *s > '9' || ++digits > 9) return -1;
+    index = index * 10 + (*s - '0');
+  }
+  return index;
+}
+
+}  // namespace
 
 bool WritePdfConfigure(const pdf_configure& rec, const char* path) {
   CXmlDoc doc;
@@ -20,14 +44,35 @@ bool WritePdfConfigure(const pdf_configure& rec, const char* path) {
   doc.EnterElement();
   int papers = doc.GetCurrentElement();
   doc.SetElementAttrib(papers, "paper_size", XmlIntText(static_cast<int>(rec.m_file_paths.size())));
-  for (size_t i = 0; i < rec.m_file_paths.size(); ++i) {
-    CString name;
-    name.Format("file_path%d", static_cast<int>(i));
-    doc.SetElementAttrib(papers, name, rec.m_file_paths[i]);
-  }
   doc.LeaveElement();
 
-  return CXmlDoc::SaveStringToFile(path, doc.m_doc_text, doc.m_result, doc.m_doc_flags);
+  // The sheet files go into the tag of papers in one piece, in the form SetElementAttrib
+  // appends an attribute in: set one by one, each would scan the growing tag and move the
+  // text behind it again.
+  const CXmlDoc::ElemRecord* r = doc.GetRecord(papers);
+  const CString& built = doc.m_doc_text;
+  const char* t = built;
+  const int at = r ? r->start + r->StartTagLength() - 2 : -1;  // the "/>" of <papers .../>
+  if (at < 0 || std::strncmp(t + at, "/>", 2) != 0) return false;
+  std::string files;
+  for (size_t i = 0; i < rec.m_file_paths.size(); ++i) {
+    CString value = CXmlDoc::EscapeXmlText(rec.m_file_paths[i]);
+    files += ' ';
+    files += kFilePath;
+    files += std::to_string(i);
+    files += "=\"";
+    files.append(static_cast<const char*>(value), static_cast<size_t>(value.GetLength()));
+    files += '"';
+  }
+  // A tag longer than the XML class reads could not be read back.
+  if (static_cast<size_t>(r->StartTagLength()) + files.size() > CXmlDoc::kMaxStartTag) return false;
+  std::string text;
+  text.reserve(static_cast<size_t>(built.GetLength()) + files.size());
+  text.append(t, static_cast<size_t>(at));
+  text += files;
+  text.append(t + at, static_cast<size_t>(built.GetLength() - at));
+  return CXmlDoc::SaveStringToFile(path, CString(text.data(), static_cast<int>(text.size())),
+                                   doc.m_result, doc.m_doc_flags);
 }
 
 bool ReadPdfConfigure(const char* path, pdf_configure* rec) {
@@ -53,11 +98,15 @@ bool ReadPdfConfigure(const char* path, pdf_configure* rec) {
     int count = XmlToInt(count_text);
     std::printf("mk.GetAttrib(\"paper_size\")=%s\n", static_cast<const char*>(count_text));
     if (count > kMaxPdfConfSheets) return false;
-    r.m_file_paths.clear();
-    for (int i = 0; i < count; ++i) {
-      CString name;
-      name.Format("file_path%d", i);
-      r.m_file_paths.push_back(doc.GetAttrib(name));
+    // "file_path%d" for 0 to count - 1, read in one pass over the attributes; one that is
+    // missing reads as empty, and of a name given twice the first counts, as GetAttrib reads.
+    r.m_file_paths.assign(static_cast<size_t>(count > 0 ? count : 0), CString());
+    std::vector<bool> seen(r.m_file_paths.size());
+    for (const CXmlDoc::Attrib& a : doc.GetElementAttribs(doc.GetCurrentElement())) {
+      int index = FilePathIndex(a.name);
+      if (index < 0 || index >= count || seen[static_cast<size_t>(index)]) continue;
+      seen[static_cast<size_t>(index)] = true;
+      r.m_file_paths[static_cast<size_t>(index)] = a.value;
     }
     doc.LeaveElement();
   }

@@ -4,32 +4,32 @@
 
 namespace orsel::detail {
 
-namespace {
-
-// Each double-byte character becomes two bytes that no pattern of ours matches, so offsets stay.
 std::string MaskDoubleByte(const std::string& text) {
     std::string masked = text;
     for (std::size_t i = 0; i < masked.size(); ++i) {
         if (win::IsGbkLeadByte(static_cast<unsigned char>(masked[i])) && i + 1 < masked.size()) {
-            masked[i] = '\x01';
-            masked[i + 1] = '\x01';
+            masked[i] = kMaskedByte;
+            masked[i + 1] = kMaskedByte;
             ++i;
         }
     }
     return masked;
 }
 
-}  // namespace
-
-std::vector<TextMatch> FindAllGbk(const std::string& text, const std::regex& pattern) {
+std::vector<TextMatch> FindAllGbk(const std::string& text, PatternSearch pattern) {
     std::vector<TextMatch> found;
     const std::string masked = MaskDoubleByte(text);
-    auto it = std::sregex_iterator(masked.begin(), masked.end(), pattern);
-    for (; it != std::sregex_iterator(); ++it) {
-        if (it->length(0) == 0) continue;
-        found.push_back({static_cast<std::size_t>(it->position(0)), static_cast<std::size_t>(it->length(0))});
+    TextMatch m;
+    for (std::size_t from = 0; from < masked.size() && pattern(masked, from, &m); from = m.end()) {
+        if (m.length == 0) break;  // none of our patterns matches empty text
+        found.push_back(m);
     }
     return found;
+}
+
+bool FindFirstGbk(const std::string& text, PatternSearch pattern, TextMatch* match) {
+    const std::string masked = MaskDoubleByte(text);
+    return pattern(masked, 0, match) && match->length > 0;
 }
 
 std::string TrimBlanks(const std::string& text) {

@@ -1,5 +1,6 @@
 #include "table_file.h"
 
+#include <climits>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -41,6 +42,26 @@ bool ReadTableLines(const char* windowsPath, std::vector<std::string>* lines) {
 double AtofC(const std::string& text) {
     static const locale_t c_locale = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(0));
     return strtod_l(text.c_str(), nullptr, c_locale);
+}
+
+bool TruncateToInt(double value, int* out) {
+    // Both bounds are exact doubles; NaN fails both comparisons.
+    if (!(value > static_cast<double>(INT_MIN) - 1.0 && value < static_cast<double>(INT_MAX) + 1.0)) return false;
+    *out = static_cast<int>(value);
+    return true;
+}
+
+bool DigitsToInt(const std::string& digits, int* out) {
+    if (digits.empty()) return false;
+    int value = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return false;
+        const int digit = c - '0';
+        if (value > (INT_MAX - digit) / 10) return false;
+        value = value * 10 + digit;
+    }
+    *out = value;
+    return true;
 }
 
 }  // namespace orsel::detail

@@ -1,4 +1,5 @@
-// The one place where tolerance tables are opened: Windows path in, lines out.
+// The one place where tolerance tables are opened (Windows path in, lines out), and the numbers
+// read from tables and zone codes.
 #pragma once
 
 #include <string>
@@ -12,5 +13,12 @@ bool ReadTableLines(const char* windowsPath, std::vector<std::string>* lines);
 
 // C atof in the C locale.
 double AtofC(const std::string& text);
+
+// The value truncated towards zero, when that fits an int (false for NaN and out of range).
+bool TruncateToInt(double value, int* out);
+
+// Decimal digits (like C atoi on them), when the number fits an int; false for a text that is
+// empty, holds another character or names a larger number.
+bool DigitsToInt(const std::string& digits, int* out);
 
 }  // namespace orsel::detail

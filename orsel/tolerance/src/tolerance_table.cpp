@@ -1,7 +1,5 @@
 #include "tolerance/tolerance_table.h"
 
-#include <regex>
-
 #include "gbk_search.h"
 #include "table_file.h"
 
@@ -10,31 +8,77 @@ namespace orsel {
 namespace {
 
 using detail::FindAllGbk;
+using detail::SkipWhile;
 using detail::TextMatch;
 using detail::TrimBlanks;
 
 const char kHeaderMarker[] = "\"Basic Size\"";
 
-// A size range such as "10 - 18": the lower bound, blanks, a dash, blanks, the upper bound.
-const std::regex& RangePattern() {
-    static const std::regex re(R"(-*[\d,-]+\s+-\s+-*\d+)");
-    return re;
+// A size range such as "10 - 18": a run of digits, commas and dashes, blanks, a dash, blanks,
+// dashes and the digits of the upper bound (the pattern -*[\d,-]+\s+-\s+-*\d+).
+bool IsRangeChar(char c) { return detail::IsDigit(c) || c == ',' || c == '-'; }
+
+// The end of the range whose first number ends at pos, or 0.
+std::size_t RangeRest(const std::string& text, std::size_t pos) {
+    std::size_t p = SkipWhile(text, pos, detail::IsBlank);
+    if (p == pos || p >= text.size() || text[p] != '-') return 0;
+    const std::size_t afterDash = p + 1;
+    p = SkipWhile(text, afterDash, detail::IsBlank);
+    if (p == afterDash) return 0;
+    const std::size_t digits = SkipWhile(text, p, [](char c) { return c == '-'; });
+    const std::size_t end = SkipWhile(text, digits, detail::IsDigit);
+    return end > digits ? end : 0;
 }
 
-// A cell "upper/lower" or "value" in double quotes; "" is an empty cell that keeps its column.
-const std::regex& CellPattern() {
-    static const std::regex re(R"("-*[\d\.*\d*,-]+/?-*\d*\.*\d*"|"")");
-    return re;
+bool SearchRange(const std::string& text, std::size_t from, TextMatch* match) {
+    return detail::SearchRunThenRest(text, from, IsRangeChar, RangeRest, match);
 }
 
-std::string EraseAll(std::string text, const std::string& what) {
-    for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p)) {
-        text.erase(p, what.size());
+// A cell "upper/lower" or "value" in double quotes: a run of digits, '.', '*', ',' and '-', then
+// optionally '/', dashes, digits, dots and digits (the pattern "-*[\d\.*\d*,-]+/?-*\d*\.*\d*");
+// or "", an empty cell that keeps its column.
+bool IsCellChar(char c) { return detail::IsDigit(c) || c == '.' || c == '*' || c == ',' || c == '-'; }
+
+bool IsCellText(const std::string& text, std::size_t pos, std::size_t end) {
+    std::size_t p = SkipWhile(text, pos, IsCellChar);
+    if (p == pos || p > end) return false;
+    if (p == end) return true;
+    if (text[p] != '/') return false;
+    p = SkipWhile(text, p + 1, [](char c) { return c == '-'; });
+    p = SkipWhile(text, p, detail::IsDigit);
+    p = SkipWhile(text, p, [](char c) { return c == '.'; });
+    p = SkipWhile(text, p, detail::IsDigit);
+    return p == end;
+}
+
+bool SearchCell(const std::string& text, std::size_t from, TextMatch* match) {
+    std::size_t open = text.find('"', from);
+    while (open != std::string::npos) {
+        const std::size_t close = text.find('"', open + 1);
+        if (close == std::string::npos) return false;
+        if (close == open + 1 || IsCellText(text, open + 1, close)) {
+            *match = {open, close + 1 - open};
+            return true;
+        }
+        // No cell opens here; the closing quote may open the next one.
+        open = close;
     }
-    return text;
+    return false;
 }
 
-std::vector<int> ParseGrades(const std::string& headerLine) {
+std::string EraseAll(const std::string& text, const std::string& what) {
+    std::string rest;
+    std::size_t from = 0;
+    for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, from)) {
+        rest.append(text, from, p - from);
+        from = p + what.size();
+    }
+    rest.append(text, from, std::string::npos);
+    return rest;
+}
+
+// One grade per header token; a token whose number does not fit an int names no grade.
+std::vector<std::optional<int>> ParseGrades(const std::string& headerLine) {
     const std::string text = TrimBlanks(EraseAll(headerLine, kHeaderMarker));
     std::vector<std::string> tokens;
     std::string token;
@@ -50,10 +94,11 @@ std::vector<int> ParseGrades(const std::string& headerLine) {
     }
     if (!token.empty()) tokens.push_back(token);
 
-    std::vector<int> grades;
+    std::vector<std::optional<int>> grades;
     for (std::string t : tokens) {
         t = EraseAll(EraseAll(t, "\\"), "\"");
-        grades.push_back(static_cast<int>(detail::AtofC(t)));
+        int grade = 0;
+        grades.push_back(detail::TruncateToInt(detail::AtofC(t), &grade) ? std::optional<int>(grade) : std::nullopt);
     }
     return grades;
 }
@@ -61,9 +106,9 @@ std::vector<int> ParseGrades(const std::string& headerLine) {
 void ParseRange(const std::string& row, double* lower, double* upper) {
     *lower = 0;
     *upper = 0;
-    const std::vector<TextMatch> ranges = FindAllGbk(row, RangePattern());
-    if (ranges.empty()) return;
-    const std::string text = row.substr(ranges[0].pos, ranges[0].length);
+    TextMatch range;
+    if (!detail::FindFirstGbk(row, SearchRange, &range)) return;
+    const std::string text = row.substr(range.pos, range.length);
     const std::size_t blank = text.find_first_of(" \t\r\n\f\v");
     *lower = detail::AtofC(text.substr(0, blank));
     // The dash that separates the numbers follows the first run of blanks.
@@ -79,7 +124,7 @@ struct Cell {
 
 std::vector<Cell> ParseCells(const std::string& row) {
     std::vector<Cell> cells;
-    for (const TextMatch& m : FindAllGbk(row, CellPattern())) {
+    for (const TextMatch& m : FindAllGbk(row, SearchCell)) {
         std::string text = row.substr(m.pos, m.length);
         Cell cell;
         if (text == "\"\"") {
@@ -125,10 +170,10 @@ bool ToleranceTable::Load(const CString& path) {
         ParseRange(row, &entry.lowerSize, &entry.upperSize);
         const std::vector<Cell> cells = ParseCells(row);
         for (std::size_t j = 0; j < cells.size() && j < grades.size(); ++j) {
-            if (cells[j].empty) continue;
+            if (cells[j].empty || !grades[j]) continue;
             entry.upperDeviation = cells[j].upper;
             entry.lowerDeviation = cells[j].lower;
-            rowsByGrade[grades[j]].push_back(entry);
+            rowsByGrade[*grades[j]].push_back(entry);
         }
     }
     return true;

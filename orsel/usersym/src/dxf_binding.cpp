@@ -16,23 +16,18 @@ HMODULE LoadCurvon() {
 }  // namespace
 
 DxfWriterBinding::DxfWriterBinding() {
-  m_library = LoadCurvon();
-  if (!m_library) return;
+  HMODULE library = LoadCurvon();
+  if (!library) return;
   m_all_found = true;
 #define CURVON_WRITER_BIND(name)                                                          \
-  name = reinterpret_cast<PFN_dxfWriter>(GetProcAddress(m_library, #name));          \
+  name = reinterpret_cast<PFN_dxfWriter>(GetProcAddress(library, #name));            \
   if (!name) m_all_found = false;
   CURVON_DXF_WRITER_NAMES(CURVON_WRITER_BIND)
 #undef CURVON_WRITER_BIND
-  if (!m_all_found) {
-    usf::ShowMessage("fail");
-    return;
-  }
-  FreeLibrary(m_library);
-  m_library = nullptr;
+  if (!m_all_found) usf::ShowMessage("fail");
+  // Nothing is called: the library is not kept, found or not.
+  FreeLibrary(library);
 }
-
-DxfWriterBinding::~DxfWriterBinding() = default;
 
 DrawingLibBinding::DrawingLibBinding() {
   m_library = LoadCurvon();

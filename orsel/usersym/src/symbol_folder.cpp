@@ -24,6 +24,7 @@ std::vector<SymbolFolderEntry> ListSymbolFolder(const CString& folder) {
   struct Found {
     std::string name;
     bool is_folder;
+    bool is_link;
   };
   std::vector<Found> found;
   WIN32_FIND_DATAA data{};
@@ -32,7 +33,8 @@ std::vector<SymbolFolderEntry> ListSymbolFolder(const CString& folder) {
     do {
       std::string name = data.cFileName;
       if (name == "." || name == "..") continue;
-      found.push_back({name, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
+      found.push_back({name, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
+                       (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0});
     } while (FindNextFileA(find, &data));
     FindClose(find);
   }
@@ -48,7 +50,9 @@ std::vector<SymbolFolderEntry> ListSymbolFolder(const CString& folder) {
       e.is_folder = true;
       e.file_name = CutVersionSuffix(name);
       e.full_dir = CutVersionSuffix(full);
-      e.children = ListSymbolFolder(full);
+      // A linked folder is listed but not entered: a link to the folder itself or to one above
+      // it would nest without end.
+      if (!f.is_link) e.children = ListSymbolFolder(full);
     } else {
       if (name.Find('.') < 0) continue;
       CString cut = CutVersionSuffix(name);

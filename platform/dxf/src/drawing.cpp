@@ -1,83 +1,15 @@
 #include "drawing.h"
 
-#include <dime/Input.h>
-#include <dime/Model.h>
-#include <dime/entities/Arc.h>
-#include <dime/entities/Circle.h>
-#include <dime/entities/Entity.h>
-#include <dime/entities/Line.h>
-#include <dime/entities/Text.h>
-#include <dime/sections/EntitiesSection.h>
-#include <dime/sections/HeaderSection.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <string_view>
+
+#include "dxf_reader.h"
 
 namespace curvon {
 namespace {
 
 std::string FixedText(const char* s, size_t size) { return std::string(s, strnlen(s, size)); }
-
-std::string HeaderString(const dimeModel& model, const char* name) {
-  auto* header = static_cast<const dimeHeaderSection*>(model.findSection("HEADER"));
-  if (!header) return {};
-  int codes[4];
-  dimeParam params[4];
-  int n = header->getVariable(name, codes, params, 4);
-  if (n < 1 || !params[0].string_data) return {};
-  // String values carry group codes 1..9.
-  if (codes[0] < 1 || codes[0] > 9) return {};
-  return params[0].string_data;
-}
-
-// libdime reads past the end of a file that stops inside a section and crashes on it, so a
-// file is handed to it only when it holds whole group pairs and ends with the EOF group.
-bool IsCompleteDxf(const std::string& linux_path) {
-  std::FILE* f = std::fopen(linux_path.c_str(), "rb");
-  if (!f) return false;
-  std::string data;
-  char buf[65536];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
-  std::fclose(f);
-
-  static const char kBinarySentinel[] = "AutoCAD Binary DXF\r\n\x1a";
-  if (data.compare(0, sizeof kBinarySentinel - 1, kBinarySentinel) == 0) {
-    // Binary: the last group is 0 with the value "EOF".
-    return data.size() >= 4 && data.compare(data.size() - 4, 4, std::string("EOF\0", 4)) == 0;
-  }
-
-  // ASCII: lines in pairs of an integer group code and a value; the last pair is 0 / EOF.
-  auto trim = [](std::string_view v) {
-    while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
-    while (!v.empty() && (v.back() == ' ' || v.back() == '\t' || v.back() == '\r')) v.remove_suffix(1);
-    return v;
-  };
-  std::string_view rest(data);
-  bool code_line = true, have_code = false;
-  std::string_view last_code, last_value;
-  while (!rest.empty()) {
-    std::size_t eol = rest.find('\n');
-    std::string_view line = rest.substr(0, eol);
-    rest = eol == std::string_view::npos ? std::string_view() : rest.substr(eol + 1);
-    if (code_line) {
-      std::string_view code = trim(line);
-      if (code.empty() && rest.empty()) break;  // blank line at the end
-      std::size_t i = code.size() && code[0] == '-' ? 1 : 0;
-      if (i == code.size()) return false;
-      for (; i < code.size(); ++i)
-        if (code[i] < '0' || code[i] > '9') return false;
-      last_code = code;
-      have_code = true;
-    } else {
-      last_value = trim(line);
-    }
-    code_line = !code_line;
-  }
-  return have_code && code_line && last_code == "0" && last_value == "EOF";
-}
 
 }  // namespace
 
@@ -195,57 +127,17 @@ DRW_OBJHANDLE Drawing::AddEntity(DrwEntityHeader& header, const void* data) {
 }
 
 bool Drawing::LoadDxf(const std::string& linux_path) {
-  if (!IsCompleteDxf(linux_path)) return false;
-  dimeInput in;
-  if (!in.setFile(linux_path.c_str())) return false;
-  dimeModel model;
-  if (!model.read(&in)) return false;
-
-  const std::string acadver = HeaderString(model, "$ACADVER");
-  const std::string codepage = HeaderString(model, "$DWGCODEPAGE");
-
+  std::FILE* f = std::fopen(linux_path.c_str(), "rb");
+  if (!f) return false;
+  std::string data;
+  char buf[65536];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
+  const bool read_whole = !std::ferror(f);
+  std::fclose(f);
   std::vector<Entity> loaded;
-  auto* section = static_cast<dimeEntitiesSection*>(model.findSection("ENTITIES"));
-  const int count = section ? section->getNumEntities() : 0;
-  for (int i = 0; i < count; ++i) {
-    dimeEntity* src = section->getEntity(i);
-    if (!src || src->isDeleted() || (src->getEntityFlags() & FLAG_PAPERSPACE)) continue;
-    Entity e;
-    if (src->isOfType(dimeBase::dimeLineType)) {
-      auto* line = static_cast<dimeLine*>(src);
-      e.type = DRW_ENT_LINE;
-      e.p0 = {line->getCoords(0).x, line->getCoords(0).y};
-      e.p1 = {line->getCoords(1).x, line->getCoords(1).y};
-    } else if (src->isOfType(dimeBase::dimeArcType)) {
-      auto* arc = static_cast<dimeArc*>(src);
-      dimeVec3f c;
-      arc->getCenter(c);
-      e.type = DRW_ENT_ARC;
-      e.p0 = {c.x, c.y};
-      e.radius = arc->getRadius();
-      e.start_angle = arc->getStartAngle();
-      e.end_angle = arc->getEndAngle();
-    } else if (src->isOfType(dimeBase::dimeCircleType)) {
-      auto* circle = static_cast<dimeCircle*>(src);
-      e.type = DRW_ENT_CIRCLE;
-      e.p0 = {circle->getCenter().x, circle->getCenter().y};
-      e.radius = circle->getRadius();
-    } else if (src->isOfType(dimeBase::dimeTextType)) {
-      auto* text = static_cast<dimeText*>(src);
-      dimeVec3f o;
-      text->getOrigin(o);
-      e.type = DRW_ENT_TEXT;
-      e.p0 = {o.x, o.y};
-      e.radius = text->getHeight();
-      const char* s = text->getTextString();
-      e.text = DxfTextToGbk(s ? s : "", acadver, codepage);
-    } else {
-      continue;
-    }
-    e.color = src->getColorNumber();
-    e.handle = next_handle_++;
-    loaded.push_back(std::move(e));
-  }
+  if (!read_whole || !ReadDxf(data, loaded)) return false;
+  for (auto& e : loaded) e.handle = next_handle_++;
   entities_.swap(loaded);
   return true;
 }

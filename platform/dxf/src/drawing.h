@@ -59,7 +59,8 @@ class Drawing {
   DRW_OBJHANDLE AddEntity(DrwEntityHeader& header, const void* data);
 
   // Reads a DXF file (path already in Linux form). The drawing's entities are replaced by the
-  // file's model-space lines, arcs, circles and texts; on failure the drawing is unchanged.
+  // lines, arcs, circles and texts the file's model space shows (see dxf_reader.h); on failure
+  // the drawing is unchanged.
   bool LoadDxf(const std::string& linux_path);
 
   const std::vector<Entity>& entities() const { return entities_; }
@@ -86,5 +87,11 @@ class Drawing {
 // Text of a DXF file in GBK: raw bytes of the file's code page (ANSI_xxx from $DWGCODEPAGE; UTF-8
 // from AC1021 on) with \U+XXXX escapes decoded. Characters without a GBK form become '?'.
 std::string DxfTextToGbk(std::string_view raw, std::string_view acadver, std::string_view codepage);
+
+// The paragraphs of an MTEXT content in GBK, its formatting codes taken out: \P (and \N, \X,
+// ^J) start a paragraph; \~ is a space; \\, \{ and \} are the character; a stacked \Sa/b; is
+// a/b (with its own divider); codes with an argument up to ';' and the switches \L \l \O \o
+// \K \k are dropped, as are the braces of groups.
+std::vector<std::string> MTextToGbk(std::string_view raw, std::string_view acadver, std::string_view codepage);
 
 }  // namespace curvon

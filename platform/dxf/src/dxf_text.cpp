@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -47,33 +48,95 @@ int HexValue(wchar_t c) {
   return -1;
 }
 
-// \U+XXXX (four hex digits) stands for one Unicode character.
+// \U+XXXX (four hex digits, either case of U) at in[i]: the character it stands for.
+bool UnicodeEscapeAt(const std::wstring& in, size_t i, wchar_t& out) {
+  if (in[i] != L'\\' || i + 6 >= in.size() || (in[i + 1] != L'U' && in[i + 1] != L'u') || in[i + 2] != L'+')
+    return false;
+  int v = 0;
+  for (int k = 0; k < 4; ++k) {
+    int h = HexValue(in[i + 3 + k]);
+    if (h < 0) return false;
+    v = v * 16 + h;
+  }
+  out = static_cast<wchar_t>(v);
+  return true;
+}
+
 std::wstring DecodeUnicodeEscapes(const std::wstring& in) {
   std::wstring out;
-  size_t i = 0;
-  while (i < in.size()) {
-    if (in[i] == L'\\' && i + 6 < in.size() && (in[i + 1] == L'U' || in[i + 1] == L'u') &&
-        in[i + 2] == L'+') {
-      int v = 0;
-      bool ok = true;
-      for (int k = 0; k < 4; ++k) {
-        int h = HexValue(in[i + 3 + k]);
-        if (h < 0) {
-          ok = false;
-          break;
-        }
-        v = v * 16 + h;
-      }
-      if (ok) {
-        out.push_back(static_cast<wchar_t>(v));
-        i += 7;
-        continue;
-      }
+  for (size_t i = 0; i < in.size(); ++i) {
+    wchar_t c;
+    if (UnicodeEscapeAt(in, i, c)) {
+      out.push_back(c);
+      i += 6;
+    } else {
+      out.push_back(in[i]);
     }
-    out.push_back(in[i]);
-    ++i;
   }
   return out;
+}
+
+// The paragraphs of an MTEXT content with its formatting codes taken out.
+std::vector<std::wstring> MTextParagraphs(const std::wstring& in) {
+  std::vector<std::wstring> lines(1);
+  const size_t n = in.size();
+  // A code with an argument runs to its ';': the index after it, or npos when there is none.
+  auto argument_end = [&](size_t from) {
+    size_t semi = in.find(L';', from);
+    return semi == std::wstring::npos ? semi : semi + 1;
+  };
+  for (size_t i = 0; i < n;) {
+    const wchar_t c = in[i];
+    std::wstring& line = lines.back();
+    wchar_t escaped;
+    if (c == L'\\' && UnicodeEscapeAt(in, i, escaped)) {
+      line.push_back(escaped);
+      i += 7;
+    } else if (c == L'\\' && i + 1 < n) {
+      const wchar_t d = in[i + 1];
+      if (d == L'\\' || d == L'{' || d == L'}') {
+        line.push_back(d);
+        i += 2;
+      } else if (d == L'P' || d == L'N' || d == L'X') {  // paragraph, column, below the dimension line
+        lines.emplace_back();
+        i += 2;
+      } else if (d == L'~') {  // non-breaking space
+        line.push_back(L' ');
+        i += 2;
+      } else if (std::wcschr(L"LlOoKk", d)) {  // underline, overline, strike-through on and off
+        i += 2;
+      } else if (std::wcschr(L"SACcFfHhQTWp", d)) {
+        const size_t end = argument_end(i + 2);
+        if (end == std::wstring::npos) {  // no ';': the code stays as text
+          line.append(in, i, 2);
+          i += 2;
+        } else {
+          if (d == L'S') line.append(in, i + 2, end - 1 - (i + 2));  // stacked: "1/2", "+0.1^-0.2"
+          i = end;
+        }
+      } else {  // \M+ escapes and unknown codes stay as they are
+        line.push_back(c);
+        ++i;
+      }
+    } else if (c == L'\\') {  // a backslash at the very end
+      ++i;
+    } else if (c == L'{' || c == L'}') {  // grouping
+      ++i;
+    } else if (c == L'^' && i + 1 < n && std::wcschr(L"JIM ", in[i + 1])) {  // caret notation
+      const wchar_t d = in[i + 1];
+      if (d == L'J') lines.emplace_back();
+      if (d == L'I') line.push_back(L' ');
+      if (d == L' ') line.push_back(L'^');
+      i += 2;
+    } else if (c == L'\n') {
+      lines.emplace_back();
+      ++i;
+    } else {
+      if (c != L'\r') line.push_back(c);
+      ++i;
+    }
+  }
+  return lines;
 }
 
 // iconv name of a DXF code page ("ANSI_936" -> "CP936"); ANSI_1252 when absent or unknown.
@@ -106,6 +169,13 @@ bool IsUtf8Version(std::string_view acadver) {
 std::string DxfTextToGbk(std::string_view raw, std::string_view acadver, std::string_view codepage) {
   std::string from = IsUtf8Version(acadver) ? "UTF-8" : IconvName(codepage);
   return win::WideToGbk(DecodeUnicodeEscapes(DecodeToWide(raw, from.c_str())));
+}
+
+std::vector<std::string> MTextToGbk(std::string_view raw, std::string_view acadver, std::string_view codepage) {
+  std::string from = IsUtf8Version(acadver) ? "UTF-8" : IconvName(codepage);
+  std::vector<std::string> out;
+  for (const auto& line : MTextParagraphs(DecodeToWide(raw, from.c_str()))) out.push_back(win::WideToGbk(line));
+  return out;
 }
 
 }  // namespace curvon

@@ -12,6 +12,7 @@
 #include "host/relation_eval.h"
 #include "host/session.h"
 #include "host/tables_session.h"
+#include "ui_script.h"
 #include "win/codepage.h"
 #include "win/types.h"
 #include "win/user.h"
@@ -65,8 +66,8 @@ const char kUsage[] =
     "  host.tables(name)          {id, sheet, header_rows, has_region, sort, fixed, cells} of each\n"
     "                             table (cells: rows of texts, header rows first)\n"
     "  host.common_name(name)     the model's common name\n"
-    "  host.macros()              run the queued macros now; how many ran\n"
-    "  host.macro_log()           each macro run and what it did\n"
+    "  host.run_macros()          run the queued macros now; how many ran\n"
+    "  host.macro_log()           what the macros run did\n"
     "  host.selbuffer()           {type, id, owner} of each selection in the selection buffer\n"
     "  user.mouse(button, x, y)   queue a mouse pick (1 left, 2 right, 4 middle)\n"
     "  user.cancel()              queue a cancelled pick\n"
@@ -582,13 +583,13 @@ int LCommonName(lua_State* L) {
   return 1;
 }
 
-int LMacros(lua_State* L) {
+int LRunMacros(lua_State* L) {
   lua_pushinteger(L, host::RunMacros());
   return 1;
 }
 
 int LMacroLog(lua_State* L) {
-  PushStrings(L, host::MacroLog(), true);
+  PushStrings(L, host::MacroEffects(), true);
   return 1;
 }
 
@@ -668,7 +669,7 @@ void Register(lua_State* L) {
       {"parameter", LParameter},
       {"search_folder", LSearchFolder}, {"sheets", LSheets}, {"views", LViews}, {"notes", LNotes},
       {"entities", LEntities}, {"definitions", LDefinitions}, {"instances", LInstances}, {"render", LRender},
-      {"tables", LTables},     {"common_name", LCommonName}, {"macros", LMacros}, {"macro_log", LMacroLog},
+      {"tables", LTables},     {"common_name", LCommonName}, {"run_macros", LRunMacros}, {"macro_log", LMacroLog},
       {"selbuffer", LSelbuffer},
       {nullptr, nullptr}};
   static const luaL_Reg user_fns[] = {
@@ -677,6 +678,7 @@ void Register(lua_State* L) {
   lua_pop(L, 1);
   luaL_register(L, "user", user_fns);
   lua_pop(L, 1);
+  RegisterUiScript(L);
 }
 
 int Traceback(lua_State* L) {
@@ -707,6 +709,8 @@ int main(int argc, char** argv) {
     std::string a = argv[i];
     if (a == "--help" || a == "-h") {
       std::fputs(kUsage, stdout);
+      std::fputs("\nDialogs, menus, keys and the clock:\n", stdout);
+      std::fputs(kUiScriptHelp, stdout);
       return 0;
     } else if (a == "--addin") {
       if (i + 2 >= argc) {

@@ -4,6 +4,7 @@
 #include <cwchar>
 
 #include "drawing_objects.h"
+#include "host/keys_session.h"
 #include "host/tables_session.h"
 #include "win/codepage.h"
 
@@ -33,7 +34,7 @@ KitSelectionObj* CopySelection(const KitSelectionObj& s) {
   return c;
 }
 
-void Log(const std::string& line) { S().macro_log.push_back(line); }
+void Log(const std::string& line) { S().macro_effects.push_back(line); }
 
 // One command of a macro: its name, menu choices and other tokens (blanks, tabs and
 // backslashes removed), and the screen picks it took.
@@ -108,7 +109,7 @@ void Apply(const MacroCommand& c) {
 }
 
 void RunMacro(const std::wstring& text) {
-  Log("macro: " + win::WideToGbk(text));
+  S().macro_log.push_back(win::WideToGbk(text));
   std::vector<MacroCommand> commands;
   size_t start = 0;
   while (start <= text.size()) {
@@ -161,8 +162,20 @@ int RunMacroQueue() {
 namespace host {
 
 int RunMacros() { return RunMacroQueue(); }
-int PendingMacros() { return static_cast<int>(S().macros.size()); }
+
+std::vector<std::string> PendingMacros() {
+  std::vector<std::string> out;
+  for (const auto& m : S().macros) out.push_back(win::WideToGbk(m));
+  return out;
+}
+
 std::vector<std::string> MacroLog() { return S().macro_log; }
+std::vector<std::string> MacroEffects() { return S().macro_effects; }
+
+void SetSelectionBuffer(const std::vector<ProSelection>& selections) {
+  ProSelbufferClear();
+  for (ProSelection s : selections) ProSelbufferSelectionAdd(s);
+}
 
 std::vector<SelectionInfo> SelectionBuffer() {
   std::vector<SelectionInfo> out;
@@ -246,6 +259,12 @@ ProError ProSelbufferSelectionsGet(ProSelection** selections) {
   if (out.empty()) return KIT_E_NOT_FOUND;
   *selections = static_cast<ProSelection*>(NewArray(sizeof(ProSelection), out.data(), static_cast<int>(out.size())));
   return *selections ? kOK : KIT_E_GENERAL;
+}
+
+ProError ProSelectionarrayFree(ProSelection* selections) {
+  // The selections themselves belong to the session, like every selection the host hands out.
+  ProArray a = selections;
+  return ProArrayFree(&a);
 }
 
 ProError ProMacroLoad(const wchar_t* macro) {

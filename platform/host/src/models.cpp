@@ -111,6 +111,7 @@ bool CheckModelDoc(const json& doc, ProMdlType* type, std::string* name, std::st
 
 // Sets up what the host parses of a new model's file; false with *why when it is malformed.
 bool ParseModel(Model* m, std::string* why) {
+  if (!ParseExtdata(m->doc, &m->extdata, why)) return false;
   if (m->type != KIT_MDL_DRAWING) return true;
   auto d = std::make_shared<Drawing>();
   if (!ParseDrawing(m, m->doc, d.get(), why)) return false;
@@ -123,6 +124,7 @@ void Erase(Model* m) {
   auto named = S().model_names.find(m->name);
   if (named != S().model_names.end() && named->second == m) S().model_names.erase(named);
   m->drawing.reset();
+  m->extdata = ExtData();
   DropViewsOf(m);
   Session& s = S();
   for (auto it = s.windows.begin(); it != s.windows.end();)
@@ -215,7 +217,9 @@ bool SaveModel(ProMdl mdl, const std::string& path_utf8, std::string* error) {
     return false;
   }
   m->doc["name"] = m->name;
-  out << WriteModelText(m->drawing ? DrawingDocument(m, m->doc, *m->drawing) : m->doc);
+  json doc = m->drawing ? DrawingDocument(m, m->doc, *m->drawing) : m->doc;
+  WriteExtdata(m->extdata, &doc);
+  out << WriteModelText(doc);
   out.close();
   if (!out) {
     if (error) *error = path + ": write failed";

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "drawing_model.h"
+#include "extdata_model.h"
 #include "solid_model.h"
 #include "host/kit.h"
 #include "host/session.h"
@@ -26,6 +27,7 @@ struct KitMdlObj {
   nlohmann::ordered_json doc;  // the file as read: the keys the host does not parse survive from it
   std::shared_ptr<host::detail::Drawing> drawing;  // drawings: what the host parsed of the file
   std::shared_ptr<host::detail::Solid> solid;      // parts and assemblies: features, on first use
+  host::detail::ExtData extdata;  // external-data classes and slots (the file's "extdata")
 };
 
 namespace host::detail {
@@ -139,7 +141,8 @@ struct Session {
   void* select_array = nullptr;                 // the kit array of the last ProSelect
   std::vector<ProSelection> selbuffer;          // the selection buffer: copies, in the order added
   std::deque<std::wstring> macros;              // queued by ProMacroLoad
-  std::vector<std::string> macro_log;           // each macro run and what it did (GBK)
+  std::vector<std::string> macro_log;           // each macro run, whole (GBK)
+  std::vector<std::string> macro_effects;       // what each macro run did (GBK)
 };
 
 Session& S();

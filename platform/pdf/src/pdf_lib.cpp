@@ -6,7 +6,9 @@
 #include "win/path.h"
 
 #include <qpdf/ClosedFileInputSource.hh>
+#include <qpdf/InputSource.hh>
 #include <qpdf/PDFVersion.hh>
+#include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -14,6 +16,7 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -24,8 +27,15 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
+
+#include <zlib.h>
 
 namespace {
 
@@ -70,9 +80,13 @@ std::string Num(double v) {
 
 struct PdiDoc {
   std::string name;
-  std::shared_ptr<ClosedFileInputSource> source;
+  // The input's file: held open from the document's open until its QPDF is released, or, past
+  // the budget of open files, a source that opens the file for each read (reopen is set then).
+  std::shared_ptr<InputSource> source;
+  ClosedFileInputSource* reopen = nullptr;
   std::shared_ptr<QPDF> qpdf;  // kept after closing: the output reads its streams when written
-  std::vector<QPDFPageObjectHelper> pages;
+  PDFVersion version;
+  std::size_t page_count = 0;  // the pages are the QPDF's own list (getAllPages)
   std::set<QPDFObjGen> lent_streams;  // content streams turned into form XObjects
   bool open = false;
 };
@@ -89,7 +103,168 @@ struct PdiPage {
   QPDFObjectHandle xobject;   // the form XObject in the current output, once placed
 };
 
-// Keeps the file of an input open for the duration of one call.
+// An input file held open and read with pread through a block of its own. The position is kept
+// here: qpdf's FileInputSource asks the C library for it and seeks to it for nearly every token,
+// a system call each time.
+class HeldFileSource : public InputSource {
+ public:
+  HeldFileSource(std::string name, int fd) : name_(std::move(name)), fd_(fd) {}
+  ~HeldFileSource() override { ::close(fd_); }
+  HeldFileSource(const HeldFileSource&) = delete;
+  HeldFileSource& operator=(const HeldFileSource&) = delete;
+
+  std::string const& getName() const override { return name_; }
+  qpdf_offset_t tell() override { return offset_; }
+  void rewind() override { offset_ = 0; }
+  // Only the character just read is unread.
+  void unreadCh(char) override {
+    if (offset_ > 0) --offset_;
+  }
+
+  void seek(qpdf_offset_t offset, int whence) override {
+    qpdf_offset_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? offset_ : Size();
+    if (base + offset < 0)
+      throw std::runtime_error(name_ + ": seek to offset " + std::to_string(offset) + " (" +
+                               std::to_string(whence) + ") before the start of the file");
+    offset_ = base + offset;
+  }
+
+  size_t read(char* buffer, size_t length) override {
+    last_offset = offset_;
+    size_t done = 0;
+    while (done < length) {
+      if (InBlock()) {
+        size_t n = std::min(length - done,
+                            static_cast<size_t>(block_start_ + block_len_ - offset_));
+        std::memcpy(buffer + done, block_.get() + (offset_ - block_start_), n);
+        done += n;
+        offset_ += static_cast<qpdf_offset_t>(n);
+      } else if (length - done >= kBlock) {
+        size_t n = Pread(buffer + done, length - done, offset_);
+        if (n == 0) break;
+        done += n;
+        offset_ += static_cast<qpdf_offset_t>(n);
+      } else if (!Load()) {
+        break;
+      }
+    }
+    if (done == 0 && length > 0) {
+      // At the end: positioned there, as the file source leaves it.
+      offset_ = Size();
+      last_offset = offset_;
+    }
+    return done;
+  }
+
+  qpdf_offset_t findAndSkipNextEOL() override {
+    qpdf_offset_t result = -1;
+    while (result < 0) {
+      if (!InBlock() && !Load()) {
+        offset_ = Size();
+        last_offset = offset_;
+        return offset_;
+      }
+      const char* from = block_.get() + (offset_ - block_start_);
+      const char* end = block_.get() + block_len_;
+      const char* eol = std::find_if(from, end, [](char c) { return c == '\r' || c == '\n'; });
+      offset_ += eol - from;
+      if (eol != end) result = offset_++;
+    }
+    while (InBlock() || Load()) {
+      char c = block_[offset_ - block_start_];
+      if (c != '\r' && c != '\n') break;
+      ++offset_;
+    }
+    return result;
+  }
+
+ private:
+  static constexpr size_t kBlock = 4096;
+
+  bool InBlock() const { return offset_ >= block_start_ && offset_ < block_start_ + block_len_; }
+
+  // Reads the block at the position; false at the end of the file.
+  bool Load() {
+    if (!block_) block_.reset(new char[kBlock]);
+    block_start_ = offset_;
+    block_len_ = static_cast<qpdf_offset_t>(Pread(block_.get(), kBlock, offset_));
+    return block_len_ > 0;
+  }
+
+  size_t Pread(char* to, size_t length, qpdf_offset_t at) {
+    for (;;) {
+      ssize_t n = ::pread(fd_, to, length, static_cast<off_t>(at));
+      if (n >= 0) return static_cast<size_t>(n);
+      if (errno != EINTR)
+        throw QPDFExc(qpdf_e_system, name_, "", at,
+                      "read " + std::to_string(length) + " bytes: " + std::strerror(errno));
+    }
+  }
+
+  qpdf_offset_t Size() const {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0)
+      throw QPDFExc(qpdf_e_system, name_, "", offset_, std::strerror(errno));
+    return static_cast<qpdf_offset_t>(st.st_size);
+  }
+
+  std::string name_;
+  int fd_;
+  qpdf_offset_t offset_ = 0;
+  std::unique_ptr<char[]> block_;
+  qpdf_offset_t block_start_ = 0;
+  qpdf_offset_t block_len_ = 0;
+};
+
+// The number of input files held open at once: what the process may open, less a reserve for
+// the output, the standard streams and the rest of the program.
+std::size_t OpenFileBudget() {
+  struct rlimit lim {};
+  if (getrlimit(RLIMIT_NOFILE, &lim) != 0) return 0;
+  if (lim.rlim_cur == RLIM_INFINITY) return 4096;
+  return lim.rlim_cur > 64 ? static_cast<std::size_t>(lim.rlim_cur - 64) : 0;
+}
+
+// Compresses the content streams of the output pages with one deflate state for the life of
+// the library object: left to the writer, each stream would allocate and free a state of its
+// own, and the heap would shrink and grow again for every output page.
+class PageCompressor {
+ public:
+  PageCompressor() = default;
+  ~PageCompressor() {
+    if (ready_) deflateEnd(&z_);
+  }
+  PageCompressor(const PageCompressor&) = delete;
+  PageCompressor& operator=(const PageCompressor&) = delete;
+
+  // The data in the zlib format of /FlateDecode; false when zlib fails.
+  bool Compress(const std::string& in, std::string& out) {
+    if (!ready_) {
+      z_ = z_stream{};
+      // Page contents are a few lines per tile: a window of 4 KiB serves them, in a state of
+      // some 32 KiB rather than 256.
+      if (deflateInit2(&z_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 12, 5, Z_DEFAULT_STRATEGY) != Z_OK)
+        return false;
+      ready_ = true;
+    } else if (deflateReset(&z_) != Z_OK) {
+      return false;
+    }
+    out.resize(deflateBound(&z_, static_cast<uLong>(in.size())));
+    z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+    z_.avail_in = static_cast<uInt>(in.size());
+    z_.next_out = reinterpret_cast<Bytef*>(&out[0]);
+    z_.avail_out = static_cast<uInt>(out.size());
+    if (deflate(&z_, Z_FINISH) != Z_STREAM_END) return false;
+    out.resize(out.size() - z_.avail_out);
+    return true;
+  }
+
+ private:
+  z_stream z_{};
+  bool ready_ = false;
+};
+
+// Keeps the file of a reopened input open for the duration of one call.
 class StayOpen {
  public:
   explicit StayOpen(ClosedFileInputSource* s) : s_(s) {
@@ -122,11 +297,28 @@ struct PDF {
   bool in_page = false;
   double page_width = 0, page_height = 0;
   std::string page_content;
+  std::string page_compressed;
+  PageCompressor compressor;
   QPDFObjectHandle page_xobjects;
   int page_xobject_count = 0;
 
   std::vector<PdiDoc> docs;
   std::vector<PdiPage> pages;
+  // Direct objects that the form XObjects of the output share: their names, and one /BBox
+  // array per page box.
+  QPDFObjectHandle name_xobject = QPDFObjectHandle::newName("/XObject");
+  QPDFObjectHandle name_form = QPDFObjectHandle::newName("/Form");
+  std::map<std::array<double, 4>, QPDFObjectHandle> bboxes;
+  std::size_t files_held = 0;  // inputs whose file is held open
+  std::size_t file_budget = OpenFileBudget();
+
+  // Releases an input's QPDF and its file.
+  void ReleaseInput(PdiDoc& d) {
+    if (d.source && !d.reopen) --files_held;
+    d.qpdf.reset();
+    d.source.reset();
+    d.reopen = nullptr;
+  }
 
   void Fail(const std::string& text) { errmsg = text; }
 
@@ -219,23 +411,70 @@ bool ReadBox(QPDFObjectHandle box, double r[4]) {
   return true;
 }
 
-// The form XObject that draws a page. A page with one content stream of its own lends that
-// stream, so that its data is copied to the output as it is, without being decoded and
-// compressed again; otherwise qpdf joins the page's streams into a new one.
-QPDFObjectHandle FormXObjectFor(PdiDoc& d, QPDFObjectHandle page) {
-  QPDFObjectHandle contents = page.getKey("/Contents");
-  if (contents.isStream() && d.lent_streams.insert(contents.getObjGen()).second) {
-    QPDFObjectHandle dict = contents.getDict();
-    dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
-    dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
-    QPDFObjectHandle resources = QPDFPageObjectHelper(page).getAttribute("/Resources", false);
-    dict.replaceKey("/Resources",
-                    resources.isDictionary() ? resources : QPDFObjectHandle::newDictionary());
-    QPDFObjectHandle group = page.getKey("/Group");
-    if (group.isDictionary()) dict.replaceKey("/Group", group);
-    return contents;
+// The version of an input, from its header "major.minor" and its extension level. (qpdf's own
+// getVersionAsPDFVersion compiles a regular expression on every call, which cost more than
+// reading the input.)
+PDFVersion InputVersion(QPDF& q) {
+  std::string text = q.getPDFVersion();
+  const char* s = text.c_str();
+  char* end = nullptr;
+  long major = std::strtol(s, &end, 10);
+  if (end == s || *end != '.' || major < 0 || major > 99) return q.getVersionAsPDFVersion();
+  s = end + 1;
+  long minor = std::strtol(s, &end, 10);
+  if (end == s || *end != '\0' || minor < 0 || minor > 99) return q.getVersionAsPDFVersion();
+  return PDFVersion(static_cast<int>(major), static_cast<int>(minor), q.getExtensionLevel());
+}
+
+// Copies an object of an input into the output: an indirect one with qpdf, which copies what
+// it refers to once per input; a direct one item by item.
+QPDFObjectHandle CopyToOutput(QPDF& out, QPDFObjectHandle obj) {
+  if (obj.isIndirect()) return out.copyForeignObject(obj);
+  if (obj.isArray()) {
+    QPDFObjectHandle copy = QPDFObjectHandle::newArray();
+    for (int i = 0; i < obj.getArrayNItems(); ++i)
+      copy.appendItem(CopyToOutput(out, obj.getArrayItem(i)));
+    return copy;
   }
-  return QPDFPageObjectHelper(page).getFormXObjectForPage(false);
+  if (obj.isDictionary()) {
+    QPDFObjectHandle copy = QPDFObjectHandle::newDictionary();
+    for (const std::string& key : obj.getKeys())
+      copy.replaceKey(key, CopyToOutput(out, obj.getKey(key)));
+    return copy;
+  }
+  return obj.shallowCopy();
+}
+
+// The form XObject of the output that draws a page, its box set to the page's visible box. A
+// page with one content stream of its own lends that stream: it is copied as it is (its data
+// not decoded and compressed again), and what makes it a form goes on the copy only, so that
+// the input's objects are not changed. Otherwise qpdf joins the page's streams into a new one.
+QPDFObjectHandle OutputFormXObject(PDF* p, PdiDoc& d, PdiPage& pg) {
+  QPDF& out = *p->out;
+  QPDFObjectHandle contents = pg.page.getKey("/Contents");
+  QPDFObjectHandle form;
+  if (contents.isStream() && d.lent_streams.insert(contents.getObjGen()).second) {
+    form = out.copyForeignObject(contents);
+    QPDFObjectHandle dict = form.getDict();
+    dict.replaceKey("/Type", p->name_xobject);
+    dict.replaceKey("/Subtype", p->name_form);
+    QPDFObjectHandle resources = QPDFPageObjectHelper(pg.page).getAttribute("/Resources", false);
+    dict.replaceKey("/Resources", resources.isDictionary() ? CopyToOutput(out, resources)
+                                                           : QPDFObjectHandle::newDictionary());
+    QPDFObjectHandle group = pg.page.getKey("/Group");
+    if (group.isDictionary()) dict.replaceKey("/Group", CopyToOutput(out, group));
+  } else {
+    form = out.copyForeignObject(QPDFPageObjectHelper(pg.page).getFormXObjectForPage(false));
+  }
+  QPDFObjectHandle& bbox = p->bboxes[{pg.llx, pg.lly, pg.urx, pg.ury}];
+  if (!bbox.isInitialized())
+    bbox = QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
+        QPDFObjectHandle::newReal(pg.llx, 6), QPDFObjectHandle::newReal(pg.lly, 6),
+        QPDFObjectHandle::newReal(pg.urx, 6), QPDFObjectHandle::newReal(pg.ury, 6)});
+  QPDFObjectHandle dict = form.getDict();
+  dict.replaceKey("/BBox", bbox);
+  dict.removeKey("/Matrix");
+  return form;
 }
 
 template <typename F>
@@ -297,7 +536,10 @@ int PDF_begin_document(PDF* p, const char* filename, int len, const char* optlis
     p->out->emptyPDF();
     p->out_file = f;
     p->out_os_path = os_path;
+    // At least the version of every input open now or opened later.
     p->out_version = PDFVersion(1, 3);
+    for (const PdiDoc& d : p->docs)
+      if (d.open) p->out_version.updateIfGreater(d.version);
     p->out_pages = 0;
     p->in_document = true;
     for (PdiPage& pg : p->pages) pg.xobject = QPDFObjectHandle();
@@ -322,17 +564,10 @@ int PDF_end_document(PDF* p, const char* optlist) {
       p->Fail("The document has no pages");
       return -1;
     }
-    // Streams of the inputs are read while writing; keep a moderate number of files open.
-    std::vector<std::unique_ptr<StayOpen>> held;
-    if (p->docs.size() <= 256) {
-      for (PdiDoc& d : p->docs)
-        if (d.qpdf) held.push_back(std::make_unique<StayOpen>(d.source.get()));
-    }
     QPDFWriter w(*p->out);
     w.setOutputFile(p->out_os_path.c_str(), p->out_file, false);
     w.setMinimumPDFVersion(p->out_version);
     w.write();
-    held.clear();
     if (std::fflush(p->out_file) != 0 || std::ferror(p->out_file)) {
       p->Fail(std::string("Error writing the output file (") + std::strerror(errno) + ")");
       return -1;
@@ -348,10 +583,7 @@ int PDF_end_document(PDF* p, const char* optlist) {
     for (PdiPage& pg : p->pages) pg.xobject = QPDFObjectHandle();
     // Inputs already closed are no longer needed.
     for (PdiDoc& d : p->docs)
-      if (!d.open) {
-        d.qpdf.reset();
-        d.source.reset();
-      }
+      if (!d.open) p->ReleaseInput(d);
     return 1;
   }, -1);
   if (result != 1 && p->in_document) {
@@ -410,7 +642,14 @@ void PDF_end_page_ext(PDF* p, const char* optlist) {
                         QPDFObjectHandle::newReal(p->page_width, 4),
                         QPDFObjectHandle::newReal(p->page_height, 4)}));
     page.replaceKey("/Resources", resources);
-    page.replaceKey("/Contents", QPDFObjectHandle::newStream(&out, p->page_content));
+    QPDFObjectHandle contents = QPDFObjectHandle::newStream(&out);
+    if (p->compressor.Compress(p->page_content, p->page_compressed))
+      contents.replaceStreamData(p->page_compressed, QPDFObjectHandle::newName("/FlateDecode"),
+                                 QPDFObjectHandle::newNull());
+    else
+      contents.replaceStreamData(p->page_content, QPDFObjectHandle::newNull(),
+                                 QPDFObjectHandle::newNull());
+    page.replaceKey("/Contents", contents);
     QPDFPageDocumentHelper(out).addPage(QPDFPageObjectHelper(out.makeIndirectObject(page)), false);
     ++p->out_pages;
     p->page_xobjects = QPDFObjectHandle();
@@ -426,29 +665,45 @@ int PDF_open_pdi_document(PDF* p, const char* filename, int len, const char* opt
     if (!ParseOptions(p, optlist, {}, opts)) return -1;
     std::string name = PathArg(filename, len);
     std::string os_path = win::ToLinuxPath(name);
-    FILE* probe = std::fopen(os_path.c_str(), "rb");
-    if (!probe) {
+    int fd = ::open(os_path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))) {
+      int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
+      ::close(fd);
+      fd = -1;
+      errno = err;
+    }
+    if (fd < 0) {
       p->Fail("Couldn't open PDF file '" + name + "' for reading (" + std::strerror(errno) + ")");
       return -1;
     }
-    std::fclose(probe);
     PdiDoc d;
     d.name = name;
-    d.source = std::make_shared<ClosedFileInputSource>(os_path.c_str());
+    bool hold_file = p->files_held < p->file_budget;
+    if (hold_file) {
+      d.source = std::make_shared<HeldFileSource>(os_path, fd);
+    } else {
+      ::close(fd);
+      auto reopened = std::make_shared<ClosedFileInputSource>(os_path.c_str());
+      d.reopen = reopened.get();
+      d.source = reopened;
+    }
     d.qpdf = std::make_shared<QPDF>();
     d.qpdf->setSuppressWarnings(true);
     {
-      StayOpen hold(d.source.get());
+      StayOpen hold(d.reopen);
       try {
         d.qpdf->processInputSource(d.source);
-        d.pages = QPDFPageDocumentHelper(*d.qpdf).getAllPages();
+        d.page_count = d.qpdf->getAllPages().size();
       } catch (const std::exception& e) {
         p->Fail("Couldn't open PDF file '" + name + "': " + e.what());
         return -1;
       }
     }
-    p->out_version.updateIfGreater(d.qpdf->getVersionAsPDFVersion());
+    d.version = InputVersion(*d.qpdf);
+    p->out_version.updateIfGreater(d.version);
     d.open = true;
+    if (hold_file) ++p->files_held;
     p->docs.push_back(std::move(d));
     return static_cast<int>(p->docs.size() - 1);
   }, -1);
@@ -462,11 +717,8 @@ void PDF_close_pdi_document(PDF* p, int doc) {
     for (PdiPage& pg : p->pages)
       if (pg.doc == doc) pg.open = false;
     d.open = false;
-    d.pages.clear();
-    if (!p->in_document) {
-      d.qpdf.reset();
-      d.source.reset();
-    }
+    d.page_count = 0;
+    if (!p->in_document) p->ReleaseInput(d);
     return 1;
   }, -1);
 }
@@ -479,7 +731,7 @@ double PDF_pcos_get_number(PDF* p, int doc, const char* path) {
       p->Fail(std::string("Unsupported pCOS path '") + (path ? path : "") + "'");
       return -1;
     }
-    return static_cast<double>(p->docs[doc].pages.size());
+    return static_cast<double>(p->docs[doc].page_count);
   }, -1.0);
 }
 
@@ -490,12 +742,12 @@ int PDF_open_pdi_page(PDF* p, int doc, int pagenumber, const char* optlist) {
     if (!ParseOptions(p, optlist, {}, opts)) return -1;
     if (!GoodDoc(p, doc)) return -1;
     PdiDoc& d = p->docs[doc];
-    if (pagenumber < 1 || static_cast<size_t>(pagenumber) > d.pages.size()) {
+    if (pagenumber < 1 || static_cast<size_t>(pagenumber) > d.page_count) {
       p->Fail("Page " + std::to_string(pagenumber) + " does not exist in '" + d.name + "'");
       return -1;
     }
-    StayOpen hold(d.source.get());
-    QPDFPageObjectHelper ph = d.pages[pagenumber - 1];
+    StayOpen hold(d.reopen);
+    QPDFPageObjectHelper ph(d.qpdf->getAllPages()[static_cast<size_t>(pagenumber) - 1]);
     double media[4], crop[4];
     if (!ReadBox(ph.getMediaBox(), media)) {
       p->Fail("Page " + std::to_string(pagenumber) + " of '" + d.name + "' has no valid MediaBox");
@@ -586,8 +838,9 @@ void PDF_fit_pdi_page(PDF* p, int page, double x, double y, const char* optlist)
         p->Fail("Option 'rotate' must be a multiple of 90");
         return -1;
       }
-      long long q = static_cast<long long>(r / 90) % 4;
-      quarters = static_cast<int>(q < 0 ? q + 4 : q);
+      // fmod is exact, so any finite multiple of 90 (1e300 included) gives its quarter turn.
+      const int q = static_cast<int>(std::fmod(r, 360.0) / 90);
+      quarters = q < 0 ? q + 4 : q;
     }
     if (opts.count("scale")) {
       if (!ParseNumber(opts["scale"], scale) || !(scale > 0)) {
@@ -602,14 +855,8 @@ void PDF_fit_pdi_page(PDF* p, int page, double x, double y, const char* optlist)
     PdiPage& pg = p->pages[page];
     PdiDoc& d = p->docs[pg.doc];
     if (!pg.xobject.isInitialized()) {
-      StayOpen hold(d.source.get());
-      QPDFObjectHandle fo = FormXObjectFor(d, pg.page);
-      fo.getDict().replaceKey(
-          "/BBox", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
-                       QPDFObjectHandle::newReal(pg.llx, 6), QPDFObjectHandle::newReal(pg.lly, 6),
-                       QPDFObjectHandle::newReal(pg.urx, 6), QPDFObjectHandle::newReal(pg.ury, 6)}));
-      fo.getDict().removeKey("/Matrix");
-      pg.xobject = p->out->copyForeignObject(fo);
+      StayOpen hold(d.reopen);
+      pg.xobject = OutputFormXObject(p, d, pg);
     }
     Affine place = QuarterTurn(quarters);
     place.a *= scale;

@@ -4,41 +4,44 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 namespace win {
 namespace {
 
-// The descriptors of a thread, opened once per pair of code sets (opening one costs far more
-// than a short conversion) and closed when the thread ends.
-class Descriptors {
- public:
-  ~Descriptors() {
-    for (const Entry& e : entries_) iconv_close(e.cd);
+// The conversion descriptors, opened on first use and kept: opening one allocates and frees its
+// tables each time, which made every path conversion grow and shrink the heap. Never destroyed,
+// since settings are written (and their paths converted) by destructors at exit; the lock
+// serves callers on other threads.
+struct Converters {
+  struct Entry {
+    const char* to;  // the names are literals of this file
+    const char* from;
+    iconv_t cd;
+  };
+  std::mutex mutex;
+  std::vector<Entry> entries;
+
+  static Converters& Get() {
+    static Converters* converters = new Converters;
+    return *converters;
   }
-  // A descriptor in its initial state, or (iconv_t)-1.
-  iconv_t Get(const char* to, const char* from) {
-    for (const Entry& e : entries_)
+
+  // A descriptor in its initial state; (iconv_t)-1 when iconv has no such conversion. Called
+  // with the lock held.
+  iconv_t Descriptor(const char* to, const char* from) {
+    for (const Entry& e : entries)
       if (std::strcmp(e.to, to) == 0 && std::strcmp(e.from, from) == 0) {
         iconv(e.cd, nullptr, nullptr, nullptr, nullptr);
         return e.cd;
       }
     iconv_t cd = iconv_open(to, from);
-    if (cd != reinterpret_cast<iconv_t>(-1)) entries_.push_back(Entry{to, from, cd});
+    if (cd != reinterpret_cast<iconv_t>(-1)) entries.push_back({to, from, cd});
     return cd;
   }
-
- private:
-  struct Entry {
-    const char* to;
-    const char* from;
-    iconv_t cd;
-  };
-  std::vector<Entry> entries_;
 };
 
-// One conversion with iconv. In lenient mode a failing input unit is replaced by the target's
-// '?' and skipped (one byte of narrow input, one wchar_t of wide input).
 // ASCII reads the same in GBK, UTF-8 and wide text: an input of ASCII only is copied unit by
 // unit (the common case of names and numbers) without iconv.
 bool CopyAscii(const char* to, const char* in, size_t in_len, size_t unit, std::string& out) {
@@ -66,12 +69,15 @@ bool CopyAscii(const char* to, const char* in, size_t in_len, size_t unit, std::
   return true;
 }
 
+// One conversion with iconv. In lenient mode a failing input unit is replaced by the target's
+// '?' and skipped (one byte of narrow input, one wchar_t of wide input).
 bool Convert(const char* to, const char* from, const char* in, size_t in_len, size_t unit,
              bool lenient, std::string& out) {
   if ((unit == 1 || unit == sizeof(wchar_t)) && in_len % unit == 0 && CopyAscii(to, in, in_len, unit, out))
     return true;
-  thread_local Descriptors descriptors;
-  iconv_t cd = descriptors.Get(to, from);
+  Converters& converters = Converters::Get();
+  std::lock_guard<std::mutex> lock(converters.mutex);
+  iconv_t cd = converters.Descriptor(to, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) return false;
   std::string result;
   std::vector<char> buf(in_len * 4 + 16);
@@ -154,6 +160,27 @@ std::string WideToGbk(std::wstring_view wide) {
   Convert("GBK", "WCHAR_T", reinterpret_cast<const char*>(wide.data()),
           wide.size() * sizeof(wchar_t), sizeof(wchar_t), true, out);
   return out;
+}
+
+size_t GbkCutLength(std::string_view gbk, size_t max_bytes) {
+  size_t i = 0;
+  while (i < gbk.size()) {
+    size_t n = (IsGbkLeadByte(static_cast<unsigned char>(gbk[i])) && i + 1 < gbk.size()) ? 2 : 1;
+    if (i + n > max_bytes) break;
+    i += n;
+  }
+  return i;
+}
+
+std::string CutGbk(std::string_view gbk, size_t max_bytes) {
+  return std::string(gbk.substr(0, GbkCutLength(gbk, max_bytes)));
+}
+
+void CopyGbkToField(char* field, size_t size, const char* text) {
+  if (size == 0) return;
+  const size_t n = text ? GbkCutLength(text, size - 1) : 0;
+  if (n) std::memcpy(field, text, n);
+  std::memset(field + n, 0, size - n);
 }
 
 }  // namespace win

@@ -5,12 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 
 namespace win {
 namespace {
 
 struct TraceState {
-  std::vector<std::string> traces;
+  std::deque<std::string> traces;  // at most kKeptTraces
   bool echo = false;
   TraceState() {
     const char* env = std::getenv("WIN_TRACE");
@@ -23,9 +24,19 @@ TraceState& State() {
   return state;
 }
 
+// The first kKeptTraceBytes bytes of a text, without a lead byte whose trail byte was cut off.
+std::string Kept(const char* text) {
+  std::size_t length = std::strlen(text);
+  if (length <= kKeptTraceBytes) return std::string(text, length);
+  return std::string(text, GbkCutLength(std::string_view(text, length), kKeptTraceBytes));
+}
+
 }  // namespace
 
-const std::vector<std::string>& DebugTraces() { return State().traces; }
+std::vector<std::string> DebugTraces() {
+  const auto& traces = State().traces;
+  return std::vector<std::string>(traces.begin(), traces.end());
+}
 void ClearDebugTraces() { State().traces.clear(); }
 void SetTraceEcho(bool on) { State().echo = on; }
 
@@ -33,10 +44,12 @@ void SetTraceEcho(bool on) { State().echo = on; }
 
 void OutputDebugStringA(LPCSTR lpOutputString) {
   auto& state = win::State();
-  state.traces.emplace_back(lpOutputString ? lpOutputString : "");
+  const char* text = lpOutputString ? lpOutputString : "";
+  if (state.traces.size() == win::kKeptTraces) state.traces.pop_front();
+  state.traces.push_back(win::Kept(text));
   if (state.echo) {
-    std::string text = win::GbkToUtf8(state.traces.back());
-    if (text.empty() || text.back() != '\n') text += '\n';
-    std::fputs(("[trace] " + text).c_str(), stderr);
+    std::string line = win::GbkToUtf8(text);
+    if (line.empty() || line.back() != '\n') line += '\n';
+    std::fputs(("[trace] " + line).c_str(), stderr);
   }
 }

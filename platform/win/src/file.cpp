@@ -126,6 +126,7 @@ struct FindState {
 void FillFindData(const DirEntry& e, WIN32_FIND_DATAA* data) {
   std::memset(data, 0, sizeof *data);
   data->dwFileAttributes = e.is_directory ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
+  if (e.is_link) data->dwFileAttributes |= FILE_ATTRIBUTE_REPARSE_POINT;
   data->nFileSizeHigh = static_cast<DWORD>(e.size >> 32);
   data->nFileSizeLow = static_cast<DWORD>(e.size & 0xFFFFFFFFu);
   std::strncpy(data->cFileName, e.name.c_str(), MAX_PATH - 1);
@@ -172,6 +173,7 @@ std::vector<DirEntry> ListDirectory(const char* windows_folder) {
     struct stat st;
     std::string full = folder + (folder.back() == '/' ? "" : "/") + name;
     DirEntry entry;
+    entry.is_link = lstat(full.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
     if (stat(full.c_str(), &st) == 0) {
       entry.is_directory = S_ISDIR(st.st_mode);
       entry.size = entry.is_directory ? 0 : static_cast<std::uint64_t>(st.st_size);

@@ -3,11 +3,10 @@
 #include "win/debug.h"
 #include "win/hook.h"
 #include "win/msgbox.h"
+#include "win/resources.h"
 #include "win/timer.h"
 #include "win/window.h"
 #include "state.h"
-
-#include <dlfcn.h>
 
 #include <cstdio>
 
@@ -37,15 +36,6 @@ std::string Describe(const Entry& e) {
     case Kind::Pick: break;
   }
   return s;
-}
-
-// File name of the module holding an address.
-std::string ModuleOf(const void* address) {
-  Dl_info info;
-  if (!address || dladdr(address, &info) == 0 || !info.dli_fname) return {};
-  std::string name = info.dli_fname;
-  size_t slash = name.rfind('/');
-  return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
 }  // namespace
@@ -139,13 +129,13 @@ std::optional<Entry> Take(Kind kind, std::string_view waiting_point, std::string
   return std::nullopt;
 }
 
-bool PlayKeyOrAdvance() {
+bool PlayKeyOrAdvance(HWND front) {
   auto& q = State().queue;
   if (q.empty()) return false;
   Entry head = q.front();
   if (head.kind == Kind::Key) {
     q.pop_front();
-    PressKey(head.key, head.ctrl, head.shift, head.right, head.foreground);
+    PressKey(head.key, head.ctrl, head.shift, head.right, head.foreground ? head.foreground : front);
     return true;
   }
   if (head.kind == Kind::Advance) {
@@ -250,7 +240,7 @@ void ResetUser() {
 }  // namespace win::user
 
 int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
-  return win::user::MessageBoxFrom(win::user::ModuleOf(__builtin_return_address(0)), hWnd, lpText, lpCaption, uType);
+  return win::user::MessageBoxFrom(win::ModuleFileName(__builtin_return_address(0)), hWnd, lpText, lpCaption, uType);
 }
 
 namespace win {
@@ -260,7 +250,10 @@ void Reset() {
   ClearDebugTraces();
   ResetTimers();
   ResetHooks();
+  ResetUi();
+  ResetMenus();
   ResetWindows();
+  ResetGdi();
   ResetProcesses();
 }
 

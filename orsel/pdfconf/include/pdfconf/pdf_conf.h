@@ -21,7 +21,9 @@ struct pdf_configure {
 // count before any entry is read.
 constexpr int kMaxPdfConfSheets = 100000;
 
-// Writes rec to path. True when the file was created and the whole text written.
+// Writes rec to path. True when the file was created and the whole text written. False, with
+// nothing written, when the tag of papers would be longer than the XML class reads back
+// (CXmlDoc::kMaxStartTag bytes: some 30,000 sheets of short paths).
 bool WritePdfConfigure(const pdf_configure& rec, const char* path);
 
 // Reads path into rec (printing the output path and the sheet count as it goes). False, with

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "afx/cstring.h"
@@ -19,7 +20,9 @@ struct ToleranceRowEntry {
 
 // A table parsed for one lookup and discarded afterwards.
 struct ToleranceTable {
-    std::vector<int> grades;                                    // column order
+    // Column order; a column whose header number does not fit an int has no grade and adds no
+    // entries.
+    std::vector<std::optional<int>> grades;
     std::map<int, std::vector<ToleranceRowEntry>> rowsByGrade;  // file order per grade
     CString filePath;
     std::vector<CString> lines;

@@ -4,11 +4,11 @@
 #include "dxf/curvon.h"
 #include "win/types.h"
 
-// Looks the writer functions up once; none is called. A missing function shows "fail".
+// Looks the writer functions up once and frees the library again; none is called (the pointers
+// are not usable afterwards). A missing function shows "fail".
 class DxfWriterBinding {
  public:
   DxfWriterBinding();
-  ~DxfWriterBinding();
   DxfWriterBinding(const DxfWriterBinding&) = delete;
   DxfWriterBinding& operator=(const DxfWriterBinding&) = delete;
 
@@ -19,7 +19,6 @@ class DxfWriterBinding {
 #undef CURVON_WRITER_MEMBER
 
  private:
-  HMODULE m_library = nullptr;
   bool m_all_found = false;
 };
 

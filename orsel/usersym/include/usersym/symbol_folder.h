@@ -17,7 +17,8 @@ struct SymbolFolderEntry {
 };
 
 // The contents of a folder as the index lists them: entries in byte order of their names,
-// subfolders with their contents, files whose name holds a dot, each cut name once per folder.
+// subfolders with their contents (a linked folder without), files whose name holds a dot, each
+// cut name once per folder.
 std::vector<SymbolFolderEntry> ListSymbolFolder(const CString& folder);
 
 class CXmlDoc;

@@ -2,6 +2,7 @@
 // the module-state switch and AfxMessageBox.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "afx/cstring.h"
@@ -51,6 +52,8 @@ class CWinApp {
   virtual int ExitInstance();   // 0
 
   LPCTSTR GetAppName() const { return app_name_; }
+  // The icon of the module whose state is current (null when missing).
+  HICON LoadIcon(UINT id) const;
 
  private:
   CString app_name_;
@@ -58,6 +61,7 @@ class CWinApp {
 
 // The load/unload hook of a deliverable: built right after the application object at library
 // load (or program start), it runs InitInstance; destroyed first at unload, it runs ExitInstance
+// and then destroys the windows the module still has (so no timer fires into unloaded code),
 // before any other global object of the deliverable goes.
 class CAppLifetime {
  public:
@@ -80,17 +84,38 @@ class CAppLifetime {
 
 // ---- Module state ---------------------------------------------------------------------------
 
-// One runtime serves every deliverable, and resources are not looked up per module, so switching
-// the module state changes nothing: the switch is a scoped object that does no work.
-struct AFX_MODULE_STATE;
-AFX_MODULE_STATE* AfxGetStaticModuleState();
-AFX_MODULE_STATE* AfxGetModuleState();
+// One state per module (each deliverable, and the program itself): its load base, file name,
+// title (the file name without extension) and application object. The shared runtime keeps
+// the current state; resources are looked up in the current module only, and windows belong
+// to the module whose state was current when they were made.
+struct AFX_MODULE_STATE {
+  const void* base = nullptr;  // load base of the module
+  std::string file;            // "Dravik.so"
+  std::string title;           // "Dravik"
+  CWinApp* app = nullptr;
+  HINSTANCE Instance() const { return reinterpret_cast<HINSTANCE>(const_cast<void*>(base)); }
+};
 
+// The state of the module holding an address (made on first use).
+AFX_MODULE_STATE* AfxModuleStateOf(const void* address);
+// The current state: at start the program's.
+AFX_MODULE_STATE* AfxGetModuleState();
+// Makes a state current; answers the previous one.
+AFX_MODULE_STATE* AfxSetModuleState(AFX_MODULE_STATE* state);
+CWinApp* AfxGetApp();
+HINSTANCE AfxGetInstanceHandle();
+HINSTANCE AfxGetResourceHandle();
+
+// Switches to a module state for its scope and back on exit, also when an exception leaves it.
 class AFX_MAINTAIN_STATE2 {
  public:
-  explicit AFX_MAINTAIN_STATE2(AFX_MODULE_STATE*) {}
+  explicit AFX_MAINTAIN_STATE2(AFX_MODULE_STATE* state) : previous_(AfxSetModuleState(state)) {}
+  ~AFX_MAINTAIN_STATE2() { AfxSetModuleState(previous_); }
   AFX_MAINTAIN_STATE2(const AFX_MAINTAIN_STATE2&) = delete;
   AFX_MAINTAIN_STATE2& operator=(const AFX_MAINTAIN_STATE2&) = delete;
+
+ private:
+  AFX_MODULE_STATE* previous_;
 };
 
 #define AFX_MANAGE_STATE(p) AFX_MAINTAIN_STATE2 afx_manage_state_guard_(p)
@@ -105,6 +130,8 @@ int AfxMessageBoxFrom(const void* moduleAddress, LPCTSTR text, UINT type, UINT h
 
 namespace {
 [[maybe_unused]] char afx_module_anchor;
+// The state of the module this source is compiled into (each deliverable has its own).
+[[maybe_unused]] AFX_MODULE_STATE* AfxGetStaticModuleState() { return AfxModuleStateOf(&afx_module_anchor); }
 [[maybe_unused]] int AfxMessageBox(LPCTSTR text, UINT type = MB_OK, UINT helpId = 0) {
   return AfxMessageBoxFrom(&afx_module_anchor, text, type, helpId);
 }

@@ -1,8 +1,9 @@
-// Drawing tables, the selection buffer and the macro queue as the add-ins see them, with the
-// drawing reads of the balloon tools (setup options, view names, the drawing's solids).
+// Drawing tables and selections of items as the add-ins see them (the selection buffer and the
+// macro queue are host/macros.h's), with the drawing reads of the balloon tools (setup options, view names, the drawing's solids).
 // Included by host/kit.h.
 #pragma once
 
+#include "host/macros.h"
 #include "host/solids.h"
 
 #ifdef __cplusplus
@@ -35,20 +36,10 @@ ProError ProDwgtableCellComponentGet(ProDwgtable* table, int column, int row, Pr
 // other selection.
 ProError ProSelectionDwgtblcellGet(ProSelection selection, int* segment, int* row, int* column);
 
-// ---- selections of items, the selection buffer ------------------------------------------------
+// ---- selections of items -----------------------------------------------------------------------
 // A selection of the item (with the component path from its top model, or none); it has no
 // view and no point.
 ProError ProSelectionAlloc(ProAsmcomppath* path, ProModelitem* item, ProSelection* selection);
-ProError ProSelbufferClear(void);
-// Adds a copy; an equal selection (same item and path) is in the buffer once.
-ProError ProSelbufferSelectionAdd(ProSelection selection);
-// A kit array of copies of the buffer's selections, in the order they were added; NF when the
-// buffer is empty.
-ProError ProSelbufferSelectionsGet(ProSelection** selections);
-
-// ---- macros -----------------------------------------------------------------------------------
-// Queues a macro in the mapkey notation; the queue runs when the running add-in entry returns.
-ProError ProMacroLoad(const wchar_t* macro);
 
 #ifdef __cplusplus
 }

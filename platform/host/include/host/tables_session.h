@@ -1,10 +1,11 @@
-// The host's own side of tables, the selection buffer and the macro queue: what the host
-// program and the tests read and run. Texts are GBK unless the name says UTF-8.
+// The host's own side of tables: what the host program and the tests read (the selection buffer
+// and the macro queue are host/keys_session.h's). Texts are GBK unless the name says UTF-8.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "host/keys_session.h"
 #include "host/kit.h"
 
 namespace host {
@@ -19,20 +20,5 @@ struct TableInfo {
   bool fixed = false;
 };
 std::vector<TableInfo> Tables(ProMdl drawing);
-
-struct SelectionInfo {
-  int type = 0;
-  int id = 0;
-  std::string owner;      // the file name of the item's model ("FRAME.drw")
-  std::vector<int> path;  // component ids
-};
-std::vector<SelectionInfo> SelectionBuffer();
-
-// Runs the queued macros now (the host also runs them when an add-in entry returns); how many
-// ran.
-int RunMacros();
-int PendingMacros();
-// Each macro run ("macro: TEXT") followed by what it did, since the session began.
-std::vector<std::string> MacroLog();
 
 }  // namespace host

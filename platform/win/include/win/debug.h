@@ -1,8 +1,9 @@
-// Debugger output. Each OutputDebugStringA call is kept as one entry of a trace log that tests
-// read; with the environment variable WIN_TRACE set to a value other than "" or "0", each entry
-// is also written to stderr (converted to UTF-8, one line each).
+// Debugger output. The recent OutputDebugStringA calls are kept, one entry each, in a bounded log
+// that tests read; with the environment variable WIN_TRACE set to a value other than "" or "0",
+// every call is also written whole to stderr (converted to UTF-8, one line each).
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,13 @@ void OutputDebugStringA(LPCSTR lpOutputString);
 
 namespace win {
 
-// The traces written so far, in order, as the GBK texts passed (a null text is kept as "").
-const std::vector<std::string>& DebugTraces();
+// The log keeps the most recent traces, each cut to its first bytes (never inside a GBK pair);
+// older ones are dropped. Only the echo sees every trace whole.
+constexpr std::size_t kKeptTraces = 1024;
+constexpr std::size_t kKeptTraceBytes = 4096;
+
+// The kept traces, oldest first, as the GBK texts passed (a null text is kept as "").
+std::vector<std::string> DebugTraces();
 void ClearDebugTraces();
 // Turns the echo to stderr on or off, overriding WIN_TRACE.
 void SetTraceEcho(bool on);

@@ -20,7 +20,8 @@ FILE* OpenFile(const char* windows_path, const char* mode);
 // One entry of a directory listing.
 struct DirEntry {
   std::string name;  // GBK file name, no folder
-  bool is_directory = false;
+  bool is_directory = false;  // also a symbolic link to a folder
+  bool is_link = false;       // a symbolic link (to a folder, a file or nothing)
   std::uint64_t size = 0;
 };
 
@@ -36,11 +37,6 @@ bool MatchWildcard(const std::string& pattern, const std::string& name);
 
 struct SECURITY_ATTRIBUTES;
 using LPSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES*;
-
-struct FILETIME {
-  DWORD dwLowDateTime;
-  DWORD dwHighDateTime;
-};
 
 struct WIN32_FIND_DATAA {
   DWORD dwFileAttributes;
@@ -60,6 +56,7 @@ constexpr DWORD FILE_ATTRIBUTE_READONLY = 0x01;
 constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
 constexpr DWORD FILE_ATTRIBUTE_ARCHIVE = 0x20;
 constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
+constexpr DWORD FILE_ATTRIBUTE_REPARSE_POINT = 0x400;  // a symbolic link
 #define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1)))
 
 BOOL DeleteFileA(LPCSTR lpFileName);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "win/types.h"
+#include "win/ui.h"  // the show commands SW_*
 
 struct HKEY__;
 using HKEY = HKEY__*;
@@ -15,10 +16,6 @@ using HKEY = HKEY__*;
 constexpr ULONG SEE_MASK_DEFAULT = 0x00000000;
 constexpr ULONG SEE_MASK_NOCLOSEPROCESS = 0x00000040;
 
-constexpr int SW_HIDE = 0;
-constexpr int SW_SHOWNORMAL = 1;
-constexpr int SW_NORMAL = 1;
-constexpr int SW_SHOW = 5;
 
 constexpr int SE_ERR_FNF = 2;
 constexpr int SE_ERR_NOASSOC = 31;
@@ -64,6 +61,16 @@ DWORD WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds);
 BOOL GetExitCodeProcess(HANDLE hProcess, LPDWORD lpExitCode);
 // Releases a process handle (the process runs on). FALSE for any other value.
 BOOL CloseHandle(HANDLE hObject);
+
+// The calling thread's pseudo handle, as on Windows ((HANDLE)-2).
+HANDLE GetCurrentThread();
+// CPU time of the calling thread (GetCurrentThread() only; FALSE for any other handle or a null
+// pointer): kernel and user time in 100 ns units. Creation and exit times are 0. The times advance
+// in steps: they are read from the system at most once per tick of the coarse monotonic clock
+// (a few milliseconds), much as Windows updates them at each clock interrupt, so that reading them
+// often costs next to nothing.
+BOOL GetThreadTimes(HANDLE hThread, LPFILETIME lpCreationTime, LPFILETIME lpExitTime, LPFILETIME lpKernelTime,
+                    LPFILETIME lpUserTime);
 
 namespace win {
 

@@ -1,0 +1,411 @@
+// The session script's side of the scripted user for dialogs: queued answers (user.dialog,
+// user.menu, user.key, user.advance), keys pressed now and the macros they ran (host.key,
+// host.macros), actions on live modeless dialogs, readers and snapshots (ui.*). Texts are UTF-8 in the script and GBK in the layer.
+#include "ui_script.h"
+
+#include <lua.hpp>
+
+#include <cctype>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "host/keys_session.h"
+#include "win/actions.h"
+#include "win/codepage.h"
+#include "win/dialog.h"
+#include "win/gdi.h"
+#include "win/hook.h"
+#include "win/menu.h"
+#include "win/timer.h"
+#include "win/ui.h"
+#include "win/user.h"
+#include "win/window.h"
+#include "win/window_state.h"
+
+const char kUiScriptHelp[] =
+    "  user.dialog(dialog, actions)  queue a dialog's actions before the command that opens it:\n"
+    "                             {\"click\", ctrl}, {\"set_text\", ctrl, text}, {\"type\", ctrl, text},\n"
+    "                             {\"pick\", ctrl, item or \"#index\"}, {\"check\", ctrl, 0|1}, {\"enter\"},\n"
+    "                             {\"escape\"}, {\"close\"}, {\"command\", id, code}, {\"click_at\", x, y},\n"
+    "                             {\"batch\", {...}}, {\"key\", \"A\", ctrl = true}, {\"advance\", ms},\n"
+    "                             {\"snapshot\", png},\n"
+    "                             {\"msgbox\", \"IDOK\", expect = text}, {\"menu\", id, hover = {ids}}\n"
+    "  user.menu(id [, hover])    queue a popup-menu choice (0 dismisses)\n"
+    "  user.key(key [, {ctrl, shift, right, window}])  queue a key, played by the running\n"
+    "                             dialog's loop with that dialog in front (window = \"host\": the\n"
+    "                             host's window, \"other\": another program's); user.advance(ms)\n"
+    "                             a clock step\n"
+    "  host.key(key [, {ctrl, shift, right, window}])  press and release a key now, in the host's\n"
+    "                             window unless window = \"other\"; the macros it queues run after it\n"
+    "  host.macros()              the macros run so far\n"
+    "  ui.click(dialog, ctrl), ui.set_text(...), ui.pick(...), ... act on a live modeless dialog\n"
+    "  ui.pump(dialog)            run its queued actions; ui.advance(ms) move the clock now\n"
+    "  ui.text, ui.items, ui.selection, ui.checked, ui.enabled, ui.visible (dialog, ctrl),\n"
+    "  ui.exists(dialog [, ctrl]), ui.focus(dialog), ui.log(kind)  read what the person sees\n"
+    "  ui.snapshot(dialog, png)   write the dialog as PNG; ui.menu_png(png) the last popup menu\n"
+    "  ui.dump(folder)            write every popup menu tracked from now on (menu-N.png)\n";
+
+namespace {
+
+std::string Gbk(lua_State* L, int idx) {
+  size_t n = 0;
+  const char* s = lua_tolstring(L, idx, &n);
+  return s ? win::Utf8ToGbk(std::string(s, n)) : std::string();
+}
+
+void PushUtf8(lua_State* L, const std::string& gbk) {
+  std::string s = win::GbkToUtf8(gbk);
+  lua_pushlstring(L, s.data(), s.size());
+}
+
+int AnswerOf(lua_State* L, int idx) {
+  static const std::map<std::string, int> kAnswers = {{"IDOK", IDOK},       {"IDCANCEL", IDCANCEL}, {"IDABORT", IDABORT},
+                                                      {"IDRETRY", IDRETRY}, {"IDIGNORE", IDIGNORE}, {"IDYES", IDYES},
+                                                      {"IDNO", IDNO}};
+  if (lua_type(L, idx) == LUA_TNUMBER) return static_cast<int>(lua_tointeger(L, idx));
+  std::string name = luaL_checkstring(L, idx);
+  auto it = kAnswers.find(name);
+  if (it == kAnswers.end()) luaL_error(L, "unknown answer '%s'", name.c_str());
+  return it->second;
+}
+
+DWORD KeyOf(lua_State* L, int idx) {
+  if (lua_type(L, idx) == LUA_TNUMBER) return static_cast<DWORD>(lua_tointeger(L, idx));
+  std::string k = luaL_checkstring(L, idx);
+  for (auto& c : k) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  static const std::map<std::string, DWORD> kKeys = {
+      {"ENTER", VK_RETURN}, {"RETURN", VK_RETURN}, {"ESCAPE", VK_ESCAPE}, {"ESC", VK_ESCAPE}, {"TAB", VK_TAB},
+      {"SPACE", VK_SPACE},  {"DELETE", VK_DELETE}, {"BACK", VK_BACK},     {"LEFT", VK_LEFT},   {"RIGHT", VK_RIGHT},
+      {"UP", VK_UP},        {"DOWN", VK_DOWN},     {"+", 0xBB},           {"-", 0xBD}};
+  auto it = kKeys.find(k);
+  if (it != kKeys.end()) return it->second;
+  if (k.size() == 1) return static_cast<DWORD>(static_cast<unsigned char>(k[0]));
+  if (k.size() >= 2 && k[0] == 'F') return static_cast<DWORD>(VK_F1 + std::stoi(k.substr(1)) - 1);
+  luaL_error(L, "unknown key '%s'", k.c_str());
+  return 0;
+}
+
+bool Flag(lua_State* L, int table, const char* name) {
+  if (!lua_istable(L, table)) return false;
+  lua_getfield(L, table, name);
+  bool on = lua_toboolean(L, -1) != 0;
+  lua_pop(L, 1);
+  return on;
+}
+
+// The window a key names: "host" the host's main window, "other" another program's; null when
+// the table names none.
+HWND WindowOf(lua_State* L, int table) {
+  if (!lua_istable(L, table)) return nullptr;
+  lua_getfield(L, table, "window");
+  HWND w = nullptr;
+  if (!lua_isnil(L, -1)) {
+    std::string name = luaL_checkstring(L, -1);
+    if (name == "host") w = host::MainWindow();
+    else if (name == "other") w = win::OtherThreadWindow();
+    else luaL_error(L, "unknown window '%s' (\"host\" or \"other\")", name.c_str());
+  }
+  lua_pop(L, 1);
+  return w;
+}
+
+win::user::Entry KeyEntry(lua_State* L, int key_idx, int flags_table) {
+  return win::user::Key(KeyOf(L, key_idx), Flag(L, flags_table, "ctrl"), Flag(L, flags_table, "shift"),
+                        Flag(L, flags_table, "right"), WindowOf(L, flags_table));
+}
+
+std::vector<std::string> Strings(lua_State* L, int table, int from) {
+  std::vector<std::string> out;
+  for (int i = from;; ++i) {
+    lua_rawgeti(L, table, i);
+    if (lua_isnil(L, -1)) {
+      lua_pop(L, 1);
+      break;
+    }
+    out.push_back(Gbk(L, -1));
+    lua_pop(L, 1);
+  }
+  return out;
+}
+
+std::vector<win::user::Entry> Actions(lua_State* L, int table, const std::string& dialog);
+
+// One action table {name, args...} at the top of the stack.
+win::user::Entry ActionEntry(lua_State* L, const std::string& dialog) {
+  int t = lua_gettop(L);
+  lua_rawgeti(L, t, 1);
+  std::string name = luaL_checkstring(L, -1);
+  lua_pop(L, 1);
+  if (name == "key") {
+    lua_rawgeti(L, t, 2);
+    win::user::Entry e = KeyEntry(L, lua_gettop(L), t);
+    lua_pop(L, 1);
+    return e;
+  }
+  if (name == "advance") {
+    lua_rawgeti(L, t, 2);
+    auto e = win::user::Advance(static_cast<std::uint64_t>(luaL_checknumber(L, -1)));
+    lua_pop(L, 1);
+    return e;
+  }
+  if (name == "msgbox") {
+    lua_rawgeti(L, t, 2);
+    int answer = AnswerOf(L, lua_gettop(L));
+    lua_pop(L, 1);
+    lua_getfield(L, t, "expect");
+    std::string expect = lua_isnil(L, -1) ? std::string() : Gbk(L, -1);
+    lua_pop(L, 1);
+    return win::user::MsgBox(answer, expect);
+  }
+  if (name == "menu") {
+    lua_rawgeti(L, t, 2);
+    int id = static_cast<int>(luaL_optinteger(L, -1, 0));
+    lua_pop(L, 1);
+    std::vector<std::string> hover;
+    lua_getfield(L, t, "hover");
+    if (lua_istable(L, -1)) hover = Strings(L, lua_gettop(L), 1);
+    lua_pop(L, 1);
+    return win::user::Menu(id, hover);
+  }
+  if (name == "batch") {
+    lua_rawgeti(L, t, 2);
+    luaL_checktype(L, -1, LUA_TTABLE);
+    auto inner = Actions(L, lua_gettop(L), dialog);
+    lua_pop(L, 1);
+    return win::Batch(dialog, inner);
+  }
+  return win::user::Dialog(dialog, name, Strings(L, t, 2));
+}
+
+std::vector<win::user::Entry> Actions(lua_State* L, int table, const std::string& dialog) {
+  std::vector<win::user::Entry> out;
+  for (int i = 1;; ++i) {
+    lua_rawgeti(L, table, i);
+    if (lua_isnil(L, -1)) {
+      lua_pop(L, 1);
+      break;
+    }
+    luaL_checktype(L, -1, LUA_TTABLE);
+    out.push_back(ActionEntry(L, dialog));
+    lua_pop(L, 1);
+  }
+  return out;
+}
+
+int LDialog(lua_State* L) {
+  std::string dialog = luaL_checkstring(L, 1);
+  luaL_checktype(L, 2, LUA_TTABLE);
+  for (auto& e : Actions(L, 2, dialog)) win::user::Queue(std::move(e));
+  return 0;
+}
+
+int LMenu(lua_State* L) {
+  int id = static_cast<int>(luaL_optinteger(L, 1, 0));
+  std::vector<std::string> hover;
+  if (lua_istable(L, 2)) hover = Strings(L, 2, 1);
+  win::user::Queue(win::user::Menu(id, hover));
+  return 0;
+}
+
+int LKey(lua_State* L) {
+  win::user::Queue(KeyEntry(L, 1, 2));
+  return 0;
+}
+
+// host.key: a hand on the keyboard now, in the host's window unless another is named.
+int LPressKey(lua_State* L) {
+  win::user::Entry e = KeyEntry(L, 1, 2);
+  host::PressKey(e.key, e.ctrl, e.shift, e.right, e.foreground);
+  return 0;
+}
+
+int LMacros(lua_State* L) {
+  std::vector<std::string> macros = host::MacroLog();
+  lua_newtable(L);
+  for (size_t i = 0; i < macros.size(); ++i) {
+    PushUtf8(L, macros[i]);
+    lua_rawseti(L, -2, static_cast<int>(i) + 1);
+  }
+  return 1;
+}
+
+int LAdvance(lua_State* L) {
+  win::user::Queue(win::user::Advance(static_cast<std::uint64_t>(luaL_checknumber(L, 1))));
+  return 0;
+}
+
+HWND LiveDialog(lua_State* L, int idx) {
+  std::string name = luaL_checkstring(L, idx);
+  HWND h = win::FindLiveDialog(name);
+  if (!h) luaL_error(L, "no live dialog '%s'", name.c_str());
+  return h;
+}
+
+HWND Control(lua_State* L) {
+  HWND dialog = LiveDialog(L, 1);
+  std::string ctrl = luaL_checkstring(L, 2);
+  HWND c = win::FindControl(dialog, ctrl);
+  if (!c) luaL_error(L, "no control '%s' in '%s'", ctrl.c_str(), lua_tostring(L, 1));
+  return c;
+}
+
+// ui.<action>(dialog, args...): the action now, then an idle pass.
+int LAct(lua_State* L) {
+  std::string action = lua_tostring(L, lua_upvalueindex(1));
+  HWND dialog = LiveDialog(L, 1);
+  std::vector<std::string> args;
+  for (int i = 2; i <= lua_gettop(L); ++i) args.push_back(Gbk(L, i));
+  bool ok = win::RunDialogAction(dialog, win::user::Dialog(luaL_checkstring(L, 1), action, args));
+  win::IdlePass();
+  lua_pushboolean(L, ok);
+  return 1;
+}
+
+int LPump(lua_State* L) {
+  lua_pushinteger(L, win::PumpDialog(LiveDialog(L, 1)));
+  return 1;
+}
+
+int LAdvanceNow(lua_State* L) {
+  win::AdvanceClock(static_cast<std::uint64_t>(luaL_checknumber(L, 1)));
+  win::IdlePass();
+  return 0;
+}
+
+int LText(lua_State* L) {
+  PushUtf8(L, win::FindWindowState(Control(L))->text);
+  return 1;
+}
+
+int LItems(lua_State* L) {
+  const auto& items = win::FindWindowState(Control(L))->items;
+  lua_newtable(L);
+  for (size_t i = 0; i < items.size(); ++i) {
+    PushUtf8(L, items[i].text);
+    lua_rawseti(L, -2, static_cast<int>(i) + 1);
+  }
+  return 1;
+}
+
+int LSelection(lua_State* L) {
+  lua_pushinteger(L, win::FindWindowState(Control(L))->cur_sel);
+  return 1;
+}
+
+int LChecked(lua_State* L) {
+  lua_pushinteger(L, win::FindWindowState(Control(L))->check);
+  return 1;
+}
+
+int LEnabled(lua_State* L) {
+  lua_pushboolean(L, IsWindowEnabled(Control(L)));
+  return 1;
+}
+
+int LVisible(lua_State* L) {
+  lua_pushboolean(L, IsWindowVisible(Control(L)));
+  return 1;
+}
+
+int LExists(lua_State* L) {
+  HWND dialog = win::FindLiveDialog(luaL_checkstring(L, 1));
+  bool exists = dialog && (lua_isnoneornil(L, 2) || win::FindControl(dialog, luaL_checkstring(L, 2)));
+  lua_pushboolean(L, exists);
+  return 1;
+}
+
+int LFocus(lua_State* L) {
+  HWND dialog = LiveDialog(L, 1);
+  win::WindowState* f = win::FindWindowState(GetFocus());
+  if (!f || f->parent != dialog) {
+    lua_pushnil(L);
+    return 1;
+  }
+  lua_pushstring(L, f->name.c_str());
+  return 1;
+}
+
+int LLog(lua_State* L) {
+  auto records = win::user::Records(luaL_checkstring(L, 1));
+  lua_newtable(L);
+  for (size_t i = 0; i < records.size(); ++i) {
+    lua_newtable(L);
+    for (const auto& [k, v] : records[i].fields) {
+      PushUtf8(L, v);
+      lua_setfield(L, -2, k.c_str());
+    }
+    lua_rawseti(L, -2, static_cast<int>(i) + 1);
+  }
+  return 1;
+}
+
+int LSnapshot(lua_State* L) {
+  lua_pushboolean(L, win::SnapshotWindow(LiveDialog(L, 1), luaL_checkstring(L, 2)));
+  return 1;
+}
+
+int LDump(lua_State* L) {
+  win::SetMenuDumpFolder(lua_isnoneornil(L, 1) ? std::string() : luaL_checkstring(L, 1));
+  return 0;
+}
+
+int LMenuPng(lua_State* L) {
+  lua_pushboolean(L, win::WriteImage(win::LastMenuSurface(), luaL_checkstring(L, 1)));
+  return 1;
+}
+
+void Table(lua_State* L, const char* name) {
+  lua_getglobal(L, name);
+  if (!lua_istable(L, -1)) {
+    lua_pop(L, 1);
+    lua_newtable(L);
+    lua_pushvalue(L, -1);
+    lua_setglobal(L, name);
+  }
+}
+
+void Set(lua_State* L, const char* name, lua_CFunction fn) {
+  lua_pushcfunction(L, fn);
+  lua_setfield(L, -2, name);
+}
+
+}  // namespace
+
+void RegisterUiScript(lua_State* L) {
+  Table(L, "user");
+  Set(L, "dialog", LDialog);
+  Set(L, "menu", LMenu);
+  Set(L, "key", LKey);
+  Set(L, "advance", LAdvance);
+  lua_pop(L, 1);
+
+  Table(L, "host");
+  Set(L, "key", LPressKey);
+  Set(L, "macros", LMacros);
+  lua_pop(L, 1);
+
+  Table(L, "ui");
+  for (const char* action : {"click", "set_text", "type", "select_text", "pick", "check", "tab", "enter", "escape",
+                             "close", "command", "click_at", "mouse", "wheel", "tree_click", "set_prop",
+                             "pick_color"}) {
+    lua_pushstring(L, action);
+    lua_pushcclosure(L, LAct, 1);
+    lua_setfield(L, -2, action);
+  }
+  Set(L, "pump", LPump);
+  Set(L, "advance", LAdvanceNow);
+  Set(L, "text", LText);
+  Set(L, "items", LItems);
+  Set(L, "selection", LSelection);
+  Set(L, "checked", LChecked);
+  Set(L, "enabled", LEnabled);
+  Set(L, "visible", LVisible);
+  Set(L, "exists", LExists);
+  Set(L, "focus", LFocus);
+  Set(L, "log", LLog);
+  Set(L, "snapshot", LSnapshot);
+  Set(L, "menu_png", LMenuPng);
+  Set(L, "dump", LDump);
+  lua_pop(L, 1);
+}

@@ -1,0 +1,207 @@
+// GDI over cairo: aliased shapes where GDI puts them, text of a CJK font, monochrome bitmaps
+// and their DIB bits, image files read back by a real decoder.
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "test_support/command.h"
+#include "win/codepage.h"
+#include "win/gdi.h"
+#include "win/gdiplus.h"
+#include "win/ui.h"
+#include "win/user.h"
+
+namespace {
+
+class Gdi : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    win::Reset();
+    surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 40, 30);
+    dc_ = win::CreateSurfaceDC(surface_);
+    RECT all{0, 0, 40, 30};
+    HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+    FillRect(dc_, &all, white);
+    DeleteObject(white);
+  }
+  void TearDown() override {
+    DeleteDC(dc_);
+    cairo_surface_destroy(surface_);
+  }
+  cairo_surface_t* surface_ = nullptr;
+  HDC dc_ = nullptr;
+};
+
+TEST_F(Gdi, ShapesCoverThePixelsGdiCovers) {
+  HBRUSH b = CreateSolidBrush(0x804040);
+  RECT r{2, 3, 10, 8};
+  FrameRect(dc_, &r, b);
+  EXPECT_EQ(GetPixel(dc_, 2, 3), 0x804040u);   // COLORREF: blue 0x80, green and red 0x40
+  EXPECT_EQ(GetPixel(dc_, 9, 7), 0x804040u);   // a 1-px border inside
+  EXPECT_EQ(GetPixel(dc_, 10, 8), 0xFFFFFFu);
+  EXPECT_EQ(GetPixel(dc_, 5, 5), 0xFFFFFFu);
+  RECT fill{20, 20, 23, 22};
+  FillRect(dc_, &fill, b);  // right and bottom excluded
+  EXPECT_EQ(GetPixel(dc_, 22, 21), 0x804040u);
+  EXPECT_EQ(GetPixel(dc_, 23, 21), 0xFFFFFFu);
+  EXPECT_EQ(GetPixel(dc_, 22, 22), 0xFFFFFFu);
+  DeleteObject(b);
+  MoveToEx(dc_, 0, 15, nullptr);
+  LineTo(dc_, 10, 15);  // the end pixel is left out
+  EXPECT_EQ(GetPixel(dc_, 9, 15), 0u);
+  EXPECT_EQ(GetPixel(dc_, 10, 15), 0xFFFFFFu);
+  EXPECT_EQ(GetPixel(dc_, 5, 14), 0xFFFFFFu);
+  RECT edge{30, 0, 40, 10};
+  DrawEdge(dc_, &edge, EDGE_RAISED, BF_RECT);
+  EXPECT_EQ(GetPixel(dc_, 30, 0), RGB(227, 227, 227));  // outer top-left: 3D light
+  EXPECT_EQ(GetPixel(dc_, 39, 9), RGB(105, 105, 105));  // outer bottom-right: dark shadow
+  EXPECT_EQ(GetPixel(dc_, 31, 1), RGB(255, 255, 255));  // inner top-left: highlight
+  EXPECT_EQ(GetPixel(dc_, 38, 8), RGB(160, 160, 160));  // inner bottom-right: shadow
+}
+
+TEST_F(Gdi, ChineseTextIsDrawnAndMeasuredWithTheCjkFont) {
+  EXPECT_EQ(win::FontFamilyFor("宋体"), "WenQuanYi Zen Hei");
+  EXPECT_EQ(win::FontFamilyFor("Arial"), "DejaVu Sans");
+  HFONT font = CreateFontA(-12, 0, 0, 0, 700, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, "宋体");
+  HGDIOBJ old = SelectObject(dc_, font);
+  SIZE one{}, two{};
+  GetTextExtentPoint32A(dc_, "焊", 2, &one);
+  GetTextExtentPoint32A(dc_, "焊缝", 4, &two);
+  EXPECT_GE(one.cx, 11);  // a full-width character of a 12-px font
+  EXPECT_LE(one.cx, 13);
+  EXPECT_EQ(two.cx, 2 * one.cx);
+  EXPECT_GE(one.cy, 12);
+  SetBkMode(dc_, OPAQUE);
+  SetBkColor(dc_, RGB(255, 255, 0));
+  TextOutA(dc_, 2, 2, "焊", 2);
+  int dark = 0, yellow = 0;
+  for (int y = 2; y < 2 + one.cy; ++y)
+    for (int x = 2; x < 2 + one.cx; ++x) {
+      COLORREF c = GetPixel(dc_, x, y);
+      if (GetRValue(c) < 100 && GetBValue(c) < 100) ++dark;
+      if (c == RGB(255, 255, 0)) ++yellow;
+    }
+  EXPECT_GT(dark, 15);    // strokes of the glyph
+  EXPECT_GT(yellow, 40);  // OPAQUE fills the cell
+  SelectObject(dc_, old);
+  DeleteObject(font);
+}
+
+TEST_F(Gdi, MonochromeBitmapsGiveDibBitsAndFilesADecoderReads) {
+  HDC mem = CreateCompatibleDC(dc_);
+  HBITMAP bm = CreateBitmap(10, 3, 1, 1, nullptr);  // black
+  HGDIOBJ old = SelectObject(mem, bm);
+  SetPixel(mem, 0, 0, RGB(200, 200, 200));  // nearer to white
+  SetPixel(mem, 9, 2, RGB(255, 255, 255));
+  SetPixel(mem, 1, 0, RGB(60, 60, 60));     // nearer to black
+  struct {
+    BITMAPINFOHEADER h;
+    RGBQUAD colours[2];
+  } info{};
+  info.h.biSize = sizeof(BITMAPINFOHEADER);
+  info.h.biWidth = 10;
+  info.h.biHeight = 3;  // bottom-up
+  info.h.biPlanes = 1;
+  info.h.biBitCount = 1;
+  unsigned char bits[12] = {};
+  SelectObject(mem, old);
+  ASSERT_EQ(GetDIBits(mem, bm, 0, 3, bits, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS), 3);
+  // Rows padded to 4 bytes, the bottom row first, the leftmost pixel in the top bit, 1 white.
+  EXPECT_EQ(bits[0], 0x00);
+  EXPECT_EQ(bits[1], 0x40);  // pixel 9 of the bottom row
+  EXPECT_EQ(bits[8], 0x80);  // pixel 0 of the top row
+  EXPECT_EQ(info.colours[1].rgbRed, 255);
+
+  const std::string dir = std::string(SUITE_BINARY_DIR) + "/scratch/ui";
+  test_support::RunCommand("mkdir -p " + dir);
+  const std::string bmp = dir + "/mono.bmp", png = dir + "/mono.png", tif = dir + "/mono.tif";
+  ASSERT_TRUE(win::WriteBitmap(bm, bmp));
+  ASSERT_TRUE(win::WriteImage(win::BitmapSurface(bm), png));
+  ASSERT_TRUE(win::WriteImage(win::BitmapSurface(bm), tif));
+  // netpbm decodes each; the top-left pixel is white, the one beside it black.
+  for (const std::string& conv : {"bmptopnm " + bmp, "pngtopnm " + png, "tifftopnm " + tif}) {
+    auto r = test_support::RunCommand(conv + " 2>/dev/null | pnmtoplainpnm 2>/dev/null");
+    ASSERT_EQ(r.exit_code, 0) << conv;
+    std::istringstream in(r.output);
+    std::string magic;
+    int w = 0, h = 0;
+    in >> magic >> w >> h;
+    EXPECT_EQ(w, 10) << conv;
+    EXPECT_EQ(h, 3) << conv;
+    int maxval = 1;
+    if (magic != "P1") in >> maxval;
+    int first = 0, second = 0;
+    if (magic == "P1") {  // plain PBM: one digit a pixel, not always separated
+      char a = 0, b = 0;
+      in >> a >> b;
+      first = a - '0', second = b - '0';
+    } else if (magic == "P3") {
+      in >> first >> second >> second >> second;  // past the rest of the first pixel
+    } else {
+      in >> first >> second;
+    }
+    bool first_white = magic == "P1" ? first == 0 : first == maxval;
+    bool second_black = magic == "P1" ? second == 1 : second == 0;
+    EXPECT_TRUE(first_white) << conv << " " << r.output.substr(0, 40);
+    EXPECT_TRUE(second_black) << conv;
+  }
+  cairo_surface_t* back = win::ReadImage(tif);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(cairo_image_surface_get_width(back), 10);
+  cairo_surface_destroy(back);
+  DeleteObject(bm);
+  DeleteDC(mem);
+}
+
+}  // namespace
+
+namespace {
+
+class GdiPlus : public Gdi {};
+
+TEST_F(GdiPlus, DrawsOnlyWhileStartedWithDashesArrowsAndPolygons) {
+  {
+    Gdiplus::Graphics g(dc_);
+    Gdiplus::Pen pen(Gdiplus::Color(0, 0, 0));
+    EXPECT_EQ(g.GetLastStatus(), Gdiplus::GdiplusNotInitialized);
+    EXPECT_EQ(g.DrawLine(&pen, 0, 5, 30, 5), Gdiplus::GdiplusNotInitialized);
+    EXPECT_EQ(GetPixel(dc_, 10, 5), 0xFFFFFFu);  // nothing drawn
+  }
+  ULONG_PTR token = 0;
+  Gdiplus::GdiplusStartupInput input;
+  ASSERT_EQ(Gdiplus::GdiplusStartup(&token, &input, nullptr), Gdiplus::Ok);
+  {
+    Gdiplus::Graphics g(dc_);
+    Gdiplus::Pen dashed(Gdiplus::Color(0, 0, 0), 1);
+    dashed.SetDashStyle(Gdiplus::DashStyleDash);
+    ASSERT_EQ(g.DrawLine(&dashed, 0, 2, 16, 2), Gdiplus::Ok);
+    std::string row;
+    for (int x = 0; x < 8; ++x) row += GetPixel(dc_, x, 2) == 0 ? '#' : '.';
+    EXPECT_EQ(row, "###.###.");  // three widths on, one off
+    // Tension 0: the closed curve is the polygon.
+    Gdiplus::SolidBrush brush(Gdiplus::Color(255, 0, 0));
+    Gdiplus::Point triangle[] = {{10, 10}, {30, 10}, {10, 28}};
+    ASSERT_EQ(g.FillClosedCurve(&brush, triangle, 3, Gdiplus::FillModeAlternate, 0.0f), Gdiplus::Ok);
+    EXPECT_EQ(GetPixel(dc_, 12, 12), RGB(255, 0, 0));
+    EXPECT_EQ(GetPixel(dc_, 28, 26), 0xFFFFFFu);
+    // An image made by netpbm, stretched to a rectangle.
+    const std::string dir = std::string(SUITE_BINARY_DIR) + "/scratch/ui";
+    test_support::RunCommand("mkdir -p " + dir);
+    ASSERT_EQ(test_support::RunCommand("ppmmake rgb:00/00/cc 4 3 | pnmtotiff > " + dir + "/blue.tiff 2>/dev/null").exit_code, 0);
+    Gdiplus::Image image(win::GbkToWide(dir + "/blue.tiff").c_str());
+    ASSERT_EQ(image.GetLastStatus(), Gdiplus::Ok);
+    EXPECT_EQ(image.GetWidth(), 4u);
+    ASSERT_EQ(g.DrawImage(&image, 32, 20, 8, 10), Gdiplus::Ok);
+    EXPECT_EQ(GetPixel(dc_, 36, 25), RGB(0, 0, 204));
+    Gdiplus::Image missing(L"/nowhere/tmp.tiff");
+    EXPECT_NE(missing.GetLastStatus(), Gdiplus::Ok);
+    EXPECT_EQ(g.DrawImage(&missing, 0, 0, 5, 5), Gdiplus::InvalidParameter);
+  }
+  Gdiplus::GdiplusShutdown(token);
+  EXPECT_FALSE(Gdiplus::GdiplusStarted());
+}
+
+}  // namespace
