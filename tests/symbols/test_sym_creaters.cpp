@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "builder_fixture.h"
+#include "test_support/picks.h"
 #include "host/session.h"
 #include "parts_fixture.h"
 #include "settings/global_configure.h"
@@ -22,15 +23,7 @@ namespace {
 
 using Creaters = BuilderSession;
 
-host::Pick Entity(int id, double x, double y) {
-  host::Pick pick;
-  pick.kind = "draft_ent";
-  pick.id = id;
-  pick.has_at = true;
-  pick.at[0] = x;
-  pick.at[1] = y;
-  return pick;
-}
+using test_support::Entity;
 
 // A weld with one layer: a fillet above with its texts, a tail with three lines and the circle.
 hf_record OneLayerWeld() {

@@ -518,13 +518,13 @@ void Cug_configDlg::OnUpdateSymbol() {
       if (creater.UpdateUserSymbol(&id, m_text_height / 3.5 * SizeFactor(m_record))) {
         m_record.id = id;
         StoreWeldRecord(id, m_record);
-        EraseWeldRecord(old_id);
         ProMdl model = nullptr;
         ProModelitem old{};
         if (ProMdlCurrentGet(&model) == PRO_TK_NO_ERROR &&
             ProModelitemInit(model, old_id, 76, &old) == PRO_TK_NO_ERROR) {
           ProDtlsyminstRemove(&old);
-          ProDtlsyminstDelete(&old);
+          // The old symbol's record goes with it.
+          if (ProDtlsyminstDelete(&old) == PRO_TK_NO_ERROR) EraseWeldRecord(old_id);
         }
       }
     }
