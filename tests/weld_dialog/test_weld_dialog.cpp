@@ -352,8 +352,8 @@ TEST_F(WeldDialog, PickAndUpdateOfAPlacedSymbol) {
   EXPECT_TRUE(IsWindowVisible(hwnd_));
 }
 
-// Enter reaches the hidden button 1: the settings are saved and the dialog hides; a new dialog
-// starts from them.
+// Enter reaches the hidden button 1: the settings are saved and the dialog hides; the dialog the
+// command makes next replaces it and starts from them.
 TEST_F(WeldDialog, EnterSavesTheSettingsAndHides) {
   Open();
   win::user::Queue(win::user::Menu(2));
@@ -363,8 +363,10 @@ TEST_F(WeldDialog, EnterSavesTheSettingsAndHides) {
   ASSERT_TRUE(Act("enter"));
   EXPECT_FALSE(IsWindowVisible(hwnd_));
   ASSERT_TRUE(fs::exists(folder_ / "weld_nx.xml"));
-  CloseWeldDialog();
+  // The command run again: the old dialog goes before the new one comes.
+  const HWND first = hwnd_;
   Open();
+  EXPECT_FALSE(IsWindow(first));
   EXPECT_EQ(Control(IDC_WELD_UP_LEFT)->text, "K4");
   EXPECT_EQ(Dlg().m_record.scale, 2.0);
 }

@@ -4,7 +4,6 @@
 // weld manager lays out for the record stored with its symbol.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -12,10 +11,10 @@
 #include "host/session.h"
 #include "settings/global_configure.h"
 #include "symbols/pmi_info.h"
-#include "symbols/sym_def_manager.h"
 #include "symbols/symdef_builder.h"
 #include "test_support/command.h"
 #include "test_support/files.h"
+#include "../symbols/weld_layout_check.h"
 
 namespace fs = std::filesystem;
 
@@ -26,8 +25,6 @@ std::string g_folder;
 CString GetTextFolder() { return CString(g_folder.c_str()); }
 
 namespace {
-
-bool Near(double a, double b) { return std::fabs(a - b) < 1e-9; }
 
 // A copy of Dravik's staged folder, and the session's output folder beside it.
 struct ScriptRun {
@@ -103,29 +100,10 @@ TEST(WeldSession, RoadsPlaceTheManagersSymbolsAndStoreTheirRecords) {
     EXPECT_STREQ(record.layers[0].up_left_text, "K6");
     EXPECT_STREQ(record.weibu_text, "GB985");
     EXPECT_EQ(record.weibu, 1);
-    sym_def::sym_def_manager manager;
-    manager._fill(record);
-    manager._layout();
-    manager._mirror();
-    manager._translate_all(0.0, 5.0);
-    const sym_draw_data& c = manager.collector;
+    const sym_draw_data c = symtest::ManagerLayout(record);
     ASSERT_FALSE(c.lines.empty());
     ASSERT_FALSE(c.texts.empty());
-    const auto entities = host::DefinitionEntities(drawing, inst.definition);
-    ASSERT_EQ(entities.size(), c.lines.size() + c.arcs.size());
-    for (size_t i = 0; i < c.lines.size(); ++i) {
-      const KitCurvedata& e = entities[i].curve;
-      ASSERT_EQ(e.type, KIT_CURVE_LINE) << i;
-      EXPECT_TRUE(Near(e.d.line.end1[0], c.lines[i].x1) && Near(e.d.line.end1[1], c.lines[i].y1) &&
-                  Near(e.d.line.end2[0], c.lines[i].x2) && Near(e.d.line.end2[1], c.lines[i].y2))
-          << i;
-    }
-    for (size_t i = 0; i < c.arcs.size(); ++i) {
-      const KitCurvedata& e = entities[c.lines.size() + i].curve;
-      ASSERT_EQ(e.type, KIT_CURVE_ARC) << i;
-      EXPECT_TRUE(Near(e.d.arc.origin[0], c.arcs[i].cx) && Near(e.d.arc.origin[1], c.arcs[i].cy)) << i;
-      EXPECT_DOUBLE_EQ(e.d.arc.radius, c.arcs[i].radius);
-    }
+    symtest::ExpectEntitiesAreLayout(drawing, inst.definition, c);
     const auto notes = host::DefinitionNotes(drawing, inst.definition);
     ASSERT_EQ(notes.size(), c.texts.size());
     for (size_t i = 0; i < c.texts.size(); ++i) EXPECT_EQ(notes[i].lines.at(0).at(0).text, c.texts[i].text) << i;
