@@ -204,6 +204,34 @@ TEST_F(WeldDialog, PreviewOfBothSidesWithTheSiteFlagFromThePalettes) {
   cairo_surface_destroy(expected);
 }
 
+// A click rectangle holds its left and top edges, not its right and bottom ones: the circle's box
+// (80, 105)-(100, 125), the flag's (68, 73)-(112, 97) and S2's marker square (260, 97)-(270, 107).
+TEST_F(WeldDialog, ClickRectanglesOnTheirEdges) {
+  Open();
+  struct Case {
+    int x, y;
+    int circle, flag;  // 1 when the click switches it
+    bool palette;      // the click opens S2's base palette
+  };
+  // (The flag's box reaches under the check box 9024 at its upper left corner, as in the template.)
+  const Case cases[] = {{80, 105, 1, 0, false}, {99, 124, 1, 0, false}, {100, 115, 0, 0, false},
+                        {90, 125, 0, 0, false}, {68, 85, 0, 1, false},  {100, 73, 0, 1, false},
+                        {112, 85, 0, 0, false}, {100, 97, 0, 0, false}, {260, 97, 0, 0, true},
+                        {269, 106, 0, 0, true}, {270, 100, 0, 0, false}, {265, 107, 0, 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+    const int circle = Dlg().m_all_around, flag = Dlg().m_site_flag, base = Dlg().m_up_base;
+    win::user::Queue(win::user::Menu(7));
+    ASSERT_TRUE(ClickAt(c.x, c.y));
+    EXPECT_EQ(Dlg().m_all_around, c.circle ? !circle : circle);
+    EXPECT_EQ(Dlg().m_site_flag, c.flag ? !flag : flag);
+    EXPECT_EQ(win::user::Pending().size(), c.palette ? 0u : 1u);
+    EXPECT_EQ(Dlg().m_up_base, c.palette ? 7 : base);
+    win::user::ClearQueue();
+    Dlg().m_up_base = -1;
+  }
+}
+
 // With the interface scale (2, 1) the line and the icons stretch, and a click in a marker's
 // stretched square opens its palette. A value no icon shows draws nothing.
 TEST_F(WeldDialog, ScaledPreviewKeepsEachClickSquareOnItsMarker) {
