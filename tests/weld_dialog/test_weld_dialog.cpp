@@ -5,6 +5,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -230,6 +231,41 @@ TEST_F(WeldDialog, ClickRectanglesOnTheirEdges) {
     win::user::ClearQueue();
     Dlg().m_up_base = -1;
   }
+}
+
+// The preview's shapes for a few settings, from the GDI+ call log (client pixels, origin (90, 115)).
+TEST_F(WeldDialog, PreviewDrawsTheShapesOfItsSettings) {
+  Open();
+  struct Case {
+    int dash, tail, staggered, circle, flag;
+  };
+  const Case cases[] = {{0, 2, 1, 1, 1}, {1, 0, 0, 0, 0}, {2, 1, 1, 0, 1}};
+  const std::string dashed_above = "Gdiplus DrawLine 90,112,490,112", dashed_below = "Gdiplus DrawLine 90,118,490,118",
+                    closed_tail = "Gdiplus DrawLine 600,165,600,65", stagger = "Gdiplus DrawLine 420,85,390,145",
+                    circle = "Gdiplus DrawEllipse 80,105,20,20", pole = "Gdiplus DrawLine 90,115,90,95",
+                    reference = "Gdiplus DrawLine 90,115,490,115";
+  win::SetGdiCallLog(true);
+  for (const Case& c : cases) {
+    Dlg().m_dash_pos = c.dash;
+    Dlg().m_tail_kind = c.tail;
+    Dlg().m_staggered = c.staggered;
+    Dlg().m_all_around = c.circle;
+    Dlg().m_site_flag = c.flag;
+    const size_t from = win::GdiCallLog().size();
+    InvalidateRect(hwnd_, nullptr, TRUE);
+    UpdateWindow(hwnd_);
+    const std::vector<std::string> log(win::GdiCallLog().begin() + static_cast<long>(from), win::GdiCallLog().end());
+    auto drawn = [&](const std::string& call) { return std::find(log.begin(), log.end(), call) != log.end(); };
+    SCOPED_TRACE(c.dash * 10000 + c.tail * 1000 + c.staggered * 100 + c.circle * 10 + c.flag);
+    EXPECT_TRUE(drawn(reference));
+    EXPECT_EQ(drawn(dashed_above), c.dash == 0);
+    EXPECT_EQ(drawn(dashed_below), c.dash == 1);
+    EXPECT_EQ(drawn(closed_tail), c.tail == 2);
+    EXPECT_EQ(drawn(stagger), c.staggered == 1);
+    EXPECT_EQ(drawn(circle), c.circle == 1);
+    EXPECT_EQ(drawn(pole), c.flag == 1);
+  }
+  win::SetGdiCallLog(false);
 }
 
 // With the interface scale (2, 1) the line and the icons stretch, and a click in a marker's
