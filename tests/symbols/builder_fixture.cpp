@@ -22,6 +22,16 @@ fs::path ScratchDir() {
   return dir;
 }
 
+host::Pick Entity(int id, double x, double y) {
+  host::Pick pick;
+  pick.kind = "draft_ent";
+  pick.id = id;
+  pick.has_at = true;
+  pick.at[0] = x;
+  pick.at[1] = y;
+  return pick;
+}
+
 void BuilderSession::SetUp() {
   host::ResetSession();
   dir_ = ScratchDir();

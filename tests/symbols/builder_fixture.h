@@ -19,6 +19,9 @@ namespace fs = std::filesystem;
 // A folder per test case under the build tree.
 fs::path ScratchDir();
 
+// A draft entity of the fixture drawing, picked at a drawing point.
+host::Pick Entity(int id, double x, double y);
+
 class BuilderSession : public ::testing::Test {
  protected:
   void SetUp() override;

@@ -22,16 +22,6 @@ namespace {
 
 using Creaters = BuilderSession;
 
-host::Pick Entity(int id, double x, double y) {
-  host::Pick pick;
-  pick.kind = "draft_ent";
-  pick.id = id;
-  pick.has_at = true;
-  pick.at[0] = x;
-  pick.at[1] = y;
-  return pick;
-}
-
 // A weld with one layer: a fillet above with its texts, a tail with three lines and the circle.
 hf_record OneLayerWeld() {
   hf_record r = BlankWeldRecord();

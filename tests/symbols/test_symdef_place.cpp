@@ -13,17 +13,6 @@ namespace {
 
 using Place = BuilderSession;
 
-// An entity of the fixture drawing, picked at a drawing point.
-host::Pick Entity(int id, double x, double y) {
-  host::Pick pick;
-  pick.kind = "draft_ent";
-  pick.id = id;
-  pick.has_at = true;
-  pick.at[0] = x;
-  pick.at[1] = y;
-  return pick;
-}
-
 TEST_F(Place, FreeAtAPointWithAngleHeightAndElbow) {
   g_global_configure.m_scale = 2.0;
   ug_symdef_builder builder("template");

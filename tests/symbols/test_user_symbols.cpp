@@ -29,16 +29,6 @@ std::vector<std::string> MessageBoxTexts() {
   return texts;
 }
 
-host::Pick Entity(int id, double x, double y) {
-  host::Pick pick;
-  pick.kind = "draft_ent";
-  pick.id = id;
-  pick.has_at = true;
-  pick.at[0] = x;
-  pick.at[1] = y;
-  return pick;
-}
-
 // A one-module bar, a one-module space and a three-module bar: the first bar's lines at 0, 0.05,
 // 0.1, 0.15 and 0.2 times the factor, the wide bar's from 0.4 to 1.0 times the factor, all 10
 // high and a pen step wide; the instance at the pick, as high as asked in the sheet's units.
