@@ -59,7 +59,6 @@ bool CheckCurrentIsDrawing();
 namespace pending {
 int NotifyDrawPreviewList();
 int NotifyUpdateDimTolerances();
-int NotifyDrwRetrieved(KitMdldata* data);
 int NotifyDrawOverlay();
 void SelectReverse();
 void SelectReverseHide();
