@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "helpers/param_component.h"
+#include "host/solids.h"
 #include "symbols/gbk_text.h"
 #include "symbols/sym_creaters.h"
 #include "symbols/symdef_builder.h"
@@ -70,8 +72,12 @@ namespace {
 
 // The text a library row shows: its own, or the value of the model parameter it names (the name
 // itself when the model has no such text parameter); at most 499 bytes.
-void LibraryText(const UserSymbolText& row, sym_draw_text* out) {
-  const char* text = row.text;
+void LibraryText(ProModelitem* model_item, const UserSymbolText& row, sym_draw_text* out) {
+  CString text(row.text);
+  if (row.use_param) {
+    CString value;
+    if (GetParamString(model_item, text, &value)) text = value;
+  }
   sym_text::CopyToField(out->text, text);
 }
 
@@ -82,6 +88,8 @@ bool PlaceUserSymbol(const UserSymbolResult& result) {
   ProMdlCurrentGet(&model);
   sym_creater::CurrentBuilder builder;
   if (!sym_creater::SetUpTarget(builder.get())) return false;
+  ProModelitem model_item{};
+  ProMdlToModelitem(model, &model_item);
 
   sym_draw_data collector;
   char trace[1100];
@@ -116,7 +124,7 @@ bool PlaceUserSymbol(const UserSymbolResult& result) {
     text.align = 7;
     text.follow_offset = 1;
     text.colour = kTextColour;
-    LibraryText(row, &text);
+    LibraryText(&model_item, row, &text);
     std::snprintf(trace, sizeof trace, "add string %f %s", text.height, text.text);
     OutputDebugStringA(trace);
     collector.texts.push_back(text);

@@ -164,6 +164,34 @@ TEST_F(UserSymbols, FreeLibrarySymbolWithoutALeftPickIsNeitherPlacedNorSized) {
   EXPECT_TRUE(MessageBoxTexts().empty());
 }
 
+// A row flagged to use a model parameter shows the value of the drawing's text parameter of that
+// name; a parameter that is missing or holds no text leaves the name; an unflagged row shows its
+// own text.
+TEST_F(UserSymbols, LibraryTextNamingAParameterShowsItsValue) {
+  drawing_ = OpenCurrent("PARAMS.drw");
+  UserSymbolResult r = LibrarySymbol(0, 10.0);
+  r.m_texts.clear();
+  struct Row {
+    const char* text;
+    bool use_param;
+    const char* shown;
+  };
+  const Row rows[] = {{"PART_NO", true, "X-100 型"}, {"MISSING", true, "MISSING"}, {"MASS", true, "MASS"},
+                      {"PART_NO", false, "PART_NO"}};
+  for (const Row& row : rows) {
+    UserSymbolText t{};
+    std::snprintf(t.text, sizeof t.text, "%s", row.text);
+    t.height = 0.2;
+    t.use_param = row.use_param;
+    r.m_texts.push_back(t);
+  }
+  host::QueueMouse(1, 3, 4);
+  ASSERT_TRUE(PlaceUserSymbol(r));
+  const auto notes = host::DefinitionNotes(drawing_, Instances().at(0).definition);
+  ASSERT_EQ(notes.size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(notes[i].lines.at(0).at(0).text, rows[i].shown) << i;
+}
+
 // Placement 2: leaders to the items picked, the symbol at the middle-button click, no point
 // pick; placement 1 with its leader pick cancelled is not sized.
 TEST_F(UserSymbols, LibrarySymbolWithArrowsTakesItsLeadersFromThePicks) {
