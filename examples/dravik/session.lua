@@ -1,6 +1,6 @@
 -- Dravik in the host: open a drawing, show the QUILLBAR menu with its commands, run one; then
--- place a symbol built from primitives (the test add-in symbol_demo) and a weld symbol from the
--- weld dialog, and render the sheet.
+-- place a symbol built from primitives (the test add-in symbol_demo), a weld symbol from the
+-- weld dialog and a bar code, and render the sheet.
 -- Renders go to $EXAMPLE_OUT, or beside this script.
 local drawing = host.open("DRW0001.drw")
 local part = host.open("BRACKET.prt")
@@ -42,12 +42,23 @@ ui.set_text("IDD_WELD", "IDC_WELD_UP_TOP_2", "100")
 user.select{{kind = "draft_ent", id = 10, at = {130, 100}}}
 user.mouse(4, 120, 60)
 ui.click("IDD_WELD", "IDC_WELD_CREATE")
+
+-- FormatBarCode: Orsel's bar-code dialog (EAN-13 of 690123456789, 30 mm high), then the point
+-- where the user clicks with the left button.
+user.dialog("IDD_BAR_CODE", {
+  {"pick", "IDC_BAR_CODE_TYPE", "CodeEan13"},
+  {"set_text", "IDC_BAR_CODE_CONTENT", "690123456789"},
+  {"set_text", "IDC_BAR_CODE_HEIGHT", "30"},
+  {"click", "IDOK"}})
+user.mouse(1, 250, 40)
+print("FormatBarCode answered " .. tostring(host.command("FormatBarCode")))
 for _, s in ipairs(host.instances(drawing)) do
   print(string.format("symbol %d of %s at (%g, %g), %d leader(s)", s.id, s.definition_name, s.x, s.y, #s.leaders))
 end
 local out = os.getenv("EXAMPLE_OUT") or "."
 host.render(drawing, 1, out .. "/DRW0001.svg")
-print("rendered " .. out .. "/DRW0001.svg")
+host.render(drawing, 1, out .. "/DRW0001.png")
+print("rendered " .. out .. "/DRW0001.svg and .png")
 
 -- Merge printing: USER_PDF_MERGE lists the sheets of DRW0002 (A3, A4 and A2); its main button
 -- exports each to a PDF, has Folvir tile them onto A0 in $EXAMPLE_OUT/merged.pdf, and asks the

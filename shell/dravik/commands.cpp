@@ -1,9 +1,16 @@
 // The command table of Dravik, its registration, the command actions and SystemCmd.
+#include <vector>
+
+#include "binding/orsel_binding.h"
 #include "dlg_key_map.h"
 #include "binding/text_prompt.h"
 #include "dravik.h"
 #include "pdfmerge/dlg_pdf_merge.h"
+#include "settings/global_configure.h"
 #include "shell_ui/dlg_more.h"
+#include "shell_ui/dlg_process.h"
+#include "symbols/user_symbols.h"
+#include "usersym/user_symbol.h"
 #include "weld_dialog/ug_config_dlg.h"
 #include "win/debug.h"
 
@@ -78,16 +85,37 @@ int JobNewWeld() {
 
 int UserSym() {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  // Bound to Orsel's SymbolManager with the configuration library.
+  UserSymbolResult result;
+  if (CallSymbolManager(&result)) PlaceUserSymbol(result);
   return 0;
 }
 
 int Base() { return pending::PlaceDatumSymbol(); }
 
+// The bar code the user chose, placed where the user clicks. Only a bar code that was placed is
+// reported as made.
 int FormatBarCode() {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  // Bound to Orsel's FormatBarCode with the configuration library; without it the command stops.
-  // Once the export answers true, the command makes its progress dialog: ProgressDialog().Ensure().
+  std::vector<int> colours, widths;
+  global_configure& settings = g_global_configure;
+  if (!CallFormatBarCode(&colours, &widths, &settings.m_rato, &settings.m_sym_height, &settings.m_init_str,
+                         &settings.m_codestyle))
+    return 0;
+  ProgressDialog().Ensure();
+  ShowStatus("选择放置点：");
+  int button = 0;
+  KitPoint3d point = {0, 0, 0};
+  if (ProMousePickGet(8191, &button, point) != PRO_TK_NO_ERROR || button != 1) return 0;
+  ShowStatus("创建条形码....");
+  ProMdl drawing = nullptr;
+  ProMdlCurrentGet(&drawing);
+  sym_def::user_center_line_barcode barcode;
+  barcode.m_colours.assign(colours.begin(), colours.end());
+  barcode.m_widths.assign(widths.begin(), widths.end());
+  barcode.m_width_factor = settings.m_rato;
+  barcode.m_height = settings.m_sym_height;
+  for (int k = 0; k < 3; ++k) barcode.m_pick_point[k] = point[k];
+  if (barcode._create(drawing)) ShowStatus("生成条形码成功");
   return 0;
 }
 

@@ -80,21 +80,14 @@ void Note(double x, double y, const std::string& text, double h, double angle) {
   g_current_builder->CreateNote(x, y, lines, h, angle);
 }
 
-// The creators' builder is current while it lives, and not after.
-class CurrentBuilder {
- public:
-  CurrentBuilder() : builder_(kTemplateName) { g_current_builder = &builder_; }
-  ~CurrentBuilder() {
-    if (g_current_builder == &builder_) g_current_builder = nullptr;
-  }
-  ug_symdef_builder* operator->() { return &builder_; }
-  ug_symdef_builder& get() { return builder_; }
+}  // namespace
 
- private:
-  ug_symdef_builder builder_;
-};
+CurrentBuilder::CurrentBuilder() : builder_(kTemplateName) { g_current_builder = &builder_; }
 
-// The current model set up as the builder's target; the box "创建符号失败" when it cannot be.
+CurrentBuilder::~CurrentBuilder() {
+  if (g_current_builder == &builder_) g_current_builder = nullptr;
+}
+
 bool SetUpTarget(ug_symdef_builder& builder) {
   ProMdl model = nullptr;
   ProMdlCurrentGet(&model);
@@ -105,7 +98,6 @@ bool SetUpTarget(ug_symdef_builder& builder) {
   return true;
 }
 
-}  // namespace
 }  // namespace sym_creater
 
 using namespace sym_creater;

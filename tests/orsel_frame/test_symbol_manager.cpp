@@ -10,6 +10,7 @@
 
 #include "frame/orsel_exports.h"
 #include "test_support/command.h"
+#include "test_support/pbm.h"
 #include "usersym/user_symbol.h"
 #include "win/actions.h"
 #include "win/library.h"
@@ -147,30 +148,6 @@ TEST_F(SymbolManagerDialog, EitherWheelZoomsThePreviewAndBack) {
   EXPECT_EQ(FileBytes(start), FileBytes(back_h));
 }
 
-// The screen as RGB rows, read back through netpbm.
-struct Picture {
-  int w = 0, h = 0;
-  std::string rgb;
-  std::string Pixel(int x, int y) const { return rgb.substr((static_cast<size_t>(y) * w + x) * 3, 3); }
-};
-
-Picture ReadPng(const fs::path& png) {
-  const fs::path ppm = png.string() + ".ppm";
-  auto r = test_support::RunCommand("pngtopnm " + test_support::ShellQuote(png.string()) + " > " +
-                                    test_support::ShellQuote(ppm.string()));
-  EXPECT_EQ(r.exit_code, 0);
-  std::ifstream f(ppm, std::ios::binary);
-  std::string magic;
-  int maxval = 0;
-  Picture p;
-  f >> magic >> p.w >> p.h >> maxval;
-  f.get();
-  p.rgb.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-  EXPECT_EQ(magic, "P6");
-  EXPECT_EQ(p.rgb.size(), static_cast<size_t>(p.w) * p.h * 3);
-  return p;
-}
-
 // A drag of 10 pixels to the right moves the view origin 10 unit sizes to the left: the picture
 // moves 10 pixels to the right.
 TEST_F(SymbolManagerDialog, DragMovesThePictureWithTheMouse) {
@@ -190,7 +167,10 @@ TEST_F(SymbolManagerDialog, DragMovesThePictureWithTheMouse) {
   UserSymbolResult none;
   EXPECT_FALSE(manager_(&none));
   EXPECT_TRUE(win::user::Mismatches().empty());
-  const Picture before = ReadPng(lib_ / "before.png"), after = ReadPng(lib_ / "after.png");
+  const test_support::Picture before = test_support::ReadPng((lib_ / "before.png").string()),
+                              after = test_support::ReadPng((lib_ / "after.png").string());
+  ASSERT_GT(before.w, 0);
+  ASSERT_EQ(after.w, before.w);
   ASSERT_GT(view.right - view.left, 20);
   int white = 0, differ = 0;
   for (int y = view.top; y < view.bottom; ++y)

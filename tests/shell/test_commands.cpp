@@ -24,8 +24,10 @@ TEST_F(DravikSession, BomPtcWithoutAnyModelShowsTheDrawingCheck) {
 
 // In a drawing every command but USER_MDL_RECORD is offered and runs. Pinned here is what the actions
 // give of their own: their fixed answers, the status text each shows last, the regeneration after
-// the alignments, and no drawing check. What the dialogs and tools behind them show or answer (BASE
-// answers with its datum tool) is tested with those dialogs and tools.
+// the alignments, and no drawing check. Orsel is not in this folder, so USER_SYM and FormatBarCode
+// end quietly before their dialogs (test_placed_symbols.cpp runs them with Orsel). What the
+// dialogs and tools behind the others show or answer (BASE answers with its datum tool) is
+// tested with those dialogs and tools.
 TEST_F(DravikSession, EveryCommandRunsInADrawing) {
   Start();
   ProMdl drawing = host::NewModel("DRW1", KIT_MDL_DRAWING);

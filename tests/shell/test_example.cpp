@@ -41,6 +41,12 @@ TEST_F(DravikSession, ExampleSessionShowsTheMenuAndRunsACommand) {
   EXPECT_NE(out.find("JOB_NEW_WELD answered 0"), std::string::npos) << out;
   EXPECT_NE(out.find("of my_symbol_draw at (120, 60), 1 leader(s)"), std::string::npos) << out;
   EXPECT_TRUE(fs::exists(out_dir / "DRW0001.svg")) << out;
+  // The bar code placed by FormatBarCode reads back from the rendered sheet.
+  EXPECT_NE(out.find("FormatBarCode answered 0"), std::string::npos) << out;
+  EXPECT_NE(out.find("of my_symbol_draw at (250, 40), 0 leader(s)"), std::string::npos) << out;
+  const auto zbar = test_support::RunCommand("zbarimg --raw -q -Sdisable -Sean13.enable " +
+                                             test_support::ShellQuote((out_dir / "DRW0001.png").string()));
+  EXPECT_EQ(zbar.output, "6901234567892\n");
   // The sheets of DRW0002 merged onto A0, then opened and printed.
   const std::string merged = (out_dir / "merged.pdf").string();
   EXPECT_NE(out.find("shell open " + merged + "\nshell print " + merged + "\n"), std::string::npos) << out;

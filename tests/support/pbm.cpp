@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "test_support/command.h"
+#include "test_support/files.h"
+
 namespace test_support {
 
 bool WritePbm(const std::string& path, int width, int height, int scale,
@@ -20,6 +23,18 @@ bool WritePbm(const std::string& path, int width, int height, int scale,
     std::fwrite(row.data(), 1, row.size(), f);
   }
   return std::fclose(f) == 0;
+}
+
+Picture ReadPng(const std::string& png) {
+  const std::string ppm = png + ".ppm";
+  Picture p;
+  if (RunCommand("pngtopnm " + ShellQuote(png) + " > " + ShellQuote(ppm)).exit_code != 0) return p;
+  const std::string bytes = ReadFile(ppm);
+  int maxval = 0, consumed = 0;
+  if (std::sscanf(bytes.c_str(), "P6 %d %d %d%n", &p.w, &p.h, &maxval, &consumed) != 3 || maxval != 255) return {};
+  p.rgb = bytes.substr(static_cast<size_t>(consumed) + 1);
+  if (p.rgb.size() != static_cast<size_t>(p.w) * p.h * 3) return {};
+  return p;
 }
 
 }  // namespace test_support

@@ -11,6 +11,7 @@
 #include "host/drawing_session.h"
 #include "host/session.h"
 #include "symbols/symdef_builder.h"
+#include "test_support/picks.h"
 
 namespace symtest {
 
@@ -18,6 +19,8 @@ namespace fs = std::filesystem;
 
 // A folder per test case under the build tree.
 fs::path ScratchDir();
+
+using test_support::Entity;
 
 class BuilderSession : public ::testing::Test {
  protected:

@@ -24,8 +24,6 @@ namespace {
 
 using Creaters = BuilderSession;
 
-using test_support::Entity;
-
 // A weld with one layer: a fillet above with its texts, a tail with three lines and the circle.
 hf_record OneLayerWeld() {
   hf_record r = BlankWeldRecord();

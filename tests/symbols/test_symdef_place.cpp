@@ -14,8 +14,6 @@ namespace {
 
 using Place = BuilderSession;
 
-using test_support::Entity;
-
 TEST_F(Place, FreeAtAPointWithAngleHeightAndElbow) {
   g_global_configure.m_scale = 2.0;
   ug_symdef_builder builder("template");

@@ -101,6 +101,21 @@ bool CallPdfConfRead(CString* outputPath, std::vector<CString>* sheetFiles, CStr
   return fn(outputPath, sheetFiles, paper, continuousPaper, configurePath);
 }
 
+bool CallFormatBarCode(std::vector<int>* colours, std::vector<int>* widths, double* widthFactor, double* height,
+                       CString* content, int* symbologyIndex) {
+  if (!LoadConfigDll()) return false;
+  auto fn = Export<PFN_FormatBarCode>("FormatBarCode");
+  if (!fn) return false;
+  return fn(colours, widths, widthFactor, height, content, symbologyIndex);
+}
+
+bool CallSymbolManager(UserSymbolResult* result) {
+  if (!LoadConfigDll()) return false;
+  auto fn = Export<PFN_SymbolManager>("SymbolManager");
+  if (!fn) return false;
+  return fn(result);
+}
+
 std::vector<CString> SplitLines(CString text) {
   std::vector<CString> lines;
   const char* s = text;

@@ -10,6 +10,7 @@
 #include "afx/afx.h"
 #include "host/kit.h"
 #include "symbols/sym_draw.h"
+#include "symbols/symdef_builder.h"
 #include "symbols/weld_record.h"
 
 namespace sym_creater {
@@ -61,6 +62,23 @@ struct records {
 extern const char* const kTemplateName;
 // 0.9305401766734974 / the sheet unit of the builder's drawing x factor.
 double CreaterScale(double factor);
+
+// A builder with the creators' template, g_current_builder while it lives and not after.
+class CurrentBuilder {
+ public:
+  CurrentBuilder();
+  ~CurrentBuilder();
+  CurrentBuilder(const CurrentBuilder&) = delete;
+  CurrentBuilder& operator=(const CurrentBuilder&) = delete;
+  ug_symdef_builder* operator->() { return &builder_; }
+  ug_symdef_builder& get() { return builder_; }
+
+ private:
+  ug_symdef_builder builder_;
+};
+
+// The current model set up as the builder's target; the box "创建符号失败" when it cannot be.
+bool SetUpTarget(ug_symdef_builder& builder);
 
 }  // namespace sym_creater
 

@@ -216,6 +216,10 @@ HWND FindControl(HWND dialog, const std::string& name_or_number) {
   }
   if (name_or_number == "IDOK") return GetDlgItem(dialog, IDOK);
   if (name_or_number == "IDCANCEL") return GetDlgItem(dialog, IDCANCEL);
+  // A control made in place of a template row, with the row's id, answers to the row's name.
+  if (d->dialog_template)
+    for (const ControlTemplate& row : d->dialog_template->controls)
+      if (row.id.name && name_or_number == row.id.name) return GetDlgItem(dialog, row.id.id);
   return nullptr;
 }
 

@@ -6,6 +6,8 @@
 
 #include "afx/cstring.h"
 
+struct UserSymbolResult;
+
 // The add-in folder, ending with its separator; defined by the add-in that links the binding.
 CString GetTextFolder();
 
@@ -34,6 +36,12 @@ bool CallPdfConfWrite(CString outputPath, std::vector<CString> sheetFiles, CStri
                       CString configurePath);
 bool CallPdfConfRead(CString* outputPath, std::vector<CString>* sheetFiles, CString* paper, int* continuousPaper,
                      CString* configurePath);
+
+// The bar-code dialog: true, with the runs and the values the user chose, when it ended with OK.
+bool CallFormatBarCode(std::vector<int>* colours, std::vector<int>* widths, double* widthFactor, double* height,
+                       CString* content, int* symbologyIndex);
+// The symbol manager: true, with the symbol to insert in *result, when it ended with "Insert".
+bool CallSymbolManager(UserSymbolResult* result);
 
 // Text-file helpers of the text prompt.
 

@@ -1,0 +1,233 @@
+// FormatBarCode and USER_SYM end to end: Orsel's dialogs driven by the scripted user, the symbol
+// placed on the drawing, and the rendered sheet read back (bar codes by zbarimg).
+#include <string>
+#include <vector>
+
+#include "dravik_fixture.h"
+#include "host/drawing_session.h"
+#include "test_support/command.h"
+#include "test_support/pbm.h"
+#include "win/actions.h"
+#include "win/path.h"
+
+namespace {
+
+class PlacedSymbols : public DravikSession {
+ protected:
+  // Dravik's folder with Orsel and the DXF library beside it, and the user-symbol library.
+  void StartWithOrsel() {
+    const fs::path stage = fs::path(SUITE_STAGE_DIR) / "dravik";
+    fs::copy_file(stage / "Orsel64_v120.dll", folder_ / "Orsel64_v120.dll");
+    fs::copy_file(stage / "Curvon_64.dll", folder_ / "Curvon_64.dll");
+    fs::create_directories(folder_ / "user_symbol");
+    Start();
+  }
+  ProMdl NewDrawing(const std::string& name) {
+    ProMdl drawing = host::NewModel(name, KIT_MDL_DRAWING);
+    host::Activate(drawing);
+    return drawing;
+  }
+  static void BarCode(const std::string& action, std::vector<std::string> args = {}) {
+    win::test::User().dialog("IDD_BAR_CODE", action, std::move(args));
+  }
+  static void Manager(const std::string& action, std::vector<std::string> args = {}) {
+    win::test::User().dialog("IDD_DXF_MANAGER", action, std::move(args));
+  }
+  static bool Shown(const std::string& gbk) {
+    for (const std::string& line : host::MessageLines())
+      if (line == gbk) return true;
+    return false;
+  }
+  fs::path Render(ProMdl drawing, const std::string& name) {
+    const fs::path png = folder_.parent_path() / name;
+    std::string error;
+    EXPECT_TRUE(host::RenderSheet(drawing, 1, png.string(), &error)) << error;
+    return png;
+  }
+};
+
+struct SymbologyCase {
+  const char* name;
+  const char* content;
+  const char* zbar;
+  const char* decoded;
+};
+
+const SymbologyCase kSymbologies[] = {
+    {"Code39", "CODE-39 A", "code39", "CODE-39 A"},
+    {"Code93", "Test 93", "code93", "Test 93"},
+    {"Code128A", "HELLO 128", "code128", "HELLO 128"},
+    {"Code128B", "Hello, World!", "code128", "Hello, World!"},
+    {"Code128C", "123456", "code128", "123456"},
+    {"CodeI2of5", "0123456789", "i25", "0123456789"},
+    {"CodeEan13", "690123456789", "ean13", "6901234567892"},
+};
+
+// What zbarimg reads from the sheet, binarised at half intensity first as a scanner does: the bars
+// are lines a pen width apart, whose anti-aliased edges leave grey stripes inside the bars.
+std::string Decode(const fs::path& png, const std::string& symbology) {
+  const std::string pbm = png.string() + ".pbm";
+  const auto bw = test_support::RunCommand("pngtopnm " + test_support::ShellQuote(png.string()) +
+                                           " | ppmtopgm | pamthreshold -simple -threshold=0.5 | pamtopnm > " +
+                                           test_support::ShellQuote(pbm));
+  if (bw.exit_code != 0) return "(netpbm " + std::to_string(bw.exit_code) + ")";
+  std::string options = "-S" + symbology + ".enable";
+  if (symbology == "i25") options += " -Si25.min-length=2";
+  const auto r = test_support::RunCommand("zbarimg --raw -q -Sdisable " + options + " " + test_support::ShellQuote(pbm));
+  return r.exit_code == 0 ? r.output : "(zbarimg " + std::to_string(r.exit_code) + ")";
+}
+
+// Each symbology chosen in the dialog and placed where the user clicks: the sheet as rendered
+// reads back as the content. The next run opens with the symbology and content of the last.
+TEST_F(PlacedSymbols, BarCodeOfEachSymbologyReadsBackFromTheRenderedSheet) {
+  StartWithOrsel();
+  int n = 0;
+  for (const SymbologyCase& c : kSymbologies) {
+    SCOPED_TRACE(c.name);
+    ProMdl drawing = NewDrawing("BC" + std::to_string(++n));
+    ProMessageClear();
+    BarCode("pick", {"IDC_BAR_CODE_TYPE", c.name});
+    BarCode("set_text", {"IDC_BAR_CODE_CONTENT", c.content});
+    BarCode("set_text", {"IDC_BAR_CODE_HEIGHT", "40"});
+    BarCode("click", {"IDOK"});
+    host::QueueMouse(1, 20, 100);
+    int result = -99;
+    ASSERT_EQ(host::RunCommand("FormatBarCode", &result), host::RunStatus::kRan);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(host::MessageLines(), (std::vector<std::string>{"选择放置点：", "创建条形码....", "生成条形码成功"}));
+    const auto instances = host::Instances(drawing);
+    ASSERT_EQ(instances.size(), 1u);
+    EXPECT_DOUBLE_EQ(instances[0].attach.at[0], 20.0);
+    EXPECT_DOUBLE_EQ(instances[0].scaled_height, 40.0);
+    EXPECT_EQ(Decode(Render(drawing, std::string(c.name) + ".png"), c.zbar), std::string(c.decoded) + "\n");
+  }
+  ProMdl again = NewDrawing("BC_AGAIN");
+  BarCode("set_text", {"IDC_BAR_CODE_HEIGHT", "40"});
+  BarCode("click", {"IDOK"});
+  host::QueueMouse(1, 20, 100);
+  host::RunCommand("FormatBarCode", nullptr);
+  EXPECT_EQ(Decode(Render(again, "again.png"), "ean13"), "6901234567892\n");
+  EXPECT_TRUE(win::user::Mismatches().empty());
+  EXPECT_TRUE(MessageBoxTexts().empty());
+}
+
+// A cancelled dialog places nothing and asks for no point; a pick with another button than the
+// left one ends the command silently.
+TEST_F(PlacedSymbols, CancelledDialogOrPickPlacesNothing) {
+  StartWithOrsel();
+  ProMdl drawing = NewDrawing("BC");
+  ProMessageClear();
+  host::RunCommand("FormatBarCode", nullptr);
+  EXPECT_TRUE(host::MessageLines().empty());
+
+  BarCode("set_text", {"IDC_BAR_CODE_CONTENT", "123"});
+  BarCode("click", {"IDOK"});
+  host::QueueMouse(2, 20, 100);
+  host::RunCommand("FormatBarCode", nullptr);
+  EXPECT_EQ(host::MessageLines(), std::vector<std::string>{"选择放置点："});
+  EXPECT_TRUE(host::Instances(drawing).empty());
+  EXPECT_TRUE(MessageBoxTexts().empty());
+  EXPECT_TRUE(win::user::Mismatches().empty());
+}
+
+// A bar code that cannot be placed (the drawing was left while the dialog was open) is not
+// reported as made.
+TEST_F(PlacedSymbols, BarCodeThatCouldNotBePlacedIsNotReportedAsMade) {
+  StartWithOrsel();
+  NewDrawing("BC");
+  ProMdl part = host::NewModel("BRACKET", KIT_MDL_PART);
+  win::RegisterDialogAction("leave_drawing", [part](HWND, const win::user::Entry&) {
+    host::Activate(part);
+    return true;
+  });
+  ProMessageClear();
+  BarCode("set_text", {"IDC_BAR_CODE_CONTENT", "123"});
+  BarCode("leave_drawing");
+  BarCode("click", {"IDOK"});
+  host::QueueMouse(1, 20, 100);
+  host::RunCommand("FormatBarCode", nullptr);
+  EXPECT_EQ(MessageBoxTexts(), std::vector<std::string>{"创建符号失败"});
+  EXPECT_FALSE(Shown("生成条形码成功"));
+}
+
+// An Orsel without the exports: each command names the export it misses and does nothing more.
+TEST_F(PlacedSymbols, MissingExportsAreNamed) {
+  fs::copy_file(fs::path(SUITE_STAGE_DIR) / "dravik" / "Curvon_64.dll", folder_ / "Orsel64_v120.dll");
+  Start();
+  NewDrawing("BC");
+  ProMessageClear();
+  host::RunCommand("FormatBarCode", nullptr);
+  host::RunCommand("USER_SYM", nullptr);
+  EXPECT_EQ(MessageBoxTexts(), (std::vector<std::string>{"函数FormatBarCode地址获取失败！", "函数SymbolManager地址获取失败！"}));
+  EXPECT_TRUE(host::MessageLines().empty());
+}
+
+// A DXF drawn by ezdxf, imported in the symbol manager, given one arrow at its lower right
+// corner and a size, saved into the library and inserted: the symbol hangs at the middle-button
+// click by that corner, its leader to the picked line, and the sheet shows it there.
+TEST_F(PlacedSymbols, LibrarySymbolFromADxfIsPlacedWithItsArrow) {
+  StartWithOrsel();
+  const fs::path dxf = folder_.parent_path() / "flag.dxf";
+  auto made = test_support::RunCommand(
+      "/usr/bin/python3 -c \"import ezdxf,sys; d=ezdxf.new('R2010'); m=d.modelspace(); "
+      "m.add_line((0,0),(20,0)); m.add_line((20,0),(20,10)); m.add_line((20,10),(0,0)); d.saveas(sys.argv[1])\" " +
+          test_support::ShellQuote(dxf.string()),
+      test_support::Streams::kStdoutAndStderr);
+  ASSERT_EQ(made.exit_code, 0) << made.output;
+  std::string error;
+  ProMdl drawing = host::OpenModel(std::string(SUITE_SOURCE_DIR) + "/examples/dravik/DRW0001.drw", &error);
+  ASSERT_NE(drawing, nullptr) << error;
+  host::Activate(drawing);
+
+  Manager("click", {"IDC_DXF_MANAGER_DXF"});
+  win::test::User().file(win::ToWindowsPath(dxf.string()));
+  Manager("set_prop", {"IDC_DXF_MANAGER_GRID", "放置", "单箭头"});
+  Manager("set_prop", {"IDC_DXF_MANAGER_GRID", "x", "1"});
+  Manager("set_prop", {"IDC_DXF_MANAGER_GRID", "y", "0"});
+  Manager("set_prop", {"IDC_DXF_MANAGER_GRID", "图形尺寸", "30"});
+  Manager("click", {"IDC_DXF_MANAGER_SAVE"});
+  win::test::User().file(win::ToWindowsPath((folder_ / "user_symbol" / "flag").string()));
+  Manager("click", {"IDOK"});
+  host::Pick line;
+  line.kind = "draft_ent";
+  line.id = 10;
+  line.has_at = true;
+  line.at[0] = 150;
+  line.at[1] = 100;
+  host::QueueSelect({line});
+  host::QueueMouse(4, 250, 180);
+  int result = -99;
+  ASSERT_EQ(host::RunCommand("USER_SYM", &result), host::RunStatus::kRan);
+  EXPECT_EQ(result, 0);
+  for (const std::string& m : win::user::Mismatches()) ADD_FAILURE() << m;
+  EXPECT_TRUE(fs::exists(folder_ / "user_symbol" / "flag.usf"));
+  EXPECT_TRUE(fs::exists(folder_ / "current.usf"));
+
+  const auto instances = host::Instances(drawing);
+  ASSERT_EQ(instances.size(), 1u);
+  ASSERT_EQ(instances[0].leaders.size(), 1u);
+  EXPECT_EQ(instances[0].leaders[0].item_id, 10);
+  EXPECT_DOUBLE_EQ(instances[0].attach.at[0], 250.0);
+  EXPECT_DOUBLE_EQ(instances[0].attach.at[1], 180.0);
+  EXPECT_DOUBLE_EQ(instances[0].scaled_height, 30.0);
+  // The arrow corner is the symbol's origin: the bottom line ends there.
+  const auto entities = host::DefinitionEntities(drawing, instances[0].definition);
+  ASSERT_EQ(entities.size(), 3u);
+  EXPECT_NEAR(entities[0].curve.d.line.end1[0], -1.0, 1e-12);
+  EXPECT_NEAR(entities[0].curve.d.line.end2[0], 0.0, 1e-12);
+  EXPECT_NEAR(entities[0].curve.d.line.end2[1], 0.0, 1e-12);
+
+  // On the sheet (150 dots an inch) the symbol is 30 mm high and 60 mm wide, left of the click:
+  // its bottom line and right edge are drawn, the space right of the click is not.
+  const test_support::Picture sheet = test_support::ReadPng(Render(drawing, "flag.png").string());
+  ASSERT_GT(sheet.w, 0);
+  auto px = [&](double x_mm, double y_mm) {
+    return sheet.Pixel(static_cast<int>(x_mm * 150 / 25.4 + 0.5), static_cast<int>((297 - y_mm) * 150 / 25.4 + 0.5));
+  };
+  const std::string white(3, '\xff');
+  EXPECT_NE(px(220, 180), white);
+  EXPECT_NE(px(250, 195), white);
+  EXPECT_EQ(px(270, 190), white);
+}
+
+}  // namespace
