@@ -161,16 +161,7 @@ const CommandRow kCommandTable[15] = {
      nullptr},
 };
 
-void RegisterCommands() {
-  for (const CommandRow& row : kCommandTable) {
-    uiCmdCmdId id = 0;
-    ProCmdActionAdd(row.name, row.action, 5, row.access, PRO_B_TRUE, PRO_B_TRUE, &id);
-    ProMenubarmenuPushbuttonAdd(row.parent, row.name, row.label, row.help, row.neighbour, PRO_B_TRUE, id,
-                                kMenuFile);
-    ProCmdIconSet(id, row.icon);
-    ProCmdDesignate(id, row.label, row.help, row.help, kMenuFile);
-  }
-}
+void RegisterCommands() { RegisterCommandRows(kCommandTable, 15, kMenuFile); }
 
 bool CheckCurrentIsDrawing() {
   ProMdl mdl = nullptr;

@@ -66,6 +66,20 @@ double CreaterScale(double factor) {
   return 0.9305401766734974 / ug_symdef_builder::GetSheetUnitScale(g_current_builder->m_drawing) * factor;
 }
 
+// The creators' builder is current while it lives, and not after.
+class CurrentBuilder {
+ public:
+  CurrentBuilder() : builder_(kTemplateName) { g_current_builder = &builder_; }
+  ~CurrentBuilder() {
+    if (g_current_builder == &builder_) g_current_builder = nullptr;
+  }
+  ug_symdef_builder* operator->() { return &builder_; }
+  ug_symdef_builder& get() { return builder_; }
+
+ private:
+  ug_symdef_builder builder_;
+};
+
 namespace {
 
 int StackedCount(const std::vector<text_record>& texts) {
@@ -80,19 +94,6 @@ void Note(double x, double y, const std::string& text, double h, double angle) {
   g_current_builder->CreateNote(x, y, lines, h, angle);
 }
 
-// The creators' builder is current while it lives, and not after.
-class CurrentBuilder {
- public:
-  CurrentBuilder() : builder_(kTemplateName) { g_current_builder = &builder_; }
-  ~CurrentBuilder() {
-    if (g_current_builder == &builder_) g_current_builder = nullptr;
-  }
-  ug_symdef_builder* operator->() { return &builder_; }
-  ug_symdef_builder& get() { return builder_; }
-
- private:
-  ug_symdef_builder builder_;
-};
 
 // The current model set up as the builder's target; the box "创建符号失败" when it cannot be.
 bool SetUpTarget(ug_symdef_builder& builder) {
@@ -124,6 +125,16 @@ int ug_sym_creater::AddLine(double x1, double y1, double x2, double y2, std::int
 void ug_sym_creater::AddArc(double cx, double cy, double radius, double start_deg, double end_deg,
                             std::int32_t colour) {
   m_records.AddArc(cx, cy, radius, start_deg, end_deg, colour);
+}
+
+bool ug_sym_creater::SetUp(CurrentBuilder& builder) {
+  OutputDebugStringA("ug_general_symbol::ug_sym_creater::CreateUserSymbol");
+  builder->m_line_width = m_line_width;
+  builder->m_kkz_texts = m_kkz_texts;
+  builder->m_attach_x = m_attach_x;
+  builder->m_attach_y = m_attach_y;
+  if (!SetUpTarget(builder.get())) return false;
+  return ImportDrawData();
 }
 
 bool ug_sym_creater::ImportDrawData() {
@@ -167,16 +178,35 @@ bool ug_sym_creater::DrawAndPlace(int* out_id, int attach_entity_id, double scal
 
 bool ug_sym_creater::CreateUserSymbol(double angle, int* out_id, int attach_entity_id, double factor,
                                       bool with_leaders, bool multi, int snap) {
-  OutputDebugStringA("ug_general_symbol::ug_sym_creater::CreateUserSymbol");
   CurrentBuilder builder;
-  builder->m_line_width = m_line_width;
-  builder->m_kkz_texts = m_kkz_texts;
-  builder->m_attach_x = m_attach_x;
-  builder->m_attach_y = m_attach_y;
-  if (!SetUpTarget(builder.get())) return false;
-  ImportDrawData();
+  if (!SetUp(builder)) return false;
   const double scale = CreaterScale(factor);
   return DrawAndPlace(out_id, attach_entity_id, scale, angle, with_leaders, multi, snap);
+}
+
+bool ug_sym_creater::DrawAndPlace(int* out_id, double scale, double angle) {
+  ug_symdef_builder& b = *g_current_builder;
+  b.m_attach_x = m_attach_x;
+  b.m_attach_y = m_attach_y;
+  b.m_kkz_texts = m_kkz_texts;
+  m_records.DrawEntities();
+  for (const text_record& t : m_records.texts) {
+    CStringArray lines;
+    lines.Add(CString(t.text.c_str()));
+    b.CreateNote(t.x, t.y, lines, t.height, static_cast<double>(t.angle), sym_def::kTextWidthFactor);
+  }
+  const bool use = m_use_selection && m_selection;
+  b.m_use_selection = use;
+  b.m_selection = use ? m_selection : nullptr;
+  b.m_place_view = m_place_view;
+  if (b.CreateSymdef(0) != 0) return false;
+  return b.PlaceAtPointOrOnItem(m_place_point, out_id, scale, angle, m_place_mode);
+}
+
+bool ug_sym_creater::CreateUserSymbol(double angle, int* out_id, double factor) {
+  CurrentBuilder builder;
+  if (!SetUp(builder)) return false;
+  return DrawAndPlace(out_id, CreaterScale(factor), angle);
 }
 
 }  // namespace ug_general_symbol

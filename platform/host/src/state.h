@@ -68,6 +68,7 @@ struct MenuRec {
   std::string label_key;
   std::wstring msg_file;  // empty for the host's own menus
   int addin = 0;
+  std::string parent;  // a sub-menu: the menu it stands in; empty on the menu bar
   std::vector<Button> buttons;
 };
 
