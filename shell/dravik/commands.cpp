@@ -2,6 +2,7 @@
 #include "dlg_key_map.h"
 #include "dravik.h"
 #include "pdfmerge/dlg_pdf_merge.h"
+#include "selection_tools.h"
 #include "shell_ui/dlg_more.h"
 #include "win/debug.h"
 
@@ -61,7 +62,7 @@ int UserPdfMerge() {
 }
 
 int UserMdlRecord() {
-  pending::SelectReverse();
+  SelectReverse();
   return 1;
 }
 
@@ -179,10 +180,10 @@ bool SystemCmd(CString text) {
     const char* text;
     void (*run)();
   };
-  static const Keyword keywords[] = {{"[反选]", pending::SelectReverse},
-                                     {"[反选隐藏]", pending::SelectReverseHide},
-                                     {"[选取父对象]", pending::SelectParent},
-                                     {"[选取子对象]", pending::SelectChildren}};
+  static const Keyword keywords[] = {{"[反选]", [] { SelectReverse(); }},
+                                     {"[反选隐藏]", [] { SelectReverseHide(); }},
+                                     {"[选取父对象]", [] { SelectParent(); }},
+                                     {"[选取子对象]", [] { SelectChildren(); }}};
   for (const Keyword& k : keywords) {
     if (text.Find(k.text) >= 0) {
       OutputDebugStringA(k.text);

@@ -73,16 +73,50 @@ TEST_F(TessinSession, QrInDrawingsOnlySelectionsInAssembliesOnly) {
   }
 }
 
-TEST_F(TessinSession, SettingsWrittenAtTeardownAreInForceAtTheNextStart) {
+// xmllint on the written file, read as GBK (the file carries no declaration).
+int XmlLint(const fs::path& file) {
+  return test_support::RunCommand("iconv -f GBK -t UTF-8 " + test_support::ShellQuote(file.string()) +
+                                  " | xmllint --noout -")
+      .exit_code;
+}
+
+std::string SettingsText(const std::string& dot, const std::string& size, const std::string& use,
+                         const std::string& caption, const std::string& param) {
+  return "<global_configure>\r\n<tessin m_qr_dot_size=\"" + dot + "\" m_qr_size=\"" + size +
+         "\" m_qr_use_param=\"" + use + "\" m_qr_caption=\"" + caption + "\" m_qr_param_name=\"" + param +
+         "\"/>\r\n</global_configure>\r\n";
+}
+
+TEST_F(TessinSession, SettingsAreWrittenAtTeardown) {
   StartBoth();
   ASSERT_FALSE(fs::exists(SettingsFile()));
   StopTessin();
-  const std::string text = test_support::ReadFile(SettingsFile());
-  EXPECT_EQ(text,
-            "<global_configure><tessin m_qr_dot_size=\"0.500000\" m_qr_size=\"10.000000\" m_qr_use_param=\"0\" "
-            "m_qr_caption=\"Tessin 二维码\" m_qr_param_name=\"\"/></global_configure>");
-  EXPECT_EQ(test_support::RunCommand("xmllint --noout " + test_support::ShellQuote(SettingsFile().string())).exit_code,
-            0);
+  EXPECT_EQ(test_support::ReadFile(SettingsFile()),
+            SettingsText("0.500000", "10.000000", "0", "Tessin 二维码", ""));
+  EXPECT_EQ(XmlLint(SettingsFile()), 0);
+}
+
+// A file read at start-up and written back at teardown: what was read is in force.
+TEST_F(TessinSession, SettingsReadAtStartUpKeepWhatCannotServe) {
+  struct Case {
+    std::string file, written;
+  };
+  const Case cases[] = {
+      {SettingsText("1.25", "25.5", "1", "图号", "DRAWING_NO"),
+       SettingsText("1.250000", "25.500000", "1", "图号", "DRAWING_NO")},
+      // Empty attributes and sizes not above zero leave the defaults.
+      {SettingsText("0", "-3", "", "", ""), SettingsText("0.500000", "10.000000", "0", "Tessin 二维码", "")},
+      {"<global_configure><other m_qr_size=\"20\"/></global_configure>",
+       SettingsText("0.500000", "10.000000", "0", "Tessin 二维码", "")},
+      {"<global_configure><tessin m_qr_size=\"20\"", SettingsText("0.500000", "10.000000", "0", "Tessin 二维码", "")},
+  };
+  for (const Case& c : cases) {
+    host::ResetSession();
+    test_support::WriteFile(SettingsFile(), c.file);
+    StartBoth();
+    StopTessin();
+    EXPECT_EQ(test_support::ReadFile(SettingsFile()), c.written) << c.file;
+  }
 }
 
 }  // namespace
