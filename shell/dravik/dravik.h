@@ -42,7 +42,6 @@ bool CheckCurrentIsDrawing();
 namespace pending {
 int NotifyDrawPreviewList();
 int NotifyUpdateDimTolerances();
-int NotifyDrwRetrieved(KitMdldata* data);
 int NotifyDrawOverlay();
 void SetInstHorAlgin();
 void SetInstVerAlgin();

@@ -16,7 +16,6 @@ void NotBuiltYet(const char* tool) { OutputDebugStringA(CString(tool) + ": not b
 
 int NotifyDrawPreviewList() { return 0; }
 int NotifyUpdateDimTolerances() { return 0; }
-int NotifyDrwRetrieved(KitMdldata*) { return 0; }
 int NotifyDrawOverlay() { return 0; }
 
 void SetInstHorAlgin() {}

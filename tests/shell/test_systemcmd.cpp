@@ -4,7 +4,7 @@
 
 #include "dravik.h"
 #include "host/session.h"
-#include "host/tables_session.h"
+#include "host/keys_session.h"
 #include "win/debug.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The selection tools on an assembly, from both add-ins: Tessin's four SEL_SMART commands and
 // Dravik's USER_MDL_RECORD, on the buffer and the components' hidden flags.
-#include "host/tables_session.h"
+#include "host/keys_session.h"
 #include "tessin_fixture.h"
 
 namespace {

@@ -341,3 +341,7 @@ ProError ProVectorTrfEval(const double vector[3], KitMatrix matrix, double resul
 #ifdef __cplusplus
 }
 #endif
+
+// Parts and assemblies, tables, the selection buffer and macros: last, since they use the
+// drawing declarations above whichever header was included first.
+#include "host/tables.h"

@@ -15,11 +15,22 @@ typedef struct KitSelectionObj* ProSelection;
 // shell. BI for a null text.
 ProError ProMacroLoad(const wchar_t* macro);
 
-// The selections of the buffer, in order, in a new kit array freed with ProSelectionarrayFree.
-// NF (and a null array) when the buffer is empty; BI for a null pointer.
+ProError ProSelbufferClear(void);
+// Adds a copy; an equal selection (same item and path) is in the buffer once.
+ProError ProSelbufferSelectionAdd(ProSelection selection);
+// Copies of the buffer's selections, in the order they were added, in a new kit array freed with
+// ProSelectionarrayFree. NF (and a null array) when the buffer is empty; BI for a null pointer.
 ProError ProSelbufferSelectionsGet(ProSelection** p_selections);
 // Frees an array of selections the host handed out.
 ProError ProSelectionarrayFree(ProSelection* selections);
+
+// A new selection equal to the given one.
+ProError ProSelectionCopy(ProSelection selection, ProSelection* copy);
+// Highlights the selected item in a colour (replacing an equal selection's colour); renders and
+// host::Highlights() show it until it is unhighlighted.
+ProError KitSelectionHighlight(ProSelection selection, int colour);
+// Removes the highlight of an equal selection; none is no failure.
+ProError ProSelectionUnhighlight(ProSelection selection);
 
 #ifdef __cplusplus
 }
