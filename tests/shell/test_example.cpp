@@ -11,6 +11,7 @@ TEST_F(DravikSession, ExampleSessionShowsTheMenuAndRunsACommand) {
   fs::create_directories(folder_ / "pdf");
   fs::copy_file(fs::path(SUITE_STAGE_DIR) / "dravik" / "pdf" / "Folvir.exe", folder_ / "pdf" / "Folvir.exe");
   const fs::path tessin = out_dir / "tessin";
+  fs::create_directories(tessin);
   fs::copy(fs::path(SUITE_STAGE_DIR) / "tessin" / "text", tessin / "text", fs::copy_options::recursive);
   const auto [code, out] = test_support::RunCommand(
       "EXAMPLE_OUT=" + out_dir.string() + " " + HOST_RUN + " --addin " + DRAVIK_LIBRARY + " " + folder_.string() +
