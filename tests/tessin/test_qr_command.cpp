@@ -98,6 +98,15 @@ TEST_P(QrContent, PlacedSymbolDecodesToTheExactBytes) {
     EXPECT_DOUBLE_EQ(e.width, 0.5);  // the module size
   }
   EXPECT_TRUE(host::DefinitionNotes(drawing_, qr.definition).empty());
+  for (const host::DefinitionInfo& def : host::Definitions(drawing_)) {
+    if (def.id != qr.definition) continue;
+    std::vector<int> types;
+    for (const auto& o : def.options) {
+      types.push_back(o.type);
+      EXPECT_EQ(o.entity, 0);
+    }
+    EXPECT_EQ(types, (std::vector<int>{1, 5, 4}));
+  }
   EXPECT_TRUE(host::Entities(drawing_).empty());
 
   const test_support::QrReadings read = ReadSheet();
