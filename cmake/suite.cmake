@@ -63,3 +63,28 @@ function(suite_add_subdirectories)
     endif()
   endforeach()
 endfunction()
+
+# suite_stage_text_folder(<out_var> <source_dir> <text_dir>): lays out an add-in's text folder:
+# the message, menu and ribbon files of source_dir (*.txt, *.rbn) converted from UTF-8 to GBK,
+# the icons (*.png) copied. out_var gets the staged files, for a custom target to depend on.
+function(suite_stage_text_folder out_var source_dir text_dir)
+  file(GLOB texts CONFIGURE_DEPENDS ${source_dir}/*.txt ${source_dir}/*.rbn)
+  file(GLOB icons CONFIGURE_DEPENDS ${source_dir}/*.png)
+  set(staged)
+  foreach(src IN LISTS texts)
+    get_filename_component(name ${src} NAME)
+    add_custom_command(OUTPUT ${text_dir}/${name}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${text_dir}
+      COMMAND iconv -f UTF-8 -t GBK ${src} -o ${text_dir}/${name}
+      DEPENDS ${src} VERBATIM)
+    list(APPEND staged ${text_dir}/${name})
+  endforeach()
+  foreach(src IN LISTS icons)
+    get_filename_component(name ${src} NAME)
+    add_custom_command(OUTPUT ${text_dir}/${name}
+      COMMAND ${CMAKE_COMMAND} -E copy ${src} ${text_dir}/${name}
+      DEPENDS ${src} VERBATIM)
+    list(APPEND staged ${text_dir}/${name})
+  endforeach()
+  set(${out_var} ${staged} PARENT_SCOPE)
+endfunction()

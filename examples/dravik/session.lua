@@ -1,6 +1,6 @@
 -- Dravik in the host: open a drawing, show the QUILLBAR menu with its commands, run one; then
 -- place a symbol built from primitives (the test add-in symbol_demo), a weld symbol from the
--- weld dialog and a bar code, and render the sheet.
+-- weld dialog, a bar code and a QR Code (Tessin), and render the sheet.
 -- Renders go to $EXAMPLE_OUT, or beside this script.
 local drawing = host.open("DRW0001.drw")
 local part = host.open("BRACKET.prt")
@@ -55,10 +55,25 @@ print("FormatBarCode answered " .. tostring(host.command("FormatBarCode")))
 for _, s in ipairs(host.instances(drawing)) do
   print(string.format("symbol %d of %s at (%g, %g), %d leader(s)", s.id, s.definition_name, s.x, s.y, #s.leaders))
 end
+
+-- A QR Code by Tessin's QR_CODE: its about box, then the QR dialog (edge length 30 mm, the text),
+-- then the left click where the code goes; it is placed as a symbol built from lines.
+user.dialog("IDD_QR_ABOUT", {{"click", "IDOK"}})
+user.dialog("IDD_QR", {{"set_text", "IDC_QR_SIZE", "30"},
+                       {"set_text", "IDC_QR_CONTENT", "DRW0001 二维码 Tessin"},
+                       {"click", "IDOK"}})
+user.mouse(1, 320, 80)
+print("QR_CODE answered " .. tostring(host.command("QR_CODE")))
+for _, s in ipairs(host.instances(drawing)) do
+  if s.scaled_height == 30 then
+    print(string.format("QR Code %d at (%g, %g), %g mm", s.id, s.x, s.y, s.scaled_height))
+  end
+end
+
 local out = os.getenv("EXAMPLE_OUT") or "."
 host.render(drawing, 1, out .. "/DRW0001.svg")
 host.render(drawing, 1, out .. "/DRW0001.png")
-print("rendered " .. out .. "/DRW0001.svg and .png")
+print("rendered " .. out .. "/DRW0001.svg and DRW0001.png")
 
 -- Merge printing: USER_PDF_MERGE lists the sheets of DRW0002 (A3, A4 and A2); its main button
 -- exports each to a PDF, has Folvir tile them onto A0 in $EXAMPLE_OUT/merged.pdf, and asks the

@@ -6,6 +6,7 @@
 #include "binding/text_prompt.h"
 #include "dravik.h"
 #include "pdfmerge/dlg_pdf_merge.h"
+#include "selection_tools.h"
 #include "settings/global_configure.h"
 #include "shell_ui/dlg_more.h"
 #include "shell_ui/dlg_process.h"
@@ -70,7 +71,7 @@ int UserPdfMerge() {
 }
 
 int UserMdlRecord() {
-  pending::SelectReverse();
+  SelectReverse();
   return 1;
 }
 
@@ -191,16 +192,7 @@ const CommandRow kCommandTable[15] = {
      nullptr},
 };
 
-void RegisterCommands() {
-  for (const CommandRow& row : kCommandTable) {
-    uiCmdCmdId id = 0;
-    ProCmdActionAdd(row.name, row.action, 5, row.access, PRO_B_TRUE, PRO_B_TRUE, &id);
-    ProMenubarmenuPushbuttonAdd(row.parent, row.name, row.label, row.help, row.neighbour, PRO_B_TRUE, id,
-                                kMenuFile);
-    ProCmdIconSet(id, row.icon);
-    ProCmdDesignate(id, row.label, row.help, row.help, kMenuFile);
-  }
-}
+void RegisterCommands() { RegisterCommandRows(kCommandTable, 15, kMenuFile); }
 
 bool SystemCmd(CString text) {
   OutputDebugStringA("SystemCmd:" + text);
@@ -208,10 +200,10 @@ bool SystemCmd(CString text) {
     const char* text;
     void (*run)();
   };
-  static const Keyword keywords[] = {{"[反选]", pending::SelectReverse},
-                                     {"[反选隐藏]", pending::SelectReverseHide},
-                                     {"[选取父对象]", pending::SelectParent},
-                                     {"[选取子对象]", pending::SelectChildren}};
+  static const Keyword keywords[] = {{"[反选]", [] { SelectReverse(); }},
+                                     {"[反选隐藏]", [] { SelectReverseHide(); }},
+                                     {"[选取父对象]", [] { SelectParent(); }},
+                                     {"[选取子对象]", [] { SelectChildren(); }}};
   for (const Keyword& k : keywords) {
     if (text.Find(k.text) >= 0) {
       OutputDebugStringA(k.text);

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "addin/addin_frame.h"
 #include "afx/afx.h"
 #include "host/kit.h"
 #include "win/types.h"
@@ -16,31 +17,13 @@ class ProgressDialogSlot;
 ProgressDialogSlot& ProgressDialog();  // the bar-code command's progress dialog (made once)
 
 // ---- start-up helpers ------------------------------------------------------------------------
-// The add-in folder as the host reports it; file names are this path plus a relative name.
-CString GetTextFolder();
 void LoadRibbonFile();
 int ReturnMinusOne();
-
-// Command access functions: 3 offers the command, 1 refuses it.
-int AccessPartOrAsm(int mode);
-int AccessDrawing(int mode);
-int AccessAnyModel(int mode);
 
 // Shows a text in the message area through Velkorn.txt ("USER %0s").
 void DisplayUserMessage(const char* text);
 
 // ---- commands --------------------------------------------------------------------------------
-struct CommandRow {
-  char parent[32];
-  char name[32];
-  char label[32];
-  char help[32];
-  int submenu;
-  char neighbour[32];
-  char icon[36];
-  int (*action)(void);
-  int (*access)(int);
-};
 extern const CommandRow kCommandTable[15];
 
 // Registers every row of the command table with the host, in table order.
@@ -58,10 +41,6 @@ namespace pending {
 int NotifyDrawPreviewList();
 int NotifyUpdateDimTolerances();
 int NotifyDrawOverlay();
-void SelectReverse();
-void SelectReverseHide();
-void SelectParent();
-void SelectChildren();
 void SetInstHorAlgin();
 void SetInstVerAlgin();
 int PlaceDatumSymbol();

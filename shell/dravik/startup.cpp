@@ -21,39 +21,9 @@ ProFunction Callback(int (*fn)(KitMdldata*)) { return reinterpret_cast<ProFuncti
 
 }  // namespace
 
-CString GetTextFolder() {
-  KitPath folder;
-  char narrow[2 * 261];
-  KitTextFolderGet(folder);
-  KitWideToString(narrow, folder, sizeof narrow);
-  return CString(narrow);
-}
-
 void LoadRibbonFile() { ProRibbonDefinitionfileLoad(L"my_view.rbn"); }
 
 int ReturnMinusOne() { return -1; }
-
-namespace {
-
-int AccessWith(bool (*offer)(ProMdlType)) {
-  ProMdl mdl = nullptr;
-  if (ProMdlCurrentGet(&mdl) != PRO_TK_NO_ERROR || mdl == nullptr) return KIT_ACCESS_UNAVAILABLE;
-  ProMdlType type = 0;
-  ProMdlTypeGet(mdl, &type);
-  return offer(type) ? KIT_ACCESS_AVAILABLE : KIT_ACCESS_UNAVAILABLE;
-}
-
-}  // namespace
-
-int AccessPartOrAsm(int) {
-  return AccessWith([](ProMdlType t) { return t == KIT_MDL_ASSEMBLY || t == KIT_MDL_PART; });
-}
-int AccessDrawing(int) {
-  return AccessWith([](ProMdlType t) { return t == KIT_MDL_DRAWING; });
-}
-int AccessAnyModel(int) {
-  return AccessWith([](ProMdlType) { return true; });
-}
 
 DRAVIK_EXPORT int user_initialize(int, char**, char*, char*, wchar_t*) {
   ProMessageClear();                                                      // 1

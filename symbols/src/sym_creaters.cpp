@@ -118,6 +118,16 @@ void ug_sym_creater::AddArc(double cx, double cy, double radius, double start_de
   m_records.AddArc(cx, cy, radius, start_deg, end_deg, colour);
 }
 
+bool ug_sym_creater::SetUp(CurrentBuilder& builder) {
+  OutputDebugStringA("ug_general_symbol::ug_sym_creater::CreateUserSymbol");
+  builder->m_line_width = m_line_width;
+  builder->m_kkz_texts = m_kkz_texts;
+  builder->m_attach_x = m_attach_x;
+  builder->m_attach_y = m_attach_y;
+  if (!SetUpTarget(builder.get())) return false;
+  return ImportDrawData();
+}
+
 bool ug_sym_creater::ImportDrawData() {
   if (m_draw_data) m_records.Import(*m_draw_data);
   return true;
@@ -159,16 +169,35 @@ bool ug_sym_creater::DrawAndPlace(int* out_id, int attach_entity_id, double scal
 
 bool ug_sym_creater::CreateUserSymbol(double angle, int* out_id, int attach_entity_id, double factor,
                                       bool with_leaders, bool multi, int snap) {
-  OutputDebugStringA("ug_general_symbol::ug_sym_creater::CreateUserSymbol");
   CurrentBuilder builder;
-  builder->m_line_width = m_line_width;
-  builder->m_kkz_texts = m_kkz_texts;
-  builder->m_attach_x = m_attach_x;
-  builder->m_attach_y = m_attach_y;
-  if (!SetUpTarget(builder.get())) return false;
-  ImportDrawData();
+  if (!SetUp(builder)) return false;
   const double scale = CreaterScale(factor);
   return DrawAndPlace(out_id, attach_entity_id, scale, angle, with_leaders, multi, snap);
+}
+
+bool ug_sym_creater::DrawAndPlace(int* out_id, double scale, double angle) {
+  ug_symdef_builder& b = *g_current_builder;
+  b.m_attach_x = m_attach_x;
+  b.m_attach_y = m_attach_y;
+  b.m_kkz_texts = m_kkz_texts;
+  m_records.DrawEntities();
+  for (const text_record& t : m_records.texts) {
+    CStringArray lines;
+    lines.Add(CString(t.text.c_str()));
+    b.CreateNote(t.x, t.y, lines, t.height, static_cast<double>(t.angle), sym_def::kTextWidthFactor);
+  }
+  const bool use = m_use_selection && m_selection;
+  b.m_use_selection = use;
+  b.m_selection = use ? m_selection : nullptr;
+  b.m_place_view = m_place_view;
+  if (b.CreateSymdef(0) != 0) return false;
+  return b.PlaceAtPointOrOnItem(m_place_point, out_id, scale, angle, m_place_mode);
+}
+
+bool ug_sym_creater::CreateUserSymbol(double angle, int* out_id, double factor) {
+  CurrentBuilder builder;
+  if (!SetUp(builder)) return false;
+  return DrawAndPlace(out_id, CreaterScale(factor), angle);
 }
 
 }  // namespace ug_general_symbol

@@ -11,10 +11,12 @@
 #include "settings/global_configure.h"
 #include "symbols/gbk_text.h"
 #include "symbols/sym_draw.h"
+#include "symbols/symdef_policy.h"
 #include "symdef_kit.h"
 #include "win/debug.h"
 
 ug_symdef_builder* g_current_builder = nullptr;
+symdef_policy g_symdef_policy;
 
 namespace {
 
@@ -201,10 +203,11 @@ void ug_symdef_builder::CreateEntity(ProCurvedata curve) {
   ProDtlentitydataFree(data);
 }
 
-bool ug_symdef_builder::CreateNote(double x, double y, const CStringArray& lines, double height, double angle) {
+bool ug_symdef_builder::CreateNote(double x, double y, const CStringArray& lines, double height, double angle,
+                                   double width_factor) {
   ProDtlnotedata data = FreeNoteData(m_drawing, x, y);
   ProDtlnoteline* note_lines = nullptr;
-  MakeNoteLines(lines, &note_lines, height, sym_def::kTextWidthFactor, nullptr);
+  MakeNoteLines(lines, &note_lines, height, width_factor, nullptr);
   ProDtlnoteldataLinesSet(data, note_lines);
   FreeNoteLines(note_lines);
   KitColor colour = {KIT_COLOR_INDEX, 0};

@@ -5,6 +5,7 @@
 #include "binding/text_prompt.h"
 #include "settings/global_configure.h"
 #include "symbols/symdef_builder.h"
+#include "symbols/symdef_policy.h"
 #include "symdef_kit.h"
 
 ProView g_pick_view = nullptr;
@@ -102,7 +103,8 @@ bool ug_symdef_builder::BeginInstance(InstanceData& instance) {
 }
 
 ProError ug_symdef_builder::SetHeightAndElbow(ProDtlsyminstdata data, double factor) {
-  ProError status = ProDtlsyminstdataScaledheightSet(data, factor * 3.5 * g_global_configure.m_scale);
+  const double settings = g_symdef_policy.settings_scale ? g_global_configure.m_scale : 1.0;
+  ProError status = ProDtlsyminstdataScaledheightSet(data, factor * 3.5 * settings);
   if (status == PRO_TK_NO_ERROR) status = ProDtlsyminstdataElbowlengthSet(data, PRO_B_FALSE, kElbowLength);
   return status;
 }
@@ -132,7 +134,8 @@ bool ug_symdef_builder::PlaceAtPointOrOnItem(const double point[3], int* out_id,
         ProDtlsyminstdataAngleSet(data, angle) != PRO_TK_NO_ERROR || SetHeightAndElbow(data, factor) != PRO_TK_NO_ERROR)
       return false;
   } else if (mode == 1 || mode == 2) {
-    Prompt("选取符号放置对象：");
+    DisplayUserMessage("选取符号放置对象：");
+    if (g_symdef_policy.refresh_item_prompt) ProWindowRefresh(-1);
     ProDtlattach attach = nullptr;
     const int pick_mode = mode == 1 ? KIT_SYMATTACH_ON_ITEM : KIT_SYMATTACH_NORMAL_TO_ITEM;
     if (PickPlacementAttachment(m_model, pick_mode, &attach, 0, nullptr, m_use_selection ? m_selection : nullptr) !=

@@ -1,6 +1,7 @@
-// End to end: the host program runs the bundled example session with Dravik.
+// End to end: the host program runs the bundled example session with Dravik and Tessin.
 #include "dravik_fixture.h"
 #include "test_support/command.h"
+#include "test_support/qr_decode.h"
 
 namespace {
 
@@ -9,10 +10,13 @@ TEST_F(DravikSession, ExampleSessionShowsTheMenuAndRunsACommand) {
   fs::copy_file(fs::path(SUITE_STAGE_DIR) / "dravik" / "Orsel64_v120.dll", folder_ / "Orsel64_v120.dll");
   fs::create_directories(folder_ / "pdf");
   fs::copy_file(fs::path(SUITE_STAGE_DIR) / "dravik" / "pdf" / "Folvir.exe", folder_ / "pdf" / "Folvir.exe");
+  const fs::path tessin = out_dir / "tessin";
+  fs::create_directories(tessin);
+  fs::copy(fs::path(SUITE_STAGE_DIR) / "tessin" / "text", tessin / "text", fs::copy_options::recursive);
   const auto [code, out] = test_support::RunCommand(
       "EXAMPLE_OUT=" + out_dir.string() + " " + HOST_RUN + " --addin " + DRAVIK_LIBRARY + " " + folder_.string() +
-          " --addin " + SYMBOL_DEMO_LIBRARY + " " + folder_.string() + " " + SUITE_SOURCE_DIR +
-          "/examples/dravik/session.lua",
+          " --addin " + SYMBOL_DEMO_LIBRARY + " " + folder_.string() + " --addin " + TESSIN_LIBRARY + " " +
+          tessin.string() + " " + SUITE_SOURCE_DIR + "/examples/dravik/session.lua",
       test_support::Streams::kStdoutAndStderr);
   ASSERT_EQ(code, 0) << out;
   // The menu as printed (UTF-8), in its order, with the drawing current.
@@ -47,6 +51,12 @@ TEST_F(DravikSession, ExampleSessionShowsTheMenuAndRunsACommand) {
   const auto zbar = test_support::RunCommand("zbarimg --raw -q -Sdisable -Sean13.enable " +
                                              test_support::ShellQuote((out_dir / "DRW0001.png").string()));
   EXPECT_EQ(zbar.output, "6901234567892\n");
+  // The QR Code placed by Tessin reads back from the rendered sheet.
+  EXPECT_NE(out.find("QR_CODE answered 0"), std::string::npos) << out;
+  EXPECT_NE(out.find("at (320, 80), 30 mm"), std::string::npos) << out;
+  const test_support::QrReadings qr = test_support::ReadQr((out_dir / "DRW0001.png").string());
+  EXPECT_EQ(qr.zbar_bytes, "DRW0001 二维码 Tessin");
+  EXPECT_EQ(qr.zxing_bytes, test_support::Hex("DRW0001 二维码 Tessin")) << qr.zxing_report;
   // The sheets of DRW0002 merged onto A0, then opened and printed.
   const std::string merged = (out_dir / "merged.pdf").string();
   EXPECT_NE(out.find("shell open " + merged + "\nshell print " + merged + "\n"), std::string::npos) << out;

@@ -11,8 +11,11 @@
 #include "QrEncoder.h"
 #include "qr_test_util.h"
 #include "test_support/command.h"
+#include "test_support/qr_decode.h"
 
 using qrtest::Repeat;
+using test_support::Hex;
+using test_support::ReportField;
 
 namespace {
 
@@ -27,34 +30,6 @@ void PrintTo(const DecodeCase& c, std::ostream* os)
     *os << c.label;
 }
 
-
-std::string Hex(const std::string& bytes)
-{
-    std::string s;
-    char buf[4];
-    for (unsigned char c : bytes) {
-        std::snprintf(buf, sizeof buf, "%02X ", c);
-        s += buf;
-    }
-    if (!s.empty()) s.pop_back();
-    return s;
-}
-
-// The value after "<key>:" on a line of ZXingReader's report.
-std::string Field(const std::string& report, const std::string& key)
-{
-    std::istringstream in(report);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.compare(0, key.size() + 1, key + ":") == 0) {
-            std::string v = line.substr(key.size() + 1);
-            const size_t b = v.find_first_not_of(' ');
-            const size_t e = v.find_last_not_of(" \r");
-            return b == std::string::npos ? std::string() : v.substr(b, e - b + 1);
-        }
-    }
-    return std::string();
-}
 
 const std::string kLower = "abcdefghijklmnopqrstuvwxyz";
 const std::string kDigits = "0123456789";
@@ -90,13 +65,13 @@ TEST_P(QrDecoders, ReadBack)
     const auto zx = test_support::RunCommand("ZXingReader -format QRCode '" + png + "'",
                                             test_support::Streams::kStdoutAndStderr);
     ASSERT_EQ(zx.exit_code, 0) << zx.output;
-    ASSERT_EQ(Field(zx.output, "Format"), "QRCode") << zx.output;
-    EXPECT_EQ(Field(zx.output, "Bytes"), Hex(c.text));
-    EXPECT_EQ(Field(zx.output, "EC Level"), "L");
-    EXPECT_EQ(Field(zx.output, "IsMirrored"), "false");
+    ASSERT_EQ(ReportField(zx.output, "Format"), "QRCode") << zx.output;
+    EXPECT_EQ(ReportField(zx.output, "Bytes"), Hex(c.text));
+    EXPECT_EQ(ReportField(zx.output, "EC Level"), "L");
+    EXPECT_EQ(ReportField(zx.output, "IsMirrored"), "false");
     // Corners of the symbol: top-left and top-right give its width in modules, hence the version.
     int x0, y0, x1, y1;
-    ASSERT_EQ(std::sscanf(Field(zx.output, "Position").c_str(), "%dx%d %dx%d", &x0, &y0, &x1, &y1), 4) << zx.output;
+    ASSERT_EQ(std::sscanf(ReportField(zx.output, "Position").c_str(), "%dx%d %dx%d", &x0, &y0, &x1, &y1), 4) << zx.output;
     const int modules = (x1 - x0 + scale / 2) / scale;
     EXPECT_EQ(modules, enc->m_size);
     EXPECT_EQ((modules - 17) / 4, enc->m_version);

@@ -187,6 +187,17 @@ std::vector<SelectionInfo> SelectionBuffer() {
   return out;
 }
 
+std::vector<HighlightInfo> Highlights() {
+  std::vector<HighlightInfo> out;
+  for (const auto& [h, colour] : S().highlights) {
+    auto* s = LiveObject<KitSelectionObj>(h, "Highlights");
+    if (!s) continue;
+    out.push_back(HighlightInfo{
+        SelectionInfo{s->item.type, s->item.id, ModelFileName(s->item.owner), s->item.path}, colour});
+  }
+  return out;
+}
+
 std::vector<TableInfo> Tables(ProMdl drawing) {
   std::vector<TableInfo> out;
   Drawing* d = DrawingOf(drawing);
@@ -265,6 +276,38 @@ ProError ProSelectionarrayFree(ProSelection* selections) {
   // The selections themselves belong to the session, like every selection the host hands out.
   ProArray a = selections;
   return ProArrayFree(&a);
+}
+
+ProError ProSelectionCopy(ProSelection selection, ProSelection* copy) {
+  auto* s = LiveObject<KitSelectionObj>(selection, __func__);
+  if (!s || !copy) return kBI;
+  *copy = CopySelection(*s);
+  return kOK;
+}
+
+ProError KitSelectionHighlight(ProSelection selection, int colour) {
+  auto* s = LiveObject<KitSelectionObj>(selection, __func__);
+  if (!s) return kBI;
+  for (auto& [h, c] : S().highlights)
+    if (auto* b = LiveObject<KitSelectionObj>(h, __func__); b && SameSelection(*b, *s)) {
+      c = colour;
+      return kOK;
+    }
+  S().highlights.emplace_back(CopySelection(*s), colour);
+  return kOK;
+}
+
+ProError ProSelectionUnhighlight(ProSelection selection) {
+  auto* s = LiveObject<KitSelectionObj>(selection, __func__);
+  if (!s) return kBI;
+  auto& list = S().highlights;
+  list.erase(std::remove_if(list.begin(), list.end(),
+                            [&](const std::pair<ProSelection, int>& e) {
+                              auto* b = LiveObject<KitSelectionObj>(e.first, "ProSelectionUnhighlight");
+                              return b && SameSelection(*b, *s);
+                            }),
+             list.end());
+  return kOK;
 }
 
 ProError ProMacroLoad(const wchar_t* macro) {

@@ -220,7 +220,16 @@ class Painter {
     }
     SetColor(ColorOf(e.color));
     SetWidth(e.width, f.Scale());
+    // A line of its own width is a filled pen stroke: it covers exactly its length and its
+    // width, unblended, so that strokes side by side (a QR symbol's runs of modules) touch
+    // without a seam or an overlap. Lines of the default width keep round, smoothed ends.
+    if (e.width > 0) {
+      cairo_set_line_cap(cr_, CAIRO_LINE_CAP_BUTT);
+      cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
+    }
     StrokePolyline(pts);
+    cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
+    cairo_set_antialias(cr_, CAIRO_ANTIALIAS_DEFAULT);
   }
 
   void PaintView(const KitViewObj& v) {

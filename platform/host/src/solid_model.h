@@ -18,6 +18,7 @@ struct Feature {
   int type = 0;    // 1000 component; from the file, 1000 when it names a model
   int status = 0;  // 0 active, 1 suppressed, 2 excluded, 3 frozen
   bool visible = true;
+  bool hidden = false;  // ProModelitemHide: display only, kept in the file's "hidden"
   KitMatrix placement = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};  // component to parent
   bool placement_ok = true;   // false when the file's placement is not a 4x4 matrix
   std::string model_file;     // components: the file of the model placed ("" for none)

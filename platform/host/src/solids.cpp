@@ -5,6 +5,8 @@
 #include <cwchar>
 
 #include "drawing_objects.h"
+#include "host/relation_eval.h"
+#include "host/session.h"
 #include "win/codepage.h"
 
 using namespace host::detail;
@@ -42,6 +44,7 @@ Solid BuildSolid(const json& doc) {
       if (j.contains("type") && j["type"].is_number_integer()) f.type = j["type"].get<int>();
       if (j.contains("status") && j["status"].is_number_integer()) f.status = j["status"].get<int>();
       if (j.contains("visible") && j["visible"].is_boolean()) f.visible = j["visible"].get<bool>();
+      if (j.contains("hidden") && j["hidden"].is_boolean()) f.hidden = j["hidden"].get<bool>();
       if (j.contains("placement")) f.placement_ok = ReadMatrix(j["placement"], f.placement);
       s.by_id.emplace(f.id, s.features.size());
       s.features.push_back(std::move(f));
@@ -64,6 +67,15 @@ Feature* FeatureOf(const ProFeature* item, const char* call) {
 double Dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 }  // namespace
+
+namespace host {
+
+bool FeatureHidden(ProMdl model, int feature_id) {
+  detail::Feature* f = detail::FindFeature(model, feature_id);
+  return f && f->hidden;
+}
+
+}  // namespace host
 
 namespace host::detail {
 
@@ -237,6 +249,28 @@ ProError ProAsmcompMdlGet(ProFeature* feature, ProMdl* model) {
   ProMdl m = ComponentModel(feature->owner, f);
   if (!m) return KIT_E_NOT_FOUND;
   *model = m;
+  return kOK;
+}
+
+// The flag is kept in the model file's feature entry as well, so a save keeps it.
+static ProError SetHidden(ProFeature* item, bool hidden, const char* call) {
+  Feature* f = FeatureOf(item, call);
+  if (!f) return kBI;
+  f->hidden = hidden;
+  Model* m = LiveModel(item->owner);
+  for (auto& j : m->doc["features"])
+    if (j.is_object() && j.value("id", 0) == f->id) j["hidden"] = hidden;
+  return kOK;
+}
+
+ProError ProModelitemHide(ProFeature* feature) { return SetHidden(feature, true, __func__); }
+ProError ProModelitemUnhide(ProFeature* feature) { return SetHidden(feature, false, __func__); }
+
+ProError ProSolidRegenerate(ProSolid solid, int flags) {
+  Model* m = LiveModel(solid);
+  if (!m || !IsSolidType(m->type)) return kBI;
+  Call("ProSolidRegenerate " + win::Utf8ToGbk(m->name) + " " + std::to_string(flags));
+  host::Regenerate(solid);
   return kOK;
 }
 

@@ -133,7 +133,8 @@ namespace host {
 
 std::vector<std::string> MenuBar() {
   std::vector<std::string> out;
-  for (auto& m : S().menus) out.push_back(m.name);
+  for (auto& m : S().menus)
+    if (m.parent.empty()) out.push_back(m.name);
   return out;
 }
 
@@ -331,6 +332,33 @@ ProError ProMenubarMenuAdd(const char* name, const char* label, const char* neig
   m.msg_file = msg_file ? msg_file : L"";
   m.addin = addin;
   PlaceBeside(S().menus, m, neighbour, add_after != 0);
+  return PRO_TK_NO_ERROR;
+}
+
+ProError ProMenubarmenuMenuAdd(const char* parent, const char* name, const char* label, const char* neighbour,
+                               ProBoolean add_after, const wchar_t* msg_file) {
+  int addin = CallerAddin(__builtin_return_address(0));
+  Call("ProMenubarmenuMenuAdd " + Str(parent) + " " + Str(name) + " " + Str(label) + " " + Str(neighbour) + " " +
+       std::to_string(add_after) + " " + WStr(msg_file));
+  if (!parent || !NameOk(name) || !label) return KIT_E_BAD_INPUTS;
+  MenuRec* p = FindMenuRec(parent);
+  if (!p) return KIT_E_NOT_FOUND;
+  if (FindMenuRec(name)) return KIT_E_FOUND;
+  // Listed in its parent like a button without a command; its own buttons go into its record.
+  Button entry;
+  entry.name = name;
+  entry.label_key = label;
+  entry.help_key = label;
+  entry.addin = addin;
+  entry.msg_file = msg_file ? msg_file : L"";
+  PlaceBeside(p->buttons, entry, neighbour, add_after != 0);
+  MenuRec m;
+  m.name = name;
+  m.label_key = label;
+  m.msg_file = entry.msg_file;
+  m.addin = addin;
+  m.parent = parent;
+  S().menus.push_back(m);
   return PRO_TK_NO_ERROR;
 }
 

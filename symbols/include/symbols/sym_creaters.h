@@ -57,6 +57,9 @@ struct records {
   void DrawEntities() const;
 };
 
+// The creators' builder, current while it lives (sym_creaters.cpp).
+class CurrentBuilder;
+
 // The template of the creators' builders (a temporary drawing is never needed: the target is
 // always a drawing).
 extern const char* const kTemplateName;
@@ -96,6 +99,11 @@ class ug_sym_creater {
                     int snap);
   bool CreateUserSymbol(double angle, int* out_id, int attach_entity_id, double factor, bool with_leaders, bool multi,
                         int snap);
+  // The road without leaders (Tessin's): the definition's options carry entity id 0, each text
+  // is one plain note at its own place, height (0 or less: the host's) and angle, width factor
+  // 0.7; the instance is placed at a point or on an item by m_place_mode.
+  bool CreateUserSymbol(double angle, int* out_id, double factor);
+  bool DrawAndPlace(int* out_id, double scale, double angle);
 
   sym_creater::records m_records;
   double m_line_width = -1.0;
@@ -108,6 +116,10 @@ class ug_sym_creater {
   sym_draw_data* m_draw_data = nullptr;
   double m_place_point[3] = {0, 0, 0};
   int m_place_mode = 0;
+
+ private:
+  // The builder made current and set up on the current model; the records imported.
+  bool SetUp(sym_creater::CurrentBuilder& builder);
 };
 
 }  // namespace ug_general_symbol

@@ -33,8 +33,10 @@ class ug_symdef_builder {
   // counter-clockwise. Return 0; an item the host refuses is missing from the symbol.
   int CreateLineEntity(const double p1[3], const double p2[3]);
   int CreateArcEntity(const double centre[3], double radius, double start, double end);
-  // A free note at (x, y), one note line per text line. Returns false (callers ignore it).
-  bool CreateNote(double x, double y, const CStringArray& lines, double height, double angle);
+  // A free note at (x, y), one note line per text line; a height of 0 or less keeps the host's.
+  // Returns false (callers ignore it).
+  bool CreateNote(double x, double y, const CStringArray& lines, double height, double angle,
+                  double width_factor = 0.7);
   // The definition "my_symbol_draw" made of every item drawn since the last set-up, with the
   // attachment options 1, 5, 4 at (m_attach_x, m_attach_y) and variable height; the drawn items
   // are deleted. 0, or -1 when no definition was created.

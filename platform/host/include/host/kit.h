@@ -91,6 +91,10 @@ ProError ProMessageDisplay(const wchar_t* file, const char* key, ...);
 ProError ProNotificationSet(ProNotifyType type, ProFunction callback);
 ProError ProMenubarMenuAdd(const char* name, const char* label, const char* neighbour,
                            ProBoolean add_after, const wchar_t* msg_file);
+// A sub-menu of a menu (listed among its buttons); NF without the parent, FD for a menu of that
+// name.
+ProError ProMenubarmenuMenuAdd(const char* parent, const char* name, const char* label, const char* neighbour,
+                               ProBoolean add_after, const wchar_t* msg_file);
 ProError ProCmdActionAdd(const char* name, uiCmdCmdActFn action, int priority,
                          uiCmdAccessFn access, ProBoolean allow_in_non_active,
                          ProBoolean allow_in_accessory, uiCmdCmdId* p_id);

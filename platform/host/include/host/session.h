@@ -51,6 +51,8 @@ std::vector<ProMdl> Models();
 bool Activate(ProMdl mdl);
 // No window current any more (tests).
 void CloseWindows();
+// Whether a feature of a part or an assembly is hidden (ProModelitemHide); false for no such feature.
+bool FeatureHidden(ProMdl model, int feature_id);
 
 // ---- menus and commands as a person sees them ------------------------------------------------
 struct MenuButton {

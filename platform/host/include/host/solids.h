@@ -40,6 +40,13 @@ ProError ProAsmcompMdlGet(ProFeature* feature, ProMdl* model);
 ProError ProMdlIsSkeleton(ProMdl mdl, ProBoolean* is_skeleton);
 // NF when the assembly names no skeleton.
 ProError ProAsmSkeletonGet(ProMdl assembly, ProMdl* skeleton);
+// Hides or shows a feature's geometry (display only; the component stays in the model and in
+// visits). BI for an item that is no feature of a live part or assembly.
+ProError ProModelitemHide(ProFeature* feature);
+ProError ProModelitemUnhide(ProFeature* feature);
+// The model's relations, then notification 22 (as host::Regenerate). BI for a model that is no
+// part or assembly.
+ProError ProSolidRegenerate(ProSolid solid, int flags);
 
 // ---- component paths ------------------------------------------------------------------------
 // BI when n is negative or above 32.

@@ -1,0 +1,24 @@
+// The QR settings record of Tessin and its file global_configure_other.xml in the add-in folder.
+#pragma once
+
+#include <cstdint>
+
+#include "afx/cstring.h"
+
+struct qr_settings {
+  double m_qr_size = 10.0;        // edge length of the QR symbol, millimetres
+  std::int32_t m_qr_use_param = 0;  // 1: the content is a model parameter's text
+  CString m_qr_caption = "Tessin 二维码";  // last content typed in the dialog
+  CString m_qr_param_name;        // the model parameter used as content
+  double m_qr_dot_size = 0.5;     // one module, also the line width of the drawn symbol
+};
+
+// The record, with its defaults from library load to unload.
+qr_settings& QrSettings();
+
+// Reads the file into the record. A missing, unreadable or differently built file leaves the
+// values as they are; an empty attribute leaves its field; a size or module size that is not
+// above zero leaves its field too (it could never make a symbol).
+void ReadQrSettings();
+// Writes the record to the file (replacing it); failures are not reported.
+void WriteQrSettings();

@@ -1,0 +1,220 @@
+// QR_CODE in the host beside Dravik: the about box and the QR dialog driven by the scripted user,
+// the code placed as a symbol of lines, and the rendered sheet and the preview bitmap read back
+// by zbarimg and ZXingReader; the refusals of the dialog and its files.
+#include <cmath>
+
+#include "host/drawing_session.h"
+#include "tessin_fixture.h"
+#include "test_support/command.h"
+#include "test_support/qr_decode.h"
+
+namespace {
+
+constexpr double kPickX = 140, kPickY = 120;
+
+class QrCommand : public TessinSession {
+ protected:
+  void SetUp() override {
+    TessinSession::SetUp();
+    StartBoth();
+    drawing_ = OpenFixture("QR.drw");
+  }
+
+  // The about box closed with its button, then the QR dialog's actions.
+  void QueueDialog(const std::vector<std::vector<std::string>>& actions) {
+    Act("IDD_QR_ABOUT", "click", {"IDOK"});
+    for (const auto& a : actions)
+      Act("IDD_QR", a[0], std::vector<std::string>(a.begin() + 1, a.end()));
+  }
+
+  void RunQr() {
+    int result = -1;
+    ASSERT_EQ(host::RunCommand("QR_CODE", &result), host::RunStatus::kRan);
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(win::test::User().mismatches().empty()) << win::test::User().mismatches().front();
+    EXPECT_EQ(win::test::User().pending(), 0u);
+  }
+
+  std::vector<host::InstanceInfo> Instances() { return host::Instances(drawing_); }
+
+  // The sheet rendered to PNG and read back.
+  test_support::QrReadings ReadSheet() {
+    const std::string png = (folder_.parent_path() / "sheet.png").string();
+    std::string error;
+    EXPECT_TRUE(host::RenderSheet(drawing_, 1, png, &error)) << error;
+    return test_support::ReadQr(png);
+  }
+
+  std::vector<fs::path> Bitmaps() {
+    std::vector<fs::path> out;
+    if (fs::is_directory(tessin_ / "temp"))
+      for (const auto& e : fs::directory_iterator(tessin_ / "temp")) out.push_back(e.path());
+    return out;
+  }
+
+  bool MessageShown(const std::string& text) {
+    for (const std::string& line : host::MessageHistory())
+      if (line == text) return true;
+    return false;
+  }
+
+  ProMdl drawing_ = nullptr;
+};
+
+struct ContentCase {
+  const char* label;
+  std::vector<std::vector<std::string>> actions;
+  std::string bytes;  // what the decoders must read (GBK, no ECI)
+};
+
+void PrintTo(const ContentCase& c, std::ostream* os) { *os << c.label; }
+
+class QrContent : public QrCommand, public ::testing::WithParamInterface<ContentCase> {};
+
+TEST_P(QrContent, PlacedSymbolDecodesToTheExactBytes) {
+  const ContentCase& c = GetParam();
+  std::vector<std::vector<std::string>> actions = {{"set_text", "IDC_QR_SIZE", "40"}};
+  actions.insert(actions.end(), c.actions.begin(), c.actions.end());
+  actions.push_back({"click", "IDOK"});
+  QueueDialog(actions);
+  host::QueueMouse(1, kPickX, kPickY);
+  RunQr();
+
+  EXPECT_TRUE(MessageShown("选择放置点："));
+  EXPECT_TRUE(MessageShown("生成二维码成功"));
+  const auto instances = Instances();
+  ASSERT_EQ(instances.size(), 1u);
+  const host::InstanceInfo& qr = instances[0];
+  EXPECT_NEAR(qr.scaled_height, 40.0, 1e-9);
+  EXPECT_EQ(qr.attach.type, 1);
+  EXPECT_NEAR(qr.attach.at[0], kPickX, 1e-9);
+  EXPECT_NEAR(qr.attach.at[1], kPickY, 1e-9);
+  // Only vertical lines, one per run of dark modules, none left drawn on the sheet.
+  const auto lines = host::DefinitionEntities(drawing_, qr.definition);
+  ASSERT_FALSE(lines.empty());
+  for (const auto& e : lines) {
+    ASSERT_EQ(e.curve.type, KIT_CURVE_LINE);
+    EXPECT_DOUBLE_EQ(e.curve.d.line.end1[0], e.curve.d.line.end2[0]);
+    EXPECT_DOUBLE_EQ(e.width, 0.5);  // the module size
+  }
+  EXPECT_TRUE(host::DefinitionNotes(drawing_, qr.definition).empty());
+  for (const host::DefinitionInfo& def : host::Definitions(drawing_)) {
+    if (def.id != qr.definition) continue;
+    std::vector<int> types;
+    for (const auto& o : def.options) {
+      types.push_back(o.type);
+      EXPECT_EQ(o.entity, 0);
+    }
+    EXPECT_EQ(types, (std::vector<int>{1, 5, 4}));
+  }
+  EXPECT_TRUE(host::Entities(drawing_).empty());
+
+  const test_support::QrReadings read = ReadSheet();
+  ASSERT_EQ(read.zbar_exit, 0) << "zbarimg found no symbol on the sheet";
+  EXPECT_EQ(test_support::Hex(read.zbar_bytes), test_support::Hex(c.bytes));
+  ASSERT_EQ(read.zxing_exit, 0) << read.zxing_report;
+  EXPECT_EQ(read.zxing_bytes, test_support::Hex(c.bytes)) << read.zxing_report;
+
+  // The bitmap of the encoding and the settings are written at "生成二维码".
+  const auto bitmaps = Bitmaps();
+  ASSERT_EQ(bitmaps.size(), 1u);
+  EXPECT_EQ(test_support::Hex(test_support::ReadQr(bitmaps[0].string()).zbar_bytes), test_support::Hex(c.bytes));
+  const std::string settings = test_support::ReadFile(SettingsFile());
+  EXPECT_NE(settings.find("m_qr_size=\"40.000000\""), std::string::npos) << settings;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, QrContent,
+    ::testing::Values(
+        ContentCase{"ascii", {{"set_text", "IDC_QR_CONTENT", "https://example.com/dwg?id=QR-0042"}},
+                    "https://example.com/dwg?id=QR-0042"},
+        ContentCase{"gbk", {{"set_text", "IDC_QR_CONTENT", "二维码 图号A-1024 数量12"}}, "二维码 图号A-1024 数量12"},
+        ContentCase{"parameter",
+                    {{"check", "IDC_QR_USE_PARAM"}, {"pick", "IDC_QR_PARAM_NAME", "DRAWING_NO"}},
+                    "图号 QR-0042"},
+        ContentCase{"name_of_no_parameter",
+                    {{"check", "IDC_QR_USE_PARAM"}, {"set_text", "IDC_QR_PARAM_NAME", "NO_SUCH"}},
+                    "NO_SUCH"}),
+    [](const ::testing::TestParamInfo<ContentCase>& info) { return std::string(info.param.label); });
+
+TEST_F(QrCommand, ParameterListHoldsTheTextParametersInNameOrder) {
+  // APPROVED and DRAWING_NO hold texts; MASS, a real, is not offered.
+  QueueDialog({{"set_text", "IDC_QR_SIZE", "40"},
+               {"check", "IDC_QR_USE_PARAM"},
+               {"pick", "IDC_QR_PARAM_NAME", "#0"},
+               {"click", "IDOK"}});
+  host::QueueMouse(1, kPickX, kPickY);
+  RunQr();
+  EXPECT_EQ(ReadSheet().zbar_bytes, "李工");
+  const std::string settings = test_support::ReadFile(SettingsFile());
+  EXPECT_NE(settings.find("m_qr_param_name=\"APPROVED\""), std::string::npos) << settings;
+  EXPECT_NE(settings.find("m_qr_use_param=\"1\""), std::string::npos) << settings;
+}
+
+TEST_F(QrCommand, AParameterHoldingNoTextIsRefused) {
+  QueueDialog({{"check", "IDC_QR_USE_PARAM"}, {"set_text", "IDC_QR_PARAM_NAME", "MASS"}, {"click", "IDOK"}});
+  win::test::User().msgbox(IDOK, "参数有误");
+  Act("IDD_QR", "escape");
+  RunQr();
+  EXPECT_TRUE(Instances().empty());
+}
+
+TEST_F(QrCommand, PreviewOpensABitmapThatDecodesAndEscapePlacesNothing) {
+  QueueDialog({{"set_text", "IDC_QR_CONTENT", "01234567"}, {"click", "IDC_QR_PREVIEW"}, {"escape"}});
+  RunQr();
+  const auto shell = win::test::User().log("shell");
+  ASSERT_EQ(shell.size(), 1u);
+  EXPECT_EQ(shell[0].Get("verb"), "open");
+  const auto bitmaps = Bitmaps();  // the folder "temp" was made for it
+  ASSERT_EQ(bitmaps.size(), 1u);
+  EXPECT_EQ(shell[0].Get("file"), host::AddinFolder(tessin_addin_) + "temp\\" + bitmaps[0].filename().string());
+  EXPECT_EQ(fs::file_size(bitmaps[0]), 526u);
+  EXPECT_EQ(test_support::ReadQr(bitmaps[0].string()).zbar_bytes, "01234567");
+  EXPECT_TRUE(Instances().empty());
+  EXPECT_FALSE(fs::exists(SettingsFile()));  // written by "生成二维码" and at teardown only
+}
+
+TEST_F(QrCommand, EncodingFailureKeepsTheDialogOpenAndNeverPlacesTheOlderCode) {
+  const std::string too_long(2954, 'a');
+  QueueDialog({{"set_text", "IDC_QR_CONTENT", "OLD"},
+               {"click", "IDC_QR_PREVIEW"},
+               {"set_text", "IDC_QR_CONTENT", too_long},
+               {"click", "IDOK"}});
+  win::test::User().msgbox(IDOK, "转换错误");
+  Act("IDD_QR", "escape");
+  RunQr();
+  EXPECT_TRUE(Instances().empty());
+  EXPECT_FALSE(MessageShown("选择放置点："));
+}
+
+TEST_F(QrCommand, BitmapThatCannotBeWrittenIsOnlyAWarning) {
+  test_support::WriteFile(tessin_ / "temp", "a file where the folder would be");
+  QueueDialog({{"set_text", "IDC_QR_SIZE", "40"}, {"set_text", "IDC_QR_CONTENT", "WARNED"}, {"click", "IDOK"}});
+  win::test::User().msgbox(IDOK, "二维码预览图片无法保存");
+  host::QueueMouse(1, kPickX, kPickY);
+  RunQr();
+  ASSERT_EQ(Instances().size(), 1u);
+  EXPECT_EQ(ReadSheet().zbar_bytes, "WARNED");
+}
+
+TEST_F(QrCommand, SizesNotAboveZeroAreRefused) {
+  QueueDialog({{"set_text", "IDC_QR_CONTENT", "X"}, {"set_text", "IDC_QR_SIZE", "0"}, {"click", "IDOK"}});
+  win::test::User().msgbox(IDOK, "参数有误");
+  Act("IDD_QR", "set_text", {"IDC_QR_SIZE", "-2"});
+  Act("IDD_QR", "click", {"IDC_QR_PREVIEW"});
+  win::test::User().msgbox(IDOK, "参数有误");
+  Act("IDD_QR", "escape");
+  RunQr();
+  EXPECT_TRUE(Instances().empty());
+  EXPECT_TRUE(Bitmaps().empty());
+}
+
+TEST_F(QrCommand, APickWithAnotherButtonPlacesNothing) {
+  QueueDialog({{"set_text", "IDC_QR_CONTENT", "X"}, {"click", "IDOK"}});
+  host::QueueMouse(2, kPickX, kPickY);
+  RunQr();
+  EXPECT_TRUE(Instances().empty());
+  EXPECT_FALSE(MessageShown("创建二维码...."));
+}
+
+}  // namespace

@@ -1,0 +1,122 @@
+// Tessin beside Dravik: its registrations, its menus with their own message files, the access
+// answers of its commands, and its settings file read at start-up and written at teardown.
+#include "tessin_fixture.h"
+#include "test_support/command.h"
+
+namespace {
+
+std::vector<std::string> TessinRegistrations() {
+  std::vector<std::string> out = {"ProMessageClear",
+                                  "ProMenubarMenuAdd MIAN_MENU -MIAN_MENU Utilities 0 qr_code.txt",
+                                  "ProMenubarMenuAdd SEL_SMART -SEL_SMART Utilities 0 smart_select.txt"};
+  struct Row {
+    const char *menu, *name, *neighbour, *icon;
+  };
+  const Row rows[] = {{"MIAN_MENU", "QR_CODE", "", "qr_code.png"},
+                      {"SEL_SMART", "SEL_REVERSE", "", "sel_rev.png"},
+                      {"SEL_SMART", "SEL_PARENT", "SEL_REVERSE", "sel_parent.png"},
+                      {"SEL_SMART", "SEL_CHILDREN", "SEL_PARENT", "sel_children.png"},
+                      {"SEL_SMART", "SEL_REVERSE_HIDE", "SEL_CHILDREN", "sel_rev_hide.png"}};
+  for (const Row& r : rows) {
+    const std::string name = r.name, key = "-" + name;
+    out.push_back("ProCmdActionAdd " + name + " 5 access 1 1");
+    out.push_back(std::string("ProMenubarmenuPushbuttonAdd ") + r.menu + " " + name + " " + key + " " + key + " " +
+                  r.neighbour + " 1 qr_code.txt");
+    out.push_back("ProCmdIconSet " + name + " " + r.icon);
+    out.push_back("ProCmdDesignate " + name + " " + key + " " + key + " " + key + " qr_code.txt");
+  }
+  return out;
+}
+
+TEST_F(TessinSession, BothAddinsStandInOneSessionWithTheirOwnMenusAndTexts) {
+  StartBoth();
+  const std::vector<std::string> log = host::CallLog();
+  const std::vector<std::string> expected = TessinRegistrations();
+  ASSERT_GE(log.size(), expected.size());
+  EXPECT_EQ(std::vector<std::string>(log.end() - static_cast<long>(expected.size()), log.end()), expected);
+  EXPECT_TRUE(host::WarningLog().empty()) << host::WarningLog().front();  // every icon found
+
+  EXPECT_EQ(host::MenuBar(), (std::vector<std::string>{"File", "Edit", "View", "QUILLBAR", "MIAN_MENU", "SEL_SMART",
+                                                       "Utilities", "Window", "Help"}));
+  host::Menu qr, sel, quill;
+  ASSERT_TRUE(host::FindMenu("MIAN_MENU", &qr));
+  ASSERT_TRUE(host::FindMenu("SEL_SMART", &sel));
+  ASSERT_TRUE(host::FindMenu("QUILLBAR", &quill));
+  EXPECT_EQ(qr.label, "二维码");
+  EXPECT_EQ(sel.label, "智能选取");  // from smart_select.txt
+  EXPECT_EQ(quill.label, "绘图工具");  // Dravik's own file
+  ASSERT_EQ(qr.buttons.size(), 1u);
+  EXPECT_EQ(qr.buttons[0].label, "生成二维码");
+  std::vector<std::string> names, labels;
+  for (const auto& b : sel.buttons) {
+    names.push_back(b.name);
+    labels.push_back(b.label);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"SEL_REVERSE", "SEL_PARENT", "SEL_CHILDREN", "SEL_REVERSE_HIDE"}));
+  EXPECT_EQ(labels, (std::vector<std::string>{"反选", "选取父对象", "选取子对象", "反选隐藏"}));
+  EXPECT_EQ(host::AddinFolder(tessin_addin_).back(), '\\');
+}
+
+TEST_F(TessinSession, QrInDrawingsOnlySelectionsInAssembliesOnly) {
+  StartBoth();
+  const std::vector<std::string> sel = {"SEL_REVERSE", "SEL_PARENT", "SEL_CHILDREN", "SEL_REVERSE_HIDE"};
+  struct Case {
+    int type;  // 0: no model
+    int qr, selection;
+  };
+  const Case cases[] = {{0, 1, 1}, {KIT_MDL_DRAWING, 3, 1}, {KIT_MDL_PART, 1, 1}, {KIT_MDL_ASSEMBLY, 1, 3}};
+  for (const Case& c : cases) {
+    host::CloseWindows();
+    if (c.type) host::Activate(host::NewModel("M" + std::to_string(c.type), c.type));
+    EXPECT_EQ(host::CommandAccess("QR_CODE"), c.qr) << c.type;
+    for (const std::string& name : sel) EXPECT_EQ(host::CommandAccess(name), c.selection) << c.type << " " << name;
+  }
+}
+
+// xmllint on the written file, read as GBK (the file carries no declaration).
+int XmlLint(const fs::path& file) {
+  return test_support::RunCommand("iconv -f GBK -t UTF-8 " + test_support::ShellQuote(file.string()) +
+                                  " | xmllint --noout -")
+      .exit_code;
+}
+
+std::string SettingsText(const std::string& dot, const std::string& size, const std::string& use,
+                         const std::string& caption, const std::string& param) {
+  return "<global_configure>\r\n<tessin m_qr_dot_size=\"" + dot + "\" m_qr_size=\"" + size +
+         "\" m_qr_use_param=\"" + use + "\" m_qr_caption=\"" + caption + "\" m_qr_param_name=\"" + param +
+         "\"/>\r\n</global_configure>\r\n";
+}
+
+TEST_F(TessinSession, SettingsAreWrittenAtTeardown) {
+  StartBoth();
+  ASSERT_FALSE(fs::exists(SettingsFile()));
+  StopTessin();
+  EXPECT_EQ(test_support::ReadFile(SettingsFile()),
+            SettingsText("0.500000", "10.000000", "0", "Tessin 二维码", ""));
+  EXPECT_EQ(XmlLint(SettingsFile()), 0);
+}
+
+// A file read at start-up and written back at teardown: what was read is in force.
+TEST_F(TessinSession, SettingsReadAtStartUpKeepWhatCannotServe) {
+  struct Case {
+    std::string file, written;
+  };
+  const Case cases[] = {
+      {SettingsText("1.25", "25.5", "1", "图号", "DRAWING_NO"),
+       SettingsText("1.250000", "25.500000", "1", "图号", "DRAWING_NO")},
+      // Empty attributes and sizes not above zero leave the defaults.
+      {SettingsText("0", "-3", "", "", ""), SettingsText("0.500000", "10.000000", "0", "Tessin 二维码", "")},
+      {"<global_configure><other m_qr_size=\"20\"/></global_configure>",
+       SettingsText("0.500000", "10.000000", "0", "Tessin 二维码", "")},
+      {"<global_configure><tessin m_qr_size=\"20\"", SettingsText("0.500000", "10.000000", "0", "Tessin 二维码", "")},
+  };
+  for (const Case& c : cases) {
+    host::ResetSession();
+    test_support::WriteFile(SettingsFile(), c.file);
+    StartBoth();
+    StopTessin();
+    EXPECT_EQ(test_support::ReadFile(SettingsFile()), c.written) << c.file;
+  }
+}
+
+}  // namespace
