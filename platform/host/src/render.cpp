@@ -223,9 +223,18 @@ class Painter {
     // A line of its own width is a filled pen stroke: it covers exactly its length and its
     // width, unblended, so that strokes side by side (a QR symbol's runs of modules) touch
     // without a seam or an overlap. Lines of the default width keep round, smoothed ends.
+    // Unblended, a stroke narrower than a pixel could miss every pixel centre and leave a gap
+    // between strokes closer than a pixel (a bar code's bars): on pictures it is at least one
+    // pixel wide.
     if (e.width > 0) {
       cairo_set_line_cap(cr_, CAIRO_LINE_CAP_BUTT);
       cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
+      if (cairo_surface_get_type(cairo_get_target(cr_)) == CAIRO_SURFACE_TYPE_IMAGE) {
+        double w = cairo_get_line_width(cr_), dx = w, dy = 0;
+        cairo_user_to_device_distance(cr_, &dx, &dy);
+        const double device = std::hypot(dx, dy);
+        if (device > 0 && device < 1) cairo_set_line_width(cr_, w / device);
+      }
     }
     StrokePolyline(pts);
     cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);

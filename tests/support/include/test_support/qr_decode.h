@@ -17,7 +17,8 @@ struct QrReadings {
   std::string zxing_report; // ZXingReader's whole report
   std::string zxing_bytes;  // its "Bytes" field (hexadecimal pairs)
 };
-// Reads the image (PNG, BMP, PBM) with zbarimg and ZXingReader.
+// Reads the QR Code of the image (PNG, BMP, PBM) with zbarimg and ZXingReader; other symbologies
+// on the same picture are not read.
 QrReadings ReadQr(const std::string& image);
 
 }  // namespace test_support
