@@ -2,9 +2,9 @@
 #include "resource.h"
 
 extern const win::ResourceSet kDravikResources = {
-    {&kProgressDialog, &kMoreDialog, &kPdfMergeDialog, &kKeymapDialog},
+    {&kProgressDialog, &kMoreDialog, &kPdfMergeDialog, &kKeymapDialog, &kBomNoteDialog, &kBomSortDialog, &kBomNativeDialog},
     {&kPaletteMenu},
-    {&kAboutPicture},
+    {&kAboutPicture, &kBomStylesPicture, &kBomCircularPicture, &kBomRectangularPicture},
 };
 
 namespace {

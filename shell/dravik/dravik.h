@@ -64,8 +64,6 @@ void SelectReverse();
 void SelectReverseHide();
 void SelectParent();
 void SelectChildren();
-void SetInstHorAlgin();
-void SetInstVerAlgin();
 int PlaceDatumSymbol();
 std::optional<bool> DeleteAllParameters(ProMdl mdl, CString* result_line);
 std::optional<bool> FindOverriddenDimensions(CString* result_line);
