@@ -164,6 +164,30 @@ TEST_F(BomDialogs, SortFixAndRestoreFollowedByTheButtonsAndTheRenderedSheet) {
   for (const auto& in : host::Instances(drawing_)) EXPECT_EQ(in.leaders.at(0).end, "filled_dot") << in.id;
 }
 
+TEST_F(BomDialogs, TheCloseBoxRestoresTheNamesAndEnterDoesNot) {
+  OpenSortScene();
+  HWND dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  const char* kDlg = "IDD_BOM_SORT";
+  Click(dialog, kDlg, 9114, {scene::TablePick()});
+  Click(dialog, kDlg, 1027);
+  Click(dialog, kDlg, 3013, {scene::TablePick()});
+  ProMdl gear = host::FindModel("GEAR");
+  EXPECT_EQ(scene::CommonName(gear), "b Gear");
+  // Enter, with the focus on the view list, ends the dialog through its hidden OK button.
+  user_.dialog(kDlg, "pick", {"9015", "#0"});
+  user_.dialog(kDlg, "enter");
+  win::PumpDialog(dialog);
+  EXPECT_FALSE(IsWindowVisible(dialog));
+  EXPECT_EQ(scene::CommonName(gear), "b Gear");
+  ShowWindow(dialog, SW_SHOW);
+  user_.dialog(kDlg, "close");
+  win::PumpDialog(dialog);
+  EXPECT_FALSE(IsWindowVisible(dialog));
+  EXPECT_EQ(scene::CommonName(gear), "Gear");
+  EXPECT_TRUE(user_.mismatches().empty());
+}
+
 // BOM_PTC on the host's own balloon notes: views listed by name, each numbered in its own
 // direction, the numbers running on from the view whose name sorts first.
 TEST_F(BomDialogs, PtcBalloonsAreNumberedViewByViewInNameOrder) {
