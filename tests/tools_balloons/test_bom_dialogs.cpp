@@ -10,6 +10,7 @@
 
 #include "balloon_scene.h"
 #include "dravik_fixture.h"
+#include "host/drawing.h"
 #include "host/drawing_session.h"
 #include "host/macros.h"
 #include "host/tables_session.h"
@@ -186,6 +187,24 @@ TEST_F(BomDialogs, TheCloseBoxRestoresTheNamesAndEnterDoesNot) {
   EXPECT_FALSE(IsWindowVisible(dialog));
   EXPECT_EQ(scene::CommonName(gear), "Gear");
   EXPECT_TRUE(user_.mismatches().empty());
+}
+
+// The records outlive the dialog, but not the drawing: once it is erased, a new dialog lists none
+// of its views.
+TEST_F(BomDialogs, RecordsOfAnErasedDrawingAreDropped) {
+  OpenSortScene();
+  HWND dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  Click(dialog, "IDD_BOM_SORT", 9114, {scene::TablePick()});
+  Click(dialog, "IDD_BOM_SORT", 1027);
+  EXPECT_EQ(win::FindWindowState(GetDlgItem(dialog, 9015))->items.size(), 2u);
+  ProMdl other = host::NewModel("DRW9", KIT_MDL_DRAWING);
+  host::Activate(other);
+  ASSERT_EQ(ProMdlDelete(drawing_), PRO_TK_NO_ERROR);
+  dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(win::FindWindowState(GetDlgItem(dialog, 9015))->items.empty());
+  EXPECT_TRUE(win::FindWindowState(GetDlgItem(dialog, 9084))->rows.empty());
 }
 
 // BOM_PTC on the host's own balloon notes: views listed by name, each numbered in its own
