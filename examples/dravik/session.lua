@@ -10,7 +10,9 @@ local menu = host.menu("QUILLBAR")
 assert(#menu.buttons == 15, "QUILLBAR should hold 15 commands")
 host.show_menu("QUILLBAR")
 
--- BOM_PTC in a drawing: its status text goes to the message area.
+-- BOM_PTC in a drawing: its usage note (answered OK), its dialog; its status text goes to the
+-- message area.
+user.dialog("IDD_BOM_NOTE", {{"click", "IDOK"}})
 print("BOM_PTC answered " .. tostring(host.command("BOM_PTC")))
 
 -- With the part current the drawing commands are not offered.
@@ -83,3 +85,43 @@ host.command("USER_PDF_MERGE")
 ui.set_text("IDD_PDF_MERGE", "IDC_PDF_MERGE_OUTPUT", out .. "/merged.pdf")
 ui.click("IDD_PDF_MERGE", "IDOK")
 for _, r in ipairs(ui.log("shell")) do print("shell " .. r.verb .. " " .. r.file) end
+
+-- Balloon sorting on DRW0003 (two views of the assembly PUMP, a BOM table): USER_BOM_SORT shows its
+-- usage note, then the sorting dialog. The repeat region's index is unfixed, the balloons are
+-- collected, the region is set to sort by common name, the balloons are numbered around each view
+-- (each view from its first balloon, counter-clockwise, FRONT before TOP), the index is fixed and
+-- the common names come back; the sheet is rendered to DRW0003.svg. The region's macros stop for
+-- a pick of the table (and of a cell of its common-name column), answered by user.select.
+local pump = host.open("DRW0003.drw")
+host.activate(pump)
+local function numbers(label)
+  local line = label .. ":"
+  for _, s in ipairs(host.instances(pump)) do
+    for _, t in ipairs(s.vartexts) do
+      if t[1] == "index" then line = line .. string.format(" %d=%s", s.id, t[2]) end
+    end
+  end
+  print(line)
+end
+local bom = {kind = "dwg_table", id = 40}
+numbers("balloons before sorting")
+user.dialog("IDD_BOM_NOTE", {{"click", "IDOK"}})
+host.command("USER_BOM_SORT")
+user.select{bom}
+ui.click("IDD_BOM_SORT", "IDC_BOM_SORT_UNFIX")
+host.run_macros()
+ui.click("IDD_BOM_SORT", "IDC_BOM_SORT_INIT")
+host.run_macros()
+user.select{bom}
+user.select{{kind = "table_cell", id = 40, row = 2, column = 2}}
+ui.click("IDD_BOM_SORT", "IDC_BOM_SORT_SETTINGS")
+host.run_macros()
+user.select{bom}
+ui.click("IDD_BOM_SORT", "IDC_BOM_SORT_SORT")
+user.select{bom}
+ui.click("IDD_BOM_SORT", "IDC_BOM_SORT_FIX")
+host.run_macros()
+ui.click("IDD_BOM_SORT", "IDC_BOM_SORT_RESTORE")
+numbers("balloons after sorting")
+host.render(pump, 1, out .. "/DRW0003.svg")
+print("rendered " .. out .. "/DRW0003.svg")

@@ -120,9 +120,73 @@ constexpr int IDI_WELD = 128;
 constexpr int IDI_WELD_MARK_BASE = 135;
 constexpr int IDI_WELD_MARK_AUX = 136;
 
+// ---- balloon dialogs ---------------------------------------------------------------------------
+// The usage note before both balloon dialogs.
+constexpr int IDD_BOM_NOTE = 9138;
+constexpr int IDC_BOM_NOTE_TEXT = 9150;
+constexpr int IDC_BOM_NOTE_CONTACT = 9151;
+// The balloon sorting dialog.
+constexpr int IDD_BOM_SORT = 9098;
+constexpr int IDC_BOM_SORT_SETTINGS = 9115;
+constexpr int IDC_BOM_SORT_UNFIX = 9114;
+constexpr int IDC_BOM_SORT_INIT = 1027;
+constexpr int IDC_BOM_SORT_START = 1028;
+constexpr int IDC_BOM_SORT_CLOCKWISE = 9085;
+constexpr int IDC_BOM_SORT_VIEWS = 9015;
+constexpr int IDC_BOM_SORT_UP = 9009;
+constexpr int IDC_BOM_SORT_DOWN = 9010;
+constexpr int IDC_BOM_SORT_SORT = 3013;
+constexpr int IDC_BOM_SORT_FIX = 9117;
+constexpr int IDC_BOM_SORT_RESTORE = 9119;
+constexpr int IDC_BOM_SORT_COLLECT = 3014;
+constexpr int IDC_BOM_SORT_BRACKETS = 3017;
+constexpr int IDC_BOM_SORT_ALIGN_H = 3015;
+constexpr int IDC_BOM_SORT_ALIGN_V = 3016;
+constexpr int IDC_BOM_SORT_SCALE = 3002;
+constexpr int IDC_BOM_SORT_MERGE = 3018;
+constexpr int IDC_BOM_SORT_ORDER = 3022;
+constexpr int IDC_BOM_SORT_DIVIDE = 3019;
+constexpr int IDC_BOM_SORT_STYLE = 3020;
+constexpr int IDC_BOM_SORT_CLEAN = 3021;
+constexpr int IDC_BOM_SORT_STYLE_H = 9088;
+constexpr int IDC_BOM_SORT_STYLE_DOWN_LEFT = 9089;
+constexpr int IDC_BOM_SORT_STYLE_UP_LEFT = 9090;
+constexpr int IDC_BOM_SORT_STYLE_DOWN_RIGHT = 3011;
+constexpr int IDC_BOM_SORT_STYLE_UP_RIGHT = 3012;
+constexpr int IDC_BOM_SORT_TABS = 9123;
+constexpr int IDC_BOM_SORT_TABLE = 9084;
+constexpr int IDC_BOM_SORT_POS_GROUP = 9124;
+constexpr int IDC_BOM_SORT_POS_AUTO = 9125;
+constexpr int IDC_BOM_SORT_POS_RECT = 3008;
+constexpr int IDC_BOM_SORT_POS_CIRCLE = 3009;
+constexpr int IDC_BOM_SORT_X = 9126;
+constexpr int IDC_BOM_SORT_Y = 9127;
+constexpr int IDC_BOM_SORT_RADIUS = 3029;
+constexpr int IDC_BOM_SORT_X_LABEL = 9129;
+constexpr int IDC_BOM_SORT_Y_LABEL = 9130;
+constexpr int IDC_BOM_SORT_RADIUS_LABEL = 9131;
+constexpr int IDC_BOM_SORT_RECT_PICTURE = 9132;
+constexpr int IDC_BOM_SORT_CIRCLE_PICTURE = 9133;
+// The dialog of Creo's own balloons.
+constexpr int IDD_BOM_NATIVE = 9099;
+constexpr int IDC_BOM_NATIVE_INIT = 9120;
+constexpr int IDC_BOM_NATIVE_UNFIX = 9114;
+constexpr int IDC_BOM_NATIVE_START = 9115;
+constexpr int IDC_BOM_NATIVE_SORT = 3013;
+constexpr int IDC_BOM_NATIVE_CLOCKWISE = 9116;
+constexpr int IDC_BOM_NATIVE_VIEWS = 9015;
+constexpr int IDC_BOM_NATIVE_FIX = 9117;
+constexpr int IDC_BOM_NATIVE_RESTORE = 9119;
+constexpr int IDC_BOM_NATIVE_TABLE = 9121;
+constexpr int IDC_BOM_NATIVE_HIDDEN_TEXT = 9118;
+constexpr int IDC_BOM_NATIVE_SCALE = 3002;
+
 // ---- menus and images -------------------------------------------------------------------------
 constexpr int IDR_PALETTE_MENU = 138;
 constexpr int IDB_ABOUT_PICTURE = 9139;
+constexpr int IDB_BOM_STYLES = 9113;        // the five balloon styles
+constexpr int IDB_BOM_CIRCULAR = 9146;      // circular distribution
+constexpr int IDB_BOM_RECTANGULAR = 9147;   // rectangular distribution
 
 constexpr int IDC_STATIC = -1;
 
@@ -132,6 +196,12 @@ extern const win::DialogTemplate kMoreDialog;
 extern const win::DialogTemplate kPdfMergeDialog;
 extern const win::DialogTemplate kKeymapDialog;
 extern const win::DialogTemplate kWeldDialog;
+extern const win::DialogTemplate kBomNoteDialog;
+extern const win::DialogTemplate kBomSortDialog;
+extern const win::DialogTemplate kBomNativeDialog;
 extern const win::MenuTemplate kPaletteMenu;
 extern const win::ImageTemplate kAboutPicture;
+extern const win::ImageTemplate kBomStylesPicture;
+extern const win::ImageTemplate kBomCircularPicture;
+extern const win::ImageTemplate kBomRectangularPicture;
 extern const win::ResourceSet kDravikResources;

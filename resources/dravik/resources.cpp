@@ -2,9 +2,10 @@
 #include "resource.h"
 
 extern const win::ResourceSet kDravikResources = {
-    {&kProgressDialog, &kMoreDialog, &kPdfMergeDialog, &kKeymapDialog, &kWeldDialog},
+    {&kProgressDialog, &kMoreDialog, &kPdfMergeDialog, &kKeymapDialog, &kWeldDialog, &kBomNoteDialog, &kBomSortDialog,
+     &kBomNativeDialog},
     {&kPaletteMenu},
-    {&kAboutPicture},
+    {&kAboutPicture, &kBomStylesPicture, &kBomCircularPicture, &kBomRectangularPicture},
 };
 
 namespace {

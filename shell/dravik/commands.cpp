@@ -1,7 +1,9 @@
 // The command table of Dravik, its registration, the command actions and SystemCmd.
 #include <vector>
 
+#include "balloons/balloon_align.h"
 #include "binding/orsel_binding.h"
+#include "bomdialogs/dlg_bom.h"
 #include "dlg_key_map.h"
 #include "binding/text_prompt.h"
 #include "dravik.h"
@@ -35,7 +37,7 @@ void RegenerateCurrent() {
 int UserBomSort() {
   if (!CheckCurrentIsDrawing()) return -1;
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  // The usage note and the balloon sorting dialog come with the balloon tools.
+  OpenBomManagerDialog();
   pending::ClearSymbolPreviewList();
   ShowStatus("单层形位公差标注");
   return 0;
@@ -44,7 +46,7 @@ int UserBomSort() {
 int BomPtc() {
   if (!CheckCurrentIsDrawing()) return -1;
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  // The usage note and the BOM-balloon dialog come with the balloon tools.
+  OpenBomMergeDialog();
   pending::ClearSymbolPreviewList();
   ShowStatus("bom排序");
   return 0;
@@ -52,14 +54,14 @@ int BomPtc() {
 
 int UserBomAlignH() {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  pending::SetInstHorAlgin();
+  sym_def::pro_untity_note_replace::SetInstHorAlgin();
   RegenerateCurrent();
   return 0;
 }
 
 int UserBomAlignV() {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  pending::SetInstVerAlgin();
+  sym_def::pro_untity_note_replace::SetInstVerAlgin();
   RegenerateCurrent();
   return 0;
 }

@@ -41,8 +41,6 @@ namespace pending {
 int NotifyDrawPreviewList();
 int NotifyUpdateDimTolerances();
 int NotifyDrawOverlay();
-void SetInstHorAlgin();
-void SetInstVerAlgin();
 int PlaceDatumSymbol();
 std::optional<bool> DeleteAllParameters(ProMdl mdl, CString* result_line);
 std::optional<bool> FindOverriddenDimensions(CString* result_line);

@@ -1,5 +1,5 @@
 // Steps and callbacks of the frame whose work belongs to later features: the notification callbacks,
-// the balloon, datum and parameter tools. Each does nothing yet; the feature that builds it
+// the datum and parameter tools. Each does nothing yet; the feature that builds it
 // replaces its body here (or moves it to its own folder).
 // Where a tool's answer would become a command's result, the placeholder says in the trace that the
 // tool is not built, and gives no answer the tool would not give.
@@ -18,8 +18,6 @@ int NotifyDrawPreviewList() { return 0; }
 int NotifyUpdateDimTolerances() { return 0; }
 int NotifyDrawOverlay() { return 0; }
 
-void SetInstHorAlgin() {}
-void SetInstVerAlgin() {}
 int PlaceDatumSymbol() {
   NotBuiltYet("PlaceDatumSymbol");
   return 0;

@@ -1,6 +1,7 @@
 // Dravik's command actions as the host runs them.
 #include "dravik_fixture.h"
 #include "host/kit.h"
+#include "win/dialog.h"
 
 namespace {
 
@@ -24,10 +25,11 @@ TEST_F(DravikSession, BomPtcWithoutAnyModelShowsTheDrawingCheck) {
 
 // In a drawing every command but USER_MDL_RECORD is offered and runs. Pinned here is what the actions
 // give of their own: their fixed answers, the status text each shows last, the regeneration after
-// the alignments, and no drawing check. Orsel is not in this folder, so USER_SYM and FormatBarCode
-// end quietly before their dialogs (test_placed_symbols.cpp runs them with Orsel). What the
-// dialogs and tools behind the others show or answer (BASE answers with its datum tool) is
-// tested with those dialogs and tools.
+// the alignments, and no drawing check; the balloon commands' dialogs stand open, and the
+// alignments, with nothing selected, refuse. Orsel is not in this folder, so USER_SYM and
+// FormatBarCode end quietly before their dialogs (test_placed_symbols.cpp runs them with Orsel).
+// What the dialogs and tools behind the others show or answer (BASE answers with its datum tool)
+// is tested with those dialogs and tools.
 TEST_F(DravikSession, EveryCommandRunsInADrawing) {
   Start();
   ProMdl drawing = host::NewModel("DRW1", KIT_MDL_DRAWING);
@@ -69,6 +71,11 @@ TEST_F(DravikSession, EveryCommandRunsInADrawing) {
     }
   }
   for (const std::string& text : MessageBoxTexts()) EXPECT_NE(text, "请在工程图下进行操作");
+  EXPECT_NE(win::FindLiveDialog("IDD_BOM_SORT"), nullptr);
+  EXPECT_NE(win::FindLiveDialog("IDD_BOM_NATIVE"), nullptr);
+  int refused = 0;
+  for (const std::string& text : MessageBoxTexts()) refused += text == "请选取排序国标";
+  EXPECT_EQ(refused, 2);
   // The alignment commands regenerate the current drawing.
   int regenerations = 0;
   for (const auto& line : host::CallLog())

@@ -62,6 +62,10 @@ TEST_F(DravikSession, ExampleSessionShowsTheMenuAndRunsACommand) {
   EXPECT_NE(out.find("shell open " + merged + "\nshell print " + merged + "\n"), std::string::npos) << out;
   const auto info = test_support::RunCommand("pdfinfo " + test_support::ShellQuote(merged));
   EXPECT_NE(info.output.find("(A0)"), std::string::npos) << info.output;
+  // The balloons of DRW0003 numbered around its two views, the table following them.
+  EXPECT_NE(out.find("balloons before sorting: 100=3 101=1 102=5 103=2 104=4\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("balloons after sorting: 100=1 101=3 102=2 103=4 104=5\n"), std::string::npos) << out;
+  EXPECT_TRUE(fs::exists(out_dir / "DRW0003.svg")) << out;
 }
 
 }  // namespace

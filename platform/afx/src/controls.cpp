@@ -95,6 +95,56 @@ int CTabCtrl::SetCurSel(int nItem) {
   return static_cast<int>(Send(this, "SetCurSel", TCM_SETCURSEL, static_cast<WPARAM>(nItem), 0));
 }
 
+// ---- CListCtrl -------------------------------------------------------------------------------------------
+DWORD CListCtrl::SetExtendedStyle(DWORD dwNewStyle) {
+  return static_cast<DWORD>(Send(this, "SetExtendedStyle", LVM_SETEXTENDEDLISTVIEWSTYLE, 0, static_cast<LPARAM>(dwNewStyle)));
+}
+DWORD CListCtrl::GetExtendedStyle() const {
+  return static_cast<DWORD>(Send(this, "GetExtendedStyle", LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0));
+}
+int CListCtrl::InsertColumn(int nCol, LPCTSTR lpszColumnHeading, int nFormat, int nWidth, int nSubItem) {
+  LVCOLUMNA column{};
+  column.mask = LVCF_TEXT | LVCF_FMT;
+  column.fmt = nFormat;
+  column.pszText = const_cast<LPSTR>(lpszColumnHeading ? lpszColumnHeading : "");
+  if (nWidth != -1) {
+    column.mask |= LVCF_WIDTH;
+    column.cx = nWidth;
+  }
+  if (nSubItem != -1) {
+    column.mask |= LVCF_SUBITEM;
+    column.iSubItem = nSubItem;
+  }
+  return static_cast<int>(Send(this, "InsertColumn", LVM_INSERTCOLUMNA, static_cast<WPARAM>(nCol), &column));
+}
+int CListCtrl::InsertItem(int nItem, LPCTSTR lpszItem) {
+  LVITEMA item{};
+  item.mask = LVIF_TEXT;
+  item.iItem = nItem;
+  item.pszText = const_cast<LPSTR>(lpszItem ? lpszItem : "");
+  return static_cast<int>(Send(this, "InsertItem", LVM_INSERTITEMA, 0, &item));
+}
+BOOL CListCtrl::SetItemText(int nItem, int nSubItem, LPCTSTR lpszText) {
+  LVITEMA item{};
+  item.iSubItem = nSubItem;
+  item.pszText = const_cast<LPSTR>(lpszText ? lpszText : "");
+  return static_cast<BOOL>(Send(this, "SetItemText", LVM_SETITEMTEXTA, static_cast<WPARAM>(nItem), &item));
+}
+CString CListCtrl::GetItemText(int nItem, int nSubItem) const {
+  char buffer[1024] = {};
+  LVITEMA item{};
+  item.iSubItem = nSubItem;
+  item.pszText = buffer;
+  item.cchTextMax = sizeof buffer;
+  Send(this, "GetItemText", LVM_GETITEMTEXTA, static_cast<WPARAM>(nItem), &item);
+  return CString(buffer);
+}
+int CListCtrl::GetItemCount() const { return static_cast<int>(Send(this, "GetItemCount", LVM_GETITEMCOUNT, 0, 0)); }
+BOOL CListCtrl::DeleteAllItems() { return static_cast<BOOL>(Send(this, "DeleteAllItems", LVM_DELETEALLITEMS, 0, 0)); }
+BOOL CListCtrl::SetBkColor(COLORREF cr) {
+  return static_cast<BOOL>(Send(this, "SetBkColor", LVM_SETBKCOLOR, 0, static_cast<LPARAM>(cr)));
+}
+
 // ---- CListBox -------------------------------------------------------------------------------------------
 int CListBox::AddString(LPCTSTR text) { return static_cast<int>(Send(this, "AddString", LB_ADDSTRING, 0, Text(text))); }
 int CListBox::InsertString(int index, LPCTSTR text) {

@@ -6,14 +6,15 @@
 
 namespace {
 
+void Trace(const CString& text) { OutputDebugStringA(text); }
+
+}  // namespace
+
 CString ModelName(ProMdl mdl) {
   KitName name;
   return ProMdlNameGet(mdl, name) == PRO_TK_NO_ERROR ? sym_def::NarrowText(name) : CString();
 }
 
-void Trace(const CString& text) { OutputDebugStringA(text); }
-
-// The item of a single pick of the given filter; false when nothing was picked.
 bool PickOne(const char* filter, ProSelection* selection, ProModelitem* item) {
   sym_def::us_select_collect picks;
   picks.m_filter = filter;
@@ -23,8 +24,6 @@ bool PickOne(const char* filter, ProSelection* selection, ProModelitem* item) {
   ProSelectionModelitemGet(*selection, item);
   return true;
 }
-
-}  // namespace
 
 ProMdl LeaderModel(const sym_def::pro_untity_attach& attach) {
   if (attach.m_assigned) return attach.m_model;

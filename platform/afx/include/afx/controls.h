@@ -68,6 +68,21 @@ class CTabCtrl : public CWnd {
   int SetCurSel(int nItem);  // no TCN_SELCHANGE, as in MFC
 };
 
+// A report-style list view: columns, rows of texts, extended styles and the background colour.
+class CListCtrl : public CWnd {
+ public:
+  DWORD SetExtendedStyle(DWORD dwNewStyle);
+  DWORD GetExtendedStyle() const;
+  // Answers the index of the new column or row, -1 on failure.
+  int InsertColumn(int nCol, LPCTSTR lpszColumnHeading, int nFormat = 0, int nWidth = -1, int nSubItem = -1);
+  int InsertItem(int nItem, LPCTSTR lpszItem);
+  BOOL SetItemText(int nItem, int nSubItem, LPCTSTR lpszText);
+  CString GetItemText(int nItem, int nSubItem) const;
+  int GetItemCount() const;
+  BOOL DeleteAllItems();
+  BOOL SetBkColor(COLORREF cr);
+};
+
 class CProgressCtrl : public CWnd {
  public:
   void SetRange(short nLower, short nUpper);

@@ -187,6 +187,35 @@ constexpr UINT LVM_GETITEMTEXTA = 0x102D;
 constexpr UINT LVM_SETITEMTEXTA = 0x102E;
 constexpr UINT LVM_SETEXTENDEDLISTVIEWSTYLE = 0x1036;
 constexpr UINT LVM_GETEXTENDEDLISTVIEWSTYLE = 0x1037;
+constexpr DWORD LVS_EX_GRIDLINES = 0x1;
+constexpr DWORD LVS_EX_FULLROWSELECT = 0x20;
+
+// LVM_INSERTCOLUMNA's column and the item of LVM_INSERTITEMA, LVM_SETITEMTEXTA and
+// LVM_GETITEMTEXTA: only the fields named by the masks below are used.
+constexpr UINT LVCF_FMT = 0x1;
+constexpr UINT LVCF_WIDTH = 0x2;
+constexpr UINT LVCF_TEXT = 0x4;
+constexpr UINT LVCF_SUBITEM = 0x8;
+constexpr UINT LVIF_TEXT = 0x1;
+struct LVCOLUMNA {
+  UINT mask;
+  int fmt;
+  int cx;
+  LPSTR pszText;
+  int cchTextMax;
+  int iSubItem;
+};
+struct LVITEMA {
+  UINT mask;
+  int iItem;
+  int iSubItem;
+  UINT state;
+  UINT stateMask;
+  LPSTR pszText;
+  int cchTextMax;
+  int iImage;
+  LPARAM lParam;
+};
 
 constexpr UINT TCM_GETITEMCOUNT = 0x1304;
 constexpr UINT TCM_INSERTITEMA = 0x1307;

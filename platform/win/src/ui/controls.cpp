@@ -377,6 +377,79 @@ LRESULT TabProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   }
 }
 
+// ---- list views (report style) -------------------------------------------------------------------
+// Rows hold one text per column; a row is as wide as the columns inserted when it is read.
+
+LRESULT ListViewProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  WindowState* w = FindWindowState(hwnd);
+  if (!w) return 0;
+  const int rows = static_cast<int>(w->rows.size());
+  switch (msg) {
+    case LVM_INSERTCOLUMNA: {
+      const auto* c = reinterpret_cast<const LVCOLUMNA*>(lparam);
+      int at = static_cast<int>(wparam);
+      if (!c || at < 0) return -1;
+      at = std::min(at, static_cast<int>(w->columns.size()));
+      ListColumn column;
+      if ((c->mask & LVCF_TEXT) && c->pszText) column.text = c->pszText;
+      if (c->mask & LVCF_FMT) column.format = c->fmt;
+      if (c->mask & LVCF_WIDTH) column.width = c->cx;
+      w->columns.insert(w->columns.begin() + at, column);
+      for (auto& row : w->rows)
+        if (static_cast<int>(row.size()) > at) row.insert(row.begin() + at, std::string());
+      w->invalid = true;
+      return at;
+    }
+    case LVM_INSERTITEMA: {
+      const auto* item = reinterpret_cast<const LVITEMA*>(lparam);
+      if (!item || item->iItem < 0 || item->iSubItem != 0) return -1;
+      const int at = std::min(item->iItem, rows);
+      std::vector<std::string> row(std::max<size_t>(w->columns.size(), 1));
+      if ((item->mask & LVIF_TEXT) && item->pszText) row[0] = item->pszText;
+      w->rows.insert(w->rows.begin() + at, row);
+      w->invalid = true;
+      return at;
+    }
+    case LVM_SETITEMTEXTA: {
+      const auto* item = reinterpret_cast<const LVITEMA*>(lparam);
+      const int row = static_cast<int>(wparam);
+      if (!item || row < 0 || row >= rows || item->iSubItem < 0) return FALSE;
+      auto& cells = w->rows[row];
+      if (static_cast<int>(cells.size()) <= item->iSubItem) cells.resize(item->iSubItem + 1);
+      cells[item->iSubItem] = item->pszText ? item->pszText : "";
+      w->invalid = true;
+      return TRUE;
+    }
+    case LVM_GETITEMTEXTA: {
+      auto* item = reinterpret_cast<LVITEMA*>(lparam);
+      const int row = static_cast<int>(wparam);
+      if (!item || !item->pszText || item->cchTextMax <= 0) return 0;
+      std::string text;
+      if (row >= 0 && row < rows && item->iSubItem >= 0 && item->iSubItem < static_cast<int>(w->rows[row].size()))
+        text = win::CutGbk(w->rows[row][item->iSubItem], static_cast<size_t>(item->cchTextMax - 1));
+      std::memcpy(item->pszText, text.c_str(), text.size() + 1);
+      return static_cast<LRESULT>(text.size());
+    }
+    case LVM_GETITEMCOUNT: return rows;
+    case LVM_DELETEALLITEMS:
+      w->rows.clear();
+      w->invalid = true;
+      return TRUE;
+    case LVM_SETEXTENDEDLISTVIEWSTYLE: {
+      const DWORD old = w->lv_ext_style;
+      const DWORD mask = wparam ? static_cast<DWORD>(wparam) : 0xFFFFFFFFu;
+      w->lv_ext_style = (old & ~mask) | (static_cast<DWORD>(lparam) & mask);
+      return old;
+    }
+    case LVM_GETEXTENDEDLISTVIEWSTYLE: return w->lv_ext_style;
+    case LVM_SETBKCOLOR:
+      w->lv_bk = static_cast<COLORREF>(lparam);
+      w->invalid = true;
+      return TRUE;
+    default: return CommonProc(hwnd, msg, wparam, lparam);
+  }
+}
+
 // ---- statics -------------------------------------------------------------------------------------
 
 LRESULT StaticProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
@@ -426,7 +499,7 @@ void RegisterStandardClasses() {
   RegisterWindowClass("ListBox", WindowKind::ListBox, ListProc);
   RegisterWindowClass("msctls_progress32", WindowKind::Progress, ProgressProc);
   RegisterWindowClass("Static", WindowKind::Static, StaticProc);
-  RegisterWindowClass("SysListView32", WindowKind::ListView, CommonProc);
+  RegisterWindowClass("SysListView32", WindowKind::ListView, ListViewProc);
   RegisterWindowClass("SysTabControl32", WindowKind::Tab, TabProc);
 }
 

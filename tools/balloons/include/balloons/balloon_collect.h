@@ -7,6 +7,11 @@
 
 #include "balloons/balloon_records.h"
 
+// The model's name (narrow); empty when it cannot be read.
+CString ModelName(ProMdl mdl);
+// The item of a single pick of the given filter, with no prompt; false when nothing was picked.
+bool PickOne(const char* filter, ProSelection* selection, ProModelitem* item);
+
 // The model an attachment names: the user's choice when assigned, else the model of the
 // attached item when the attachment was read and attaches to a model item; null for none.
 ProMdl LeaderModel(const sym_def::pro_untity_attach& attach);

@@ -1,0 +1,320 @@
+#include "balloons/balloon_stack.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "afx/afx.h"
+#include "balloons/arrow_style.h"
+#include "balloons/balloon_collect.h"
+#include "host/macros.h"
+#include "symbols/symdef_builder.h"
+#include "win/codepage.h"
+#include "win/debug.h"
+#include "win/file.h"
+
+CString GetTextFolder();
+
+namespace {
+
+void Trace(const CString& text) { OutputDebugStringA(text); }
+
+ProMdl CurrentModel() {
+  ProMdl mdl = nullptr;
+  ProMdlCurrentGet(&mdl);
+  return mdl;
+}
+
+void Regenerate() { ProDwgDraftRegenerate(CurrentModel()); }
+
+// The id of one picked symbol instance; false when the pick was cancelled.
+bool PickBalloon(int* id) {
+  ProSelection selection = nullptr;
+  ProModelitem item{};
+  if (!PickOne("dtl_symbol", &selection, &item)) return false;
+  *id = item.id;
+  return true;
+}
+
+// "%d", or "(%d)" for a bracketed balloon.
+CString NumberText(int number, bool bracketed) {
+  CString text;
+  text.Format(bracketed ? "(%d)" : "%d", number);
+  return text;
+}
+
+// The prompt of the i-th number: "index", "index1", "index2" ...
+CString IndexPrompt(int i) {
+  CString prompt("index");
+  if (i > 0) {
+    CString n;
+    n.Format("%d", i);
+    prompt += n;
+  }
+  return prompt;
+}
+
+// A balloon is bracketed when its first variable text (prompt order) holds "(".
+bool Bracketed(const sym_def::pro_untity_syminst& balloon) {
+  return !balloon.m_texts.empty() && balloon.m_texts.begin()->second.Find('(') >= 0;
+}
+
+bool IsStackSymbol(const sym_def::pro_untity_syminst& balloon) {
+  CString name = sym_def::GetSyminstDefName(balloon);
+  name.MakeLower();
+  if (name.Find("ball_note") >= 0) return true;
+  AfxMessageBox("请选取符号");
+  return false;
+}
+
+// The first collected single balloon whose "index" equals value (plain: brackets removed on
+// both sides); 0 for none.
+int FindSingleBalloon(const balloon_tool_state& tool, const CString& value, bool plain, bool trace_search = false) {
+  for (const auto& [view, ids] : tool.m_view_balloons)
+    for (int id : ids) {
+      sym_def::pro_untity_syminst candidate(CurrentModel(), id);
+      CString index;
+      if (!candidate._get_text("index", &index, plain)) continue;
+      if (trace_search) {
+        Trace("start find:" + index);
+        Trace("it->second:" + value);
+      }
+      if (index == value) {
+        if (trace_search) Trace("sub id add");
+        return id;
+      }
+    }
+  return 0;
+}
+
+// The single balloons of values found, each once: their ids and numbers, in value order.
+struct FoundSingles {
+  std::vector<int> ids;
+  std::vector<int> numbers;
+  void Add(int id, const CString& value) {
+    if (!id || std::find(ids.begin(), ids.end(), id) != ids.end()) return;
+    ids.push_back(id);
+    numbers.push_back(std::atoi(value));
+  }
+};
+
+void ShowInstance(int id) {
+  ProDtlsyminst inst{KIT_TYPE_SYMBOL_INSTANCE, id, CurrentModel()};
+  ProDtlsyminstShow(&inst);
+}
+
+void HideInstance(int id) {
+  ProDtlsyminst inst{KIT_TYPE_SYMBOL_INSTANCE, id, CurrentModel()};
+  ProDtlsyminstRemove(&inst);
+}
+
+// Places the stacked balloon of the found numbers with source's attachment and leaders, its
+// leaders ending in filled dots; the new id, or 0 when nothing was placed.
+int PlaceStack(const balloon_tool_state& tool, sym_def::pro_untity_syminst& source, const FoundSingles& found,
+               bool bracketed) {
+  Trace("创建新符号");
+  balloon_symbol_request request;
+  request.m_source = &source;
+  request.m_file = BalloonSymbolFileName(tool, static_cast<int>(found.numbers.size()));
+  if (request.m_file.IsEmpty()) return 0;
+  for (size_t k = 0; k < found.numbers.size(); ++k) {
+    request.m_texts[IndexPrompt(static_cast<int>(k))] = NumberText(found.numbers[k], bracketed);
+    CString trace;
+    trace.Format("index=%d,id=%d", found.numbers[k], found.ids[k]);
+    Trace(trace);
+  }
+  if (!PlaceBalloonSymbol(request)) return 0;
+  SetArrowStyleFilledDot(CurrentModel(), {request.m_id});
+  return request.m_id;
+}
+
+void DropMadeEntry(balloon_tool_state& tool, int id) {
+  auto& made = tool.m_made_instances;
+  made.erase(std::remove(made.begin(), made.end(), id), made.end());
+}
+
+}  // namespace
+
+CString BalloonSymbolFileName(const balloon_tool_state& tool, int n) {
+  CString name;
+  if (n >= 11) return name;
+  if (tool.m_style_horizontal)
+    name.Format("ball_note_h_%d.sym", n);
+  else
+    name.Format("ball_note_v_%d_%s_%s.sym", n, tool.m_style_down ? "down" : "up", tool.m_style_right ? "right" : "left");
+  return name;
+}
+
+bool PlaceBalloonSymbol(balloon_symbol_request& request) {
+  ug_symdef_builder builder("ball_note_template");
+  ug_symdef_builder* previous = g_current_builder;
+  g_current_builder = &builder;
+  struct Restore {
+    ug_symdef_builder* previous;
+    ~Restore() { g_current_builder = previous; }
+  } restore{previous};
+  if (!builder.SetTargetModel(CurrentModel())) {
+    AfxMessageBox("创建符号失败");
+    return false;
+  }
+  const CString path = GetTextFolder() + "sym\\" + request.m_file;
+  if (_access(path, 0) != 0) {
+    AfxMessageBox("符号不存在:");
+    return false;
+  }
+  const std::wstring wide = win::GbkToWide(std::string(static_cast<LPCTSTR>(path)));
+  KitPath dir = {};
+  KitName name = {}, ext = {};
+  int version = 0;
+  if (ProFilenameParse(wide.c_str(), dir, name, ext, &version) != PRO_TK_NO_ERROR ||
+      ProDrawingDtlsymdefRetrieve(builder.m_drawing, dir, name, -1, PRO_B_TRUE, &builder.m_symdef) != PRO_TK_NO_ERROR)
+    return false;
+  ProDtlsymdefdata data = nullptr;
+  if (ProDtlsymdefDataGet(&builder.m_symdef, &data) == PRO_TK_NO_ERROR) {
+    ProDtlsymdefdataHeighttypeSet(data, 1);
+    ProDtlsymdefModify(&builder.m_symdef, data);
+    ProDtlsymdefdataFree(data);
+  }
+  builder.m_var_texts = request.m_texts;
+  sym_def::pro_untity_syminst& source = *request.m_source;
+  return builder.PlaceWithLeaders(&request.m_id, source.m_attach, source.m_leaders);
+}
+
+bool MergeBalloons(balloon_tool_state& tool) {
+  int a_id = 0, b_id = 0;
+  if (!PickBalloon(&a_id) || !PickBalloon(&b_id)) return false;
+  sym_def::pro_untity_syminst a(CurrentModel(), a_id), b(CurrentModel(), b_id);
+  Trace(sym_def::GetSyminstDefName(a));
+  Trace(sym_def::GetSyminstDefName(b));
+  const auto a_texts = a._get_text_map(true), b_texts = b._get_text_map(true);
+  const bool bracketed = Bracketed(a);
+
+  FoundSingles found;
+  for (const auto& [prompt, value] : a_texts) found.Add(FindSingleBalloon(tool, value, true), value);
+  for (const auto& [prompt, value] : b_texts) found.Add(FindSingleBalloon(tool, value, true, true), value);
+  for (int id : found.ids) ShowInstance(id);
+  // Nothing is hidden or deleted before the stacked balloon stands.
+  if (found.ids.size() < 2) return false;
+  const int made = PlaceStack(tool, a, found, bracketed);
+  if (!made) return false;
+  for (int id : found.ids) HideInstance(id);
+  AddMadeInstance(tool, made);
+  if (a_texts.size() < 2)
+    HideInstance(a_id);
+  else
+    DeleteMadeInstance(tool, a_id);
+  if (b_texts.size() > 1 && b_id != a_id) DeleteMadeInstance(tool, b_id);
+  Regenerate();
+  return true;
+}
+
+bool DivideBalloon(balloon_tool_state& tool) {
+  int id = 0;
+  if (!PickBalloon(&id)) return false;
+  sym_def::pro_untity_syminst picked(CurrentModel(), id);
+  if (!IsStackSymbol(picked)) return false;
+  for (const auto& [prompt, value] : picked.m_texts) Trace(prompt + "=" + value);
+  if (picked.m_texts.size() < 2) {
+    AfxMessageBox("无需分解");
+    return false;
+  }
+  FoundSingles found;
+  for (const auto& [prompt, value] : picked.m_texts) found.Add(FindSingleBalloon(tool, value, false), value);
+  // Without a single balloon to show again, deleting would lose the numbers.
+  if (found.ids.empty()) return false;
+  for (int single : found.ids) ShowInstance(single);
+  ProDtlsyminstDelete(&picked.m_item);
+  DropMadeEntry(tool, id);
+  Regenerate();
+  return true;
+}
+
+bool ConvertBalloonStyle(balloon_tool_state& tool) {
+  int id = 0;
+  if (!PickBalloon(&id)) return false;
+  sym_def::pro_untity_syminst picked(CurrentModel(), id);
+  if (!IsStackSymbol(picked)) return false;
+  const auto texts = picked._get_text_map(true);
+  const bool bracketed = Bracketed(picked);
+  if (texts.size() < 2) {
+    AfxMessageBox("样式无需转换");
+    return false;
+  }
+  FoundSingles found;
+  for (const auto& [prompt, value] : texts) found.Add(FindSingleBalloon(tool, value, true), value);
+  // The old balloon goes only once the new one stands.
+  if (found.ids.size() < 2 || !PlaceStack(tool, picked, found, bracketed)) return false;
+  if (picked.m_ok) ProDtlsyminstDelete(&picked.m_item);
+  DropMadeEntry(tool, id);
+  Regenerate();
+  return true;
+}
+
+bool ToggleIndexOrder() {
+  int id = 0;
+  if (!PickBalloon(&id)) return false;
+  sym_def::pro_untity_syminst picked(CurrentModel(), id);
+  if (!IsStackSymbol(picked)) return false;
+  const auto& texts = picked.m_texts;
+  if (texts.size() < 2) {
+    AfxMessageBox("无效符号");
+    return false;
+  }
+  std::multiset<int> numbers;
+  std::map<CString, int> by_prompt;
+  for (int i = 0; i < static_cast<int>(texts.size()); ++i) {
+    auto it = texts.find(IndexPrompt(i));
+    if (it == texts.end()) {
+      AfxMessageBox("无效符号");
+      return false;
+    }
+    const int n = std::atoi(sym_def::WithoutBrackets(it->second));
+    numbers.insert(n);
+    by_prompt[it->first] = n;
+    Trace(it->first + "=" + it->second);
+  }
+  const bool ascending = by_prompt["index1"] < by_prompt["index"];
+  const bool bracketed = Bracketed(picked);
+  std::vector<int> ordered(numbers.begin(), numbers.end());
+  if (!ascending) std::reverse(ordered.begin(), ordered.end());
+  std::vector<CString> prompts, values;
+  for (size_t i = 0; i < ordered.size(); ++i) {
+    prompts.push_back(IndexPrompt(static_cast<int>(i)));
+    values.push_back(NumberText(ordered[i], bracketed));
+    Trace(prompts.back() + "=(set)" + values.back());
+  }
+  picked._set_texts(prompts, values);
+  Regenerate();
+  return true;
+}
+
+void AddMadeInstance(balloon_tool_state& tool, int id) {
+  DropMadeEntry(tool, id);
+  tool.m_made_instances.push_back(id);
+}
+
+void DeleteMadeInstance(balloon_tool_state& tool, int id) {
+  auto& made = tool.m_made_instances;
+  if (std::find(made.begin(), made.end(), id) == made.end()) return;
+  sym_def::pro_untity_syminst inst(CurrentModel(), id);
+  if (inst.m_ok) ProDtlsyminstDelete(&inst.m_item);
+  DropMadeEntry(tool, id);
+}
+
+void DeleteMadeInstances(balloon_tool_state& tool) {
+  for (int id : tool.m_made_instances) {
+    sym_def::pro_untity_syminst inst(CurrentModel(), id);
+    if (inst.m_ok) ProDtlsyminstDelete(&inst.m_item);
+  }
+  tool.m_made_instances.clear();
+}
+
+int ToggleMadeInstanceBrackets(balloon_tool_state& tool, ProDrawing drawing) {
+  for (int id : tool.m_made_instances) {
+    sym_def::pro_untity_syminst inst(drawing, id);
+    inst._toggle_brackets();
+  }
+  return static_cast<int>(tool.m_made_instances.size());
+}
