@@ -109,18 +109,14 @@ user.dialog("IDD_BOM_NOTE", {{"click", "IDOK"}})
 host.command("USER_BOM_SORT")
 user.select{bom}
 ui.click("IDD_BOM_SORT", "IDC_BOM_SORT_UNFIX")
-host.run_macros()
 ui.click("IDD_BOM_SORT", "IDC_BOM_SORT_INIT")
-host.run_macros()
 user.select{bom}
 user.select{{kind = "table_cell", id = 40, row = 2, column = 2}}
 ui.click("IDD_BOM_SORT", "IDC_BOM_SORT_SETTINGS")
-host.run_macros()
 user.select{bom}
 ui.click("IDD_BOM_SORT", "IDC_BOM_SORT_SORT")
 user.select{bom}
 ui.click("IDD_BOM_SORT", "IDC_BOM_SORT_FIX")
-host.run_macros()
 ui.click("IDD_BOM_SORT", "IDC_BOM_SORT_RESTORE")
 numbers("balloons after sorting")
 host.render(pump, 1, out .. "/DRW0003.svg")

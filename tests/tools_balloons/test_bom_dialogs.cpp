@@ -74,12 +74,13 @@ class BomDialogs : public DravikSession {
     return win::FindLiveDialog("IDD_BOM_SORT");
   }
 
-  // Clicks a control; the picks answer the handler's and then its macros' screen picks.
+  // Clicks a control; the picks answer the handler's and then its macros' screen picks. The
+  // macros the handler queued have run when it returned.
   void Click(HWND dialog, const char* dlg, int control, const std::vector<host::Pick>& picks = {}) {
     user_.dialog(dlg, "click", {std::to_string(control)});
     for (const host::Pick& p : picks) host::QueueSelect({p});
     win::PumpDialog(dialog);
-    host::RunMacros();
+    EXPECT_TRUE(host::PendingMacros().empty()) << control;
     EXPECT_TRUE(user_.mismatches().empty()) << user_.mismatches().front();
     EXPECT_EQ(host::PendingSelectAnswers(), 0) << control;
   }

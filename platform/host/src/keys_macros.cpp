@@ -3,6 +3,7 @@
 
 #include "host/keys_session.h"
 #include "state.h"
+#include "win/actions.h"
 #include "win/hook.h"
 #include "win/window.h"
 
@@ -18,12 +19,15 @@ Keys& K() {
   return state;
 }
 
-// After each key event from outside the hooks: when no add-in entry is running, the event was
-// the entry, and what it queued runs now.
+// After each key event from outside the hooks, and each action on a live dialog: when no add-in
+// entry is running, the event was the entry (a hook, a modeless dialog's handler), and what it
+// queued runs now.
 const bool g_listening = [] {
-  win::SetKeyEventListener([] {
+  auto ended = [] {
     if (S().entries.empty()) EntryEnded();
-  });
+  };
+  win::SetKeyEventListener(ended);
+  win::SetDialogActionListener(ended);
   return true;
 }();
 

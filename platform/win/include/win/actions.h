@@ -20,6 +20,10 @@ namespace win {
 
 // Runs one action on a live dialog; false (after logging a mismatch) when a person could not.
 bool RunDialogAction(HWND dialog, const user::Entry& action);
+// Called once after each action run on a live dialog that was not itself run by an action (the
+// dialog's handlers have returned to the program's loop). The host runs its macro queue there.
+// One listener; an empty function removes it. Kept across Reset, like the key listener.
+void SetDialogActionListener(std::function<void()> listener);
 // Runs the queued actions addressed to a live modeless dialog, with an idle pass after each,
 // until the head is something else; answers how many ran.
 int PumpDialog(HWND dialog);

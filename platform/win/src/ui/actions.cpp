@@ -246,6 +246,13 @@ bool RunOne(HWND dialog, const user::Entry& e) {
   return ActionMismatch(e, "unknown action");
 }
 
+// Called after each outermost action; the embedding program's wiring, kept across Reset.
+std::function<void()>& ActionListener() {
+  static std::function<void()> listener;
+  return listener;
+}
+int g_action_depth = 0;
+
 }  // namespace
 
 bool ActionMismatch(const user::Entry& action, const std::string& why) {
@@ -255,8 +262,13 @@ bool ActionMismatch(const user::Entry& action, const std::string& why) {
 
 bool RunDialogAction(HWND dialog, const user::Entry& action) {
   if (!IsWindow(dialog)) return ActionMismatch(action, "no such dialog");
-  return RunOne(dialog, action);
+  ++g_action_depth;
+  bool ok = RunOne(dialog, action);
+  if (--g_action_depth == 0 && ActionListener()) ActionListener()();
+  return ok;
 }
+
+void SetDialogActionListener(std::function<void()> listener) { ActionListener() = std::move(listener); }
 
 int PumpDialog(HWND dialog) {
   int n = 0;
