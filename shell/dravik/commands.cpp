@@ -1,5 +1,6 @@
 // The command table of Dravik, its registration, the command actions and SystemCmd.
 #include "dravik.h"
+#include "overlay/direct_screen.h"
 #include "shell_ui/dlg_more.h"
 #include "win/debug.h"
 
@@ -24,7 +25,7 @@ int UserBomSort() {
   if (!CheckCurrentIsDrawing()) return -1;
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   // The usage note and the balloon sorting dialog come with the balloon tools.
-  pending::ClearSymbolPreviewList();
+  ClearSymbolPreviewList();
   ShowStatus("单层形位公差标注");
   return 0;
 }
@@ -33,7 +34,7 @@ int BomPtc() {
   if (!CheckCurrentIsDrawing()) return -1;
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   // The usage note and the BOM-balloon dialog come with the balloon tools.
-  pending::ClearSymbolPreviewList();
+  ClearSymbolPreviewList();
   ShowStatus("bom排序");
   return 0;
 }
@@ -67,7 +68,7 @@ int JobNewWeld() {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   if (!CheckCurrentIsDrawing()) return -1;
   // The weld dialog comes with the weld symbols.
-  pending::ClearSymbolPreviewList();
+  ClearSymbolPreviewList();
   ShowStatus("焊缝标注");
   return 0;
 }

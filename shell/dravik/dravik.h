@@ -59,10 +59,8 @@ bool CheckCurrentIsDrawing();
 namespace pending {
 bool LoadKeymapConfigure();
 bool SaveKeymapConfigure();
-int NotifyDrawPreviewList();
 int NotifyUpdateDimTolerances();
 int NotifyDrwRetrieved(KitMdldata* data);
-int NotifyDrawOverlay();
 void SelectReverse();
 void SelectReverseHide();
 void SelectParent();
@@ -72,6 +70,5 @@ void SetInstVerAlgin();
 int PlaceDatumSymbol();
 std::optional<bool> DeleteAllParameters(ProMdl mdl, CString* result_line);
 std::optional<bool> FindOverriddenDimensions(CString* result_line);
-void ClearSymbolPreviewList();
 LRESULT KeyboardHookProc(int code, WPARAM wparam, LPARAM lparam);
 }  // namespace pending

@@ -18,10 +18,8 @@ void NotBuiltYet(const char* tool) { OutputDebugStringA(CString(tool) + ": not b
 bool LoadKeymapConfigure() { return false; }
 bool SaveKeymapConfigure() { return false; }
 
-int NotifyDrawPreviewList() { return 0; }
 int NotifyUpdateDimTolerances() { return 0; }
 int NotifyDrwRetrieved(KitMdldata*) { return 0; }
-int NotifyDrawOverlay() { return 0; }
 
 void SelectReverse() {}
 void SelectReverseHide() {}
@@ -44,8 +42,6 @@ std::optional<bool> FindOverriddenDimensions(CString*) {
   NotBuiltYet("FindOverriddenDimensions");
   return std::nullopt;
 }
-
-void ClearSymbolPreviewList() {}
 
 LRESULT KeyboardHookProc(int code, WPARAM wparam, LPARAM lparam) {
   return CallNextHookEx(nullptr, code, wparam, lparam);

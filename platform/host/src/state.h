@@ -91,6 +91,10 @@ struct RelationFunction {
 struct Window {
   int id = 0;
   ProMdl mdl = nullptr;
+  // Graphics: size in fractions of the screen, window and view matrices (row vectors).
+  double size_x = 0.8, size_y = 0.8;
+  double window_matrix[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+  double view_matrix[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
 };
 
 struct MouseAnswer {
@@ -127,6 +131,7 @@ struct Session {
   std::vector<std::string> ribbons;
   std::vector<int> entries;  // add-ins whose entry is running, innermost last
   bool repaint_pending = false;
+  std::shared_ptr<void> last_pixels;  // host::WindowPixels of the last repaint (graphics.cpp)
   std::set<void*> arrays;
   std::set<wchar_t*> wstrings;
   std::unique_ptr<KitViewObj[]> views;
