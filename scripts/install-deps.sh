@@ -21,6 +21,8 @@ PACKAGES=(
   libpango1.0-dev libtiff-dev
   # the graphics window of the host: an off-screen OpenGL context (Mesa)
   libosmesa6-dev
+  # sheet pictures checked by a real TIFF reader
+  libtiff-tools
   # QR and bar codes: reference encoders and real decoders
   libqrencode-dev zint libzint-dev zbar-tools zxing-cpp-tools netpbm
   # PDF layer (zlib compresses its page contents) and PDF checks (the font draws the marker

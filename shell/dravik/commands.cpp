@@ -1,6 +1,8 @@
 // The command table of Dravik, its registration, the command actions and SystemCmd.
+#include "dlg_key_map.h"
 #include "dravik.h"
 #include "overlay/direct_screen.h"
+#include "pdfmerge/dlg_pdf_merge.h"
 #include "shell_ui/dlg_more.h"
 #include "win/debug.h"
 
@@ -55,7 +57,7 @@ int UserBomAlignV() {
 
 int UserPdfMerge() {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  // The merge dialog comes with sheet export.
+  OpenPdfMergeDialog();
   return 1;
 }
 
@@ -92,7 +94,8 @@ int UserBomAutoplace() { return 1; }
 
 int UserMapKey() {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  // The key-map editor comes with the key map.
+  CDlgKeyMap editor;
+  editor.DoModal();
   return 0;
 }
 

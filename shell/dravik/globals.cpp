@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "dravik.h"
+#include "keymap.h"
 #include "lua_relations.h"
 #include "overlay/direct_screen.h"
 #include "settings/global_configure.h"
@@ -43,14 +44,15 @@ class CDravikApp : public CWinApp {
 struct DravikGlobals {
   CStringArray status_lines;  // 1
   direct_screen overlay;  // 2
-  // 3 balloon-tool state, 4-5 balloon maps, 6 sheet-merge list: added by their features.
+  // 6 sheet-merge list: added by its feature. 3 balloon-tool state, 4-5 balloon maps: built at
+  // load with the balloon tools (tools/balloons, balloon_globals.cpp).
   GlobalConfigureLifetime settings;  // 7: writes the settings files at unload
   HHOOK keyboard_hook = nullptr;  // 8
-  // 9 key-map items: added by its feature.
+  keymap_manager keymap;  // 9 the key map with its items
   msg_dislay preview_list;  // 10
   LuaStates lua_states;  // 11 closes every Lua state at unload
   PmiInfoLifetime pmi_info;  // 12 the PMI_INFO record maps, emptied at unload
-  // 13 key table, 14 numbered components: added by their features.
+  // 13 key table, 14 numbered components: with the balloon tools, after 3-5.
   std::unique_ptr<sym_def::sym_def_layout_globals> sym_def_layouts = sym_def::InitSymDefLayoutGlobals();  // 15
   TechReqPresetsLifetime tech_req_presets;  // 16
   CDravikApp app;  // 17
@@ -63,6 +65,8 @@ struct DravikGlobals {
 DravikGlobals g_dravik;
 
 }  // namespace
+
+keymap_manager& keymap_manager::g_keymap_manager = g_dravik.keymap;
 
 CStringArray& StatusLines() { return g_dravik.status_lines; }
 direct_screen& OverlayObject() { return g_dravik.overlay; }

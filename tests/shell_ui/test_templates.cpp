@@ -1,5 +1,6 @@
 // Every dialog template of Dravik: visible controls inside the client area, no two interactive
-// controls overlapping, ids unique within a dialog (the static labels excepted).
+// controls overlapping (but for a tab control and the page controls lying inside it), ids unique
+// within a dialog (the static labels excepted).
 #include <gtest/gtest.h>
 
 #include <set>
@@ -11,6 +12,12 @@ namespace {
 
 bool Interactive(win::Ctl k) {
   return k != win::Ctl::Static && k != win::Ctl::Group && k != win::Ctl::Picture;
+}
+
+// A control lying wholly inside a tab control: one of its pages.
+bool PageOf(const win::ControlTemplate& tab, const win::ControlTemplate& c) {
+  return tab.kind == win::Ctl::Tab && c.x >= tab.x && c.y >= tab.y && c.x + c.w <= tab.x + tab.w &&
+         c.y + c.h <= tab.y + tab.h;
 }
 
 TEST(DravikTemplates, ControlsInsideAndApart) {
@@ -30,6 +37,7 @@ TEST(DravikTemplates, ControlsInsideAndApart) {
       for (size_t j = i + 1; j < d->controls.size(); ++j) {
         const auto& o = d->controls[j];
         if ((o.flags & win::Hidden) || !Interactive(c.kind) || !Interactive(o.kind)) continue;
+        if (PageOf(c, o) || PageOf(o, c)) continue;
         bool apart = c.x + c.w <= o.x || o.x + o.w <= c.x || c.y + c.h <= o.y || o.y + o.h <= c.y;
         EXPECT_TRUE(apart) << d->id.name << ": " << c.id.name << " and " << o.id.name;
       }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "host/kit.h"
+#include "host/sheet_export.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -340,3 +341,7 @@ ProError ProVectorTrfEval(const double vector[3], KitMatrix matrix, double resul
 #ifdef __cplusplus
 }
 #endif
+
+// Parts and assemblies, tables, the selection buffer and macros: last, since they use the
+// drawing declarations above whichever header was included first.
+#include "host/tables.h"
