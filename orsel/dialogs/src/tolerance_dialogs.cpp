@@ -64,6 +64,19 @@ bool LookupZone(const CString& folder, bool hole, const CString& code, double si
   return orsel::LookupTolerance(path, size, *grade, entry);
 }
 
+// A zone or fit is chosen and the size is positive; otherwise the message, and the dialog stays.
+bool ReadyToLookUp(const CString& choice, double size) {
+  if (choice.IsEmpty()) {
+    AfxMessageBox("请选取公差");
+    return false;
+  }
+  if (size <= 0) {
+    AfxMessageBox("尺寸值不能小于0");
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 // ---- zone pickers --------------------------------------------------------------------------------
@@ -108,15 +121,7 @@ void CDlgZoneGC::OnZoneButton(UINT id) {
 }
 
 void CDlgZoneGC::OnOK() {
-  if (!UpdateData(TRUE)) return;
-  if (m_zoneCode.IsEmpty()) {
-    AfxMessageBox("请选取公差");
-    return;
-  }
-  if (m_size <= 0) {
-    AfxMessageBox("尺寸值不能小于0");
-    return;
-  }
+  if (!UpdateData(TRUE) || !ReadyToLookUp(m_zoneCode, m_size)) return;
   orsel::ToleranceRowEntry entry;
   if (!LookupZone(m_folder, hole_, m_zoneCode, m_size, &m_grade, &entry)) {
     EndDialog(IDCANCEL);
@@ -175,15 +180,7 @@ void CDlgFitGC::OnFitButton(UINT id) {
 }
 
 void CDlgFitGC::OnOK() {
-  if (!UpdateData(TRUE)) return;
-  if (m_fitText.IsEmpty()) {
-    AfxMessageBox("请选取公差");
-    return;
-  }
-  if (m_size <= 0) {
-    AfxMessageBox("尺寸值不能小于0");
-    return;
-  }
+  if (!UpdateData(TRUE) || !ReadyToLookUp(m_fitText, m_size)) return;
   const int slash = m_fitText.Find('/');
   m_holeCode = slash >= 0 ? m_fitText.Left(slash) : CString();
   m_shaftCode = slash >= 0 ? m_fitText.Mid(slash + 1) : m_fitText;
