@@ -1,5 +1,21 @@
 # Shared build helpers.
 
+# The language, warnings and code pages of every build of the suite's code (the whole suite, and
+# the harness builds of fuzz/).
+macro(suite_build_settings)
+  set(CMAKE_CXX_STANDARD 17)
+  set(CMAKE_CXX_STANDARD_REQUIRED ON)
+  set(CMAKE_CXX_EXTENSIONS OFF)
+  set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+  if(NOT CMAKE_BUILD_TYPE)
+    set(CMAKE_BUILD_TYPE RelWithDebInfo)
+  endif()
+  # Sources are UTF-8; narrow literals are GBK bytes, as on the platform the add-ins were written for.
+  add_compile_options(-Wall -Wextra -finput-charset=UTF-8 -fexec-charset=GBK)
+  find_package(PkgConfig REQUIRED)
+  find_package(Threads REQUIRED)
+endmacro()
+
 # suite_add_gtest(<name> SOURCES <files...> [LIBS <targets...>] [WORKING_DIRECTORY <dir>]
 #                 [TIMEOUT <seconds>])
 # One GoogleTest executable; each test case becomes a ctest test (run in its own process).

@@ -19,6 +19,8 @@ PACKAGES=(
   libeigen3-dev
   # headless UI: GDI text through pango with the same CJK font, TIFF images
   libpango1.0-dev libtiff-dev
+  # sheet pictures checked by a real TIFF reader
+  libtiff-tools
   # QR and bar codes: reference encoders and real decoders
   libqrencode-dev zint libzint-dev zbar-tools zxing-cpp-tools netpbm
   # PDF layer (zlib compresses its page contents) and PDF checks (the font draws the marker

@@ -35,3 +35,12 @@ end
 local out = os.getenv("EXAMPLE_OUT") or "."
 host.render(drawing, 1, out .. "/DRW0001.svg")
 print("rendered " .. out .. "/DRW0001.svg")
+
+-- Merge printing: USER_PDF_MERGE lists the sheets of DRW0002 (A3, A4 and A2); its main button
+-- exports each to a PDF, has Folvir tile them onto A0 in $EXAMPLE_OUT/merged.pdf, and asks the
+-- shell to open and print the result (the shell verbs are logged, not carried out).
+host.activate(host.open("DRW0002.drw"))
+host.command("USER_PDF_MERGE")
+ui.set_text("IDD_PDF_MERGE", "IDC_PDF_MERGE_OUTPUT", out .. "/merged.pdf")
+ui.click("IDD_PDF_MERGE", "IDOK")
+for _, r in ipairs(ui.log("shell")) do print("shell " .. r.verb .. " " .. r.file) end

@@ -2,7 +2,7 @@
 #include "resource.h"
 
 extern const win::ResourceSet kDravikResources = {
-    {&kProgressDialog, &kMoreDialog},
+    {&kProgressDialog, &kMoreDialog, &kPdfMergeDialog, &kKeymapDialog},
     {&kPaletteMenu},
     {&kAboutPicture},
 };

@@ -1,5 +1,7 @@
 // The command table of Dravik, its registration, the command actions and SystemCmd.
+#include "dlg_key_map.h"
 #include "dravik.h"
+#include "pdfmerge/dlg_pdf_merge.h"
 #include "shell_ui/dlg_more.h"
 #include "win/debug.h"
 
@@ -54,7 +56,7 @@ int UserBomAlignV() {
 
 int UserPdfMerge() {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  // The merge dialog comes with sheet export.
+  OpenPdfMergeDialog();
   return 1;
 }
 
@@ -91,7 +93,8 @@ int UserBomAutoplace() { return 1; }
 
 int UserMapKey() {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
-  // The key-map editor comes with the key map.
+  CDlgKeyMap editor;
+  editor.DoModal();
   return 0;
 }
 

@@ -57,10 +57,7 @@ bool CheckCurrentIsDrawing();
 // Each is a named place in the start-up, teardown or a command; see pending.cpp. A tool that is not
 // built yet answers std::nullopt where the built tool's answer would go, and traces so.
 namespace pending {
-bool LoadKeymapConfigure();
-bool SaveKeymapConfigure();
 int NotifyDrawPreviewList();
-int NotifyLoadPmiInfo(ProMdl mdl);
 int NotifyUpdateDimTolerances();
 int NotifyDrwRetrieved(KitMdldata* data);
 int NotifyDrawOverlay();
@@ -74,5 +71,4 @@ int PlaceDatumSymbol();
 std::optional<bool> DeleteAllParameters(ProMdl mdl, CString* result_line);
 std::optional<bool> FindOverriddenDimensions(CString* result_line);
 void ClearSymbolPreviewList();
-LRESULT KeyboardHookProc(int code, WPARAM wparam, LPARAM lparam);
 }  // namespace pending

@@ -1,10 +1,15 @@
 // The global objects of Dravik, in one holder: members are built in declaration order when the
 // library is loaded and destroyed in reverse order when it is unloaded. Objects of later
 // features take their numbered place below.
+#include <memory>
+
 #include "dravik.h"
+#include "keymap.h"
 #include "lua_relations.h"
 #include "settings/global_configure.h"
 #include "shell_ui/dlg_process.h"
+#include "symbols/pmi_info.h"
+#include "symbols/sym_def_layout.h"
 #include "win/gdiplus.h"
 
 namespace {
@@ -40,10 +45,13 @@ struct DravikGlobals {
   // their features.
   GlobalConfigureLifetime settings;  // 7: writes the settings files at unload
   HHOOK keyboard_hook = nullptr;  // 8
-  // 9 key-map items, 10 symbol-preview list: added by their features.
+  keymap_manager keymap;  // 9 the key map with its items
+  // 10 symbol-preview list: added by its feature.
   LuaStates lua_states;  // 11 closes every Lua state at unload
-  // 12 PMI_INFO maps, 13 key table, 14 numbered components, 15 layout objects,
-  // 16 technical-requirement presets: added by their features.
+  PmiInfoLifetime pmi_info;  // 12 the PMI_INFO record maps, emptied at unload
+  // 13 key table, 14 numbered components: added by their features.
+  std::unique_ptr<sym_def::sym_def_layout_globals> sym_def_layouts = sym_def::InitSymDefLayoutGlobals();  // 15
+  // 16 technical-requirement presets: added by its feature.
   CDravikApp app;  // 17
   CAppLifetime app_lifetime{app};  // runs InitInstance now and ExitInstance first at unload
   // The bar-code command's progress dialog, made at its first need. Destroyed first at unload,
@@ -54,6 +62,8 @@ struct DravikGlobals {
 DravikGlobals g_dravik;
 
 }  // namespace
+
+keymap_manager& keymap_manager::g_keymap_manager = g_dravik.keymap;
 
 CStringArray& StatusLines() { return g_dravik.status_lines; }
 HHOOK& KeyboardHookHandle() { return g_dravik.keyboard_hook; }

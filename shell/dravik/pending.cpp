@@ -1,11 +1,10 @@
-// Steps and callbacks of the frame whose work belongs to later features: the key map and its hook
-// procedure, the notification callbacks, the selection, balloon, datum and parameter tools. Each does
-// nothing yet; the feature that builds it replaces its body here (or moves it to its own folder).
+// Steps and callbacks of the frame whose work belongs to later features: the notification callbacks,
+// the selection, balloon, datum and parameter tools. Each does nothing yet; the feature that builds it
+// replaces its body here (or moves it to its own folder).
 // Where a tool's answer would become a command's result, the placeholder says in the trace that the
 // tool is not built, and gives no answer the tool would not give.
 #include "dravik.h"
 #include "win/debug.h"
-#include "win/hook.h"
 
 namespace pending {
 
@@ -15,11 +14,7 @@ void NotBuiltYet(const char* tool) { OutputDebugStringA(CString(tool) + ": not b
 
 }  // namespace
 
-bool LoadKeymapConfigure() { return false; }
-bool SaveKeymapConfigure() { return false; }
-
 int NotifyDrawPreviewList() { return 0; }
-int NotifyLoadPmiInfo(ProMdl) { return 0; }
 int NotifyUpdateDimTolerances() { return 0; }
 int NotifyDrwRetrieved(KitMdldata*) { return 0; }
 int NotifyDrawOverlay() { return 0; }
@@ -47,9 +42,5 @@ std::optional<bool> FindOverriddenDimensions(CString*) {
 }
 
 void ClearSymbolPreviewList() {}
-
-LRESULT KeyboardHookProc(int code, WPARAM wparam, LPARAM lparam) {
-  return CallNextHookEx(nullptr, code, wparam, lparam);
-}
 
 }  // namespace pending

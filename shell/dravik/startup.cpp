@@ -1,8 +1,10 @@
 // Dravik's entry points: user_initialize and user_terminate, and the start-up helpers.
 #include "afx/afx.h"
 #include "dravik.h"
+#include "keymap.h"
 #include "lua_relations.h"
 #include "settings/global_configure.h"
+#include "symbols/pmi_info.h"
 #include "win/debug.h"
 #include "win/file.h"
 #include "win/hook.h"
@@ -11,9 +13,6 @@
 #define DRAVIK_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
-
-// Set when start-up reached the key map, so that teardown never writes a key map it never read.
-bool g_keymap_read = false;
 
 ProFunction Callback(int (*fn)(void)) { return reinterpret_cast<ProFunction>(fn); }
 ProFunction Callback(int (*fn)(ProMdl)) { return reinterpret_cast<ProFunction>(fn); }
@@ -59,7 +58,7 @@ DRAVIK_EXPORT int user_initialize(int, char**, char*, char*, wchar_t*) {
   ProMessageClear();                                                      // 1
   ReadGlobalConfigure();                                                  // 2
   ProNotificationSet(26, Callback(pending::NotifyDrawPreviewList));       // 3
-  ProNotificationSet(18, Callback(pending::NotifyLoadPmiInfo));           // 4
+  ProNotificationSet(18, Callback(NotifyLoadPmiInfo));                    // 4
   ProNotificationSet(22, Callback(pending::NotifyUpdateDimTolerances));   // 5
   ProMenubarMenuAdd("QUILLBAR", "-QUILLBAR", "Utilities", PRO_B_FALSE, L"Velkorn_menu.txt");  // 6
 
@@ -76,10 +75,9 @@ DRAVIK_EXPORT int user_initialize(int, char**, char*, char*, wchar_t*) {
   RegisterCommands();  // 8
   LoadRibbonFile();    // 9
   if (KeyboardHookHandle() == nullptr)  // 10
-    KeyboardHookHandle() = SetWindowsHookExA(WH_KEYBOARD_LL, pending::KeyboardHookProc,
+    KeyboardHookHandle() = SetWindowsHookExA(WH_KEYBOARD_LL, hook::KeyboardHookProc,
                                              win::ModuleFromAddress(reinterpret_cast<const void*>(&ReturnMinusOne)), 0);
-  pending::LoadKeymapConfigure();  // 11
-  g_keymap_read = true;
+  LoadKeymapConfigure();  // 11
   ProNotificationSet(83, Callback(ReturnMinusOne));               // 12
   ProNotificationSet(41, Callback(pending::NotifyDrwRetrieved));  // 13
   ProNotificationSet(26, Callback(pending::NotifyDrawOverlay));   // 14
@@ -89,9 +87,7 @@ DRAVIK_EXPORT int user_initialize(int, char**, char*, char*, wchar_t*) {
 
 DRAVIK_EXPORT void user_terminate() {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());  // 1
-  // 2: a start-up stopped before the key map was read must not overwrite the stored key map
-  // with an empty one.
-  if (g_keymap_read) pending::SaveKeymapConfigure();
+  SaveKeymapConfigure();  // 2: only a key map read or edited in this session is written
   OutputDebugStringA("hook::StopHook");  // 3
   if (KeyboardHookHandle() != nullptr) {  // 4
     UnhookWindowsHookEx(KeyboardHookHandle());

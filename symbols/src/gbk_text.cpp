@@ -16,23 +16,10 @@ std::size_t CharBytes(const char* text, std::size_t i, std::size_t length) {
 }  // namespace
 
 std::size_t GbkPrefixBytes(const char* text, std::size_t max_bytes) {
-  if (!text) return 0;
-  const std::size_t length = std::strlen(text);
-  std::size_t fit = 0;
-  for (std::size_t i = 0; i < length;) {
-    const std::size_t next = i + CharBytes(text, i, length);
-    if (next > max_bytes) break;
-    fit = i = next;
-  }
-  return fit;
+  return text ? win::GbkCutLength(text, max_bytes) : 0;
 }
 
-void CopyToField(char* field, std::size_t size, const char* text) {
-  if (size == 0) return;
-  const std::size_t n = GbkPrefixBytes(text, size - 1);
-  if (n) std::memcpy(field, text, n);
-  std::memset(field + n, 0, size - n);
-}
+void CopyToField(char* field, std::size_t size, const char* text) { win::CopyGbkToField(field, size, text); }
 
 CString FirstCharacters(const CString& text, int max_chars) {
   const char* s = text;

@@ -91,6 +91,24 @@ TEST(ImportDxf, FarAwayAndPolylineSymbolsKeepTheirShape) {
   }
 }
 
+// A drawing whose extent is beyond the largest double (-1e308 to 1e308) still fills the unit
+// square.
+TEST(ImportDxf, ExtentBeyondTheLargestDoubleFillsTheUnitSquare) {
+  DrawingLibBinding binding;
+  UserSymbol s;
+  const std::string file = std::string(SUITE_SOURCE_DIR) + "/fuzz/corpus/dxf/extent_beyond_double.dxf";
+  ASSERT_TRUE(s.ImportDxf(WinPath(file).c_str(), binding));
+  ASSERT_EQ(s.m_lines.size(), 1u);
+  EXPECT_DOUBLE_EQ(s.m_lines[0].x1, 0);
+  EXPECT_DOUBLE_EQ(s.m_lines[0].x2, 1);
+  EXPECT_DOUBLE_EQ(s.m_lines[0].y1, 0.5);
+  EXPECT_DOUBLE_EQ(s.m_lines[0].y2, 0.5);
+  ASSERT_EQ(s.m_arcs.size(), 1u);
+  EXPECT_DOUBLE_EQ(s.m_arcs[0].cx, 0.5);
+  EXPECT_DOUBLE_EQ(s.m_arcs[0].cy, 0.5);
+  EXPECT_DOUBLE_EQ(s.m_arcs[0].radius, 0.5);
+}
+
 // Each import reads into a new drawing; the one before is destroyed.
 TEST(ImportDxf, ReplacesTheBindingsDrawing) {
   DrawingLibBinding binding;

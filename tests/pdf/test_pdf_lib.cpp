@@ -12,6 +12,7 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <sys/resource.h>
@@ -154,6 +155,31 @@ TEST_F(PdfLayer, TurnedPagesKeepTheirOrientation) {
   // Nothing outside the two tiles.
   EXPECT_GT(img.MeanGrey(0, 0, 90, 1000), 250);
   EXPECT_GT(img.MeanGrey(310, 0, 490, 1000), 250);
+}
+
+// A rotation is taken modulo a full turn, however large: 90 x 2^960 is a whole number of turns
+// and -270 is a quarter turn, so both pages land as in TurnedPagesKeepTheirOrientation.
+TEST_F(PdfLayer, RotationsOfAnySizeAreWholeTurns) {
+  std::string raw = Path("raw.pdf"), in = Path("in.pdf"), out = Path("out.pdf");
+  pdfcheck::MakePdf(raw, {{400, 200, "L"}, {200, 400, "R"}});
+  EditPages(raw, in, {{0, {}}, {90, {}}});
+  std::vector<int> pg = OpenAll(in);
+  char huge[64];
+  std::snprintf(huge, sizeof huge, "rotate=%.17g", std::ldexp(90.0, 960));
+  ASSERT_EQ(PDF_begin_document(p_, out.c_str(), 0, ""), 1) << PDF_get_errmsg(p_);
+  PDF_begin_page_ext(p_, 1000, 1000, "");
+  PDF_fit_pdi_page(p_, pg[0], 300, 100, "rotate=-270");
+  ASSERT_STREQ(PDF_get_errmsg(p_), "");
+  PDF_fit_pdi_page(p_, pg[1], 500, 500, huge);
+  ASSERT_STREQ(PDF_get_errmsg(p_), "") << huge;
+  PDF_end_page_ext(p_, "");
+  ASSERT_EQ(PDF_end_document(p_, ""), 1) << PDF_get_errmsg(p_);
+
+  pdfcheck::Raster img = pdfcheck::Render(out, 1, 36);
+  EXPECT_LT(img.MeanGrey(104, 104, 136, 136), 60);
+  EXPECT_GT(img.MeanGrey(104, 464, 136, 496), 200);
+  EXPECT_LT(img.MeanGrey(864, 664, 896, 696), 60);
+  EXPECT_GT(img.MeanGrey(504, 664, 536, 696), 200);
 }
 
 // Only the visible box is drawn: content outside the CropBox stays hidden.

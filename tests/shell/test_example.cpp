@@ -6,6 +6,9 @@ namespace {
 
 TEST_F(DravikSession, ExampleSessionShowsTheMenuAndRunsACommand) {
   const fs::path out_dir = folder_.parent_path();
+  fs::copy_file(fs::path(SUITE_STAGE_DIR) / "dravik" / "Orsel64_v120.dll", folder_ / "Orsel64_v120.dll");
+  fs::create_directories(folder_ / "pdf");
+  fs::copy_file(fs::path(SUITE_STAGE_DIR) / "dravik" / "pdf" / "Folvir.exe", folder_ / "pdf" / "Folvir.exe");
   const auto [code, out] = test_support::RunCommand(
       "EXAMPLE_OUT=" + out_dir.string() + " " + HOST_RUN + " --addin " + DRAVIK_LIBRARY + " " + folder_.string() +
           " --addin " + SYMBOL_DEMO_LIBRARY + " " + folder_.string() + " " + SUITE_SOURCE_DIR +
@@ -35,6 +38,11 @@ TEST_F(DravikSession, ExampleSessionShowsTheMenuAndRunsACommand) {
   EXPECT_NE(out.find("SYMBOL_DEMO answered 0"), std::string::npos) << out;
   EXPECT_NE(out.find("of my_symbol_draw at (200, 150), 1 leader(s)"), std::string::npos) << out;
   EXPECT_TRUE(fs::exists(out_dir / "DRW0001.svg")) << out;
+  // The sheets of DRW0002 merged onto A0, then opened and printed.
+  const std::string merged = (out_dir / "merged.pdf").string();
+  EXPECT_NE(out.find("shell open " + merged + "\nshell print " + merged + "\n"), std::string::npos) << out;
+  const auto info = test_support::RunCommand("pdfinfo " + test_support::ShellQuote(merged));
+  EXPECT_NE(info.output.find("(A0)"), std::string::npos) << info.output;
 }
 
 }  // namespace

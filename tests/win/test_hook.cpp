@@ -1,5 +1,6 @@
 #include "win/hook.h"
 #include "win/timer.h"
+#include "win/user.h"
 
 #include <gtest/gtest.h>
 
@@ -109,6 +110,30 @@ TEST(Hook, WindowInFront) {
   win::PressKey('A', false, false, false, win::OtherThreadWindow());
   EXPECT_EQ(g_front, (std::vector<std::string>{"HostMain:mine", "#32770:mine", "OtherApplication:other"}));
   EXPECT_EQ(GetForegroundWindow(), main);  // the override lasts for the hand only
+}
+
+// A hook that presses a key itself: the listener still runs once, after the outer event.
+LRESULT CALLBACK NestingHook(int code, WPARAM wparam, LPARAM lparam) {
+  auto* info = reinterpret_cast<KBDLLHOOKSTRUCT*>(lparam);
+  if (code == HC_ACTION && wparam == WM_KEYUP && info->vkCode == 'N') win::InjectKeyEvent('M', true);
+  return CallNextHookEx(nullptr, code, wparam, lparam);
+}
+
+TEST(Hook, ListenerRunsOnceAfterEachOuterEvent) {
+  win::Reset();  // no hook or key of a test before
+  std::vector<std::string> heard;
+  SetWindowsHookExA(WH_KEYBOARD_LL, NestingHook, nullptr, 0);
+  win::SetKeyEventListener([&] { heard.push_back(std::to_string(GetAsyncKeyState('N') < 0)); });
+  win::InjectKeyEvent('N', false);
+  win::InjectKeyEvent('N', true);
+  // The key state is already updated when it runs.
+  EXPECT_EQ(heard, (std::vector<std::string>{"1", "0"}));
+  win::Reset();
+  win::PressKey('A', false, false);
+  EXPECT_EQ(heard.size(), 4u);  // kept across Reset
+  win::SetKeyEventListener({});
+  win::PressKey('A', false, false);
+  EXPECT_EQ(heard.size(), 4u);
 }
 
 TEST(Hook, AltGivesSystemKeys) {

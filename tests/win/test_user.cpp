@@ -119,6 +119,27 @@ TEST(ScriptedUser, KeysAndAdvancesAreTakenByTheRunningLoop) {
   EXPECT_EQ(user.pending(), 1u);  // the message box answer waits for its box
 }
 
+// The class of the window in front at each key release.
+std::vector<std::string> g_fronts;
+
+LRESULT CALLBACK FrontHook(int code, WPARAM wparam, LPARAM lparam) {
+  char cls[64] = "";
+  if (wparam == WM_KEYUP && GetClassNameA(GetForegroundWindow(), cls, sizeof cls) >= 0) g_fronts.push_back(cls);
+  return CallNextHookEx(nullptr, code, wparam, lparam);
+}
+
+TEST(ScriptedUser, KeysOfAModalLoopHaveItsDialogInFront) {
+  win::Reset();  // no hook or key of a test before
+  SetWindowsHookExA(WH_KEYBOARD_LL, FrontHook, nullptr, 0);
+  HWND dialog = win::CreateWindowHandle("#32770", "IDD_KEYMAP");
+  win::test::User user;
+  user.key('A').key('B', false, false, false, win::OtherThreadWindow());
+  while (win::user::PlayKeyOrAdvance(dialog)) {
+  }
+  EXPECT_EQ(g_fronts, (std::vector<std::string>{"#32770", "OtherApplication"}));
+  EXPECT_EQ(GetForegroundWindow(), nullptr);  // in front for the hand only
+}
+
 TEST(ScriptedUser, ResetStartsACleanSession) {
   win::test::User user;
   user.msgbox(IDOK);

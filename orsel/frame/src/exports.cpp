@@ -6,9 +6,11 @@
 #include <cmath>
 
 #include "afx/afx.h"
+#include "barcode/dlg_bar_code.h"
 #include "dialogs/dialogs.h"
 #include "pdfconf/pdf_conf.h"
 #include "resources/orsel/resource.h"
+#include "symmgr/dlg_dxf_manager.h"
 #include "symcode/symbol_codes.h"
 #include "tolerance/gc_update.h"
 #include "win/debug.h"
@@ -306,8 +308,31 @@ bool HOLE_MARK_SET(int* layout, double* angle, double* radius) {
   });
 }
 
-bool SymbolManager(UserSymbolResult*) { return false; }
+bool SymbolManager(UserSymbolResult* result) {
+  return Guarded([&] {
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CDlgDxfManager dialog;
+    if (dialog.DoModal() != IDOK || !result) return false;
+    return dialog.m_symbol.CopyOut(*result);
+  });
+}
 
-bool FormatBarCode(std::vector<int>*, std::vector<int>*, double*, double*, CString*, int*) { return false; }
+bool FormatBarCode(std::vector<int>* colours, std::vector<int>* widths, double* widthFactor, double* height,
+                   CString* content, int* symbologyIndex) {
+  return Guarded([&] {
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CDlgBarCode dialog;
+    if (content) dialog.m_content = *content;
+    if (symbologyIndex) dialog.m_symbology = *symbologyIndex;
+    if (dialog.DoModal() != IDOK) return false;
+    if (colours) *colours = dialog.m_colours;
+    if (widths) *widths = dialog.m_widths;
+    if (widthFactor) *widthFactor = dialog.m_width_factor;
+    if (height) *height = dialog.m_height;
+    if (content) *content = dialog.m_content;
+    if (symbologyIndex) *symbologyIndex = dialog.m_symbology;
+    return true;
+  });
+}
 
 }  // extern "C"

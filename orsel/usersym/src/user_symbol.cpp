@@ -10,6 +10,8 @@
 #include "usersym/dxf_binding.h"
 #include "usersym/library_folder.h"
 #include "usf_io.h"
+#include "win/codepage.h"
+#include "win/codepage.h"
 
 namespace {
 
@@ -17,13 +19,7 @@ const char kMagic[3] = {'6', '4', '\0'};
 constexpr std::int32_t kVersion = 1;
 
 // Copies text into a fixed field: at most size - 1 bytes, never half a GBK character, NUL-filled.
-void SetField(char* field, std::size_t size, const char* text) {
-  std::memset(field, 0, size);
-  if (!text) return;
-  std::size_t len = std::strlen(text);
-  if (len > size - 1) len = usf::GbkPrefixLength(text, size - 1);
-  std::memcpy(field, text, len);
-}
+void SetField(char* field, std::size_t size, const char* text) { win::CopyGbkToField(field, size, text); }
 
 // --- writing -------------------------------------------------------------------------------
 
@@ -89,7 +85,7 @@ class Reader {
   void Field(char* field, std::size_t size) {
     if (!Bytes(field, size)) return;
     if (std::memchr(field, 0, size)) return;
-    field[usf::GbkPrefixLength(field, size - 1)] = '\0';
+    field[win::GbkCutLength(std::string_view(field, size), size - 1)] = '\0';
   }
   // Number of records that follow; false when the file cannot hold them.
   bool Count(std::size_t record_size, std::size_t& count) {
@@ -342,23 +338,25 @@ bool UserSymbol::ImportDxf(const CString& path, DrawingLibBinding& binding) {
     return false;
   }
 
-  // Bounding box in the order texts, arcs, circles, lines; the first text with its height.
+  // Bounding box in the order texts, arcs, circles, lines; the first text with its height. It is
+  // taken of the coordinates halved (exact but below 1e-307): a drawing reaching from -1e308 to
+  // 1e308 has an extent beyond the largest double, half of it has not.
   Extent box;
-  auto add = [&](double x, double y) { box.Add(x, y); };
+  auto add = [&](double x, double y) { box.Add(x / 2, y / 2); };
   for (int i = 0; i < n_texts; ++i) {
     const DrwTextData& t = *list.Texts[i];
     add(t.Point.x, t.Point.y);
-    if (i == 0) add(t.Point.x + t.Height, t.Point.y + t.Height);
+    if (i == 0) box.Add(t.Point.x / 2 + t.Height / 2, t.Point.y / 2 + t.Height / 2);
   }
   for (int i = 0; i < n_arcs; ++i) {
     const DrwArcData& a = *list.Arcs[i];
-    add(a.Center.x - a.Radius, a.Center.y - a.Radius);
-    add(a.Center.x + a.Radius, a.Center.y + a.Radius);
+    box.Add(a.Center.x / 2 - a.Radius / 2, a.Center.y / 2 - a.Radius / 2);
+    box.Add(a.Center.x / 2 + a.Radius / 2, a.Center.y / 2 + a.Radius / 2);
   }
   for (int i = 0; i < n_circles; ++i) {
     const DrwCircleData& c = *list.Circles[i];
-    add(c.Center.x - c.Radius, c.Center.y - c.Radius);
-    add(c.Center.x + c.Radius, c.Center.y + c.Radius);
+    box.Add(c.Center.x / 2 - c.Radius / 2, c.Center.y / 2 - c.Radius / 2);
+    box.Add(c.Center.x / 2 + c.Radius / 2, c.Center.y / 2 + c.Radius / 2);
   }
   for (int i = 0; i < n_lines; ++i) {
     const DrwLineData& l = *list.Lines[i];
@@ -366,19 +364,20 @@ bool UserSymbol::ImportDxf(const CString& path, DrawingLibBinding& binding) {
     add(l.Point1.x, l.Point1.y);
   }
 
-  // The larger extent becomes 1; a drawing of a single point keeps its size.
+  // The larger extent becomes 1 (u is half of it); a drawing of a single point keeps its size.
   double u = std::fmax(box.Width(), box.Height());
-  if (!(u > 0)) u = 1.0;
-  auto mx = [&](double x) { return (x - box.min_x) / u; };
-  auto my = [&](double y) { return (y - box.min_y) / u; };
+  if (!(u > 0)) u = 0.5;
+  auto mx = [&](double x) { return (x / 2 - box.min_x) / u; };
+  auto my = [&](double y) { return (y / 2 - box.min_y) / u; };
+  auto size = [&](double d) { return d / 2 / u; };
 
   for (int i = 0; i < n_arcs; ++i) {
     const DrwArcData& a = *list.Arcs[i];
-    m_arcs.push_back({mx(a.Center.x), my(a.Center.y), a.StartAngle, a.EndAngle, a.Radius / u});
+    m_arcs.push_back({mx(a.Center.x), my(a.Center.y), a.StartAngle, a.EndAngle, size(a.Radius)});
   }
   for (int i = 0; i < n_circles; ++i) {
     const DrwCircleData& c = *list.Circles[i];
-    m_arcs.push_back({mx(c.Center.x), my(c.Center.y), 0, 360, c.Radius / u});
+    m_arcs.push_back({mx(c.Center.x), my(c.Center.y), 0, 360, size(c.Radius)});
   }
   for (int i = 0; i < n_lines; ++i) {
     const DrwLineData& l = *list.Lines[i];
@@ -390,7 +389,7 @@ bool UserSymbol::ImportDxf(const CString& path, DrawingLibBinding& binding) {
     SetField(t.text, sizeof t.text, src.Text);
     t.x = mx(src.Point.x);
     t.y = my(src.Point.y);
-    t.height = src.Height / u;
+    t.height = size(src.Height);
     m_texts.push_back(t);
   }
 

@@ -45,16 +45,6 @@ bool WriteFile(LPCSTR path, const std::vector<char>& bytes) {
 
 bool FileExists(LPCSTR path) { return path && _access(path, 0) == 0; }
 
-std::size_t GbkPrefixLength(const char* text, std::size_t max) {
-  std::size_t i = 0;
-  while (i < max && text[i]) {
-    std::size_t step = win::IsGbkLeadByte(static_cast<unsigned char>(text[i])) && text[i + 1] ? 2 : 1;
-    if (i + step > max) break;
-    i += step;
-  }
-  return i;
-}
-
 CString StripLibraryFolder(const CString& path) {
   CString out = path;
   out.Replace(LibraryFolder(), "");

@@ -15,8 +15,6 @@ bool ReadFile(LPCSTR path, std::vector<char>& bytes);
 bool WriteFile(LPCSTR path, const std::vector<char>& bytes);
 bool FileExists(LPCSTR path);
 
-// Length of the longest prefix of text of at most max bytes that ends on a GBK character boundary.
-std::size_t GbkPrefixLength(const char* text, std::size_t max);
 
 // The path with every occurrence of the library folder removed.
 CString StripLibraryFolder(const CString& path);

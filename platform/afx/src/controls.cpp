@@ -82,6 +82,19 @@ int CComboBox::SetItemData(int index, DWORD_PTR data) {
 }
 BOOL CComboBox::LimitText(int nMaxChars) { return static_cast<BOOL>(Send(this, "LimitText", CB_LIMITTEXT, static_cast<WPARAM>(nMaxChars), 0)); }
 
+// ---- CTabCtrl -------------------------------------------------------------------------------------------
+LONG CTabCtrl::InsertItem(int nItem, LPCTSTR lpszItem) {
+  TCITEMA item{};
+  item.mask = TCIF_TEXT;
+  item.pszText = const_cast<LPSTR>(lpszItem ? lpszItem : "");
+  return static_cast<LONG>(Send(this, "InsertItem", TCM_INSERTITEMA, static_cast<WPARAM>(nItem), &item));
+}
+int CTabCtrl::GetItemCount() const { return static_cast<int>(Send(this, "GetItemCount", TCM_GETITEMCOUNT, 0, 0)); }
+int CTabCtrl::GetCurSel() const { return static_cast<int>(Send(this, "GetCurSel", TCM_GETCURSEL, 0, 0)); }
+int CTabCtrl::SetCurSel(int nItem) {
+  return static_cast<int>(Send(this, "SetCurSel", TCM_SETCURSEL, static_cast<WPARAM>(nItem), 0));
+}
+
 // ---- CListBox -------------------------------------------------------------------------------------------
 int CListBox::AddString(LPCTSTR text) { return static_cast<int>(Send(this, "AddString", LB_ADDSTRING, 0, Text(text))); }
 int CListBox::InsertString(int index, LPCTSTR text) {

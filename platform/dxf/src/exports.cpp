@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "drawing.h"
+#include "paint.h"
 #include "win/path.h"
 
 #define CURVON_EXPORT extern "C" __attribute__((visibility("default")))
@@ -147,7 +148,10 @@ CURVON_EXPORT BOOL drwInitView(DRW_HANDLE h, int x, int y, int width, int height
 
 // The view record is kept; nothing is drawn until a device context can be drawn into.
 CURVON_EXPORT BOOL drwPaint(DRW_HANDLE h, HANDLE device_context) {
-  return Find(h) && device_context ? TRUE : FALSE;
+  curvon::Drawing* d = Find(h);
+  if (!d || !device_context) return FALSE;
+  curvon::Paint(*d, static_cast<HDC>(device_context));
+  return TRUE;
 }
 
 CURVON_EXPORT BOOL drwGetViewProperties(DRW_HANDLE h, DrwViewRecord* view) {

@@ -1,6 +1,6 @@
 // The session script's side of the scripted user for dialogs: queued answers (user.dialog,
-// user.menu, user.key, user.advance), actions on live modeless dialogs, readers and snapshots
-// (ui.*). Texts are UTF-8 in the script and GBK in the layer.
+// user.menu, user.key, user.advance), keys pressed now and the macros they ran (host.key,
+// host.macros), actions on live modeless dialogs, readers and snapshots (ui.*). Texts are UTF-8 in the script and GBK in the layer.
 #include "ui_script.h"
 
 #include <lua.hpp>
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host/keys_session.h"
 #include "win/actions.h"
 #include "win/codepage.h"
 #include "win/dialog.h"
@@ -19,6 +20,7 @@
 #include "win/timer.h"
 #include "win/ui.h"
 #include "win/user.h"
+#include "win/window.h"
 #include "win/window_state.h"
 
 const char kUiScriptHelp[] =
@@ -30,7 +32,13 @@ const char kUiScriptHelp[] =
     "                             {\"snapshot\", png},\n"
     "                             {\"msgbox\", \"IDOK\", expect = text}, {\"menu\", id, hover = {ids}}\n"
     "  user.menu(id [, hover])    queue a popup-menu choice (0 dismisses)\n"
-    "  user.key(key [, {ctrl, shift, right}])  queue a key; user.advance(ms) a clock step\n"
+    "  user.key(key [, {ctrl, shift, right, window}])  queue a key, played by the running\n"
+    "                             dialog's loop with that dialog in front (window = \"host\": the\n"
+    "                             host's window, \"other\": another program's); user.advance(ms)\n"
+    "                             a clock step\n"
+    "  host.key(key [, {ctrl, shift, right, window}])  press and release a key now, in the host's\n"
+    "                             window unless window = \"other\"; the macros it queues run after it\n"
+    "  host.macros()              the macros run so far\n"
     "  ui.click(dialog, ctrl), ui.set_text(...), ui.pick(...), ... act on a live modeless dialog\n"
     "  ui.pump(dialog)            run its queued actions; ui.advance(ms) move the clock now\n"
     "  ui.text, ui.items, ui.selection, ui.checked, ui.enabled, ui.visible (dialog, ctrl),\n"
@@ -86,9 +94,25 @@ bool Flag(lua_State* L, int table, const char* name) {
   return on;
 }
 
+// The window a key names: "host" the host's main window, "other" another program's; null when
+// the table names none.
+HWND WindowOf(lua_State* L, int table) {
+  if (!lua_istable(L, table)) return nullptr;
+  lua_getfield(L, table, "window");
+  HWND w = nullptr;
+  if (!lua_isnil(L, -1)) {
+    std::string name = luaL_checkstring(L, -1);
+    if (name == "host") w = host::MainWindow();
+    else if (name == "other") w = win::OtherThreadWindow();
+    else luaL_error(L, "unknown window '%s' (\"host\" or \"other\")", name.c_str());
+  }
+  lua_pop(L, 1);
+  return w;
+}
+
 win::user::Entry KeyEntry(lua_State* L, int key_idx, int flags_table) {
   return win::user::Key(KeyOf(L, key_idx), Flag(L, flags_table, "ctrl"), Flag(L, flags_table, "shift"),
-                        Flag(L, flags_table, "right"));
+                        Flag(L, flags_table, "right"), WindowOf(L, flags_table));
 }
 
 std::vector<std::string> Strings(lua_State* L, int table, int from) {
@@ -187,6 +211,23 @@ int LMenu(lua_State* L) {
 int LKey(lua_State* L) {
   win::user::Queue(KeyEntry(L, 1, 2));
   return 0;
+}
+
+// host.key: a hand on the keyboard now, in the host's window unless another is named.
+int LPressKey(lua_State* L) {
+  win::user::Entry e = KeyEntry(L, 1, 2);
+  host::PressKey(e.key, e.ctrl, e.shift, e.right, e.foreground);
+  return 0;
+}
+
+int LMacros(lua_State* L) {
+  std::vector<std::string> macros = host::MacroLog();
+  lua_newtable(L);
+  for (size_t i = 0; i < macros.size(); ++i) {
+    PushUtf8(L, macros[i]);
+    lua_rawseti(L, -2, static_cast<int>(i) + 1);
+  }
+  return 1;
 }
 
 int LAdvance(lua_State* L) {
@@ -337,6 +378,11 @@ void RegisterUiScript(lua_State* L) {
   Set(L, "menu", LMenu);
   Set(L, "key", LKey);
   Set(L, "advance", LAdvance);
+  lua_pop(L, 1);
+
+  Table(L, "host");
+  Set(L, "key", LPressKey);
+  Set(L, "macros", LMacros);
   lua_pop(L, 1);
 
   Table(L, "ui");

@@ -3,7 +3,7 @@
 
 struct lua_State;
 
-// Adds user.dialog, user.menu, user.key, user.advance and the table ui to the script's state;
-// the tables `user` and `ui` are made when missing. The help lines are kUiScriptHelp.
+// Adds user.dialog, user.menu, user.key, user.advance, host.key, host.macros and the table ui to
+// the script's state; the tables `user`, `host` and `ui` are made when missing. The help lines are kUiScriptHelp.
 void RegisterUiScript(lua_State* L);
 extern const char kUiScriptHelp[];

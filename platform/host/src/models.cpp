@@ -110,6 +110,7 @@ bool CheckModelDoc(const json& doc, ProMdlType* type, std::string* name, std::st
 
 // Sets up what the host parses of a new model's file; false with *why when it is malformed.
 bool ParseModel(Model* m, std::string* why) {
+  if (!ParseExtdata(m->doc, &m->extdata, why)) return false;
   if (m->type != KIT_MDL_DRAWING) return true;
   auto d = std::make_shared<Drawing>();
   if (!ParseDrawing(m, m->doc, d.get(), why)) return false;
@@ -120,6 +121,7 @@ bool ParseModel(Model* m, std::string* why) {
 void Erase(Model* m) {
   m->alive = false;
   m->drawing.reset();
+  m->extdata = ExtData();
   DropViewsOf(m);
   Session& s = S();
   for (auto it = s.windows.begin(); it != s.windows.end();)
@@ -213,7 +215,9 @@ bool SaveModel(ProMdl mdl, const std::string& path_utf8, std::string* error) {
     return false;
   }
   m->doc["name"] = m->name;
-  out << WriteModelText(m->drawing ? DrawingDocument(m, m->doc, *m->drawing) : m->doc);
+  json doc = m->drawing ? DrawingDocument(m, m->doc, *m->drawing) : m->doc;
+  WriteExtdata(m->extdata, &doc);
+  out << WriteModelText(doc);
   out.close();
   if (!out) {
     if (error) *error = path + ": write failed";

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "keys_macros.h"
 #include "state.h"
 #include "win/codepage.h"
 #include "win/path.h"
@@ -107,7 +108,7 @@ EntryScope::EntryScope(int addin) { S().entries.push_back(addin); }
 EntryScope::~EntryScope() {
   Session& s = S();
   s.entries.pop_back();
-  if (s.entries.empty()) Repaint();
+  if (s.entries.empty()) EntryEnded();
 }
 
 }  // namespace detail
@@ -118,6 +119,7 @@ void ResetSession() {
   for (auto& a : S().addins)
     if (a.alive && a.handle) UnloadAddin(a.id);
   detail::g_session.reset();
+  ResetKeysAndMacros();
   win::Reset();
 }
 

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "drawing_model.h"
+#include "extdata_model.h"
 #include "host/kit.h"
 #include "host/session.h"
 
@@ -24,6 +25,7 @@ struct KitMdlObj {
   std::string path;  // UTF-8 Linux path of the file it came from ("" for new models)
   nlohmann::ordered_json doc;  // the file as read: the keys the host does not parse survive from it
   std::shared_ptr<host::detail::Drawing> drawing;  // drawings: what the host parsed of the file
+  host::detail::ExtData extdata;  // external-data classes and slots (the file's "extdata")
 };
 
 namespace host::detail {

@@ -838,8 +838,9 @@ void PDF_fit_pdi_page(PDF* p, int page, double x, double y, const char* optlist)
         p->Fail("Option 'rotate' must be a multiple of 90");
         return -1;
       }
-      long long q = static_cast<long long>(r / 90) % 4;
-      quarters = static_cast<int>(q < 0 ? q + 4 : q);
+      // fmod is exact, so any finite multiple of 90 (1e300 included) gives its quarter turn.
+      const int q = static_cast<int>(std::fmod(r, 360.0) / 90);
+      quarters = q < 0 ? q + 4 : q;
     }
     if (opts.count("scale")) {
       if (!ParseNumber(opts["scale"], scale) || !(scale > 0)) {

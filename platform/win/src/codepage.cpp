@@ -133,14 +133,25 @@ std::string WideToGbk(std::wstring_view wide) {
   return out;
 }
 
-std::string CutGbk(std::string_view gbk, size_t max_bytes) {
+size_t GbkCutLength(std::string_view gbk, size_t max_bytes) {
   size_t i = 0;
   while (i < gbk.size()) {
     size_t n = (IsGbkLeadByte(static_cast<unsigned char>(gbk[i])) && i + 1 < gbk.size()) ? 2 : 1;
     if (i + n > max_bytes) break;
     i += n;
   }
-  return std::string(gbk.substr(0, i));
+  return i;
+}
+
+std::string CutGbk(std::string_view gbk, size_t max_bytes) {
+  return std::string(gbk.substr(0, GbkCutLength(gbk, max_bytes)));
+}
+
+void CopyGbkToField(char* field, size_t size, const char* text) {
+  if (size == 0) return;
+  const size_t n = text ? GbkCutLength(text, size - 1) : 0;
+  if (n) std::memcpy(field, text, n);
+  std::memset(field + n, 0, size - n);
 }
 
 }  // namespace win

@@ -28,13 +28,7 @@ TraceState& State() {
 std::string Kept(const char* text) {
   std::size_t length = std::strlen(text);
   if (length <= kKeptTraceBytes) return std::string(text, length);
-  std::size_t end = 0;
-  while (end < kKeptTraceBytes) {
-    const bool pair = IsGbkLeadByte(static_cast<unsigned char>(text[end])) && text[end + 1] != '\0';
-    if (pair && end + 2 > kKeptTraceBytes) break;
-    end += pair ? 2 : 1;
-  }
-  return std::string(text, end);
+  return std::string(text, GbkCutLength(std::string_view(text, length), kKeptTraceBytes));
 }
 
 }  // namespace

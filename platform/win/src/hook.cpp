@@ -4,8 +4,10 @@
 #include "state.h"
 
 #include <array>
-#include <memory>
 #include <deque>
+#include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
 
 struct HHOOK__ {
@@ -30,6 +32,11 @@ struct Keyboard {
 Keyboard& Keys() {
   static Keyboard keyboard;
   return keyboard;
+}
+
+std::function<void()>& Listener() {
+  static std::function<void()> listener;
+  return listener;
 }
 
 // Runs the chain from position at on; 0 past its end.
@@ -61,6 +68,7 @@ LRESULT InjectKeyEvent(DWORD vk, bool up, HWND foreground) {
   // The state changes after the hooks have seen the event.
   if (vk < k.down.size()) k.down[vk] = !up;
   if (foreground) SetForeground(previous);
+  if (k.deliveries.empty() && Listener()) Listener()();
   return result;
 }
 
@@ -76,6 +84,8 @@ void PressKey(DWORD vk, bool ctrl, bool shift, bool right, HWND foreground) {
 }
 
 size_t HookCount() { return Keys().hooks.size(); }
+
+void SetKeyEventListener(std::function<void()> listener) { Listener() = std::move(listener); }
 
 void ResetHooks() {
   for (auto& h : Keys().hooks) h->live = false;

@@ -129,13 +129,13 @@ std::optional<Entry> Take(Kind kind, std::string_view waiting_point, std::string
   return std::nullopt;
 }
 
-bool PlayKeyOrAdvance() {
+bool PlayKeyOrAdvance(HWND front) {
   auto& q = State().queue;
   if (q.empty()) return false;
   Entry head = q.front();
   if (head.kind == Kind::Key) {
     q.pop_front();
-    PressKey(head.key, head.ctrl, head.shift, head.right, head.foreground);
+    PressKey(head.key, head.ctrl, head.shift, head.right, head.foreground ? head.foreground : front);
     return true;
   }
   if (head.kind == Kind::Advance) {

@@ -178,6 +178,7 @@ int GetSystemMetrics(int nIndex) {
   switch (nIndex) {
     case SM_CXSCREEN: return 1920;
     case SM_CYSCREEN: return 1080;
+    case SM_CXVSCROLL: return 17;
     default: return 0;
   }
 }

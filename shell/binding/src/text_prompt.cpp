@@ -31,14 +31,8 @@ int FormatBuffer200(char* buffer, const char* format, ...) {
   text.FormatV(format, args);
   va_end(args);
   const char* s = text;
-  int length = 0;
   // Whole characters only, as many as fit before the terminator.
-  for (int i = 0; i < text.GetLength();) {
-    int n = (win::IsGbkLeadByte(static_cast<unsigned char>(s[i])) && i + 1 < text.GetLength()) ? 2 : 1;
-    if (i + n > kSize - 1) break;
-    i += n;
-    length = i;
-  }
+  const int length = static_cast<int>(win::GbkCutLength(std::string_view(s, static_cast<size_t>(text.GetLength())), kSize - 1));
   std::memcpy(buffer, s, static_cast<size_t>(length));
   buffer[length] = '\0';
   return length;

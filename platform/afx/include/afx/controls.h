@@ -59,6 +59,15 @@ class CListBox : public CWnd {
   int SetItemData(int index, DWORD_PTR data);
 };
 
+class CTabCtrl : public CWnd {
+ public:
+  // Answers the index of the new page, -1 on failure.
+  LONG InsertItem(int nItem, LPCTSTR lpszItem);
+  int GetItemCount() const;
+  int GetCurSel() const;
+  int SetCurSel(int nItem);  // no TCN_SELCHANGE, as in MFC
+};
+
 class CProgressCtrl : public CWnd {
  public:
   void SetRange(short nLower, short nUpper);

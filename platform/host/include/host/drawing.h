@@ -9,6 +9,7 @@
 #pragma once
 
 #include "host/kit.h"
+#include "host/sheet_export.h"
 
 #ifdef __cplusplus
 extern "C" {

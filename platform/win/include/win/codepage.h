@@ -20,8 +20,17 @@ std::string Utf8ToGbk(std::string_view utf8);
 std::wstring GbkToWide(std::string_view gbk);
 std::string WideToGbk(std::wstring_view wide);
 
+// Length of the longest prefix of gbk, at most max_bytes long, that ends on a character boundary.
+// A lead byte with no byte after it in gbk counts as a character of its own.
+size_t GbkCutLength(std::string_view gbk, size_t max_bytes);
+
 // The text cut to at most max_bytes without splitting a two-byte character.
 std::string CutGbk(std::string_view gbk, size_t max_bytes);
+
+// Copies a C string into a fixed text field of size bytes: whole characters, at most size - 1
+// bytes, and NULs to the end of the field (a stored field carries nothing of an earlier text).
+// A null text gives an empty field.
+void CopyGbkToField(char* field, size_t size, const char* text);
 
 // True when byte b starts a two-byte GBK character (0x81..0xFE).
 inline bool IsGbkLeadByte(unsigned char b) { return b >= 0x81 && b <= 0xFE; }

@@ -2,6 +2,8 @@
 // scripted user or a test) and run the installed hooks as the host's keyboard would.
 #pragma once
 
+#include <functional>
+
 #include "win/types.h"
 #include "win/window.h"
 
@@ -76,5 +78,10 @@ LRESULT InjectKeyEvent(DWORD vk, bool up, HWND foreground = nullptr);
 // or the right ones when right is set; only the modifiers asked for).
 void PressKey(DWORD vk, bool ctrl, bool shift, bool right = false, HWND foreground = nullptr);
 size_t HookCount();
+// Called once after each key event delivered from outside the hooks, when the chain and the key
+// state are done (a key a hook injects itself does not call it again). The host runs its macro
+// queue there. One listener; an empty function removes it. Kept across Reset, like the drive
+// roots: it is the embedding program's wiring, not session state.
+void SetKeyEventListener(std::function<void()> listener);
 
 }  // namespace win

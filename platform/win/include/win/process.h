@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "win/types.h"
+#include "win/ui.h"  // the show commands SW_*
 
 struct HKEY__;
 using HKEY = HKEY__*;
@@ -15,10 +16,6 @@ using HKEY = HKEY__*;
 constexpr ULONG SEE_MASK_DEFAULT = 0x00000000;
 constexpr ULONG SEE_MASK_NOCLOSEPROCESS = 0x00000040;
 
-constexpr int SW_HIDE = 0;
-constexpr int SW_SHOWNORMAL = 1;
-constexpr int SW_NORMAL = 1;
-constexpr int SW_SHOW = 5;
 
 constexpr int SE_ERR_FNF = 2;
 constexpr int SE_ERR_NOASSOC = 31;

@@ -192,6 +192,18 @@ constexpr UINT TCM_INSERTITEMA = 0x1307;
 constexpr UINT TCM_GETCURSEL = 0x130B;
 constexpr UINT TCM_SETCURSEL = 0x130C;
 
+// TCM_INSERTITEMA's item: only the text is used (TCIF_TEXT).
+constexpr UINT TCIF_TEXT = 0x0001;
+struct TCITEMA {
+  UINT mask;
+  DWORD dwState;
+  DWORD dwStateMask;
+  LPSTR pszText;
+  int cchTextMax;
+  int iImage;
+  LPARAM lParam;
+};
+
 constexpr UINT DM_GETDEFID = WM_USER + 0;
 constexpr UINT DM_SETDEFID = WM_USER + 1;
 constexpr WORD DC_HASDEFID = 0x534B;

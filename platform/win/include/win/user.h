@@ -55,8 +55,10 @@ void ClearQueue();
 std::optional<Entry> Take(Kind kind, std::string_view waiting_point, std::string_view target = {});
 
 // Plays the head when it is a key (through the keyboard hooks) or an advance of the clock, as
-// the running loop of a modal dialog does; answers whether it played one.
-bool PlayKeyOrAdvance();
+// the running loop of a modal dialog does; answers whether it played one. A key whose entry names
+// no window is pressed with front in front (the running loop's dialog), or as things stand when
+// that is null too.
+bool PlayKeyOrAdvance(HWND front = nullptr);
 
 // What the person was shown: message boxes ("msgbox": module, owner, caption, text, type,
 // answer), shell verbs ("shell": owner, verb, file, parameters, directory, show), processes

@@ -29,6 +29,7 @@ BOOL IsWindow(HWND hWnd);
 
 constexpr int SM_CXSCREEN = 0;
 constexpr int SM_CYSCREEN = 1;
+constexpr int SM_CXVSCROLL = 2;
 // The screen is 1920 x 1080 pixels; other indexes answer 0.
 int GetSystemMetrics(int nIndex);
 

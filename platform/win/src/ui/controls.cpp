@@ -344,6 +344,39 @@ LRESULT ProgressProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   }
 }
 
+// ---- tabs ------------------------------------------------------------------------------------------
+
+LRESULT TabProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  WindowState* w = FindWindowState(hwnd);
+  if (!w) return 0;
+  const int n = static_cast<int>(w->pages.size());
+  switch (msg) {
+    case TCM_GETITEMCOUNT: return n;
+    case TCM_INSERTITEMA: {
+      const auto* item = reinterpret_cast<const TCITEMA*>(lparam);
+      int at = static_cast<int>(wparam);
+      if (!item || at < 0) return -1;
+      if (at > n) at = n;
+      w->pages.insert(w->pages.begin() + at, (item->mask & TCIF_TEXT) && item->pszText ? item->pszText : "");
+      if (w->cur_page < 0) w->cur_page = 0;  // the first page inserted is the current one
+      else if (at <= w->cur_page) ++w->cur_page;
+      w->invalid = true;
+      return at;
+    }
+    case TCM_GETCURSEL: return w->cur_page;
+    case TCM_SETCURSEL: {
+      // No notification, as on Windows; out of range answers -1 and changes nothing.
+      int page = static_cast<int>(wparam);
+      if (page < 0 || page >= n) return -1;
+      int old = w->cur_page;
+      w->cur_page = page;
+      w->invalid = true;
+      return old;
+    }
+    default: return CommonProc(hwnd, msg, wparam, lparam);
+  }
+}
+
 // ---- statics -------------------------------------------------------------------------------------
 
 LRESULT StaticProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
@@ -394,7 +427,7 @@ void RegisterStandardClasses() {
   RegisterWindowClass("msctls_progress32", WindowKind::Progress, ProgressProc);
   RegisterWindowClass("Static", WindowKind::Static, StaticProc);
   RegisterWindowClass("SysListView32", WindowKind::ListView, CommonProc);
-  RegisterWindowClass("SysTabControl32", WindowKind::Tab, CommonProc);
+  RegisterWindowClass("SysTabControl32", WindowKind::Tab, TabProc);
 }
 
 void UserSetEditText(HWND edit, const std::string& text) {

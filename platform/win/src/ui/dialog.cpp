@@ -154,7 +154,7 @@ INT_PTR RunModalLoop(HWND dialog) {
       continue;
     }
     if (head && (head->kind == user::Kind::Key || head->kind == user::Kind::Advance)) {
-      user::PlayKeyOrAdvance();
+      user::PlayKeyOrAdvance(dialog);  // its keys are pressed with the dialog in front
       IdlePass();
       continue;
     }

@@ -1,0 +1,231 @@
+// CColumnTreeCtrl and its scripted click.
+#include "afx/kit/column_tree.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "win/actions.h"
+#include "win/dialog.h"
+#include "win/ui.h"
+#include "win/window.h"
+
+struct CColumnTreeCtrl::Item {
+  std::vector<CString> texts;
+  int image = 0;
+  DWORD_PTR data = 0;
+  bool expanded = false;
+  Item* parent = nullptr;
+  std::vector<Item*> children;
+  HTREEITEM Handle() { return reinterpret_cast<HTREEITEM>(this); }
+};
+
+CColumnTreeCtrl::CColumnTreeCtrl() = default;
+CColumnTreeCtrl::~CColumnTreeCtrl() = default;
+
+namespace {
+
+int InsertInto(std::vector<CColumnTreeCtrl::Column>& columns, int nCol, LPCTSTR heading, int nFormat, int nWidth) {
+  int at = std::clamp(nCol, 0, static_cast<int>(columns.size()));
+  columns.insert(columns.begin() + at, {heading, nFormat, nWidth < 0 ? 100 : nWidth});
+  return at;
+}
+
+}  // namespace
+
+int CColumnTreeCtrl::InsertColumn(int nCol, LPCTSTR heading, int nFormat, int nWidth) {
+  return InsertInto(m_columns, nCol, heading, nFormat, nWidth);
+}
+
+int CColumnTreeCtrl::InsertSecondHeaderColumn(int nCol, LPCTSTR heading, int nFormat, int nWidth) {
+  return InsertInto(m_second_columns, nCol, heading, nFormat, nWidth);
+}
+
+void CColumnTreeCtrl::UpdateColumns() {
+  if (m_hWnd) Invalidate();
+}
+
+CColumnTreeCtrl::Item* CColumnTreeCtrl::Find(HTREEITEM hItem) const {
+  for (const auto& item : m_items)
+    if (item->Handle() == hItem) return item.get();
+  return nullptr;
+}
+
+HTREEITEM CColumnTreeCtrl::InsertItem(LPCTSTR label, int nImage, HTREEITEM hParent) {
+  Item* parent = hParent == TVI_ROOT || hParent == nullptr ? nullptr : Find(hParent);
+  if (hParent != TVI_ROOT && hParent != nullptr && !parent) return nullptr;
+  auto item = std::make_unique<Item>();
+  item->texts.push_back(label);
+  item->image = nImage;
+  item->parent = parent;
+  (parent ? parent->children : m_roots).push_back(item.get());
+  m_items.push_back(std::move(item));
+  if (m_hWnd) Invalidate();
+  return m_items.back()->Handle();
+}
+
+BOOL CColumnTreeCtrl::SetItemText(HTREEITEM hItem, int nCol, LPCTSTR text) {
+  Item* item = Find(hItem);
+  if (!item || nCol < 0) return FALSE;
+  if (item->texts.size() <= static_cast<size_t>(nCol)) item->texts.resize(nCol + 1);
+  item->texts[nCol] = text;
+  return TRUE;
+}
+
+BOOL CColumnTreeCtrl::SetItemData(HTREEITEM hItem, DWORD_PTR data) {
+  Item* item = Find(hItem);
+  if (!item) return FALSE;
+  item->data = data;
+  return TRUE;
+}
+
+DWORD_PTR CColumnTreeCtrl::GetItemData(HTREEITEM hItem) const {
+  const Item* item = Find(hItem);
+  return item ? item->data : 0;
+}
+
+std::vector<std::string> CColumnTreeCtrl::ShownRows() const {
+  std::vector<Item*> rows;
+  ShownItems(rows);
+  std::vector<std::string> out;
+  for (const Item* item : rows) {
+    std::string path;
+    for (const Item* i = item; i; i = i->parent) {
+      const std::string label(static_cast<LPCTSTR>(i->texts[0]));
+      path = path.empty() ? label : label + "/" + path;
+    }
+    for (size_t c = 1; c < item->texts.size(); ++c) path += "|" + std::string(static_cast<LPCTSTR>(item->texts[c]));
+    out.push_back(path);
+  }
+  return out;
+}
+
+CString CColumnTreeCtrl::GetItemText(HTREEITEM hItem, int nCol) const {
+  Item* item = Find(hItem);
+  if (!item || nCol < 0 || static_cast<size_t>(nCol) >= item->texts.size()) return CString();
+  return item->texts[nCol];
+}
+
+BOOL CColumnTreeCtrl::DeleteAllItems() {
+  m_roots.clear();
+  m_items.clear();
+  if (m_hWnd) Invalidate();
+  return TRUE;
+}
+
+BOOL CColumnTreeCtrl::SetItemImage(HTREEITEM hItem, int nImage, int) {
+  Item* item = Find(hItem);
+  if (!item) return FALSE;
+  item->image = nImage;
+  return TRUE;
+}
+
+int CColumnTreeCtrl::GetItemImage(HTREEITEM hItem) const {
+  Item* item = Find(hItem);
+  return item ? item->image : -1;
+}
+
+BOOL CColumnTreeCtrl::ItemHasChildren(HTREEITEM hItem) const {
+  Item* item = Find(hItem);
+  return item && !item->children.empty();
+}
+
+BOOL CColumnTreeCtrl::Expand(HTREEITEM hItem, UINT nCode) {
+  Item* item = Find(hItem);
+  if (!item) return FALSE;
+  if (nCode == TVE_EXPAND) item->expanded = true;
+  if (nCode == TVE_COLLAPSE) item->expanded = false;
+  if (m_hWnd) Invalidate();
+  return TRUE;
+}
+
+BOOL CColumnTreeCtrl::IsExpanded(HTREEITEM hItem) const {
+  Item* item = Find(hItem);
+  return item && item->expanded;
+}
+
+HTREEITEM CColumnTreeCtrl::GetRootItem() const { return m_roots.empty() ? nullptr : m_roots.front()->Handle(); }
+
+HTREEITEM CColumnTreeCtrl::GetParentItem(HTREEITEM hItem) const {
+  Item* item = Find(hItem);
+  return item && item->parent ? item->parent->Handle() : nullptr;
+}
+
+HTREEITEM CColumnTreeCtrl::GetChildItem(HTREEITEM hItem) const {
+  Item* item = Find(hItem);
+  return item && !item->children.empty() ? item->children.front()->Handle() : nullptr;
+}
+
+HTREEITEM CColumnTreeCtrl::GetNextSiblingItem(HTREEITEM hItem) const {
+  Item* item = Find(hItem);
+  if (!item) return nullptr;
+  const auto& siblings = item->parent ? item->parent->children : m_roots;
+  auto it = std::find(siblings.begin(), siblings.end(), item);
+  return it + 1 < siblings.end() ? (*(it + 1))->Handle() : nullptr;
+}
+
+void CColumnTreeCtrl::ShownItems(std::vector<Item*>& rows) const {
+  std::function<void(const std::vector<Item*>&)> walk = [&](const std::vector<Item*>& items) {
+    for (Item* item : items) {
+      rows.push_back(item);
+      if (item->expanded) walk(item->children);
+    }
+  };
+  walk(m_roots);
+}
+
+bool CColumnTreeCtrl::GetRowRect(HTREEITEM hItem, RECT* rect) const {
+  std::vector<Item*> rows;
+  ShownItems(rows);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i]->Handle() != hItem) continue;
+    CRect client(0, 0, 0, 0);
+    if (m_hWnd) GetClientRect(&client);
+    *rect = {0, kHeaderHeight + static_cast<int>(i) * kRowHeight, client.right,
+             kHeaderHeight + static_cast<int>(i + 1) * kRowHeight};
+    return true;
+  }
+  return false;
+}
+
+HTREEITEM CColumnTreeCtrl::HitTest(CPoint pt, UINT* pFlags) const {
+  std::vector<Item*> rows;
+  ShownItems(rows);
+  CRect client(0, 0, 0, 0);
+  if (m_hWnd) GetClientRect(&client);
+  int row = pt.y >= kHeaderHeight ? (pt.y - kHeaderHeight) / kRowHeight : -1;
+  bool inside = pt.x >= 0 && pt.x < client.right && row >= 0 && row < static_cast<int>(rows.size());
+  if (pFlags) *pFlags = inside ? TVHT_ONITEM : TVHT_NOWHERE;
+  return inside ? rows[row]->Handle() : nullptr;
+}
+
+namespace {
+
+// tree_click(ctrl, label, label ...): the labels lead from a root item down to the item clicked.
+bool TreeClick(HWND dialog, const win::user::Entry& e) {
+  if (e.args.size() < 2) return win::ActionMismatch(e, "tree_click needs a control and a label path");
+  HWND control = win::FindControl(dialog, e.args[0]);
+  auto* tree = dynamic_cast<CColumnTreeCtrl*>(CWnd::FromHandlePermanent(control));
+  if (!tree) return win::ActionMismatch(e, "control " + e.args[0] + " is no column tree");
+  if (!IsWindowVisible(control) || !IsWindowEnabled(control))
+    return win::ActionMismatch(e, "control " + e.args[0] + " cannot be clicked");
+  HTREEITEM item = nullptr;
+  HTREEITEM level = tree->GetRootItem();
+  for (size_t i = 1; i < e.args.size(); ++i) {
+    while (level && std::string(tree->GetItemText(level)) != e.args[i]) level = tree->GetNextSiblingItem(level);
+    if (!level) return win::ActionMismatch(e, "no item " + e.args[i]);
+    item = level;
+    level = tree->GetChildItem(level);
+  }
+  RECT row;
+  if (!tree->GetRowRect(item, &row)) return win::ActionMismatch(e, "item " + e.args.back() + " is not shown");
+  POINT cursor{(row.left + row.right) / 2, (row.top + row.bottom) / 2};
+  ClientToScreen(control, &cursor);
+  SetCursorPos(cursor.x, cursor.y);
+  NMHDR header{control, static_cast<UINT_PTR>(GetDlgCtrlID(control)), static_cast<UINT>(NM_CLICK)};
+  SendMessageA(GetParent(control), WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
+  return true;
+}
+
+const bool kRegistered = (win::RegisterDialogAction("tree_click", TreeClick), true);
+
+}  // namespace

@@ -1,0 +1,40 @@
+// The host's own side of the keyboard, the macro queue and the selection buffer: what the host
+// program and the tests use to press keys in the host's window, read the macros the add-ins ran
+// and set what the user has selected.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/macros.h"
+#include "win/types.h"
+
+namespace host {
+
+// ---- the host's main window ------------------------------------------------------------------
+// The window of the CAD program itself (class "KitMainWindow"), made on first use on the calling
+// thread, so that its keys belong to the add-ins' thread. Not a dialog.
+HWND MainWindow();
+
+// ---- keys --------------------------------------------------------------------------------------
+// A hand on the keyboard (Ctrl down, Shift down, key down, key up, Shift up, Ctrl up; the left
+// keys, or the right ones with right) through the Windows layer's hooks, with the host's main
+// window in front unless another window is given. After each event the macros the hooks queued
+// run, then the coalesced repaint.
+void PressKey(DWORD vk, bool ctrl = false, bool shift = false, bool right = false, HWND foreground = nullptr);
+
+// ---- macros ------------------------------------------------------------------------------------
+// Runs the queued macros in order; answers how many ran. The host runs it itself whenever an
+// add-in entry or a key event ends.
+int RunMacros();
+// Macros queued and not yet run, and every macro run since the session began (GBK).
+std::vector<std::string> PendingMacros();
+std::vector<std::string> MacroLog();
+
+// ---- the selection buffer ------------------------------------------------------------------------
+// What the user has selected, in order (equal handles go in once). The handles come from the
+// host's selection calls; the buffer hands them out as they are.
+void SetSelectionBuffer(const std::vector<ProSelection>& selections);
+std::vector<ProSelection> SelectionBuffer();
+
+}  // namespace host

@@ -1,0 +1,297 @@
+// weld_nx.xml, user_save.dat and the marking list.
+#include "symbols/weld_files.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "symbols/gbk_text.h"
+#include "win/debug.h"
+#include "win/file.h"
+#include "win/path.h"
+#include "xml/xml_doc.h"
+
+namespace weld_files {
+namespace {
+
+constexpr const char* kPresetHeader = "user_save_data";
+
+CString Int(int v) {
+  CString s;
+  s.Format("%d", v);
+  return s;
+}
+
+CString Fixed(double v) {
+  CString s;
+  s.Format("%.2f", v);
+  return s;
+}
+
+void SetText(char (&field)[200], const CString& value) { sym_text::CopyToField(field, static_cast<LPCTSTR>(value)); }
+
+// One side of a layer as the attributes of the current element.
+void WriteSide(CXmlDoc& doc, hf_layer_side s, bool upper) {
+  const bool none = *s.base_sym < 0;
+  doc.SetAttrib("left_text", none ? "" : s.left_text);
+  doc.SetAttrib("up_text1", s.up_text[1]);
+  doc.SetAttrib("up_text2", s.up_text[2]);
+  doc.SetAttrib("up_text3", s.up_text[3]);
+  doc.SetAttrib("up_text", none ? "" : s.up_text[0]);
+  doc.SetAttrib("right_text1", s.right_text[1]);
+  doc.SetAttrib("right_text2", s.right_text[2]);
+  doc.SetAttrib("right_text3", s.right_text[3]);
+  doc.SetAttrib("right_text", none ? "" : s.right_text[0]);
+  doc.SetAttrib("offset", Fixed(*s.offset));
+  doc.SetAttrib("base_sym", Int(*s.base_sym));
+  doc.SetAttrib("addition_sym", none ? CString("-1") : Int(*s.addition_sym));
+  doc.SetAttrib(upper ? "sanmian_up" : "sanmian_down", Int(*s.sanmian));
+  doc.SetAttrib(upper ? "jiaocuo_up_text" : "jiaocuo_down_text", s.jiaocuo_text);
+}
+
+void ReadSide(const CXmlDoc& doc, hf_layer_side s, bool upper) {
+  SetText(*reinterpret_cast<char(*)[200]>(s.left_text), doc.GetAttrib("left_text"));
+  const char* up[4] = {"up_text", "up_text1", "up_text2", "up_text3"};
+  const char* right[4] = {"right_text", "right_text1", "right_text2", "right_text3"};
+  for (int i = 0; i < 4; ++i) {
+    SetText(*reinterpret_cast<char(*)[200]>(s.up_text[i]), doc.GetAttrib(up[i]));
+    SetText(*reinterpret_cast<char(*)[200]>(s.right_text[i]), doc.GetAttrib(right[i]));
+  }
+  *s.offset = static_cast<float>(std::atof(static_cast<LPCTSTR>(doc.GetAttrib("offset"))));
+  *s.base_sym = std::atoi(static_cast<LPCTSTR>(doc.GetAttrib("base_sym")));
+  *s.addition_sym = std::atoi(static_cast<LPCTSTR>(doc.GetAttrib("addition_sym")));
+  *s.sanmian = std::atoi(static_cast<LPCTSTR>(doc.GetAttrib(upper ? "sanmian_up" : "sanmian_down")));
+  CString staggered = doc.GetAttrib(upper ? "jiaocuo_up_text" : "jiaocuo_down_text");
+  staggered.Remove('(');
+  staggered.Remove(')');
+  SetText(*reinterpret_cast<char(*)[200]>(s.jiaocuo_text), staggered);
+}
+
+// Into the layer element that is current: its "Up", then the "Down" after it.
+void ReadLayer(CXmlDoc& doc, hf_layer& layer) {
+  doc.EnterElement();
+  if (doc.FindChildElement("Up")) {
+    doc.EnterElement();
+    ReadSide(doc, Up(layer), true);
+    doc.LeaveElement();
+  }
+  if (doc.FindChildElement("Down")) {
+    doc.EnterElement();
+    ReadSide(doc, Down(layer), false);
+    doc.LeaveElement();
+  }
+  doc.LeaveElement();
+}
+
+void ClearLayerTexts(hf_record& record) {
+  for (hf_layer& l : record.layers) {
+    for (hf_layer_side s : {Up(l), Down(l)}) {
+      s.left_text[0] = '\0';
+      s.up_text[0][0] = '\0';
+      s.right_text[0][0] = '\0';
+      s.jiaocuo_text[0] = '\0';
+      *s.sanmian = 0;
+    }
+  }
+}
+
+}  // namespace
+
+bool LoadWeldXml(hf_record& record, const CString& path) {
+  CXmlDoc doc;
+  CString result;
+  int flags = 0;
+  if (!CXmlDoc::LoadFileToString(path, doc.m_doc_text, result, flags) || !doc.ParseDocument()) {
+    OutputDebugStringA("open xlm file failed");
+    ClearLayerTexts(record);
+    return false;
+  }
+  const int root = doc.FindNamedElement(0, 0, "Weld");
+  if (!root) {
+    OutputDebugStringA("cant find elem 'weld' ");
+    return false;
+  }
+  doc.SetCurrentElement(root);
+  auto num = [&](const char* name, std::int32_t* field) {
+    const CString v = doc.GetAttrib(name);
+    OutputDebugStringA(static_cast<LPCTSTR>(v));
+    *field = std::atoi(static_cast<LPCTSTR>(v));
+  };
+  auto num_if_present = [&](const char* name, std::int32_t* field) {
+    const CString v = doc.GetAttrib(name);
+    OutputDebugStringA(static_cast<LPCTSTR>(v));
+    if (!v.IsEmpty()) *field = std::atoi(static_cast<LPCTSTR>(v));
+  };
+  auto real_if_present = [&](const char* name, double* field) {
+    const CString v = doc.GetAttrib(name);
+    OutputDebugStringA(static_cast<LPCTSTR>(v));
+    if (!v.IsEmpty()) *field = std::atof(static_cast<LPCTSTR>(v));
+  };
+  num("xianchang", &record.xianchang);
+  num("zhouwei", &record.zhouwei);
+  num("weibu", &record.weibu);
+  num("xuxian", &record.xuxian);
+  num("jiaocuo", &record.jiaocuo);
+  record.bsec = std::atoi(static_cast<LPCTSTR>(doc.GetAttrib("bsec"))) != 0 ? 1 : 0;
+  record.bthird = std::atoi(static_cast<LPCTSTR>(doc.GetAttrib("bthird"))) != 0 ? 1 : 0;
+  SetText(record.weibu_text, doc.GetAttrib("weibu_text"));
+  real_if_present("scale", &record.scale);
+  real_if_present("angle", &record.angle);
+  num_if_present("loc_plane", &record.loc_plane);
+  num_if_present("leader_side", &record.leader_side);
+
+  if (!doc.FindChildElement("Layer_1")) {
+    OutputDebugStringA("cant find clildelem 'layer_1' ");
+    return false;
+  }
+  ReadLayer(doc, record.layers[0]);
+  if (doc.FindChildElement("Layer_2")) ReadLayer(doc, record.layers[1]);
+  if (doc.FindChildElement("Layer_3")) ReadLayer(doc, record.layers[2]);
+  return true;
+}
+
+bool SaveWeldXml(hf_record& record, const CString& path, bool layer2, bool layer3) {
+  record.bsec = layer2 ? 1 : 0;
+  record.bthird = layer3 ? 1 : 0;
+  CXmlDoc doc;
+  doc.AddElement("Weld");
+  doc.SetAttrib("xianchang", Int(record.xianchang));
+  doc.SetAttrib("zhouwei", Int(record.zhouwei));
+  doc.SetAttrib("weibu", Int(record.weibu));
+  doc.SetAttrib("xuxian", Int(record.xuxian));
+  doc.SetAttrib("jiaocuo", Int(record.jiaocuo));
+  doc.SetAttrib("bsec", Int(record.bsec));
+  doc.SetAttrib("bthird", Int(record.bthird));
+  doc.SetAttrib("weibu_text", record.weibu_text);
+  doc.SetAttrib("scale", Fixed(record.scale));
+  doc.SetAttrib("angle", Fixed(record.angle));
+  doc.SetAttrib("loc_plane", Int(record.loc_plane));
+  doc.SetAttrib("leader_side", Int(record.leader_side));
+  const char* names[3] = {"Layer_1", "Layer_2", "Layer_3"};
+  for (int i = 0; i < 3; ++i) {
+    doc.AddElement(names[i], CXmlDoc::XML_CHILD);
+    doc.EnterElement();
+    doc.AddElement("Up", CXmlDoc::XML_CHILD);
+    doc.EnterElement();
+    WriteSide(doc, Up(record.layers[i]), true);
+    doc.AddElement("Down");
+    WriteSide(doc, Down(record.layers[i]), false);
+    doc.LeaveElement();
+    doc.LeaveElement();
+  }
+  CString result;
+  int flags = 0;
+  return CXmlDoc::SaveStringToFile(path, doc.m_doc_text, result, flags);
+}
+
+std::vector<std::pair<CString, hf_record>> ReadPresetFile(const CString& path) {
+  std::vector<std::pair<CString, hf_record>> entries;
+  if (_access(static_cast<LPCTSTR>(path), 0) != 0) return entries;
+  FILE* f = win::OpenFile(static_cast<LPCTSTR>(path), "r");
+  if (!f) return entries;
+  // The whole file, text mode undone.
+  std::string bytes;
+  char buffer[8192];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
+  std::fclose(f);
+  if (bytes.size() < kPresetHeaderSize + 4 || std::strncmp(bytes.data(), kPresetHeader, kPresetHeaderSize) != 0 ||
+      bytes[std::strlen(kPresetHeader)] != '\0')
+    return entries;
+  std::int32_t count = 0;
+  std::memcpy(&count, bytes.data() + kPresetHeaderSize, 4);
+  const std::size_t room = (bytes.size() - kPresetHeaderSize - 4) / kPresetEntrySize;
+  const std::size_t n = count < 0 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(count), room);
+  for (std::size_t i = 0; i < n; ++i) {
+    const char* entry = bytes.data() + kPresetHeaderSize + 4 + i * kPresetEntrySize;
+    char name[kPresetNameSize];
+    std::memcpy(name, entry, kPresetNameSize);
+    name[kPresetNameSize - 1] = '\0';
+    hf_record record;
+    hf_record::FromStored(entry + kPresetNameSize, hf_record::kStoredSize, &record);
+    entries.emplace_back(CString(name), record);
+  }
+  return entries;
+}
+
+bool WritePresetFile(const CString& path, const preset_map& presets) {
+  const CString temporary = path + ".tmp";
+  FILE* f = win::OpenFile(static_cast<LPCTSTR>(temporary), "w");
+  if (!f) return false;
+  char header[kPresetHeaderSize] = {};
+  std::memcpy(header, kPresetHeader, std::strlen(kPresetHeader));
+  const std::int32_t count = static_cast<std::int32_t>(presets.size());
+  bool ok = std::fwrite(header, 1, sizeof header, f) == sizeof header && std::fwrite(&count, 4, 1, f) == 1;
+  for (const auto& [key, record] : presets) {
+    char name[kPresetNameSize] = {};
+    sym_text::CopyToField(name, sizeof name, static_cast<LPCTSTR>(key));
+    ok = ok && std::fwrite(name, 1, sizeof name, f) == sizeof name &&
+         std::fwrite(&record, 1, hf_record::kStoredSize, f) == hf_record::kStoredSize;
+  }
+  ok = std::fclose(f) == 0 && ok;
+  const std::string from = win::ToLinuxPath(static_cast<LPCTSTR>(temporary));
+  if (!ok || std::rename(from.c_str(), win::ToLinuxPath(static_cast<LPCTSTR>(path)).c_str()) != 0) {
+    std::remove(from.c_str());
+    return false;
+  }
+  return true;
+}
+
+void weld_presets::Insert(const CString& name) {
+  const auto at = m_list.empty() ? m_list.end() : m_list.end() - 1;
+  m_list.insert(at, name);
+}
+
+void weld_presets::Read() {
+  for (auto& [name, record] : ReadPresetFile(m_path)) {
+    if (m_presets.count(name)) continue;
+    m_presets[name] = record;
+    Insert(name);
+  }
+}
+
+bool weld_presets::Add(const CString& name, const hf_record& record) {
+  if (name.IsEmpty()) return false;
+  char field[kPresetNameSize] = {};
+  sym_text::CopyToField(field, sizeof field, static_cast<LPCTSTR>(name));
+  const CString key(field);
+  if (!m_presets.count(key)) Insert(key);
+  m_presets[key] = record;
+  WritePresetFile(m_path, m_presets);
+  return true;
+}
+
+bool weld_presets::Delete(int index) {
+  if (index < 0 || index >= static_cast<int>(m_list.size())) return false;
+  m_presets.erase(m_list[index]);
+  m_list.erase(m_list.begin() + index);
+  WritePresetFile(m_path, m_presets);
+  return true;
+}
+
+const hf_record* weld_presets::Find(const CString& name) const {
+  const auto it = m_presets.find(name);
+  return it == m_presets.end() ? nullptr : &it->second;
+}
+
+std::vector<CString> ReadMarkings(const CString& path) {
+  std::vector<CString> lines;
+  FILE* f = win::OpenFile(static_cast<LPCTSTR>(path), "r");
+  if (!f) return lines;
+  std::string text;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+  std::fclose(f);
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.emplace_back(line.c_str());
+    start = end + 1;
+  }
+  return lines;
+}
+
+}  // namespace weld_files

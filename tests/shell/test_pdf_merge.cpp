@@ -1,0 +1,200 @@
+// Merge printing: USER_PDF_MERGE's dialog exports the sheets of a drawing, writes the configuration
+// through Orsel, runs the real Folvir on it and asks the shell to open and print the result.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+
+#include "afx/kit/column_tree.h"
+#include "dravik_fixture.h"
+#include "host/kit.h"
+#include "test_support/command.h"
+#include "win/actions.h"
+#include "win/dialog.h"
+
+namespace {
+
+const fs::path kStage = fs::path(SUITE_STAGE_DIR) / "dravik";
+const fs::path kDrawing = fs::path(SUITE_SOURCE_DIR) / "examples" / "dravik" / "DRW0002.drw";
+
+// Dravik installed in a folder whose path holds a blank, with Orsel and the merger beside it.
+class PdfMergeSession : public DravikSession {
+ protected:
+  void SetUp() override {
+    DravikSession::SetUp();
+    fs::path blank = folder_.parent_path() / "add in" / "dravik";
+    fs::create_directories(blank.parent_path());
+    fs::rename(folder_, blank);
+    folder_ = blank;
+    fs::copy_file(kStage / "Orsel64_v120.dll", folder_ / "Orsel64_v120.dll");
+    fs::create_directories(folder_ / "pdf");
+    fs::copy_file(kStage / "pdf" / "Folvir.exe", folder_ / "pdf" / "Folvir.exe");
+    output_ = folder_.parent_path() / "merged.pdf";
+    Start();
+    std::string error;
+    drawing_ = host::OpenModel(kDrawing.string(), &error);
+    ASSERT_NE(drawing_, nullptr) << error;
+    host::Activate(drawing_);
+  }
+
+  HWND OpenDialog() {
+    int result = 0;
+    EXPECT_EQ(host::RunCommand("USER_PDF_MERGE", &result), host::RunStatus::kRan);
+    HWND dialog = win::FindLiveDialog("IDD_PDF_MERGE");
+    EXPECT_NE(dialog, nullptr);
+    return dialog;
+  }
+
+  // The actions, then what the person answers to the boxes they bring up (queued by answers).
+  void Act(HWND dialog, std::vector<std::pair<std::string, std::vector<std::string>>> actions,
+           const std::function<void()>& answers = {}) {
+    for (auto& [action, args] : actions) user_.dialog("IDD_PDF_MERGE", action, args);
+    if (answers) answers();
+    win::PumpDialog(dialog);
+    EXPECT_TRUE(user_.mismatches().empty()) << user_.mismatches().front();
+  }
+
+  std::vector<std::string> Rows(HWND dialog) {
+    auto* tree = dynamic_cast<CColumnTreeCtrl*>(CWnd::FromHandlePermanent(win::FindControl(dialog, "IDC_PDF_MERGE_LIST")));
+    return tree ? tree->ShownRows() : std::vector<std::string>{};
+  }
+
+  std::vector<std::string> ShellVerbs() {
+    std::vector<std::string> out;
+    for (const auto& r : user_.log("shell")) out.push_back(r.Get("verb") + " " + r.Get("file"));
+    return out;
+  }
+
+  win::test::User user_;
+  ProMdl drawing_ = nullptr;
+  fs::path output_;
+};
+
+TEST_F(PdfMergeSession, SheetsOfThreeSizesAreMergedOntoA0ThenOpenedAndPrinted) {
+  HWND dialog = OpenDialog();
+  ASSERT_NE(dialog, nullptr);
+  // Drawing row, then its sheets with their papers.
+  EXPECT_EQ(Rows(dialog), (std::vector<std::string>{"DRW0002", "DRW0002/1|A3", "DRW0002/2|A4", "DRW0002/3|A2"}));
+  Act(dialog, {{"set_text", {"IDC_PDF_MERGE_OUTPUT", output_.string()}}, {"click", {"IDOK"}}});
+
+  const fs::path temp = folder_ / "pdf" / "temp";
+  for (const char* name : {"out2.pdf", "out3.pdf", "out4.pdf"}) EXPECT_TRUE(fs::exists(temp / name)) << name;
+  EXPECT_FALSE(fs::exists(temp / "out1.pdf"));
+  const auto sizes = test_support::RunCommand("pdfinfo " + test_support::ShellQuote((temp / "out2.pdf").string()));
+  EXPECT_NE(sizes.output.find("(A3)"), std::string::npos) << sizes.output;
+
+  ASSERT_TRUE(fs::exists(output_));
+  const auto check = test_support::RunCommand("qpdf --check " + test_support::ShellQuote(output_.string()),
+                                              test_support::Streams::kStdoutAndStderr);
+  EXPECT_EQ(check.exit_code, 0) << check.output;
+  const auto info = test_support::RunCommand("pdfinfo " + test_support::ShellQuote(output_.string()));
+  EXPECT_NE(info.output.find("(A0)"), std::string::npos) << info.output;
+
+  // Folvir got the configuration path as one argument, blank and all.
+  const auto processes = user_.log("process");
+  ASSERT_EQ(processes.size(), 1u);
+  EXPECT_NE(processes[0].Get("parameters").find("add in"), std::string::npos);
+  EXPECT_EQ(ShellVerbs(), (std::vector<std::string>{"open " + output_.string(), "print " + output_.string()}));
+  EXPECT_TRUE(MessageBoxTexts().empty());
+}
+
+TEST_F(PdfMergeSession, ALockedOutputIsNamedAndNothingIsMerged) {
+  fs::create_directories(output_ / "held");  // a file name that cannot be removed
+  HWND dialog = OpenDialog();
+  ASSERT_NE(dialog, nullptr);
+  Act(dialog, {{"set_text", {"IDC_PDF_MERGE_OUTPUT", output_.string()}}, {"click", {"IDOK"}}},
+      [&] { user_.msgbox(IDOK, "请先关闭文件："); });
+  EXPECT_EQ(MessageBoxTexts(), std::vector<std::string>{"请先关闭文件：" + output_.string()});
+  EXPECT_TRUE(user_.log("process").empty());
+  EXPECT_TRUE(ShellVerbs().empty());
+  // The sheets were exported before, each locked name replaced by the first free one.
+  EXPECT_TRUE(fs::exists(folder_ / "pdf" / "temp" / "out2.pdf"));
+}
+
+TEST_F(PdfMergeSession, LockedSheetNamesTakeTheNextFreeName) {
+  const fs::path temp = folder_ / "pdf" / "temp";
+  fs::create_directories(temp / "out2.pdf" / "held");
+  fs::create_directories(temp / "out2_0.pdf" / "held");
+  HWND dialog = OpenDialog();
+  ASSERT_NE(dialog, nullptr);
+  Act(dialog, {{"set_text", {"IDC_PDF_MERGE_OUTPUT", output_.string()}}, {"click", {"IDOK"}}});
+  EXPECT_TRUE(fs::is_regular_file(temp / "out2_1.pdf"));
+  EXPECT_TRUE(fs::exists(output_));
+}
+
+TEST_F(PdfMergeSession, AMergerThatProducesNothingLeadsToNoPrint) {
+  // A merger that ends with 0 and writes nothing.
+  const fs::path merger = folder_ / "pdf" / "Folvir.exe";
+  fs::remove(merger);
+  { std::ofstream(merger) << "#!/bin/sh\nexit 0\n"; }
+  fs::permissions(merger, fs::perms::owner_all);
+  HWND dialog = OpenDialog();
+  ASSERT_NE(dialog, nullptr);
+  Act(dialog, {{"set_text", {"IDC_PDF_MERGE_OUTPUT", output_.string()}}, {"click", {"IDOK"}}},
+      [&] { user_.msgbox(IDOK, "拼图失败"); });
+  EXPECT_EQ(user_.log("process").size(), 1u);
+  EXPECT_TRUE(ShellVerbs().empty());
+  EXPECT_EQ(MessageBoxTexts(), std::vector<std::string>{"拼图失败，没有生成文件：" + output_.string()});
+}
+
+// A configuration that cannot be written is not merged in its stale form, and a path longer than
+// the kit takes is refused with a message; neither reaches the merger.
+TEST_F(PdfMergeSession, AnUnwritableConfigurationOrAnOverlongPathStopsBeforeTheMerger) {
+  struct Case {
+    bool lock_configuration;
+    std::string output;
+    std::string message;
+  };
+  const std::string folder = WindowsFolder();
+  const Case cases[] = {
+      {true, output_.string(), "无法写入拼图配置文件：" + folder + "pdf\\pdf_conf.xml"},
+      {false, output_.string() + std::string(300, 'x'), "路径过长：" + output_.string() + std::string(300, 'x')},
+  };
+  for (const Case& c : cases) {
+    if (c.lock_configuration) fs::create_directories(folder_ / "pdf" / "pdf_conf.xml" / "held");
+    else fs::remove_all(folder_ / "pdf" / "pdf_conf.xml");
+    HWND dialog = OpenDialog();
+    ASSERT_NE(dialog, nullptr);
+    Act(dialog, {{"set_text", {"IDC_PDF_MERGE_OUTPUT", c.output}}, {"click", {"IDOK"}}},
+        [&] { user_.msgbox(IDOK); });
+    ASSERT_FALSE(MessageBoxTexts().empty());
+    EXPECT_EQ(MessageBoxTexts().back(), c.message);
+  }
+  EXPECT_EQ(MessageBoxTexts().size(), 2u);
+  EXPECT_TRUE(user_.log("process").empty());
+  EXPECT_TRUE(ShellVerbs().empty());
+}
+
+TEST_F(PdfMergeSession, ReopenedDialogDropsDrawingsNoLongerInSessionAndAddsOnesFromFiles) {
+  HWND dialog = OpenDialog();
+  ASSERT_NE(dialog, nullptr);
+  // Adding the example's other drawing from a file.
+  Act(dialog, {{"click", {"IDC_PDF_MERGE_ADD"}}}, [&] {
+    user_.file(std::string(SUITE_SOURCE_DIR) + "/examples/dravik/DRW0001.drw");
+    user_.msgbox(IDOK, "success");
+  });
+  EXPECT_EQ(Rows(dialog).size(), 6u);
+  ASSERT_EQ(ProMdlDelete(drawing_), PRO_TK_NO_ERROR);
+  host::Activate(host::FindModel("DRW0001"));
+  dialog = OpenDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(Rows(dialog), (std::vector<std::string>{"DRW0001", "DRW0001/1|A2"}));
+}
+
+TEST_F(PdfMergeSession, ClickingASheetShowsItsPicture) {
+  HWND dialog = OpenDialog();
+  ASSERT_NE(dialog, nullptr);
+  Act(dialog, {{"tree_click", {"IDC_PDF_MERGE_LIST", "DRW0002", "3"}}});
+  int sheet = 0;
+  ProDrawingCurrentSheetGet(drawing_, &sheet);
+  EXPECT_EQ(sheet, 3);
+  const fs::path picture = folder_ / "pdf" / "tmp.tiff";
+  ASSERT_TRUE(fs::exists(picture));
+  const auto info = test_support::RunCommand("tiffinfo " + test_support::ShellQuote(picture.string()));
+  EXPECT_NE(info.output.find("Bits/Sample: 8"), std::string::npos) << info.output;
+  EXPECT_NE(info.output.find("LZW"), std::string::npos) << info.output;
+  EXPECT_NE(info.output.find("Resolution: 100, 100 pixels/inch"), std::string::npos) << info.output;
+  EXPECT_NE(info.output.find("Image Width: 2339 Image Length: 1654"), std::string::npos) << info.output;
+}
+
+}  // namespace

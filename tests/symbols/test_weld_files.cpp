@@ -1,0 +1,229 @@
+// The weld dialog's files: weld_nx.xml against its golden text and xmllint, its reading rules;
+// user_save.dat byte for byte with the text-mode translation, truncated and hostile files; the
+// marking list.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "parts_fixture.h"
+#include "symbols/gbk_text.h"
+#include "symbols/weld_files.h"
+#include "test_support/command.h"
+#include "test_support/files.h"
+
+namespace symtest {
+namespace {
+
+CString PathOf(const fs::path& p) { return CString(p.string().c_str()); }
+
+hf_record SampleRecord() {
+  hf_record r = BlankWeldRecord();
+  r.zhouwei = 1;
+  r.weibu = 1;
+  SetRecordText(r.weibu_text, "GB/T <324> & \"A\"");
+  r.scale = 2.0;
+  r.leader_side = 1;
+  SetLayerSide(r.layers[0], true, 2, 1, "K5", "60°", "100");
+  r.layers[0].up_offset = 1.25f;
+  SetRecordText(r.layers[0].jiaocuo_up_text, "(3)");
+  // The lower side has no base symbol: its plain texts and auxiliary symbol are not written.
+  r.layers[0].down_base_sym = -1;
+  r.layers[0].down_addition_sym = 4;
+  SetRecordText(r.layers[0].down_left_text, "gone");
+  SetRecordText(r.layers[0].down_up_text2, "kept");
+  return r;
+}
+
+TEST(WeldFiles, WeldXmlIsTheGoldenTextAndReadsBack) {
+  const fs::path dir = ScratchDir();
+  hf_record r = SampleRecord();
+  ASSERT_TRUE(weld_files::SaveWeldXml(r, PathOf(dir / "weld_nx.xml"), true, false));
+  EXPECT_EQ(r.bsec, 1);
+  EXPECT_EQ(r.bthird, 0);
+  const std::string text = test_support::ReadFile(dir / "weld_nx.xml");
+  ExpectGolden("weld_nx.xml", text);
+  // The file carries no declaration: xmllint is told its code page.
+  const auto lint = test_support::RunCommand(
+      "{ printf '<?xml version=\"1.0\" encoding=\"GBK\"?>\\n'; cat " +
+          test_support::ShellQuote((dir / "weld_nx.xml").string()) + "; } | xmllint --noout -",
+      test_support::Streams::kStdoutAndStderr);
+  EXPECT_EQ(lint.exit_code, 0) << lint.output;
+
+  hf_record back;
+  ASSERT_TRUE(weld_files::LoadWeldXml(back, PathOf(dir / "weld_nx.xml")));
+  EXPECT_EQ(back.zhouwei, 1);
+  EXPECT_EQ(back.bsec, 1);
+  EXPECT_STREQ(back.weibu_text, r.weibu_text);
+  EXPECT_EQ(back.scale, 2.0);
+  EXPECT_EQ(back.leader_side, 1);
+  EXPECT_EQ(back.layers[0].up_base_sym, 2);
+  EXPECT_EQ(back.layers[0].up_offset, 1.25f);
+  EXPECT_STREQ(back.layers[0].up_up_text2, "60°");
+  EXPECT_STREQ(back.layers[0].jiaocuo_up_text, "3");  // parentheses dropped
+  EXPECT_EQ(back.layers[0].down_addition_sym, -1);
+  EXPECT_STREQ(back.layers[0].down_left_text, "");
+  EXPECT_STREQ(back.layers[0].down_up_text2, "kept");
+}
+
+TEST(WeldFiles, WeldXmlReadingKeepsWhatIsMissing) {
+  const fs::path dir = ScratchDir();
+  test_support::WriteFile(dir / "a.xml", "<Weld scale=\"2.00\"><Layer_1><Up/><Down/></Layer_1></Weld>");
+  hf_record r;
+  r.angle = 7;
+  r.loc_plane = 2;
+  r.leader_side = 1;
+  ASSERT_TRUE(weld_files::LoadWeldXml(r, PathOf(dir / "a.xml")));
+  EXPECT_EQ(r.scale, 2.0);
+  EXPECT_EQ(r.xianchang, 0);
+  EXPECT_EQ(r.zhouwei, 0);
+  EXPECT_EQ(r.weibu, 0);
+  EXPECT_EQ(r.angle, 7.0);
+  EXPECT_EQ(r.loc_plane, 2);
+  EXPECT_EQ(r.leader_side, 1);
+  EXPECT_EQ(r.layers[0].up_base_sym, 0);
+  EXPECT_EQ(r.layers[0].down_base_sym, 0);
+  EXPECT_EQ(r.layers[1].up_base_sym, -1);  // no Layer_2: unchanged
+
+  // A text longer than its field is cut on a character boundary; a broken file clears the texts.
+  std::string long_text;
+  for (int i = 0; i < 150; ++i) long_text += "焊";
+  test_support::WriteFile(dir / "b.xml", "<Weld weibu_text=\"" + long_text +
+                                             "\"><Layer_1><Up left_text=\"x\"/><Down/></Layer_1></Weld>");
+  hf_record cut;
+  ASSERT_TRUE(weld_files::LoadWeldXml(cut, PathOf(dir / "b.xml")));
+  EXPECT_EQ(std::strlen(cut.weibu_text), 198u);
+  test_support::WriteFile(dir / "c.xml", "<Weld");
+  EXPECT_FALSE(weld_files::LoadWeldXml(cut, PathOf(dir / "c.xml")));
+  EXPECT_STREQ(cut.layers[0].up_left_text, "");
+  EXPECT_EQ(cut.layers[0].sanmian_up, 0);
+}
+
+// The file image as written in text mode: every LF as CR LF.
+std::string TextMode(const std::string& raw) {
+  std::string out;
+  for (char c : raw) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+std::string Image(const std::vector<std::pair<std::string, hf_record>>& entries, std::int32_t count) {
+  std::string raw(30, '\0');
+  std::memcpy(&raw[0], "user_save_data", 14);
+  raw.append(reinterpret_cast<const char*>(&count), 4);
+  for (const auto& [name, record] : entries) {
+    std::string field(100, '\0');
+    std::memcpy(&field[0], name.data(), name.size());
+    raw += field;
+    raw.append(reinterpret_cast<const char*>(&record), sizeof record);
+  }
+  return raw;
+}
+
+TEST(WeldFiles, PresetFileBytesCarryTheTextModeTranslation) {
+  const fs::path dir = ScratchDir();
+  hf_record a = BlankWeldRecord();
+  SetRecordText(a.weibu_text, "A\nB\x1A" "C");  // LF and 0x1A inside the image
+  a.layers[1].up_offset = 0;
+  hf_record b = BlankWeldRecord();
+  b.scale = 3.0;
+  weld_files::preset_map presets{{CString("b"), b}, {CString("a"), a}};
+  const fs::path file = dir / "user_save.dat";
+  ASSERT_TRUE(weld_files::WritePresetFile(PathOf(file), presets));
+  const std::string raw = Image({{"a", a}, {"b", b}}, 2);
+  EXPECT_EQ(test_support::ReadFile(file), TextMode(raw));
+  EXPECT_FALSE(fs::exists(dir / "user_save.dat.tmp"));
+
+  const auto entries = weld_files::ReadPresetFile(PathOf(file));
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].first, CString("a"));
+  EXPECT_EQ(std::memcmp(&entries[0].second, &a, sizeof a), 0);
+  EXPECT_EQ(entries[1].second.scale, 3.0);
+
+  // None left: a file with count 0.
+  ASSERT_TRUE(weld_files::WritePresetFile(PathOf(file), {}));
+  EXPECT_EQ(test_support::ReadFile(file), TextMode(Image({}, 0)));
+  EXPECT_TRUE(weld_files::ReadPresetFile(PathOf(file)).empty());
+}
+
+TEST(WeldFiles, TruncatedAndHostilePresetFiles) {
+  const fs::path dir = ScratchDir();
+  hf_record r = BlankWeldRecord();
+  const std::string two = TextMode(Image({{"x", r}, {"y", r}}, 2));
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::size_t entries;
+  };
+  std::string wrong_header = two;
+  wrong_header[0] = 'U';
+  const Case cases[] = {
+      {"whole", two, 2},
+      {"second entry cut", two.substr(0, two.size() - 10), 1},
+      {"count beyond the file", TextMode(Image({{"x", r}}, 0x7fffffff)), 1},
+      {"negative count", TextMode(Image({{"x", r}}, -5)), 0},
+      {"header only", two.substr(0, 20), 0},
+      {"another header", wrong_header, 0},
+  };
+  for (const Case& c : cases) {
+    test_support::WriteFile(dir / "p.dat", c.bytes);
+    EXPECT_EQ(weld_files::ReadPresetFile(PathOf(dir / "p.dat")).size(), c.entries) << c.what;
+  }
+  // A name filling its whole field ends within it.
+  std::string full = TextMode(Image({{std::string(100, 'n'), r}}, 1));
+  test_support::WriteFile(dir / "n.dat", full);
+  const auto entries = weld_files::ReadPresetFile(PathOf(dir / "n.dat"));
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].first.GetLength(), 99);
+  EXPECT_TRUE(weld_files::ReadPresetFile(PathOf(dir / "none.dat")).empty());
+}
+
+TEST(WeldFiles, MarkingsAreEveryLineEmptyOnesIncluded) {
+  const fs::path dir = ScratchDir();
+  test_support::WriteFile(dir / "m.txt", "a\r\n\r\nb\nc");
+  const auto lines = weld_files::ReadMarkings(PathOf(dir / "m.txt"));
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[1], CString(""));
+  EXPECT_EQ(lines[3], CString("c"));
+}
+
+}  // namespace
+}  // namespace symtest
+
+namespace symtest {
+namespace {
+
+TEST(WeldFiles, PresetListOrderReplacementAndDeletingTheLast) {
+  const fs::path dir = ScratchDir();
+  const CString path = PathOf(dir / "user_save.dat");
+  hf_record r = BlankWeldRecord();
+  hf_record first = r, second = r;
+  first.scale = 1.5;
+  second.scale = 9.0;
+  // b, c, d and a repeated c in the file: the list shows c, d, b and the first c wins.
+  test_support::WriteFile(dir / "user_save.dat",
+                          TextMode(Image({{"b", r}, {"c", first}, {"d", r}, {"c", second}}, 4)));
+  weld_files::weld_presets presets(path);
+  presets.Read();
+  EXPECT_EQ(presets.m_list, (std::vector<CString>{"c", "d", "b"}));
+  EXPECT_EQ(presets.Find("c")->scale, 1.5);
+
+  EXPECT_FALSE(presets.Add("", r));
+  ASSERT_TRUE(presets.Add("c", second));  // replaces, keeps its place
+  EXPECT_EQ(presets.m_list, (std::vector<CString>{"c", "d", "b"}));
+  ASSERT_TRUE(presets.Add(CString(std::string(120, 'e').c_str()), r));  // cut to the name field
+  EXPECT_EQ(presets.m_list[2].GetLength(), 99);
+  weld_files::weld_presets again(path);
+  again.Read();
+  EXPECT_EQ(again.m_presets.size(), 4u);
+  EXPECT_EQ(again.Find("c")->scale, 9.0);
+
+  while (!again.m_list.empty()) ASSERT_TRUE(again.Delete(0));
+  EXPECT_FALSE(again.Delete(0));
+  EXPECT_EQ(test_support::ReadFile(dir / "user_save.dat"), TextMode(Image({}, 0)));
+}
+
+}  // namespace
+}  // namespace symtest

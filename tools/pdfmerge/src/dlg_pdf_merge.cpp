@@ -1,0 +1,319 @@
+// The merge printing dialog: sheet list, sheet picture, export, configuration, merger and print.
+#include "pdfmerge/dlg_pdf_merge.h"
+
+#include <cstring>
+#include <string>
+
+#include "binding/orsel_binding.h"
+#include "host/drawing.h"
+#include "resources/dravik/resource.h"
+#include "resources/dravik/version.h"
+#include "settings/global_configure.h"
+#include "win/debug.h"
+#include "win/file.h"
+#include "win/gdiplus.h"
+#include "win/process.h"
+
+namespace {
+
+// File names the kit takes hold at most this many characters.
+constexpr int kMaxKitPath = 260;
+// Other names tried for a sheet file that cannot be removed: out<i>_0.pdf to out<i>_99.pdf.
+constexpr int kAlternativeNames = 100;
+
+const char* const kPapers[] = {"A0", "A1", "A2", "A3", "A4"};
+
+CString PdfFolder() { return GetTextFolder() + "pdf\\"; }
+CString SheetFolder() { return PdfFolder() + "temp\\"; }
+CString PicturePath() { return PdfFolder() + "tmp.tiff"; }
+CString ConfigurePath() { return PdfFolder() + "pdf_conf.xml"; }
+
+bool Exists(const CString& path) { return _access(path, 0) == 0; }
+
+// True when the file is gone now: removed, or never there.
+bool Removable(const CString& path) { return DeleteFileA(path) || !Exists(path); }
+
+// A wide copy for the kit; empty when the path is longer than the kit takes.
+std::wstring KitWide(const CString& path) {
+  if (path.GetLength() > kMaxKitPath) return {};
+  wchar_t buffer[kMaxKitPath + 1];
+  if (KitStringToWide(buffer, path, kMaxKitPath + 1) != PRO_TK_NO_ERROR) return {};
+  return buffer;
+}
+
+bool RefuseLongPath(const CString& path) {
+  if (path.GetLength() <= kMaxKitPath) return false;
+  AfxMessageBox("路径过长：" + path);
+  return true;
+}
+
+void ActivateModel(ProMdl model) {
+  int window = 0;
+  if (ProMdlWindowGet(model, &window) == PRO_TK_NO_ERROR) ProWindowCurrentSet(window);
+  else ProMdlDisplay(model);
+}
+
+bool InSession(ProMdl model) {
+  ProMdlType type = 0;
+  return ProMdlTypeGet(model, &type) == PRO_TK_NO_ERROR;
+}
+
+std::unique_ptr<CDlgPdfMerge>& Dialog() {
+  static std::unique_ptr<CDlgPdfMerge> dialog;
+  return dialog;
+}
+
+}  // namespace
+
+std::vector<std::unique_ptr<SheetItem>>& SheetItems() {
+  static std::vector<std::unique_ptr<SheetItem>> items;
+  return items;
+}
+
+CString MdlNameText(ProMdl model) {
+  KitName name = {};
+  ProMdlNameGet(model, name);
+  char text[sizeof(KitName)] = {};
+  KitWideToString(text, name, sizeof(text));
+  return text;
+}
+
+IMPLEMENT_DYNAMIC(CDlgPdfMerge, CDialogEx)
+
+BEGIN_MESSAGE_MAP(CDlgPdfMerge, CDialogEx)
+  ON_NOTIFY(NM_CLICK, IDC_PDF_MERGE_LIST, &CDlgPdfMerge::OnClickList)
+  ON_WM_PAINT()
+  ON_BN_CLICKED(IDC_PDF_MERGE_PRINT, &CDlgPdfMerge::OnMergeOnly)
+  ON_BN_CLICKED(IDC_PDF_MERGE_ADD, &CDlgPdfMerge::OnAddDrawing)
+  ON_BN_CLICKED(IDC_PDF_MERGE_SHOW_LIST, &CDlgPdfMerge::OnShowList)
+END_MESSAGE_MAP()
+
+CDlgPdfMerge::CDlgPdfMerge(CWnd* pParent) : CDialogEx(IDD_PDF_MERGE, pParent) {
+  LoadPdfConf();
+  const pdf_configure& p = GlobalConfigure().m_pdf_configure;
+  m_output_path = p.m_output_path;
+  m_margin = p.m_side_width;
+  m_spacing = p.m_paper_deta;
+  m_continuous = p.m_bPaperExtend;
+}
+
+CDlgPdfMerge::~CDlgPdfMerge() = default;
+
+void CDlgPdfMerge::DoDataExchange(CDataExchange* pDX) {
+  CDialogEx::DoDataExchange(pDX);
+  DDX_Control(pDX, IDC_PDF_MERGE_PAPER, m_paper);
+  DDX_Text(pDX, IDC_PDF_MERGE_OUTPUT, m_output_path);
+  DDX_Text(pDX, IDC_PDF_MERGE_MARGIN, m_margin);
+  DDX_Text(pDX, IDC_PDF_MERGE_SPACING, m_spacing);
+  DDX_Check(pDX, IDC_PDF_MERGE_CONTINUOUS, m_continuous);
+}
+
+BOOL CDlgPdfMerge::OnInitDialog() {
+  CDialogEx::OnInitDialog();
+  SetWindowText(CString("拼图打印(") + kToolSetName + ")");
+  m_list.SubclassDlgItem(IDC_PDF_MERGE_LIST, this);
+  m_list.SetTreeStyles(TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_CHECKBOXES | TVS_FULLROWSELECT);
+  m_list.InsertColumn(0, "图纸名称", LVCFMT_LEFT, 180);
+  m_list.InsertColumn(1, "图幅", LVCFMT_LEFT, 50);
+  m_list.InsertColumn(2, "文件路径", LVCFMT_CENTER, 240);
+
+  auto& items = SheetItems();
+  if (items.empty()) {
+    ProMdl current = nullptr;
+    if (ProMdlCurrentGet(&current) == PRO_TK_NO_ERROR) AddDrawing(current);
+  } else {
+    // Drawings still in session come back with their sheets as they are now.
+    std::vector<ProMdl> drawings;
+    for (const auto& item : items)
+      if (item->sheet == -1 && InSession(item->model)) drawings.push_back(item->model);
+    items.clear();
+    m_list.DeleteAllItems();
+    for (ProMdl model : drawings) AddDrawing(model);
+  }
+
+  for (const char* paper : kPapers) m_paper.AddString(paper);
+  const CString& paper = GlobalConfigure().m_pdf_configure.m_paper_size;
+  int index = paper.GetLength() == 2 ? paper[1] - '0' : 0;
+  m_paper.SetCurSel(index >= 0 && index <= 4 ? index : 0);
+  m_list.ShowWindow(SW_SHOW);
+  return TRUE;
+}
+
+void CDlgPdfMerge::AddDrawing(ProMdl model) {
+  int count = 0;
+  if (ProDrawingSheetsCount(model, &count) != PRO_TK_NO_ERROR) return;
+  auto& items = SheetItems();
+  items.push_back(std::make_unique<SheetItem>(SheetItem{model, -1, {}}));
+  HTREEITEM drawing = m_list.InsertItem(MdlNameText(model));
+  m_list.SetItemData(drawing, items.size() - 1);
+  for (int i = 1; i <= count; ++i) {
+    auto item = std::make_unique<SheetItem>(SheetItem{model, i, {}});
+    KitName name = {};
+    ProDrawingSheetNameGet(model, i, name);
+    char text[sizeof(KitName)] = {};
+    KitWideToString(text, name, sizeof(text));
+    HTREEITEM row = m_list.InsertItem(text, 0, drawing);
+    int code = 0;
+    double width = 0, height = 0;
+    ProDrawingSheetSizeGet(model, i, &code, &width, &height);
+    const char* paper = code >= 5 && code <= 9 ? kPapers[9 - code] : nullptr;
+    m_list.SetItemText(row, 1, paper ? paper : "A0");
+    if (paper) std::memcpy(item->paper, paper, 3);
+    items.push_back(std::move(item));
+    m_list.SetItemData(row, items.size() - 1);
+  }
+  m_list.Expand(drawing, TVE_EXPAND);
+}
+
+void CDlgPdfMerge::OnAddDrawing() {
+  KitPath path = {};
+  if (ProFileOpen(L"打开绘图文件", L"*.drw", nullptr, nullptr, nullptr, nullptr, path) != PRO_TK_NO_ERROR) return;
+  ProMdl model = nullptr;
+  if (ProMdlLoad(path, 0, PRO_B_FALSE, &model) != PRO_TK_NO_ERROR) return;
+  AfxMessageBox("success");
+  AddDrawing(model);
+}
+
+void CDlgPdfMerge::OnShowList() { m_list.ShowWindow(SW_SHOW); }
+
+void CDlgPdfMerge::OnClickList(NMHDR*, LRESULT* pResult) {
+  *pResult = 0;
+  CPoint point;
+  GetCursorPos(&point);
+  m_list.ScreenToClient(&point);
+  HTREEITEM row = m_list.HitTest(point);
+  auto& items = SheetItems();
+  size_t index = row ? m_list.GetItemData(row) : items.size();
+  if (index < items.size()) {
+    const SheetItem& item = *items[index];
+    if (item.sheet > 0) ProDrawingCurrentSheetSet(item.model, item.sheet);
+    ActivateModel(item.model);
+    ProWindowRepaint(-1);
+    if (item.sheet > 0) {
+      std::wstring picture = KitWide(PicturePath());
+      if (!picture.empty()) Pro2dExport(KIT_EXPORT_TIFF, picture.c_str(), item.model, nullptr);
+    }
+  }
+  Invalidate();
+}
+
+void CDlgPdfMerge::OnPaint() {
+  CPaintDC dc(this);
+  CWnd* frame = GetDlgItem(IDC_PDF_MERGE_PICTURE);
+  if (!frame) return;
+  CRect r;
+  frame->GetWindowRect(&r);
+  ScreenToClient(&r);
+  Gdiplus::Graphics graphics(dc.GetSafeHdc());
+  CString picture = PicturePath();
+  if (!Exists(picture)) {
+    Gdiplus::SolidBrush brush(Gdiplus::Color(200, 200, 200, 255));
+    graphics.FillRectangle(&brush, r.left, r.top, r.Width(), r.Height());
+    return;
+  }
+  std::wstring wide(picture.GetLength() + 1, L'\0');
+  KitStringToWide(wide.data(), picture, static_cast<int>(wide.size()));
+  Gdiplus::Image image(wide.c_str());
+  graphics.DrawImage(&image, r.left, r.top, r.Width(), r.Height());
+}
+
+bool CDlgPdfMerge::ExportSheetPdf(ProMdl model, int sheet, const CString& file) {
+  std::wstring wide = KitWide(file);
+  if (wide.empty()) return false;
+  ActivateModel(model);
+  ProPDFOptions options = nullptr;
+  ProPDFoptionsAlloc(&options);
+  ProPDFoptionsIntpropertySet(options, KIT_PDFOPT_SHEETS, 0);
+  int current = 0;
+  ProDrawingCurrentSheetGet(model, &current);
+  ProDrawingCurrentSheetSet(model, sheet);
+  ProError status = ProPDFExport(model, wide.c_str(), options);
+  KitPDFoptionsFree(options);
+  ProDrawingCurrentSheetSet(model, current);
+  return status == PRO_TK_NO_ERROR;
+}
+
+bool CDlgPdfMerge::ExportSheets() {
+  if (!UpdateData(TRUE)) return false;
+  pdf_configure& record = GlobalConfigure().m_pdf_configure;
+  record.m_file_paths.clear();
+  CString folder = SheetFolder();
+  CreateDirectoryA(PdfFolder(), nullptr);
+  CreateDirectoryA(folder, nullptr);
+  auto& items = SheetItems();
+  for (size_t i = 1; i <= items.size(); ++i) {
+    CString file;
+    file.Format("%sout%d.pdf", static_cast<LPCTSTR>(folder), static_cast<int>(i));
+    if (RefuseLongPath(file)) return false;
+    // A file that is in use keeps its name: another one is taken, from a bounded set.
+    for (int n = 0; !Removable(file); ++n) {
+      if (n == kAlternativeNames) {
+        OutputDebugStringA("merge printing: no free file name for " + file);
+        file.Empty();
+        break;
+      }
+      file.Format("%sout%d_%d.pdf", static_cast<LPCTSTR>(folder), static_cast<int>(i), n);
+      if (RefuseLongPath(file)) return false;
+    }
+    const SheetItem& item = *items[i - 1];
+    if (!file.IsEmpty() && item.sheet > 0 && ExportSheetPdf(item.model, item.sheet, file))
+      record.m_file_paths.push_back(file);
+  }
+  record.m_output_path = m_output_path;
+  record.m_side_width = m_margin;
+  record.m_paper_deta = m_spacing;
+  record.m_bPaperExtend = m_continuous;
+  int paper = m_paper.GetCurSel();
+  record.m_paper_size.Format("A%d", paper >= 0 && paper <= 4 ? paper : 0);
+  if (!SavePdfConf()) {
+    AfxMessageBox("无法写入拼图配置文件：" + ConfigurePath());
+    return false;
+  }
+  return true;
+}
+
+bool CDlgPdfMerge::RunPdfMerger() {
+  CString program = PdfFolder() + "Folvir.exe";
+  // One argument, whatever blanks the path holds.
+  CString parameters = "\"" + ConfigurePath() + "\"";
+  SHELLEXECUTEINFOA info = {};
+  info.cbSize = sizeof(info);
+  info.fMask = SEE_MASK_NOCLOSEPROCESS;
+  info.lpFile = program;
+  info.lpParameters = parameters;
+  info.nShow = SW_SHOW;
+  if (!ShellExecuteExA(&info) || !info.hProcess) return false;
+  WaitForSingleObject(info.hProcess, INFINITE);
+  DWORD code = 0;
+  bool produced = GetExitCodeProcess(info.hProcess, &code) && code == 1;
+  CloseHandle(info.hProcess);
+  return produced;
+}
+
+void CDlgPdfMerge::PrintMerged() {
+  const CString output = GlobalConfigure().m_pdf_configure.m_output_path;
+  if (RefuseLongPath(output)) return;
+  if (!Removable(output)) {
+    AfxMessageBox("请先关闭文件：" + output);
+    return;
+  }
+  if (!RunPdfMerger() || !Exists(output)) {
+    AfxMessageBox("拼图失败，没有生成文件：" + output);
+    return;
+  }
+  ShellExecuteA(m_hWnd, "open", output, nullptr, nullptr, SW_SHOWNORMAL);
+  ShellExecuteA(m_hWnd, "print", output, nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+void CDlgPdfMerge::OnOK() {
+  if (ExportSheets()) PrintMerged();
+}
+
+void CDlgPdfMerge::OnMergeOnly() { PrintMerged(); }
+
+void OpenPdfMergeDialog() {
+  auto& dialog = Dialog();
+  dialog.reset();
+  dialog = std::make_unique<CDlgPdfMerge>();
+  if (dialog->Create(IDD_PDF_MERGE)) dialog->ShowWindow(SW_SHOW);
+}
