@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "dimension_model.h"
 #include "drawing_model.h"
 #include "extdata_model.h"
 #include "host/kit.h"
@@ -26,6 +27,7 @@ struct KitMdlObj {
   nlohmann::ordered_json doc;  // the file as read: the keys the host does not parse survive from it
   std::shared_ptr<host::detail::Drawing> drawing;  // drawings: what the host parsed of the file
   host::detail::ExtData extdata;  // external-data classes and slots (the file's "extdata")
+  host::detail::Dimensions dimensions;  // the file's "dimensions"
 };
 
 namespace host::detail {

@@ -341,3 +341,6 @@ ProError ProVectorTrfEval(const double vector[3], KitMatrix matrix, double resul
 #ifdef __cplusplus
 }
 #endif
+
+// Dimensions of drawings and solids.
+#include "host/dimensions.h"
