@@ -58,7 +58,6 @@ bool CheckCurrentIsDrawing();
 // built yet answers std::nullopt where the built tool's answer would go, and traces so.
 namespace pending {
 int NotifyDrawPreviewList();
-int NotifyUpdateDimTolerances();
 int NotifyDrwRetrieved(KitMdldata* data);
 int NotifyDrawOverlay();
 void SelectReverse();

@@ -4,6 +4,7 @@
 #include "keymap.h"
 #include "lua_relations.h"
 #include "settings/global_configure.h"
+#include "symbols/dim_tolerance.h"
 #include "symbols/pmi_info.h"
 #include "win/debug.h"
 #include "win/file.h"
@@ -59,7 +60,7 @@ DRAVIK_EXPORT int user_initialize(int, char**, char*, char*, wchar_t*) {
   ReadGlobalConfigure();                                                  // 2
   ProNotificationSet(26, Callback(pending::NotifyDrawPreviewList));       // 3
   ProNotificationSet(18, Callback(NotifyLoadPmiInfo));                    // 4
-  ProNotificationSet(22, Callback(pending::NotifyUpdateDimTolerances));   // 5
+  ProNotificationSet(22, Callback(NotifyUpdateDimTolerances));            // 5
   ProMenubarMenuAdd("QUILLBAR", "-QUILLBAR", "Utilities", PRO_B_FALSE, L"Velkorn_menu.txt");  // 6
 
   // 7: a file of an older installation must go before this one can run.
