@@ -253,15 +253,23 @@ TEST_F(OrselDialogs, DatumCopiesOutOnOkOnly) {
   EXPECT_EQ(d.factor, 1.5);
   EXPECT_EQ(d.mirror, 1);
 
-  // Cancel, and the hidden button 1010, whose posted close ends the dialog as IDCANCEL.
+  // Cancel and the close box leave the values.
   Datum kept;
   user.dialog("IDD_DATUM", "set_text", {"IDC_DATUM_LETTER", "Z"});
   user.dialog("IDD_DATUM", "click", {"IDCANCEL"});
   EXPECT_FALSE(RunDatum(datum, &kept));
   user.dialog("IDD_DATUM", "set_text", {"IDC_DATUM_LETTER", "Z"});
-  user.dialog("IDD_DATUM", "command", {"1010", "0"});
+  user.dialog("IDD_DATUM", "close");
   EXPECT_FALSE(RunDatum(datum, &kept));
   EXPECT_EQ(kept.letter, "A");
+
+  // The hidden place button 1010 (reached by its command): its posted close ends the dialog as
+  // IDCANCEL, and the export still takes it as the confirmation it is, with the values set.
+  Datum placed;
+  user.dialog("IDD_DATUM", "set_text", {"IDC_DATUM_LETTER", "Z"});
+  user.dialog("IDD_DATUM", "command", {"1010", "0"});
+  EXPECT_TRUE(RunDatum(datum, &placed));
+  EXPECT_EQ(placed.letter, "Z");
 
   // An empty letter and a factor of 0 keep the dialog open with their messages.
   kept.factor = 0;

@@ -33,20 +33,31 @@ BOOL CDlgDatumConfigure::OnInitDialog() {
   return TRUE;
 }
 
-void CDlgDatumConfigure::OnOK() {
-  if (!UpdateData(TRUE)) return;
+bool CDlgDatumConfigure::ReadChecked() {
+  if (!UpdateData(TRUE)) return false;
   if (m_letter.IsEmpty()) {
     AfxMessageBox("内容不能为空");
-    return;
+    return false;
   }
   if (m_leaderFactor <= 0) {
     AfxMessageBox("系数不能小于0");
-    return;
+    return false;
   }
-  EndDialog(IDOK);
+  return true;
 }
 
-void CDlgDatumConfigure::OnPlace() { PostMessage(WM_CLOSE); }
+void CDlgDatumConfigure::OnOK() {
+  if (ReadChecked()) EndDialog(IDOK);
+}
+
+// Button 1010 "标注" places like OK, but ends the dialog by posting WM_CLOSE, which the framework
+// answers with IDCANCEL, never 1010. The export accepts this road through m_placeChosen; the
+// controls are read and checked first, as OK does, so what is copied out is what the user set.
+void CDlgDatumConfigure::OnPlace() {
+  if (!ReadChecked()) return;
+  m_placeChosen = true;
+  PostMessage(WM_CLOSE);
+}
 
 // ---- note item -----------------------------------------------------------------------------------
 

@@ -129,8 +129,9 @@ bool SetDatumConfigure(CString* letter, double* leaderFactor, double* lineGap, i
     dialog.m_fill = *fill;
     dialog.m_placement = *placement;
     dialog.m_textMirror = *textMirror;
+    // The place button 1010 counts as success; its posted close makes DoModal answer IDCANCEL.
     const INT_PTR result = dialog.DoModal();
-    if (result != IDOK && result != IDC_DATUM_PLACE) return false;
+    if (result != IDOK && result != IDC_DATUM_PLACE && !dialog.m_placeChosen) return false;
     *letter = dialog.m_letter;
     *leaderFactor = dialog.m_leaderFactor;
     *lineGap = dialog.m_lineGap;
@@ -276,8 +277,11 @@ bool NOTE_FONT_EDIT(std::vector<CString>* colourNames, std::vector<CString>* fon
     dialog.m_horizontalAlign = *horizontalAlign;
     if (dialog.DoModal() != IDOK) return false;
     *useSystemColour = dialog.m_useSystemColour != 0;
-    *colourName = dialog.m_colourName;
-    *colour = dialog.m_colour;
+    // One of the two comes back: the name of a system colour, or the picked colour.
+    if (dialog.m_useSystemColour)
+      *colourName = dialog.m_colourName;
+    else
+      *colour = dialog.m_colour;
     *bold = dialog.m_bold != 0;
     *underline = dialog.m_underline != 0;
     *height = dialog.m_height;

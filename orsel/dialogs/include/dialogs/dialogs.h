@@ -43,12 +43,16 @@ class CDlgDatumConfigure : public CDialog {
   int m_fill = 0;
   int m_placement = 0;
   int m_textMirror = 0;
+  // Set when the dialog was ended through its place button 1010, which closes it as cancelled.
+  bool m_placeChosen = false;
 
   BOOL OnInitDialog() override;
   void OnOK() override;
 
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
+  // Reads the controls and checks letter and factor (with their messages); false keeps the dialog.
+  bool ReadChecked();
   afx_msg void OnPlace();
   DECLARE_MESSAGE_MAP()
 };
