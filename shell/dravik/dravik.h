@@ -57,7 +57,6 @@ bool CheckCurrentIsDrawing();
 // Each is a named place in the start-up, teardown or a command; see pending.cpp. A tool that is not
 // built yet answers std::nullopt where the built tool's answer would go, and traces so.
 namespace pending {
-int NotifyUpdateDimTolerances();
 void SelectReverse();
 void SelectReverseHide();
 void SelectParent();

@@ -14,8 +14,6 @@ void NotBuiltYet(const char* tool) { OutputDebugStringA(CString(tool) + ": not b
 
 }  // namespace
 
-int NotifyUpdateDimTolerances() { return 0; }
-
 void SelectReverse() {}
 void SelectReverseHide() {}
 void SelectParent() {}

@@ -6,6 +6,7 @@
 #include "lua_relations.h"
 #include "overlay/direct_screen.h"
 #include "settings/global_configure.h"
+#include "symbols/dim_tolerance.h"
 #include "symbols/pmi_info.h"
 #include "symbols/tech_req_presets.h"
 #include "win/debug.h"
@@ -63,7 +64,7 @@ DRAVIK_EXPORT int user_initialize(int, char**, char*, char*, wchar_t*) {
   if (GlobalConfigureFileRead()) ReadTechReqPresets();
   ProNotificationSet(26, Callback(NotifyDrawPreviewList));                // 3
   ProNotificationSet(18, Callback(NotifyLoadPmiInfo));                    // 4
-  ProNotificationSet(22, Callback(pending::NotifyUpdateDimTolerances));   // 5
+  ProNotificationSet(22, Callback(NotifyUpdateDimTolerances));            // 5
   ProMenubarMenuAdd("QUILLBAR", "-QUILLBAR", "Utilities", PRO_B_FALSE, L"Velkorn_menu.txt");  // 6
 
   // 7: a file of an older installation must go before this one can run.

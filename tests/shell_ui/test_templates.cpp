@@ -3,46 +3,11 @@
 // within a dialog (the static labels excepted).
 #include <gtest/gtest.h>
 
-#include <set>
-
 #include "resources/dravik/resource.h"
-#include "win/dialog.h"
+#include "test_support/templates.h"
 
 namespace {
 
-bool Interactive(win::Ctl k) {
-  return k != win::Ctl::Static && k != win::Ctl::Group && k != win::Ctl::Picture;
-}
-
-// A control lying wholly inside a tab control: one of its pages.
-bool PageOf(const win::ControlTemplate& tab, const win::ControlTemplate& c) {
-  return tab.kind == win::Ctl::Tab && c.x >= tab.x && c.y >= tab.y && c.x + c.w <= tab.x + tab.w &&
-         c.y + c.h <= tab.y + tab.h;
-}
-
-TEST(DravikTemplates, ControlsInsideAndApart) {
-  ASSERT_FALSE(kDravikResources.dialogs.empty());
-  for (const win::DialogTemplate* d : kDravikResources.dialogs) {
-    std::set<int> ids;
-    for (size_t i = 0; i < d->controls.size(); ++i) {
-      const auto& c = d->controls[i];
-      if (c.id.id != IDC_STATIC) {
-        EXPECT_TRUE(ids.insert(c.id.id).second) << d->id.name << " " << c.id.name;
-      }
-      if (c.flags & win::Hidden) continue;
-      EXPECT_GE(c.x, 0) << d->id.name << " " << c.id.name;
-      EXPECT_GE(c.y, 0) << d->id.name << " " << c.id.name;
-      EXPECT_LE(c.x + c.w, d->size.w) << d->id.name << " " << c.id.name;
-      EXPECT_LE(c.y + c.h, d->size.h) << d->id.name << " " << c.id.name;
-      for (size_t j = i + 1; j < d->controls.size(); ++j) {
-        const auto& o = d->controls[j];
-        if ((o.flags & win::Hidden) || !Interactive(c.kind) || !Interactive(o.kind)) continue;
-        if (PageOf(c, o) || PageOf(o, c)) continue;
-        bool apart = c.x + c.w <= o.x || o.x + o.w <= c.x || c.y + c.h <= o.y || o.y + o.h <= c.y;
-        EXPECT_TRUE(apart) << d->id.name << ": " << c.id.name << " and " << o.id.name;
-      }
-    }
-  }
-}
+TEST(DravikTemplates, ControlsInsideAndApart) { test_support::ExpectTemplatesLaidOut(kDravikResources, IDC_STATIC); }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "dimension_model.h"
 #include "drawing_model.h"
 #include "extdata_model.h"
 #include "solid_model.h"
@@ -28,6 +29,7 @@ struct KitMdlObj {
   std::shared_ptr<host::detail::Drawing> drawing;  // drawings: what the host parsed of the file
   std::shared_ptr<host::detail::Solid> solid;      // parts and assemblies: features, on first use
   host::detail::ExtData extdata;  // external-data classes and slots (the file's "extdata")
+  host::detail::Dimensions dimensions;  // the file's "dimensions"
 };
 
 namespace host::detail {

@@ -37,3 +37,5 @@ int FormatBuffer200(char* buffer, const char* format, ...) {
   buffer[length] = '\0';
   return length;
 }
+
+ProError UpdateDimensionDisplay(ProDimension* dimension) { return ProDimensionDisplayUpdate(dimension); }
