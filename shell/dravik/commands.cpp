@@ -1,4 +1,6 @@
 // The command table of Dravik, its registration, the command actions and SystemCmd.
+#include "checks/dim_check.h"
+#include "checks/param_clean.h"
 #include "dlg_key_map.h"
 #include "dravik.h"
 #include "overlay/direct_screen.h"
@@ -99,17 +101,13 @@ int UserMapKey() {
   return 0;
 }
 
-// A tool not built yet adds no status line: the list is left empty rather than showing a result
-// the command would not give.
 int UserParamClean() {
   StatusLines().RemoveAll();
   ProMdl mdl = nullptr;
   CString line;
-  std::optional<bool> deleted = false;
-  if (ProMdlCurrentGet(&mdl) == PRO_TK_NO_ERROR) deleted = pending::DeleteAllParameters(mdl, &line);
-  if (deleted == true)
+  if (ProMdlCurrentGet(&mdl) == PRO_TK_NO_ERROR && DeleteAllParameters(mdl, &line))
     StatusLines().Add(line);
-  else if (deleted == false)
+  else
     StatusLines().Add("无法删除模型参数");
   Refresh();
   return 1;
@@ -118,7 +116,7 @@ int UserParamClean() {
 int UserDimCheck() {
   StatusLines().RemoveAll();
   CString line;
-  if (pending::FindOverriddenDimensions(&line) == true) StatusLines().Add(line);
+  if (FindOverriddenDimensions(&line)) StatusLines().Add(line);
   Refresh();
   return 1;
 }

@@ -2,7 +2,6 @@
 // and its actions, the access functions and the message output.
 #pragma once
 
-#include <optional>
 
 #include "afx/afx.h"
 #include "host/kit.h"
@@ -55,7 +54,7 @@ bool CheckCurrentIsDrawing();
 
 // ---- callbacks and steps whose code lives with later features --------------------------------
 // Each is a named place in the start-up, teardown or a command; see pending.cpp. A tool that is not
-// built yet answers std::nullopt where the built tool's answer would go, and traces so.
+// built yet traces so and answers nothing a built tool would not answer.
 namespace pending {
 void SelectReverse();
 void SelectReverseHide();
@@ -64,6 +63,4 @@ void SelectChildren();
 void SetInstHorAlgin();
 void SetInstVerAlgin();
 int PlaceDatumSymbol();
-std::optional<bool> DeleteAllParameters(ProMdl mdl, CString* result_line);
-std::optional<bool> FindOverriddenDimensions(CString* result_line);
 }  // namespace pending

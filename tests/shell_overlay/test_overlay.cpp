@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
+#include <GL/osmesa.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "checks/dim_check.h"
 #include "host/graphics.h"
 #include "host/session.h"
 #include "overlay/direct_screen.h"
@@ -167,13 +169,8 @@ TEST_F(Overlay, BannerAndStatusLinesShowInBlueInAnyWindowSize) {
   }
 }
 
-TEST_F(Overlay, HostStateAndMatricesAreUnchangedAfterwards) {
-  g_status_lines.Add("状态");
-  const double turned[4][4] = {{0, 1, 0, 0}, {-1, 0, 0, 0}, {0, 0, 1, 0}, {5, 6, 7, 1}};
-  ASSERT_TRUE(host::SetWindowMatrix(turned));
-  ASSERT_TRUE(host::SetViewMatrix(turned));
-  Image image = RepaintAndDecode("state");
-  EXPECT_GT(image.Blue(0, image.height), 0);  // it did draw
+// The host's matrices, modes, colour and pixel store as SetHostState left them.
+void ExpectHostStateKept() {
   EXPECT_EQ(std::memcmp(g_before.projection, g_after.projection, sizeof g_before.projection), 0);
   EXPECT_EQ(std::memcmp(g_before.modelview, g_after.modelview, sizeof g_before.modelview), 0);
   EXPECT_EQ(std::memcmp(g_before.colour, g_after.colour, sizeof g_before.colour), 0);
@@ -189,6 +186,36 @@ TEST_F(Overlay, HostStateAndMatricesAreUnchangedAfterwards) {
   EXPECT_EQ(g_after.error, static_cast<GLenum>(GL_NO_ERROR));
 }
 
+TEST_F(Overlay, HostStateAndMatricesAreUnchangedAfterwards) {
+  g_status_lines.Add("状态");
+  const double turned[4][4] = {{0, 1, 0, 0}, {-1, 0, 0, 0}, {0, 0, 1, 0}, {5, 6, 7, 1}};
+  ASSERT_TRUE(host::SetWindowMatrix(turned));
+  ASSERT_TRUE(host::SetViewMatrix(turned));
+  Image image = RepaintAndDecode("state");
+  EXPECT_GT(image.Blue(0, image.height), 0);  // it did draw
+  ExpectHostStateKept();
+}
+
+// The dimension check's lines reach the window at the refresh it asks for: one blue row per
+// overridden dimension above the banner, and the host's GL state is kept.
+TEST_F(Overlay, DimensionCheckLinesShowOnTheWindow) {
+  std::string error;
+  ProMdl drawing = host::OpenModel(
+      (fs::path(SUITE_SOURCE_DIR) / "tests" / "tools_checks" / "fixtures" / "DIMS.drw").string(), &error);
+  ASSERT_NE(drawing, nullptr) << error;
+  ASSERT_TRUE(host::Activate(drawing));
+  CString result;
+  ASSERT_TRUE(FindOverriddenDimensions(&result));
+  ASSERT_EQ(g_status_lines.GetSize(), 3);
+  Image image = RepaintAndDecode("dimensions");
+  const int h = image.height;
+  EXPECT_GT(image.Blue(h - 78, h - 61), 50);
+  EXPECT_GT(image.Blue(h - 96, h - 78), 50);
+  EXPECT_GT(image.Blue(h - 113, h - 96), 50);
+  EXPECT_EQ(image.Blue(0, h - 117), 0);
+  ExpectHostStateKept();
+}
+
 TEST_F(Overlay, WindowWithoutPixelsDrawsNothing) {
   g_status_lines.Add("状态");
   ASSERT_TRUE(host::SetWindowSize(0.0, 0.5));
@@ -199,6 +226,34 @@ TEST_F(Overlay, WindowWithoutPixelsDrawsNothing) {
   // Nor without a window: the callbacks run and return at once.
   host::CloseWindows();
   EXPECT_EQ(host::FireVoid(26), 3);
+}
+
+// The overlay's own guard, in a GL context of the test's: a window it cannot find, or one
+// without width or height in pixels, gets no drawing and no GL call that changes state.
+TEST_F(Overlay, WindowItCannotMeasureIsLeftAlone) {
+  std::vector<unsigned char> buffer(32 * 32 * 4, 0x5a);
+  OSMesaContext context = OSMesaCreateContextExt(OSMESA_RGBA, 24, 8, 0, nullptr);
+  ASSERT_NE(context, nullptr);
+  ASSERT_TRUE(OSMesaMakeCurrent(context, buffer.data(), GL_UNSIGNED_BYTE, 32, 32));
+  g_status_lines.Add("状态");
+  const struct {
+    double fx, fy;
+    int window;
+  } cases[] = {{0.0, 0.5, -1}, {0.5, 0.0, -1}, {0.5, 0.5, 99}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.fx) + " x " + std::to_string(c.fy) + " window " + std::to_string(c.window));
+    ASSERT_TRUE(host::SetWindowSize(c.fx, c.fy));
+    direct_screen overlay;
+    overlay.m_window_id = c.window;
+    SetHostState();
+    DrawOverlay(overlay);
+    ReadAfter();
+    glFinish();
+    ExpectHostStateKept();
+    EXPECT_EQ(std::count(buffer.begin(), buffer.end(), 0x5a), static_cast<long>(buffer.size()));
+  }
+  OSMesaMakeCurrent(nullptr, nullptr, GL_UNSIGNED_BYTE, 0, 0);
+  OSMesaDestroyContext(context);
 }
 
 TEST_F(Overlay, OverlaySpaceFitsTheWindowProportion) {

@@ -2,6 +2,7 @@
 // add-ins rely on: filled-dot leaders, and the repeat region's sort key, fixing and unfixing.
 #include <algorithm>
 #include <cwchar>
+#include <set>
 
 #include "drawing_objects.h"
 #include "host/keys_session.h"
@@ -187,6 +188,17 @@ std::vector<SelectionInfo> SelectionBuffer() {
   return out;
 }
 
+std::vector<HighlightInfo> Highlights() {
+  std::vector<HighlightInfo> out;
+  for (const auto& [h, colour] : S().highlights) {
+    auto* s = LiveObject<KitSelectionObj>(h, "Highlights");
+    if (!s) continue;
+    out.push_back(HighlightInfo{
+        SelectionInfo{s->item.type, s->item.id, ModelFileName(s->item.owner), s->item.path}, colour});
+  }
+  return out;
+}
+
 std::vector<TableInfo> Tables(ProMdl drawing) {
   std::vector<TableInfo> out;
   Drawing* d = DrawingOf(drawing);
@@ -207,6 +219,16 @@ std::vector<TableInfo> Tables(ProMdl drawing) {
     out.push_back(i);
   }
   return out;
+}
+
+int LiveSelections() {
+  std::set<const void*> kept;
+  for (const auto& entry : S().highlights) kept.insert(entry.first);
+  kept.insert(S().selbuffer.begin(), S().selbuffer.end());
+  int n = 0;
+  for (const auto& [handle, object] : S().object_index)
+    if (object->alive && dynamic_cast<KitSelectionObj*>(object) && !kept.count(handle)) ++n;
+  return n;
 }
 
 }  // namespace host
@@ -234,6 +256,8 @@ ProError ProSelectionAlloc(ProAsmcomppath* path, ProModelitem* item, ProSelectio
   *selection = s;
   return kOK;
 }
+
+ProError KitSelectionFree(ProSelection selection) { return FreeObject<KitSelectionObj>(selection, __func__); }
 
 ProError ProSelbufferClear(void) {
   Call("ProSelbufferClear");
@@ -265,6 +289,38 @@ ProError ProSelectionarrayFree(ProSelection* selections) {
   // The selections themselves belong to the session, like every selection the host hands out.
   ProArray a = selections;
   return ProArrayFree(&a);
+}
+
+ProError ProSelectionCopy(ProSelection selection, ProSelection* copy) {
+  auto* s = LiveObject<KitSelectionObj>(selection, __func__);
+  if (!s || !copy) return kBI;
+  *copy = CopySelection(*s);
+  return kOK;
+}
+
+ProError KitSelectionHighlight(ProSelection selection, int colour) {
+  auto* s = LiveObject<KitSelectionObj>(selection, __func__);
+  if (!s) return kBI;
+  for (auto& [h, c] : S().highlights)
+    if (auto* b = LiveObject<KitSelectionObj>(h, __func__); b && SameSelection(*b, *s)) {
+      c = colour;
+      return kOK;
+    }
+  S().highlights.emplace_back(CopySelection(*s), colour);
+  return kOK;
+}
+
+ProError ProSelectionUnhighlight(ProSelection selection) {
+  auto* s = LiveObject<KitSelectionObj>(selection, __func__);
+  if (!s) return kBI;
+  auto& list = S().highlights;
+  list.erase(std::remove_if(list.begin(), list.end(),
+                            [&](const std::pair<ProSelection, int>& e) {
+                              auto* b = LiveObject<KitSelectionObj>(e.first, "ProSelectionUnhighlight");
+                              return b && SameSelection(*b, *s);
+                            }),
+             list.end());
+  return kOK;
 }
 
 ProError ProMacroLoad(const wchar_t* macro) {

@@ -147,6 +147,7 @@ struct Session {
   std::vector<std::vector<double>> circles;     // temporary circles: x, y, radius
   void* select_array = nullptr;                 // the kit array of the last ProSelect
   std::vector<ProSelection> selbuffer;          // the selection buffer: copies, in the order added
+  std::vector<std::pair<ProSelection, int>> highlights;  // copies with their colours, in the order made
   std::deque<std::wstring> macros;              // queued by ProMacroLoad
   std::vector<std::string> macro_log;           // each macro run, whole (GBK)
   std::vector<std::string> macro_effects;       // what each macro run did (GBK)

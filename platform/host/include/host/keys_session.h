@@ -46,4 +46,11 @@ struct SelectionInfo {
 };
 std::vector<SelectionInfo> SelectionBuffer();
 
+struct HighlightInfo {
+  SelectionInfo selection;
+  int colour = 0;
+};
+// The highlighted selections (KitSelectionHighlight), in the order they were first highlighted.
+std::vector<HighlightInfo> Highlights();
+
 }  // namespace host

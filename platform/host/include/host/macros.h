@@ -24,6 +24,14 @@ ProError ProSelbufferSelectionsGet(ProSelection** p_selections);
 // Frees an array of selections the host handed out.
 ProError ProSelectionarrayFree(ProSelection* selections);
 
+// A new selection equal to the given one.
+ProError ProSelectionCopy(ProSelection selection, ProSelection* copy);
+// Highlights the selected item in a colour (replacing an equal selection's colour); renders and
+// host::Highlights() show it until it is unhighlighted.
+ProError KitSelectionHighlight(ProSelection selection, int colour);
+// Removes the highlight of an equal selection; none is no failure.
+ProError ProSelectionUnhighlight(ProSelection selection);
+
 #ifdef __cplusplus
 }
 #endif

@@ -15,8 +15,8 @@ class mervo_opengl_untity {
   virtual ~mervo_opengl_untity() = default;
   virtual void DrawModelSpace() {}
   // flag 0: before the window matrix, 1: after it.
-  virtual void DrawOverlaySpace(int flag) {}
-  virtual void DrawPixelSpace(double width, double height) {}
+  virtual void DrawOverlaySpace(int /*flag*/) {}
+  virtual void DrawPixelSpace(double /*width*/, double /*height*/) {}
 
   // The window's size in pixels, recomputed at every redraw.
   double m_width = 0;
