@@ -19,6 +19,8 @@ PACKAGES=(
   libeigen3-dev
   # headless UI: GDI text through pango with the same CJK font, TIFF images
   libpango1.0-dev libtiff-dev
+  # the graphics window of the host: an off-screen OpenGL context (Mesa)
+  libosmesa6-dev
   # sheet pictures checked by a real TIFF reader
   libtiff-tools
   # QR and bar codes: reference encoders and real decoders

@@ -4,9 +4,12 @@
 #include "balloons/balloon_align.h"
 #include "binding/orsel_binding.h"
 #include "bomdialogs/dlg_bom.h"
+#include "checks/dim_check.h"
+#include "checks/param_clean.h"
 #include "dlg_key_map.h"
 #include "binding/text_prompt.h"
 #include "dravik.h"
+#include "overlay/direct_screen.h"
 #include "pdfmerge/dlg_pdf_merge.h"
 #include "selection_tools.h"
 #include "settings/global_configure.h"
@@ -38,7 +41,7 @@ int UserBomSort() {
   if (!CheckCurrentIsDrawing()) return -1;
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   OpenBomManagerDialog();
-  pending::ClearSymbolPreviewList();
+  ClearSymbolPreviewList();
   ShowStatus("单层形位公差标注");
   return 0;
 }
@@ -47,7 +50,7 @@ int BomPtc() {
   if (!CheckCurrentIsDrawing()) return -1;
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   OpenBomMergeDialog();
-  pending::ClearSymbolPreviewList();
+  ClearSymbolPreviewList();
   ShowStatus("bom排序");
   return 0;
 }
@@ -81,7 +84,7 @@ int JobNewWeld() {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   if (!CheckCurrentIsDrawing()) return -1;
   OpenWeldDialog();
-  pending::ClearSymbolPreviewList();
+  ClearSymbolPreviewList();
   ShowStatus("焊缝标注");
   return 0;
 }
@@ -131,17 +134,13 @@ int UserMapKey() {
   return 0;
 }
 
-// A tool not built yet adds no status line: the list is left empty rather than showing a result
-// the command would not give.
 int UserParamClean() {
   StatusLines().RemoveAll();
   ProMdl mdl = nullptr;
   CString line;
-  std::optional<bool> deleted = false;
-  if (ProMdlCurrentGet(&mdl) == PRO_TK_NO_ERROR) deleted = pending::DeleteAllParameters(mdl, &line);
-  if (deleted == true)
+  if (ProMdlCurrentGet(&mdl) == PRO_TK_NO_ERROR && DeleteAllParameters(mdl, &line))
     StatusLines().Add(line);
-  else if (deleted == false)
+  else
     StatusLines().Add("无法删除模型参数");
   Refresh();
   return 1;
@@ -150,7 +149,7 @@ int UserParamClean() {
 int UserDimCheck() {
   StatusLines().RemoveAll();
   CString line;
-  if (pending::FindOverriddenDimensions(&line) == true) StatusLines().Add(line);
+  if (FindOverriddenDimensions(&line)) StatusLines().Add(line);
   Refresh();
   return 1;
 }

@@ -2,8 +2,6 @@
 // and its actions, the access functions and the message output.
 #pragma once
 
-#include <optional>
-
 #include "addin/addin_frame.h"
 #include "afx/afx.h"
 #include "host/kit.h"
@@ -36,13 +34,7 @@ bool SystemCmd(CString text);
 
 // ---- callbacks and steps whose code lives with later features --------------------------------
 // Each is a named place in the start-up, teardown or a command; see pending.cpp. A tool that is not
-// built yet answers std::nullopt where the built tool's answer would go, and traces so.
+// built yet traces so and answers nothing a built tool would not answer.
 namespace pending {
-int NotifyDrawPreviewList();
-int NotifyUpdateDimTolerances();
-int NotifyDrawOverlay();
 int PlaceDatumSymbol();
-std::optional<bool> DeleteAllParameters(ProMdl mdl, CString* result_line);
-std::optional<bool> FindOverriddenDimensions(CString* result_line);
-void ClearSymbolPreviewList();
 }  // namespace pending

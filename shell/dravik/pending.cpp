@@ -1,6 +1,5 @@
-// Steps and callbacks of the frame whose work belongs to later features: the notification callbacks,
-// the datum and parameter tools. Each does nothing yet; the feature that builds it
-// replaces its body here (or moves it to its own folder).
+// Steps of the frame whose work belongs to later features: the datum tool. It does nothing yet;
+// the feature that builds it replaces its body here (or moves it to its own folder).
 // Where a tool's answer would become a command's result, the placeholder says in the trace that the
 // tool is not built, and gives no answer the tool would not give.
 #include "dravik.h"
@@ -14,26 +13,9 @@ void NotBuiltYet(const char* tool) { OutputDebugStringA(CString(tool) + ": not b
 
 }  // namespace
 
-int NotifyDrawPreviewList() { return 0; }
-int NotifyUpdateDimTolerances() { return 0; }
-int NotifyDrawOverlay() { return 0; }
-
 int PlaceDatumSymbol() {
   NotBuiltYet("PlaceDatumSymbol");
   return 0;
 }
-
-std::optional<bool> DeleteAllParameters(ProMdl mdl, CString*) {
-  if (mdl == nullptr) return false;  // the tool's own answer for no model
-  NotBuiltYet("DeleteAllParameters");
-  return std::nullopt;
-}
-
-std::optional<bool> FindOverriddenDimensions(CString*) {
-  NotBuiltYet("FindOverriddenDimensions");
-  return std::nullopt;
-}
-
-void ClearSymbolPreviewList() {}
 
 }  // namespace pending

@@ -4,8 +4,11 @@
 #include "dravik.h"
 #include "keymap.h"
 #include "lua_relations.h"
+#include "overlay/direct_screen.h"
 #include "settings/global_configure.h"
+#include "symbols/dim_tolerance.h"
 #include "symbols/pmi_info.h"
+#include "symbols/tech_req_presets.h"
 #include "win/debug.h"
 #include "win/file.h"
 #include "win/hook.h"
@@ -28,9 +31,10 @@ int ReturnMinusOne() { return -1; }
 DRAVIK_EXPORT int user_initialize(int, char**, char*, char*, wchar_t*) {
   ProMessageClear();                                                      // 1
   ReadGlobalConfigure();                                                  // 2
-  ProNotificationSet(26, Callback(pending::NotifyDrawPreviewList));       // 3
+  if (GlobalConfigureFileRead()) ReadTechReqPresets();
+  ProNotificationSet(26, Callback(NotifyDrawPreviewList));                // 3
   ProNotificationSet(18, Callback(NotifyLoadPmiInfo));                    // 4
-  ProNotificationSet(22, Callback(pending::NotifyUpdateDimTolerances));   // 5
+  ProNotificationSet(22, Callback(NotifyUpdateDimTolerances));            // 5
   ProMenubarMenuAdd("QUILLBAR", "-QUILLBAR", "Utilities", PRO_B_FALSE, L"Velkorn_menu.txt");  // 6
 
   // 7: a file of an older installation must go before this one can run.
@@ -51,7 +55,7 @@ DRAVIK_EXPORT int user_initialize(int, char**, char*, char*, wchar_t*) {
   LoadKeymapConfigure();  // 11
   ProNotificationSet(83, Callback(ReturnMinusOne));               // 12
   ProNotificationSet(41, Callback(NotifyDrwRetrieved));           // 13
-  ProNotificationSet(26, Callback(pending::NotifyDrawOverlay));   // 14
+  ProNotificationSet(26, Callback(NotifyDrawOverlay));            // 14
   RegisterLuaRelationFunctions();                                 // 15
   return 0;                                                       // 16
 }

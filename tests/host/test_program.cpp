@@ -180,4 +180,20 @@ TEST(HostProgram, FailuresAreClearAndNonZero) {
   }
 }
 
+TEST(HostProgram, ScriptReadsAndResizesDimensions) {
+  fs::path dir = ScratchDir();
+  WriteFile(dir / "P.prt", R"({"format":"host-model","version":1,"type":"part","name":"P",
+    "dimensions":[{"id":4,"value":25,"text":["@D H7","second"]},{"id":2,"type":28,"value":9}]})");
+  WriteFile(dir / "s.lua", "local name = host.open('" + (dir / "P.prt").string() + R"(')
+assert(host.set_dimension(name, 4, 40))
+assert(not host.set_dimension(name, 99, 1))
+for _, d in ipairs(host.dimensions(name)) do
+  print(d.id, d.type, d.value, d.display, d.updates, table.concat(d.lines, "|"))
+end
+)");
+  CommandResult r = RunHost(Probe(dir) + " " + (dir / "s.lua").string());
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  EXPECT_NE(r.output.find("2\t28\t9\t0\t0\t@D\n4\t8\t40\t0\t0\t@D H7|second\n"), std::string::npos) << r.output;
+}
+
 }  // namespace

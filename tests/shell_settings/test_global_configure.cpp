@@ -62,6 +62,7 @@ TEST_F(Settings, DefaultsAreWrittenByteForByte) {
 TEST_F(Settings, RootAloneLeavesEverythingElseAtDefaults) {
   Read("<global_configure m_scale=\"2\"/>");
   EXPECT_EQ(g_global_configure.m_scale, 2.0);
+  EXPECT_TRUE(GlobalConfigureFileRead());  // the files read after it follow
   WriteGlobalConfigure();
   std::string expected = kGolden;
   expected.replace(expected.find("m_scale=\"1.000000\""), 18, "m_scale=\"2.000000\"");
@@ -180,6 +181,7 @@ TEST_F(Settings, MissingFileKeepsDefaultsAndUnloadWritesThem) {
   ReadGlobalConfigure();
   EXPECT_TRUE(win::DebugTraces().empty());
   EXPECT_FALSE(fs::exists(File()));
+  EXPECT_FALSE(GlobalConfigureFileRead());
   SaveAndFreeGlobalConfigure();
   EXPECT_EQ(ReadFile(File()), kGolden);
   EXPECT_FALSE(fs::exists(dir_ / "global_configure.xml.bak"));
@@ -210,6 +212,7 @@ TEST_F(Settings, BrokenFileIsKeptAsBackup) {
     InitGlobalConfigure();
     Read(c.bytes);
     EXPECT_TRUE(Traced(c.trace));
+    EXPECT_FALSE(GlobalConfigureFileRead());
     EXPECT_EQ(g_global_configure.m_scale, 1.0);
     SaveAndFreeGlobalConfigure();
     EXPECT_EQ(ReadFile(dir_ / "global_configure.xml.bak"), c.bytes);

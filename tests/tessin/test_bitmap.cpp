@@ -123,7 +123,7 @@ TEST(QrBitmap, NameIsTheLocalTimeToTheMillisecond) {
 }
 
 TEST(TessinTemplates, ControlsInsideAndApart) {
-  test_support::ExpectControlsInsideAndApart(kTessinResources, IDC_STATIC);
+  test_support::ExpectTemplatesLaidOut(kTessinResources, IDC_STATIC);
 }
 
 }  // namespace

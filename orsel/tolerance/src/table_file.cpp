@@ -19,22 +19,33 @@ struct FileCloser {
 }  // namespace
 
 bool ReadTableLines(const char* windowsPath, std::vector<std::string>* lines) {
-    std::unique_ptr<FILE, FileCloser> file(win::OpenFile(windowsPath, "r"));
+    // Binary, with the text mode's CR LF translation done here: the text stream hands its bytes
+    // over one call at a time, which costs more than the parse at every lookup.
+    std::unique_ptr<FILE, FileCloser> file(win::OpenFile(windowsPath, "rb"));
     if (!file) return false;
     lines->clear();
     std::string line;
     bool pending = false;
-    int c;
-    while ((c = std::fgetc(file.get())) != EOF) {
-        if (c == '\n') {
-            lines->push_back(line);
-            line.clear();
-            pending = false;
-        } else {
-            line.push_back(static_cast<char>(c));
-            pending = true;
+    bool cr = false;  // a CR waiting: dropped before LF, kept before anything else
+    char block[8192];
+    for (std::size_t n; (n = std::fread(block, 1, sizeof block, file.get())) > 0;) {
+        for (std::size_t i = 0; i < n; ++i) {
+            const char c = block[i];
+            if (cr && c != '\n') line.push_back('\r');
+            cr = c == '\r';
+            if (cr) {
+                pending = true;
+            } else if (c == '\n') {
+                lines->push_back(line);
+                line.clear();
+                pending = false;
+            } else {
+                line.push_back(c);
+                pending = true;
+            }
         }
     }
+    if (cr) line.push_back('\r');
     if (pending) lines->push_back(line);
     return true;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/dimension_session.h"
 #include "host/drawing_session.h"
 #include "host/relation_eval.h"
 #include "host/session.h"
@@ -69,6 +70,9 @@ const char kUsage[] =
     "  host.run_macros()          run the queued macros now; how many ran\n"
     "  host.macro_log()           what the macros run did\n"
     "  host.selbuffer()           {type, id, owner} of each selection in the selection buffer\n"
+    "  host.dimensions(name)      {id, type, value, override, display, lines, updates} of each\n"
+    "                             dimension of the model (updates: display updates counted)\n"
+    "  host.set_dimension(name, id, value)  change a dimension's nominal value: true, or false\n"
     "  user.mouse(button, x, y)   queue a mouse pick (1 left, 2 right, 4 middle)\n"
     "  user.cancel()              queue a cancelled pick\n"
     "  user.select{pick, ...}     queue an item selection; a pick is {kind = \"edge\"|\"surface\"|\n"
@@ -497,6 +501,26 @@ int LNotes(lua_State* L) {
   return 1;
 }
 
+int LDimensions(lua_State* L) {
+  PushList(L, host::Dimensions(CheckModel(L, 1)), [&](const host::DimensionInfo& d) {
+    SetNumber(L, "id", d.id);
+    SetNumber(L, "type", d.type);
+    SetNumber(L, "value", d.value);
+    SetNumber(L, "override", d.override_value);
+    SetNumber(L, "display", d.display);
+    SetNumber(L, "updates", d.display_updates);
+    PushStrings(L, d.text, true);
+    lua_setfield(L, -2, "lines");
+  });
+  return 1;
+}
+
+int LSetDimension(lua_State* L) {
+  ProMdl m = CheckModel(L, 1);
+  lua_pushboolean(L, host::SetDimensionValue(m, static_cast<int>(luaL_checkinteger(L, 2)), luaL_checknumber(L, 3)));
+  return 1;
+}
+
 int LEntities(lua_State* L) {
   PushList(L, host::Entities(CheckModel(L, 1), OptionalSheet(L, 2)), [&](const host::EntityInfo& e) {
     SetNumber(L, "id", e.id);
@@ -671,6 +695,7 @@ void Register(lua_State* L) {
       {"entities", LEntities}, {"definitions", LDefinitions}, {"instances", LInstances}, {"render", LRender},
       {"tables", LTables},     {"common_name", LCommonName}, {"run_macros", LRunMacros}, {"macro_log", LMacroLog},
       {"selbuffer", LSelbuffer},
+      {"dimensions", LDimensions}, {"set_dimension", LSetDimension},
       {nullptr, nullptr}};
   static const luaL_Reg user_fns[] = {
       {"mouse", LMouse}, {"cancel", LCancel}, {"msgbox", LMsgbox}, {"select", LSelect}, {nullptr, nullptr}};

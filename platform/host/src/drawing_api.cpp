@@ -1197,22 +1197,21 @@ ProError ProModelitemInit(ProMdl owner, int id, int type, ProModelitem* item) {
         break;
     }
   }
-  // What later areas keep unparsed in the file (edges, dimensions, tables, features).
+  if (type == KIT_TYPE_DIMENSION || type == KIT_TYPE_REF_DIMENSION) {
+    auto it = m->dimensions.items.find(id);
+    found = it != m->dimensions.items.end() && (type == KIT_TYPE_DIMENSION || it->second.type == type);
+  }
+  // What later areas keep unparsed in the file (edges, tables, features).
   auto in_file = [&](const char* key) {
     auto a = m->doc.find(key);
     if (a == m->doc.end() || !a->is_array()) return false;
     for (const auto& x : *a)
-      if (x.is_object() && x.contains("id") && x["id"] == id) {
-        if (std::string(key) != "dimensions" || type == KIT_TYPE_DIMENSION) return true;
-        return x.value("type", 8) == type;
-      }
+      if (x.is_object() && x.contains("id") && x["id"] == id) return true;
     return false;
   };
   switch (type) {
     case KIT_TYPE_EDGE: found = in_file("edges"); break;
     case KIT_TYPE_SURFACE: found = in_file("surfaces"); break;
-    case KIT_TYPE_DIMENSION:
-    case KIT_TYPE_REF_DIMENSION: found = in_file("dimensions"); break;
     case KIT_TYPE_TABLE: found = in_file("tables"); break;
     case KIT_TYPE_FEATURE: found = in_file("features"); break;
   }

@@ -2,6 +2,7 @@
 // add-ins rely on: filled-dot leaders, and the repeat region's sort key, fixing and unfixing.
 #include <algorithm>
 #include <cwchar>
+#include <set>
 
 #include "drawing_objects.h"
 #include "host/keys_session.h"
@@ -220,6 +221,16 @@ std::vector<TableInfo> Tables(ProMdl drawing) {
   return out;
 }
 
+int LiveSelections() {
+  std::set<const void*> kept;
+  for (const auto& entry : S().highlights) kept.insert(entry.first);
+  kept.insert(S().selbuffer.begin(), S().selbuffer.end());
+  int n = 0;
+  for (const auto& [handle, object] : S().object_index)
+    if (object->alive && dynamic_cast<KitSelectionObj*>(object) && !kept.count(handle)) ++n;
+  return n;
+}
+
 }  // namespace host
 
 extern "C" {
@@ -245,6 +256,8 @@ ProError ProSelectionAlloc(ProAsmcomppath* path, ProModelitem* item, ProSelectio
   *selection = s;
   return kOK;
 }
+
+ProError KitSelectionFree(ProSelection selection) { return FreeObject<KitSelectionObj>(selection, __func__); }
 
 ProError ProSelbufferClear(void) {
   Call("ProSelbufferClear");

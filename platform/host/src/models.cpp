@@ -112,6 +112,7 @@ bool CheckModelDoc(const json& doc, ProMdlType* type, std::string* name, std::st
 // Sets up what the host parses of a new model's file; false with *why when it is malformed.
 bool ParseModel(Model* m, std::string* why) {
   if (!ParseExtdata(m->doc, &m->extdata, why)) return false;
+  if (!ParseDimensions(m->doc, &m->dimensions, why)) return false;
   if (m->type != KIT_MDL_DRAWING) return true;
   auto d = std::make_shared<Drawing>();
   if (!ParseDrawing(m, m->doc, d.get(), why)) return false;
@@ -125,6 +126,7 @@ void Erase(Model* m) {
   if (named != S().model_names.end() && named->second == m) S().model_names.erase(named);
   m->drawing.reset();
   m->extdata = ExtData();
+  m->dimensions = host::detail::Dimensions();
   DropViewsOf(m);
   Session& s = S();
   for (auto it = s.windows.begin(); it != s.windows.end();)
@@ -219,6 +221,7 @@ bool SaveModel(ProMdl mdl, const std::string& path_utf8, std::string* error) {
   m->doc["name"] = m->name;
   json doc = m->drawing ? DrawingDocument(m, m->doc, *m->drawing) : m->doc;
   WriteExtdata(m->extdata, &doc);
+  WriteDimensions(m->dimensions, &doc);
   out << WriteModelText(doc);
   out.close();
   if (!out) {

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "dimension_model.h"
 #include "drawing_model.h"
 #include "extdata_model.h"
 #include "solid_model.h"
@@ -28,6 +29,7 @@ struct KitMdlObj {
   std::shared_ptr<host::detail::Drawing> drawing;  // drawings: what the host parsed of the file
   std::shared_ptr<host::detail::Solid> solid;      // parts and assemblies: features, on first use
   host::detail::ExtData extdata;  // external-data classes and slots (the file's "extdata")
+  host::detail::Dimensions dimensions;  // the file's "dimensions"
 };
 
 namespace host::detail {
@@ -94,6 +96,10 @@ struct RelationFunction {
 struct Window {
   int id = 0;
   ProMdl mdl = nullptr;
+  // Graphics: size in fractions of the screen, window and view matrices (row vectors).
+  double size_x = 0.8, size_y = 0.8;
+  double window_matrix[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+  double view_matrix[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
 };
 
 struct MouseAnswer {
@@ -131,6 +137,7 @@ struct Session {
   std::vector<std::string> ribbons;
   std::vector<int> entries;  // add-ins whose entry is running, innermost last
   bool repaint_pending = false;
+  std::shared_ptr<void> last_pixels;  // host::WindowPixels of the last repaint (graphics.cpp)
   std::set<void*> arrays;
   std::set<wchar_t*> wstrings;
   std::unique_ptr<KitViewObj[]> views;

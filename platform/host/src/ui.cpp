@@ -5,6 +5,7 @@
 #include <map>
 #include <sstream>
 
+#include "graphics_paint.h"
 #include "state.h"
 #include "win/codepage.h"
 #include "win/user.h"
@@ -211,7 +212,7 @@ bool Repaint() {
   Session& s = S();
   if (!s.repaint_pending || s.firing.count(26)) return false;
   s.repaint_pending = false;
-  FireVoid(26);
+  PaintCurrentWindow([] { FireVoid(26); });
   // Refreshes asked for while repainting are part of this repaint.
   S().repaint_pending = false;
   return true;

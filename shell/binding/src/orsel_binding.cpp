@@ -85,6 +85,8 @@ bool CallGcUpdate(CString folder, double size, CString line, CString* newText) {
   return fn(folder, size, line, newText);
 }
 
+bool BindGcUpdate() { return LoadConfigDll() && Export<PFN_GC_UPDATE>("GC_UPDATE") != nullptr; }
+
 bool CallPdfConfWrite(CString outputPath, std::vector<CString> sheetFiles, CString paper, int continuousPaper,
                       CString configurePath) {
   if (!LoadConfigDll()) return false;

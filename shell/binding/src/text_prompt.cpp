@@ -48,3 +48,5 @@ int FormatBuffer200(char* buffer, const char* format, ...) {
   buffer[length] = '\0';
   return length;
 }
+
+ProError UpdateDimensionDisplay(ProDimension* dimension) { return ProDimensionDisplayUpdate(dimension); }

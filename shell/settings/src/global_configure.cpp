@@ -19,6 +19,7 @@ namespace {
 // ReadGlobalConfigure ran (start-up reached the settings), and what it found.
 bool g_settings_read = false;
 bool g_settings_file_unreadable = false;
+bool g_settings_file_read = false;  // the last ReadGlobalConfigure found and read the file
 
 // What an empty or missing attribute does to the value it would set.
 enum class Missing { Keep, Zero };
@@ -280,11 +281,13 @@ void InitGlobalConfigure() {
   GlobalConfigure() = global_configure();
   g_settings_read = false;
   g_settings_file_unreadable = false;
+  g_settings_file_read = false;
 }
 
 void ReadGlobalConfigure() {
   g_settings_read = true;
   g_settings_file_unreadable = false;
+  g_settings_file_read = false;
   global_configure& g = GlobalConfigure();
   CString path = GlobalConfigurePath();
   if (_access(path, 0) != 0) return;
@@ -311,8 +314,11 @@ void ReadGlobalConfigure() {
     fields(reader);
     doc.LeaveElement();
   });
+  g_settings_file_read = true;
   LoadPdfConf();
 }
+
+bool GlobalConfigureFileRead() { return g_settings_file_read; }
 
 void WriteGlobalConfigure() {
   global_configure& g = GlobalConfigure();

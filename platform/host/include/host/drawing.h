@@ -342,6 +342,9 @@ ProError ProVectorTrfEval(const double vector[3], KitMatrix matrix, double resul
 }
 #endif
 
+// Dimensions of drawings and solids.
+#include "host/dimensions.h"
+
 // Parts and assemblies, tables, the selection buffer and macros: last, since they use the
 // drawing declarations above whichever header was included first.
 #include "host/tables.h"

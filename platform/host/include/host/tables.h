@@ -40,6 +40,9 @@ ProError ProSelectionDwgtblcellGet(ProSelection selection, int* segment, int* ro
 // A selection of the item (with the component path from its top model, or none); it has no
 // view and no point.
 ProError ProSelectionAlloc(ProAsmcomppath* path, ProModelitem* item, ProSelection* selection);
+// Frees a selection the add-in no longer needs (copies kept by the host, such as highlights and
+// the selection buffer, stay). BI with a warning for a second free.
+ProError KitSelectionFree(ProSelection selection);
 
 #ifdef __cplusplus
 }

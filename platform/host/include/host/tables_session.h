@@ -21,4 +21,7 @@ struct TableInfo {
 };
 std::vector<TableInfo> Tables(ProMdl drawing);
 
+// Selections handed out and not freed (KitSelectionFree), the host's own copies not counted.
+int LiveSelections();
+
 }  // namespace host

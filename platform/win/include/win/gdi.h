@@ -85,6 +85,9 @@ constexpr int FW_NORMAL = 400;
 constexpr int FW_BOLD = 700;
 constexpr DWORD GB2312_CHARSET = 134;
 constexpr DWORD DEFAULT_CHARSET = 1;
+constexpr DWORD OUT_TT_PRECIS = 4;
+constexpr DWORD CLIP_DEFAULT_PRECIS = 0;
+constexpr DWORD ANTIALIASED_QUALITY = 4;
 
 // DrawEdge
 constexpr UINT BDR_RAISEDOUTER = 0x1;

@@ -32,6 +32,8 @@ CString TranslateSymbolText(const char* text);
 bool CallSetDatumConfigure(CString* letter, double* leaderFactor, double* lineGap, int* frameShape, int* fill,
                            int* placement, int* textMirror);
 bool CallGcUpdate(CString folder, double size, CString line, CString* newText);
+// True when GC_UPDATE can be called; a missing export is reported (once per call of this).
+bool BindGcUpdate();
 bool CallPdfConfWrite(CString outputPath, std::vector<CString> sheetFiles, CString paper, int continuousPaper,
                       CString configurePath);
 bool CallPdfConfRead(CString* outputPath, std::vector<CString>* sheetFiles, CString* paper, int* continuousPaper,

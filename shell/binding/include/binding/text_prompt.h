@@ -1,7 +1,9 @@
-// The text prompt through Orsel's editor and the output to the host's message area.
+// The text prompt through Orsel's editor, the output to the host's message area and the display
+// update of a dimension.
 #pragma once
 
 #include "afx/cstring.h"
+#include "host/kit.h"
 
 // Shows the text (GBK) in the message area through Velkorn.txt and its entry "USER %0s".
 void DisplayUserMessage(const char* text);
@@ -18,3 +20,6 @@ bool PromptForText(const char* title, const char* label, CString* result, CStrin
 // Formats into a buffer of 200 bytes. A longer result is cut at a character boundary to at most
 // 199 bytes; answers the length written, -1 (and an empty buffer) without a format.
 int FormatBuffer200(char* buffer, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// Redisplays a visited dimension; answers the host's status.
+ProError UpdateDimensionDisplay(ProDimension* dimension);

@@ -159,6 +159,9 @@ global_configure& GlobalConfigure();
 void InitGlobalConfigure();
 // The start-up reader of global_configure.xml (then pdf\pdf_conf.xml through Orsel).
 void ReadGlobalConfigure();
+// True when the last ReadGlobalConfigure found and read the file (the files that are read only
+// after it depend on this).
+bool GlobalConfigureFileRead();
 // Writes global_configure.xml and pdf\pdf_conf.xml.
 void WriteGlobalConfigure();
 // At unload: writes the settings when start-up read them (keeping an unreadable file as

@@ -1,34 +1,31 @@
-// The check every module's dialog templates pass: visible controls inside the client area, no
-// two interactive controls overlapping (but for a tab control and the page controls lying
-// inside it), ids unique within a dialog (the static labels excepted).
+// The layout check of a module's dialog templates: visible controls inside the client area, no
+// two interactive controls overlapping (but for a tab control and the page controls lying inside
+// it), ids unique within a dialog (the static labels excepted).
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "win/dialog.h"
 #include "win/resources.h"
 
 namespace test_support {
 
-inline bool Interactive(win::Ctl k) {
-  return k != win::Ctl::Static && k != win::Ctl::Group && k != win::Ctl::Picture;
-}
-
-// A control lying wholly inside a tab control: one of its pages.
-inline bool PageOf(const win::ControlTemplate& tab, const win::ControlTemplate& c) {
-  return tab.kind == win::Ctl::Tab && c.x >= tab.x && c.y >= tab.y && c.x + c.w <= tab.x + tab.w &&
-         c.y + c.h <= tab.y + tab.h;
-}
-
-inline void ExpectControlsInsideAndApart(const win::ResourceSet& resources, int static_id) {
+inline void ExpectTemplatesLaidOut(const win::ResourceSet& resources, int staticId) {
+  auto interactive = [](win::Ctl k) {
+    return k != win::Ctl::Static && k != win::Ctl::Group && k != win::Ctl::Picture;
+  };
+  // A control lying wholly inside a tab control: one of its pages.
+  auto page_of = [](const win::ControlTemplate& tab, const win::ControlTemplate& c) {
+    return tab.kind == win::Ctl::Tab && c.x >= tab.x && c.y >= tab.y && c.x + c.w <= tab.x + tab.w &&
+           c.y + c.h <= tab.y + tab.h;
+  };
   ASSERT_FALSE(resources.dialogs.empty());
   for (const win::DialogTemplate* d : resources.dialogs) {
     std::set<int> ids;
     for (size_t i = 0; i < d->controls.size(); ++i) {
       const auto& c = d->controls[i];
-      if (c.id.id != static_id) {
+      if (c.id.id != staticId) {
         EXPECT_TRUE(ids.insert(c.id.id).second) << d->id.name << " " << c.id.name;
       }
       if (c.flags & win::Hidden) continue;
@@ -38,8 +35,8 @@ inline void ExpectControlsInsideAndApart(const win::ResourceSet& resources, int 
       EXPECT_LE(c.y + c.h, d->size.h) << d->id.name << " " << c.id.name;
       for (size_t j = i + 1; j < d->controls.size(); ++j) {
         const auto& o = d->controls[j];
-        if ((o.flags & win::Hidden) || !Interactive(c.kind) || !Interactive(o.kind)) continue;
-        if (PageOf(c, o) || PageOf(o, c)) continue;
+        if ((o.flags & win::Hidden) || !interactive(c.kind) || !interactive(o.kind)) continue;
+        if (page_of(c, o) || page_of(o, c)) continue;
         bool apart = c.x + c.w <= o.x || o.x + o.w <= c.x || c.y + c.h <= o.y || o.y + o.h <= c.y;
         EXPECT_TRUE(apart) << d->id.name << ": " << c.id.name << " and " << o.id.name;
       }

@@ -1,0 +1,123 @@
+// The tolerance-text update of dimensions (notification 22) on a drawing of 5,000 toleranced
+// dimensions: Dravik and Orsel loaded into the host as in a session, every dimension's zone looked
+// up in its table file, which is read and parsed again at every lookup. Beside it, the same
+// 5,000 lookups alone (read and parse), and the bare reads of the same files, alternating over
+// the rounds. Prints the times, the time per 1,000 dimensions and the share of the table work.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "host/dimension_session.h"
+#include "host/session.h"
+#include "tolerance/tolerance_table.h"
+#include "win/file.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::time_point from) { return std::chrono::duration<double, std::milli>(Clock::now() - from).count(); }
+
+constexpr int kDimensions = 5000;
+constexpr int kRounds = 5;
+
+struct Zone {
+  const char* table;  // file in iso
+  int grade;
+  const char* text;   // the dimension's first line
+};
+const Zone kZones[] = {
+    {"hole_h.ttl", 7, "@D H7(@++0.021@#@-+0.000@#)"},
+    {"shaft_g.ttl", 6, "@D g6(@+-0.007@#@--0.020@#)"},
+    {"shaft_js.ttl", 6, "@D js6(@++0.007@#@--0.007@#)"},
+    {"shaft_h.ttl", 9, "@D h9(@++0.000@#@--0.052@#)"},
+};
+
+double Size(int i) { return 3.5 + (i * 37) % 390; }
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main() {
+  const fs::path stage = fs::path(SUITE_STAGE_DIR) / "dravik";
+  const fs::path folder = fs::temp_directory_path() / ("bench_dimensions_" + std::to_string(::getpid())) / "dravik";
+  fs::create_directories(folder);
+  fs::copy(stage, folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+
+  std::string error;
+  int addin = host::LoadAddin(DRAVIK_LIBRARY, folder.string(), &error);
+  int result = 0;
+  if (!addin || !host::StartAddin(addin, &result, &error)) {
+    std::fprintf(stderr, "bench_dimensions: %s\n", error.c_str());
+    return 1;
+  }
+  ProMdl drawing = host::NewModel("BENCH", KIT_MDL_DRAWING);
+  for (int i = 0; i < kDimensions; ++i) {
+    host::DimensionInfo d;
+    d.value = Size(i);
+    d.text = {kZones[i % 4].text, "second line"};
+    host::AddDimension(drawing, d);
+  }
+  host::Activate(drawing);
+
+  const std::string iso = (folder / "iso").string();
+  std::vector<double> update, lookups, reads;
+  for (int round = 0; round < kRounds; ++round) {
+    auto t0 = Clock::now();
+    host::FireVoid(22);
+    update.push_back(Ms(t0));
+
+    t0 = Clock::now();
+    int found = 0;
+    for (int i = 0; i < kDimensions; ++i) {
+      const Zone& z = kZones[i % 4];
+      orsel::ToleranceRowEntry e;
+      found += orsel::LookupTolerance(CString((folder.string() + "/iso/" + z.table).c_str()), Size(i), z.grade, &e);
+    }
+    lookups.push_back(Ms(t0));
+    if (found != kDimensions) std::fprintf(stderr, "bench_dimensions: %d of %d lookups found\n", found, kDimensions);
+
+    t0 = Clock::now();
+    size_t bytes = 0;
+    for (int i = 0; i < kDimensions; ++i) {
+      FILE* f = win::OpenFile(CString((folder.string() + "/iso/" + kZones[i % 4].table).c_str()), "rb");
+      char buffer[4096];
+      for (size_t n; f && (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes += n;
+      if (f) std::fclose(f);
+    }
+    reads.push_back(Ms(t0));
+  }
+  host::DimensionInfo first;
+  host::FindDimension(drawing, 1, &first);
+  host::StopAddin(addin, &error);
+  host::UnloadAddin(addin);
+  fs::remove_all(folder.parent_path());
+
+  const double u = Median(update), l = Median(lookups), r = Median(reads);
+  std::printf("tolerance-text update of %d dimensions (median of %d rounds)\n", kDimensions, kRounds);
+  std::printf("  update (notification 22):  %8.1f ms  %6.1f ms per 1,000  (goal < 50 ms per 1,000)\n", u,
+              u * 1000 / kDimensions);
+  std::printf("  table lookups alone:       %8.1f ms  %5.1f%% of the update\n", l, 100 * l / u);
+  std::printf("  bare file reads alone:     %8.1f ms  %5.1f%% of the update\n", r, 100 * r / u);
+  std::printf("  first dimension now: %s\n", first.text.empty() ? "" : first.text[0].c_str());
+  const double per1000 = 1000.0 / kDimensions;
+  std::printf("Every lookup reads (%.1f ms per 1,000) and parses (%.1f ms per 1,000) its table file again, as\n"
+              "the tables are never cached; that table work alone is %.1f ms per 1,000, the rest of the\n"
+              "update %.1f ms per 1,000. %s\n",
+              r * per1000, (l - r) * per1000, l * per1000, (u - l) * per1000,
+              l * per1000 < 50 ? "The goal is within reach of the table work."
+                               : "The goal of 50 ms per 1,000 cannot be met while every lookup re-reads its table.");
+  std::printf("There is no reference library for this work.\n");
+  return 0;
+}
