@@ -1,17 +1,13 @@
-// Every test starts as at the add-in's load: the Orsel library of the test before freed, the
-// binding's settings back to their defaults, the scripted user's queue and logs empty.
+// Every test starts as at the add-in's load: the Orsel library of the test before freed and the
+// binding's settings back to their defaults (win_fresh_state cleans the Windows layer).
 #include <gtest/gtest.h>
 
 #include "binding/orsel_binding.h"
-#include "win/user.h"
 
 namespace {
 
 class FreshBinding : public ::testing::EmptyTestEventListener {
-  void OnTestStart(const ::testing::TestInfo&) override {
-    ResetConfigDll();
-    win::Reset();
-  }
+  void OnTestStart(const ::testing::TestInfo&) override { ResetConfigDll(); }
 };
 
 const bool g_registered = [] {

@@ -1,5 +1,5 @@
-// Every test starts as in a fresh process: a clean session of the layer, no key listener, and
-// the drive roots of the environment.
+// Every test starts with the Windows layer as in a fresh process: a clean session (scripted
+// user, logs, hooks, timers, windows), no key listener, and the drive roots of the environment.
 #include <gtest/gtest.h>
 
 #include "win/hook.h"
