@@ -49,6 +49,10 @@ class OrselLibrary : public ::testing::Test {
     module_ = LoadLibraryA(StagedLibrary().c_str());
     ASSERT_NE(module_, nullptr) << win::LastLoadError();
   }
+  // Unloaded again, so that the next test finds the library as it starts (no table loaded).
+  void TearDown() override {
+    if (module_) FreeLibrary(module_);
+  }
 
   template <typename T>
   T Bind(const char* name) {

@@ -17,6 +17,8 @@ class SymbolCodes : public ::testing::Test {
   void SetUp() override {
     std::string tmpl = (fs::temp_directory_path() / "symcode.XXXXXX").string();
     dir_ = mkdtemp(tmpl.data());
+    // The table is library-wide: every test starts from an empty one.
+    ASSERT_TRUE(symcode::LoadSymbolFile(Table("").c_str()));
   }
   void TearDown() override { fs::remove_all(dir_); }
 
@@ -93,7 +95,7 @@ TEST_F(SymbolCodes, NumberLinesReadAsAtoi) {
 
 TEST_F(SymbolCodes, TranslatesSingleSymbols) {
   std::string out = "kept";
-  EXPECT_FALSE(symcode::TranslateSymbol("ab", &out));  // nothing loaded yet
+  EXPECT_FALSE(symcode::TranslateSymbol("ab", &out));  // empty table
   EXPECT_FALSE(symcode::TranslateText("ab", &out));
   EXPECT_EQ(out, "kept");
   ASSERT_TRUE(symcode::LoadSymbolFile(Table("1\nab\nX\n2\nabc\nY\n").c_str()));

@@ -30,7 +30,6 @@ std::vector<std::string> MessageTexts() {
 
 class Binding : public ::testing::Test {
  protected:
-  void SetUp() override { win::Reset(); }
   AddinFolder folder_;
 };
 

@@ -17,7 +17,6 @@ using bindingtest::AddinFolder;
 
 class Prompt : public ::testing::Test {
  protected:
-  void SetUp() override { win::Reset(); }
   AddinFolder folder_;
 };
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -149,7 +150,11 @@ TEST_F(ContactSheet, EveryPartAndWholeWeldSymbolsRenderAsTheGoldenSheet) {
   const fs::path svg = dir_ / "contact_sheet.svg";
   ASSERT_TRUE(host::RenderSheet(sheet, 1, svg.string(), &error)) << error;
   ASSERT_TRUE(host::RenderSheet(sheet, 1, (dir_ / "contact_sheet.png").string(), &error)) << error;
-  ExpectGolden("contact_sheet.svg", test_support::ReadFile(svg));
+  // The page group is named after a count of the cairo surfaces made in the process so far:
+  // it says nothing of the sheet.
+  const std::regex page_group("<g id=\"surface[0-9]+\">");
+  ExpectGolden("contact_sheet.svg",
+               std::regex_replace(test_support::ReadFile(svg), page_group, "<g id=\"surface1\">"));
 }
 
 }  // namespace

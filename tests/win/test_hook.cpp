@@ -12,6 +12,8 @@ namespace {
 // What each hook saw, in order: "name:message:vk:ctrl:shift".
 std::vector<std::string> g_seen;
 bool g_swallow = false;
+// The foreground window at each key release (FrontHook).
+std::vector<std::string> g_front;
 
 std::string Seen(const char* name, WPARAM message, LPARAM lparam) {
   auto* info = reinterpret_cast<KBDLLHOOKSTRUCT*>(lparam);
@@ -30,7 +32,17 @@ LRESULT CALLBACK NewHook(int code, WPARAM wparam, LPARAM lparam) {
   return CallNextHookEx(nullptr, code, wparam, lparam);
 }
 
-TEST(Hook, ChainNewestFirstThroughCallNextHookEx) {
+// What the hooks saw belongs to the test.
+class Hook : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_seen.clear();
+    g_swallow = false;
+    g_front.clear();
+  }
+};
+
+TEST_F(Hook, ChainNewestFirstThroughCallNextHookEx) {
   HHOOK old_hook = SetWindowsHookExA(WH_KEYBOARD_LL, OldHook, nullptr, 0);
   HHOOK new_hook = SetWindowsHookExA(WH_KEYBOARD_LL, NewHook, nullptr, 0);
   ASSERT_NE(old_hook, nullptr);
@@ -58,7 +70,7 @@ TEST(Hook, ChainNewestFirstThroughCallNextHookEx) {
   EXPECT_EQ(CallNextHookEx(nullptr, HC_ACTION, WM_KEYUP, 0), 0);
 }
 
-TEST(Hook, HandPlaysModifiersAroundTheKey) {
+TEST_F(Hook, HandPlaysModifiersAroundTheKey) {
   SetWindowsHookExA(WH_KEYBOARD_LL, OldHook, nullptr, 0);
   win::PressKey('S', true, true);
   // Each event sees the state before it: Ctrl is down from the Shift event on.
@@ -81,8 +93,6 @@ TEST(Hook, HandPlaysModifiersAroundTheKey) {
 
 // Records the foreground window's class and whether it belongs to this thread, as the key map
 // does at each key release.
-std::vector<std::string> g_front;
-
 LRESULT CALLBACK FrontHook(int code, WPARAM wparam, LPARAM lparam) {
   if (code == HC_ACTION && wparam == WM_KEYUP) {
     HWND front = GetForegroundWindow();
@@ -97,7 +107,7 @@ LRESULT CALLBACK FrontHook(int code, WPARAM wparam, LPARAM lparam) {
   return CallNextHookEx(nullptr, code, wparam, lparam);
 }
 
-TEST(Hook, WindowInFront) {
+TEST_F(Hook, WindowInFront) {
   HWND main = win::CreateWindowHandle("HostMain", "host");
   HWND dialog = win::CreateWindowHandle("#32770", "IDD_KEYMAP");
   win::PressKey('A', false, false, false, dialog);
@@ -119,7 +129,7 @@ LRESULT CALLBACK NestingHook(int code, WPARAM wparam, LPARAM lparam) {
   return CallNextHookEx(nullptr, code, wparam, lparam);
 }
 
-TEST(Hook, ListenerRunsOnceAfterEachOuterEvent) {
+TEST_F(Hook, ListenerRunsOnceAfterEachOuterEvent) {
   win::Reset();  // no hook or key of a test before
   std::vector<std::string> heard;
   SetWindowsHookExA(WH_KEYBOARD_LL, NestingHook, nullptr, 0);
@@ -136,7 +146,7 @@ TEST(Hook, ListenerRunsOnceAfterEachOuterEvent) {
   EXPECT_EQ(heard.size(), 4u);
 }
 
-TEST(Hook, AltGivesSystemKeys) {
+TEST_F(Hook, AltGivesSystemKeys) {
   SetWindowsHookExA(WH_KEYBOARD_LL, OldHook, nullptr, 0);
   win::InjectKeyEvent(VK_LMENU, false);
   win::InjectKeyEvent('A', false);

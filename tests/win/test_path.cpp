@@ -47,10 +47,14 @@ TEST(Path, WindowsFormOfLinuxPaths) {
 }
 
 TEST(Path, DriveRootsStartFromTheEnvironment) {
-  // Read once, at the first use of a drive in this process.
+  // Read at the first use of a drive (each test starts with the roots reset).
   setenv("WIN_DRIVE_Q", "/from/env", 1);
   EXPECT_EQ(win::ToLinuxPath("q:\\a"), "/from/env/a");
   EXPECT_EQ(win::DriveRoot('c'), "/");
+  unsetenv("WIN_DRIVE_Q");
+  EXPECT_EQ(win::DriveRoot('q'), "/from/env");  // read once: kept until the next reset
+  win::ResetDriveRoots();
+  EXPECT_EQ(win::DriveRoot('q'), "/");
 }
 
 TEST(Path, NamesDifferingInAsciiCaseFindTheExistingEntry) {

@@ -21,7 +21,13 @@ void CALLBACK Proc(HWND, UINT msg, UINT_PTR id, DWORD time) {
   g_ticks.push_back("proc" + std::to_string(id) + "@" + std::to_string(time));
 }
 
-TEST(Timer, DueTicksInTimeThenSetTimerOrder) {
+// The ticks heard belong to the test.
+class Timer : public ::testing::Test {
+ protected:
+  void SetUp() override { g_ticks.clear(); }
+};
+
+TEST_F(Timer, DueTicksInTimeThenSetTimerOrder) {
   HWND a = win::CreateWindowHandle("#32770", "a", Record);
   HWND b = win::CreateWindowHandle("#32770", "b", Record);
   SetTimer(b, 1, 100, nullptr);
@@ -39,7 +45,7 @@ TEST(Timer, DueTicksInTimeThenSetTimerOrder) {
   EXPECT_EQ(GetTickCount(), 299u);
 }
 
-TEST(Timer, RestartKillAndDestroy) {
+TEST_F(Timer, RestartKillAndDestroy) {
   HWND a = win::CreateWindowHandle("#32770", "a", Record);
   EXPECT_EQ(SetTimer(a, 500, 500, nullptr), 500u);
   win::AdvanceClock(400);
@@ -57,7 +63,7 @@ TEST(Timer, RestartKillAndDestroy) {
   EXPECT_EQ(SetTimer(a, 1, 100, nullptr), 0u);  // no longer a window
 }
 
-TEST(Timer, HandlerMayKillOrSetTimers) {
+TEST_F(Timer, HandlerMayKillOrSetTimers) {
   static HWND self;
   self = win::CreateWindowHandle("#32770", "k", [](HWND hwnd, UINT msg, WPARAM id, LPARAM) -> LRESULT {
     if (msg != WM_TIMER) return 0;
@@ -73,7 +79,7 @@ TEST(Timer, HandlerMayKillOrSetTimers) {
   EXPECT_EQ(g_ticks, (std::vector<std::string>{"1@100", "2@130", "2@160", "2@190"}));
 }
 
-TEST(Timer, ThreadTimersAndProcs) {
+TEST_F(Timer, ThreadTimersAndProcs) {
   UINT_PTR first = SetTimer(nullptr, 0, 10, Proc);
   UINT_PTR second = SetTimer(nullptr, 0, 5, Proc);  // below the minimum: 10 ms
   EXPECT_NE(first, 0u);
@@ -85,7 +91,7 @@ TEST(Timer, ThreadTimersAndProcs) {
                                                "proc" + std::to_string(second) + "@20"}));
 }
 
-TEST(Timer, IdlePassesAroundDeliveries) {
+TEST_F(Timer, IdlePassesAroundDeliveries) {
   HWND a = win::CreateWindowHandle("#32770", "a", Record);
   SetTimer(a, 1, 100, nullptr);
   win::SetIdleHandler([] { g_ticks.push_back("idle"); });

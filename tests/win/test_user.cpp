@@ -9,9 +9,23 @@
 
 namespace {
 
+// What the hooks and windows heard, in order.
+std::vector<std::string> g_events;
+// The class of the window in front at each key release.
+std::vector<std::string> g_fronts;
+
+// What was heard belongs to the test.
+class ScriptedUser : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_events.clear();
+    g_fronts.clear();
+  }
+};
+
 using win::user::Kind;
 
-TEST(ScriptedUser, EmptyQueueAnswersAsAPersonWhoCancels) {
+TEST_F(ScriptedUser, EmptyQueueAnswersAsAPersonWhoCancels) {
   struct Case {
     UINT type;
     int answer;
@@ -34,7 +48,7 @@ TEST(ScriptedUser, EmptyQueueAnswersAsAPersonWhoCancels) {
   EXPECT_TRUE(win::user::Mismatches().empty());
 }
 
-TEST(ScriptedUser, MessageBoxesAreLoggedAndAnsweredInOrder) {
+TEST_F(ScriptedUser, MessageBoxesAreLoggedAndAnsweredInOrder) {
   HWND owner = win::CreateWindowHandle("#32770", "IDD_KEYMAP");
   win::test::User user;
   user.msgbox(IDYES, "是否替换").msgbox(IDOK);
@@ -55,7 +69,7 @@ TEST(ScriptedUser, MessageBoxesAreLoggedAndAnsweredInOrder) {
   EXPECT_EQ(boxes[1].Get("caption"), "Error");
 }
 
-TEST(ScriptedUser, WrongKindAtTheHeadStaysAndIsAMismatch) {
+TEST_F(ScriptedUser, WrongKindAtTheHeadStaysAndIsAMismatch) {
   win::test::User user;
   user.file(std::string("c:\\a.usf"));
   // An OK box takes no answer from the queue and is no mismatch.
@@ -82,7 +96,7 @@ TEST(ScriptedUser, WrongKindAtTheHeadStaysAndIsAMismatch) {
   EXPECT_EQ(user.log("mismatch").size(), 2u);
 }
 
-TEST(ScriptedUser, AnswersThatDoNotFitTheBox) {
+TEST_F(ScriptedUser, AnswersThatDoNotFitTheBox) {
   win::test::User user;
   user.msgbox(IDYES).msgbox(IDOK, "其他文字");
   // IDYES is no button of an OK/Cancel box: the default answer, and a mismatch.
@@ -95,8 +109,6 @@ TEST(ScriptedUser, AnswersThatDoNotFitTheBox) {
 }
 
 // The running loop of a modal dialog plays keys and clock advances.
-std::vector<std::string> g_events;
-
 LRESULT CALLBACK KeyHook(int code, WPARAM wparam, LPARAM lparam) {
   if (wparam == WM_KEYUP)
     g_events.push_back("key " + std::to_string(reinterpret_cast<KBDLLHOOKSTRUCT*>(lparam)->vkCode) + " at " +
@@ -104,7 +116,7 @@ LRESULT CALLBACK KeyHook(int code, WPARAM wparam, LPARAM lparam) {
   return CallNextHookEx(nullptr, code, wparam, lparam);
 }
 
-TEST(ScriptedUser, KeysAndAdvancesAreTakenByTheRunningLoop) {
+TEST_F(ScriptedUser, KeysAndAdvancesAreTakenByTheRunningLoop) {
   SetWindowsHookExA(WH_KEYBOARD_LL, KeyHook, nullptr, 0);
   HWND dialog = win::CreateWindowHandle("#32770", "IDD_KEYMAP", [](HWND, UINT msg, WPARAM id, LPARAM) -> LRESULT {
     if (msg == WM_TIMER) g_events.push_back("timer " + std::to_string(id) + " at " + std::to_string(GetTickCount()));
@@ -120,15 +132,13 @@ TEST(ScriptedUser, KeysAndAdvancesAreTakenByTheRunningLoop) {
 }
 
 // The class of the window in front at each key release.
-std::vector<std::string> g_fronts;
-
 LRESULT CALLBACK FrontHook(int code, WPARAM wparam, LPARAM lparam) {
   char cls[64] = "";
   if (wparam == WM_KEYUP && GetClassNameA(GetForegroundWindow(), cls, sizeof cls) >= 0) g_fronts.push_back(cls);
   return CallNextHookEx(nullptr, code, wparam, lparam);
 }
 
-TEST(ScriptedUser, KeysOfAModalLoopHaveItsDialogInFront) {
+TEST_F(ScriptedUser, KeysOfAModalLoopHaveItsDialogInFront) {
   win::Reset();  // no hook or key of a test before
   SetWindowsHookExA(WH_KEYBOARD_LL, FrontHook, nullptr, 0);
   HWND dialog = win::CreateWindowHandle("#32770", "IDD_KEYMAP");
@@ -140,7 +150,7 @@ TEST(ScriptedUser, KeysOfAModalLoopHaveItsDialogInFront) {
   EXPECT_EQ(GetForegroundWindow(), nullptr);  // in front for the hand only
 }
 
-TEST(ScriptedUser, ResetStartsACleanSession) {
+TEST_F(ScriptedUser, ResetStartsACleanSession) {
   win::test::User user;
   user.msgbox(IDOK);
   MessageBoxA(nullptr, "x", "y", MB_YESNO);

@@ -27,8 +27,15 @@ std::map<char, std::string> RootsFromEnvironment() {
   return roots;
 }
 
+// Read at the first use, and again at the first use after ResetDriveRoots.
+bool g_roots_read = false;
+
 std::map<char, std::string>& DriveRoots() {
-  static std::map<char, std::string> roots = RootsFromEnvironment();
+  static std::map<char, std::string> roots;
+  if (!g_roots_read) {
+    roots = RootsFromEnvironment();
+    g_roots_read = true;
+  }
   return roots;
 }
 
@@ -117,7 +124,7 @@ std::string DriveRoot(char drive) {
   return it == DriveRoots().end() ? std::string("/") : it->second;
 }
 
-void ResetDriveRoots() { DriveRoots().clear(); }
+void ResetDriveRoots() { g_roots_read = false; }
 
 std::vector<std::string> DriveRootEnvironment() {
   std::vector<std::string> env;

@@ -15,7 +15,8 @@ namespace {
 // plain values without destructors.
 HMODULE g_config_dll = nullptr;
 bool g_messages_as_traces = false;
-const char* g_config_dll_name = "Orsel64_v120.dll";
+const char kDefaultConfigDllName[] = "Orsel64_v120.dll";
+const char* g_config_dll_name = kDefaultConfigDllName;
 
 // The export by name; a missing one is reported with its name.
 template <typename Fn>
@@ -43,6 +44,13 @@ bool LoadConfigDll() {
   CString path = GetTextFolder() + g_config_dll_name;
   g_config_dll = LoadLibraryA(path);
   return g_config_dll != nullptr;
+}
+
+void ResetConfigDll() {
+  if (g_config_dll) FreeLibrary(g_config_dll);
+  g_config_dll = nullptr;
+  g_messages_as_traces = false;
+  g_config_dll_name = kDefaultConfigDllName;
 }
 
 void SetBindingMessagesAsTraces(bool on) { g_messages_as_traces = on; }

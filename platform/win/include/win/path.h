@@ -26,6 +26,7 @@ std::string ToWindowsPath(std::string_view linux_path);
 // win/process.h get the roots configured at that moment in those variables.
 void SetDriveRoot(char drive, std::string linux_root);
 std::string DriveRoot(char drive);
+// Drops the configured roots: the environment is read again at the next use.
 void ResetDriveRoots();
 
 }  // namespace win

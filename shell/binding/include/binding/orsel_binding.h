@@ -18,6 +18,10 @@ void SetConfigDllName(const char* fileName);
 // True once the library is loaded; a failed load is tried again at the next call.
 bool LoadConfigDll();
 
+// Back to the binding's start, as at the add-in's load: the library freed, the default file
+// name, messages in boxes. Tests call it; the add-in never frees the library.
+void ResetConfigDll();
+
 // While on, a missing export is traced to the debugger output instead of shown in a message
 // box (the add-in is being unloaded and no window may come up).
 void SetBindingMessagesAsTraces(bool on);
