@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the dependencies, builds, and runs the bundled example: Dravik in the host on
 # examples/dravik (the QUILLBAR menu and one of its commands, then a symbol built from primitives
-# by the test add-in symbol_demo, placed and rendered; then the sheets of a second drawing merged
-# onto A0 for printing).
+# by the test add-in symbol_demo and a weld symbol from the weld dialog, placed and rendered; then the
+# sheets of a second drawing merged onto A0 for printing).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh"

@@ -1,5 +1,6 @@
 -- Dravik in the host: open a drawing, show the QUILLBAR menu with its commands, run one; then
--- place a symbol built from primitives (the test add-in symbol_demo) and render the sheet.
+-- place a symbol built from primitives (the test add-in symbol_demo) and a weld symbol from the
+-- weld dialog, and render the sheet.
 -- Renders go to $EXAMPLE_OUT, or beside this script.
 local drawing = host.open("DRW0001.drw")
 local part = host.open("BRACKET.prt")
@@ -29,6 +30,18 @@ host.activate(drawing)
 user.select{{kind = "draft_ent", id = 10, at = {150, 100}}}
 user.mouse(4, 200, 150)
 print("SYMBOL_DEMO answered " .. tostring(host.command("SYMBOL_DEMO")))
+-- A weld symbol from the weld dialog of JOB_NEW_WELD: a fillet chosen from the palette of the
+-- upper base marker, its texts typed, placed once with a leader to the line and the symbol where
+-- the user clicks with the middle button.
+print("JOB_NEW_WELD answered " .. tostring(host.command("JOB_NEW_WELD")))
+ui.check("IDD_WELD", "IDC_WELD_CONTINUOUS", 0)
+user.menu(2)
+ui.click_at("IDD_WELD", 265, 97)
+ui.set_text("IDD_WELD", "IDC_WELD_UP_LEFT", "K6")
+ui.set_text("IDD_WELD", "IDC_WELD_UP_TOP_2", "100")
+user.select{{kind = "draft_ent", id = 10, at = {130, 100}}}
+user.mouse(4, 120, 60)
+ui.click("IDD_WELD", "IDC_WELD_CREATE")
 for _, s in ipairs(host.instances(drawing)) do
   print(string.format("symbol %d of %s at (%g, %g), %d leader(s)", s.id, s.definition_name, s.x, s.y, #s.leaders))
 end

@@ -58,6 +58,68 @@ constexpr int IDC_KEYMAP_SEL_NO = 3030;
 constexpr int IDC_KEYMAP_SEL_MORE = 3031;
 constexpr int IDC_KEYMAP_REFERENCE = 3032;
 
+// ---- weld dialog ------------------------------------------------------------------------------
+constexpr int IDD_WELD = 9004;
+constexpr int IDC_WELD_LAYER = 1001;
+constexpr int IDC_WELD_TAIL_TEXT = 1003;
+constexpr int IDC_WELD_DASH_BELOW = 1005;
+constexpr int IDC_WELD_DASH_NONE = 1006;
+constexpr int IDC_WELD_TAIL_KIND = 1007;
+constexpr int IDC_WELD_STAGGERED = 1008;
+constexpr int IDC_WELD_STAGGER_UP = 1010;
+constexpr int IDC_WELD_STAGGER_DOWN = 1011;
+constexpr int IDC_WELD_UP_RIGHT_2 = 1013;
+constexpr int IDC_WELD_UP_RIGHT_1 = 1014;
+constexpr int IDC_WELD_UP_RIGHT_3 = 1015;
+constexpr int IDC_WELD_UP_TOP_2 = 1016;
+constexpr int IDC_WELD_UP_TOP_1 = 1017;
+constexpr int IDC_WELD_DOWN_RIGHT_2 = 1018;
+constexpr int IDC_WELD_DOWN_RIGHT_1 = 1019;
+constexpr int IDC_WELD_DOWN_RIGHT_3 = 1020;
+constexpr int IDC_WELD_UP_TOP_3 = 1021;
+constexpr int IDC_WELD_DOWN_TOP_2 = 1022;
+constexpr int IDC_WELD_DOWN_TOP_1 = 1023;
+constexpr int IDC_WELD_DOWN_TOP_3 = 1024;
+constexpr int IDC_WELD_UP_LEFT = 1025;
+constexpr int IDC_WELD_DOWN_LEFT = 1026;
+constexpr int IDC_WELD_SWAP = 1027;
+constexpr int IDC_WELD_BASE_PLACE = 3000;
+constexpr int IDC_WELD_CREATE = 3001;
+constexpr int IDC_WELD_SPARE_EDIT_1 = 3002;
+constexpr int IDC_WELD_ANGLE = 3003;
+constexpr int IDC_WELD_PLANE_PLACE = 3004;
+constexpr int IDC_WELD_PLANE = 3006;
+constexpr int IDC_WELD_LEADER_LEFT = 3007;
+constexpr int IDC_WELD_LEADER_RIGHT = 3008;
+constexpr int IDC_WELD_PICK = 3009;
+constexpr int IDC_WELD_LAYER2 = 3010;
+constexpr int IDC_WELD_LAYER3 = 3011;
+constexpr int IDC_WELD_UPDATE = 3012;
+constexpr int IDC_WELD_CLEAR = 3013;
+constexpr int IDC_WELD_MARKING_UP = 3014;
+constexpr int IDC_WELD_MARKING_DOWN = 3015;
+constexpr int IDC_WELD_SPARE_COMBO = 3019;
+constexpr int IDC_WELD_SPARE_UPDATE = 3025;
+constexpr int IDC_WELD_TEXT_HEIGHT = 3031;
+constexpr int IDC_WELD_DASH_ABOVE = 3032;
+constexpr int IDC_WELD_SPARE_EDIT_2 = 3034;
+constexpr int IDC_WELD_CONTINUOUS = 3035;
+constexpr int IDC_WELD_PRESET_NAME = 3036;
+constexpr int IDC_WELD_PRESET_ADD = 3037;
+constexpr int IDC_WELD_PRESET_DELETE = 3038;
+constexpr int IDC_WELD_COLOUR_1 = 9009;
+constexpr int IDC_WELD_COLOUR_2 = 9010;
+constexpr int IDC_WELD_COLOUR_3 = 9011;
+constexpr int IDC_WELD_PRESETS = 9015;
+constexpr int IDC_WELD_MULTI_ARROW = 9024;
+constexpr int IDC_WELD_EDIT_TAIL = 9065;
+
+// Icons of the weld dialog: its own (128), the two markers of the preview and the symbols of the
+// palettes (weld_icons.cpp lists which numbers have an icon).
+constexpr int IDI_WELD = 128;
+constexpr int IDI_WELD_MARK_BASE = 135;
+constexpr int IDI_WELD_MARK_AUX = 136;
+
 // ---- menus and images -------------------------------------------------------------------------
 constexpr int IDR_PALETTE_MENU = 138;
 constexpr int IDB_ABOUT_PICTURE = 9139;
@@ -69,6 +131,7 @@ extern const win::DialogTemplate kProgressDialog;
 extern const win::DialogTemplate kMoreDialog;
 extern const win::DialogTemplate kPdfMergeDialog;
 extern const win::DialogTemplate kKeymapDialog;
+extern const win::DialogTemplate kWeldDialog;
 extern const win::MenuTemplate kPaletteMenu;
 extern const win::ImageTemplate kAboutPicture;
 extern const win::ResourceSet kDravikResources;

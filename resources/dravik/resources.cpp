@@ -2,7 +2,7 @@
 #include "resource.h"
 
 extern const win::ResourceSet kDravikResources = {
-    {&kProgressDialog, &kMoreDialog, &kPdfMergeDialog, &kKeymapDialog},
+    {&kProgressDialog, &kMoreDialog, &kPdfMergeDialog, &kKeymapDialog, &kWeldDialog},
     {&kPaletteMenu},
     {&kAboutPicture},
 };

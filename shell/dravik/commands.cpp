@@ -1,8 +1,10 @@
 // The command table of Dravik, its registration, the command actions and SystemCmd.
 #include "dlg_key_map.h"
+#include "binding/text_prompt.h"
 #include "dravik.h"
 #include "pdfmerge/dlg_pdf_merge.h"
 #include "shell_ui/dlg_more.h"
+#include "weld_dialog/ug_config_dlg.h"
 #include "win/debug.h"
 
 namespace {
@@ -68,7 +70,7 @@ int UserMdlRecord() {
 int JobNewWeld() {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   if (!CheckCurrentIsDrawing()) return -1;
-  // The weld dialog comes with the weld symbols.
+  OpenWeldDialog();
   pending::ClearSymbolPreviewList();
   ShowStatus("焊缝标注");
   return 0;
@@ -170,16 +172,6 @@ void RegisterCommands() {
     ProCmdIconSet(id, row.icon);
     ProCmdDesignate(id, row.label, row.help, row.help, kMenuFile);
   }
-}
-
-bool CheckCurrentIsDrawing() {
-  ProMdl mdl = nullptr;
-  ProMdlType type = 0;
-  if (ProMdlCurrentGet(&mdl) == PRO_TK_NO_ERROR && mdl != nullptr && ProMdlTypeGet(mdl, &type) == PRO_TK_NO_ERROR &&
-      type == KIT_MDL_DRAWING)
-    return true;
-  AfxMessageBox("请在工程图下进行操作", MB_OK);
-  return false;
 }
 
 bool SystemCmd(CString text) {

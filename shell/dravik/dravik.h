@@ -49,16 +49,13 @@ void RegisterCommands();
 // The key map's dispatcher for the add-in's own selection commands; true when a keyword ran.
 bool SystemCmd(CString text);
 
-// The drawing check of the commands that need a drawing: false (after the message) when the
-// current model is not a drawing.
-bool CheckCurrentIsDrawing();
+// The drawing check of the commands that need a drawing: binding/text_prompt.h.
 
 // ---- callbacks and steps whose code lives with later features --------------------------------
 // Each is a named place in the start-up, teardown or a command; see pending.cpp. A tool that is not
 // built yet answers std::nullopt where the built tool's answer would go, and traces so.
 namespace pending {
 int NotifyDrawPreviewList();
-int NotifyDrwRetrieved(KitMdldata* data);
 int NotifyDrawOverlay();
 void SelectReverse();
 void SelectReverseHide();

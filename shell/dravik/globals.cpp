@@ -41,15 +41,15 @@ class CDravikApp : public CWinApp {
 
 struct DravikGlobals {
   CStringArray status_lines;  // 1
-  // 2 overlay object, 3 balloon-tool state, 4-5 balloon maps, 6 sheet-merge list: added by
-  // their features.
+  // 2 overlay object, 6 sheet-merge list: added by their features. 3 balloon-tool state, 4-5
+  // balloon maps: built at load with the balloon tools (tools/balloons, balloon_globals.cpp).
   GlobalConfigureLifetime settings;  // 7: writes the settings files at unload
   HHOOK keyboard_hook = nullptr;  // 8
   keymap_manager keymap;  // 9 the key map with its items
   // 10 symbol-preview list: added by its feature.
   LuaStates lua_states;  // 11 closes every Lua state at unload
   PmiInfoLifetime pmi_info;  // 12 the PMI_INFO record maps, emptied at unload
-  // 13 key table, 14 numbered components: added by their features.
+  // 13 key table, 14 numbered components: with the balloon tools, after 3-5.
   std::unique_ptr<sym_def::sym_def_layout_globals> sym_def_layouts = sym_def::InitSymDefLayoutGlobals();  // 15
   // 16 technical-requirement presets: added by its feature.
   CDravikApp app;  // 17

@@ -15,7 +15,6 @@ void NotBuiltYet(const char* tool) { OutputDebugStringA(CString(tool) + ": not b
 }  // namespace
 
 int NotifyDrawPreviewList() { return 0; }
-int NotifyDrwRetrieved(KitMdldata*) { return 0; }
 int NotifyDrawOverlay() { return 0; }
 
 void SelectReverse() {}

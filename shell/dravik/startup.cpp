@@ -1,5 +1,6 @@
 // Dravik's entry points: user_initialize and user_terminate, and the start-up helpers.
 #include "afx/afx.h"
+#include "balloons/user_index.h"
 #include "dravik.h"
 #include "keymap.h"
 #include "lua_relations.h"
@@ -80,7 +81,7 @@ DRAVIK_EXPORT int user_initialize(int, char**, char*, char*, wchar_t*) {
                                              win::ModuleFromAddress(reinterpret_cast<const void*>(&ReturnMinusOne)), 0);
   LoadKeymapConfigure();  // 11
   ProNotificationSet(83, Callback(ReturnMinusOne));               // 12
-  ProNotificationSet(41, Callback(pending::NotifyDrwRetrieved));  // 13
+  ProNotificationSet(41, Callback(NotifyDrwRetrieved));           // 13
   ProNotificationSet(26, Callback(pending::NotifyDrawOverlay));   // 14
   RegisterLuaRelationFunctions();                                 // 15
   return 0;                                                       // 16

@@ -108,6 +108,13 @@ bool StoreWeldRecord(std::int32_t id, const hf_record& record) {
   return true;
 }
 
+bool EraseWeldRecord(std::int32_t id) {
+  ProMdl drawing = CurrentDrawing();
+  if (!drawing) return false;
+  auto found = Records().find(drawing);
+  return found != Records().end() && found->second.weld.erase(id) > 0;
+}
+
 bool FindWeldRecord(std::int32_t id, hf_record* out) {
   ProMdl drawing = CurrentDrawing();
   if (!drawing) return false;

@@ -263,20 +263,9 @@ bool sym_def_manager::_mirror() {
 }
 
 bool sym_def_manager::_translate_all(double dx, double dy) {
-  for (sym_draw_line& l : collector.lines) {
-    l.x1 += dx;
-    l.x2 += dx;
-    l.y1 += dy;
-    l.y2 += dy;
-  }
-  for (sym_draw_arc& a : collector.arcs) {
-    a.cx += dx;
-    a.cy += dy;
-  }
-  for (sym_draw_text& t : collector.texts) {
-    t.x += dx;
-    t.y += dy;
-  }
+  for (sym_draw_line& l : collector.lines) Move(l, dx, dy);
+  for (sym_draw_arc& a : collector.arcs) Move(a, dx, dy);
+  for (sym_draw_text& t : collector.texts) Move(t, dx, dy);
   return true;
 }
 

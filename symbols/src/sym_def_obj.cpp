@@ -10,21 +10,6 @@ namespace {
 
 double Scaled(double c) { return c * g_draw_params.unit_scale + g_draw_params.margin; }
 
-void Move(sym_draw_arc& a, double dx, double dy) {
-  a.cx += dx;
-  a.cy += dy;
-}
-void Move(sym_draw_line& l, double dx, double dy) {
-  l.x1 += dx;
-  l.x2 += dx;
-  l.y1 += dy;
-  l.y2 += dy;
-}
-void Move(sym_draw_text& t, double dx, double dy) {
-  t.x += dx;
-  t.y += dy;
-}
-
 // Moves entries first to end - 1; a collector cleared since then holds none of them any more.
 template <typename Primitive>
 void MoveRange(std::vector<Primitive>* entries, std::int32_t first, std::int32_t end, double dx, double dy) {

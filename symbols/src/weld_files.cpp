@@ -2,34 +2,27 @@
 #include "symbols/weld_files.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "symbols/gbk_text.h"
+#include "win/codepage.h"
 #include "win/debug.h"
 #include "win/file.h"
 #include "win/path.h"
 #include "xml/xml_doc.h"
+#include "xml/xml_values.h"
 
 namespace weld_files {
 namespace {
 
 constexpr const char* kPresetHeader = "user_save_data";
 
-CString Int(int v) {
-  CString s;
-  s.Format("%d", v);
-  return s;
-}
+CString Int(int v) { return XmlIntText(v); }
+CString Fixed(double v) { return XmlRealText(v, 2); }
+int ToInt(const CString& text) { return XmlToInt(text); }
+double ToReal(const CString& text) { return XmlToReal(text); }
 
-CString Fixed(double v) {
-  CString s;
-  s.Format("%.2f", v);
-  return s;
-}
-
-void SetText(char (&field)[200], const CString& value) { sym_text::CopyToField(field, static_cast<LPCTSTR>(value)); }
+void SetText(char (&field)[200], const CString& value) { win::CopyGbkToField(field, sizeof field, value); }
 
 // One side of a layer as the attributes of the current element.
 void WriteSide(CXmlDoc& doc, hf_layer_side s, bool upper) {
@@ -58,10 +51,10 @@ void ReadSide(const CXmlDoc& doc, hf_layer_side s, bool upper) {
     SetText(*reinterpret_cast<char(*)[200]>(s.up_text[i]), doc.GetAttrib(up[i]));
     SetText(*reinterpret_cast<char(*)[200]>(s.right_text[i]), doc.GetAttrib(right[i]));
   }
-  *s.offset = static_cast<float>(std::atof(static_cast<LPCTSTR>(doc.GetAttrib("offset"))));
-  *s.base_sym = std::atoi(static_cast<LPCTSTR>(doc.GetAttrib("base_sym")));
-  *s.addition_sym = std::atoi(static_cast<LPCTSTR>(doc.GetAttrib("addition_sym")));
-  *s.sanmian = std::atoi(static_cast<LPCTSTR>(doc.GetAttrib(upper ? "sanmian_up" : "sanmian_down")));
+  *s.offset = static_cast<float>(ToReal(doc.GetAttrib("offset")));
+  *s.base_sym = ToInt(doc.GetAttrib("base_sym"));
+  *s.addition_sym = ToInt(doc.GetAttrib("addition_sym"));
+  *s.sanmian = ToInt(doc.GetAttrib(upper ? "sanmian_up" : "sanmian_down"));
   CString staggered = doc.GetAttrib(upper ? "jiaocuo_up_text" : "jiaocuo_down_text");
   staggered.Remove('(');
   staggered.Remove(')');
@@ -116,25 +109,25 @@ bool LoadWeldXml(hf_record& record, const CString& path) {
   auto num = [&](const char* name, std::int32_t* field) {
     const CString v = doc.GetAttrib(name);
     OutputDebugStringA(static_cast<LPCTSTR>(v));
-    *field = std::atoi(static_cast<LPCTSTR>(v));
+    *field = ToInt(v);
   };
   auto num_if_present = [&](const char* name, std::int32_t* field) {
     const CString v = doc.GetAttrib(name);
     OutputDebugStringA(static_cast<LPCTSTR>(v));
-    if (!v.IsEmpty()) *field = std::atoi(static_cast<LPCTSTR>(v));
+    if (!v.IsEmpty()) *field = ToInt(v);
   };
   auto real_if_present = [&](const char* name, double* field) {
     const CString v = doc.GetAttrib(name);
     OutputDebugStringA(static_cast<LPCTSTR>(v));
-    if (!v.IsEmpty()) *field = std::atof(static_cast<LPCTSTR>(v));
+    if (!v.IsEmpty()) *field = ToReal(v);
   };
   num("xianchang", &record.xianchang);
   num("zhouwei", &record.zhouwei);
   num("weibu", &record.weibu);
   num("xuxian", &record.xuxian);
   num("jiaocuo", &record.jiaocuo);
-  record.bsec = std::atoi(static_cast<LPCTSTR>(doc.GetAttrib("bsec"))) != 0 ? 1 : 0;
-  record.bthird = std::atoi(static_cast<LPCTSTR>(doc.GetAttrib("bthird"))) != 0 ? 1 : 0;
+  record.bsec = ToInt(doc.GetAttrib("bsec")) != 0 ? 1 : 0;
+  record.bthird = ToInt(doc.GetAttrib("bthird")) != 0 ? 1 : 0;
   SetText(record.weibu_text, doc.GetAttrib("weibu_text"));
   real_if_present("scale", &record.scale);
   real_if_present("angle", &record.angle);
@@ -224,7 +217,7 @@ bool WritePresetFile(const CString& path, const preset_map& presets) {
   bool ok = std::fwrite(header, 1, sizeof header, f) == sizeof header && std::fwrite(&count, 4, 1, f) == 1;
   for (const auto& [key, record] : presets) {
     char name[kPresetNameSize] = {};
-    sym_text::CopyToField(name, sizeof name, static_cast<LPCTSTR>(key));
+    win::CopyGbkToField(name, sizeof name, key);
     ok = ok && std::fwrite(name, 1, sizeof name, f) == sizeof name &&
          std::fwrite(&record, 1, hf_record::kStoredSize, f) == hf_record::kStoredSize;
   }
@@ -253,7 +246,7 @@ void weld_presets::Read() {
 bool weld_presets::Add(const CString& name, const hf_record& record) {
   if (name.IsEmpty()) return false;
   char field[kPresetNameSize] = {};
-  sym_text::CopyToField(field, sizeof field, static_cast<LPCTSTR>(name));
+  win::CopyGbkToField(field, sizeof field, name);
   const CString key(field);
   if (!m_presets.count(key)) Insert(key);
   m_presets[key] = record;

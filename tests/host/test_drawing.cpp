@@ -7,6 +7,7 @@
 
 #include "drawing_helpers.h"
 #include "helpers.h"
+#include "host/tables_session.h"
 
 using namespace drawing_test;
 
@@ -68,6 +69,11 @@ TEST(DrawingFile, FixtureWithEveryKindSavesByteIdentical) {
   ASSERT_EQ(host::Definitions(d).size(), 1u);
   EXPECT_EQ(host::Definitions(d)[0].prompts, std::vector<std::string>{"index"});
   EXPECT_EQ(host::Entities(d).size(), 3u);
+  // The repeat region lists the first-level component; its balloon shows the row's index.
+  ASSERT_EQ(host::Tables(d).size(), 1u);
+  EXPECT_EQ(host::Tables(d)[0].cells,
+            (std::vector<std::vector<std::string>>{{"序号", "名称", "数量"}, {"1", "SUB", "1"}}));
+  EXPECT_EQ(host::Instances(d)[1].vartexts[0].second, "1");
   // The referenced models came into session first.
   EXPECT_TRUE(host::FindModel("TOP"));
   EXPECT_TRUE(host::FindModel("BOLT"));

@@ -90,6 +90,25 @@ print("placed " .. inst.definition_name .. " " .. inst.id)
   EXPECT_NE(ReadFile(dir / "OUT.drw").find("\"name\": \"probe_ball\""), std::string::npos);
 }
 
+TEST(HostProgram, AScriptReadsTablesCommonNamesAndTheMacroQueue) {
+  fs::path dir = ScratchDir();
+  for (const char* f : {"FRAME.drw", "TOP.asm", "SUB.asm", "BOLT.prt"})
+    fs::copy_file(fs::path(TEST_FIXTURE_DIR) / "fixtures/drawing" / f, dir / f);
+  WriteFile(dir / "t.lua", u8R"(
+local d = host.open("FRAME.drw")
+host.activate(d)
+local t = host.tables(d)[1]
+assert(t.id == 66 and t.header_rows == 1 and not t.fixed and t.has_region and t.sort == "")
+assert(t.cells[1][2] == "名称" and t.cells[2][1] == "1" and t.cells[2][2] == "SUB")
+assert(host.common_name(d) == "机架" and host.common_name("SUB") == "")
+assert(host.run_macros() == 0 and #host.macro_log() == 0)
+print("selbuffer " .. #host.selbuffer())
+)");
+  CommandResult r = RunHost((dir / "t.lua").string());
+  ASSERT_EQ(r.exit_code, 0) << r.output;
+  EXPECT_NE(r.output.find("selbuffer 0"), std::string::npos) << r.output;
+}
+
 TEST(HostProgram, TheDrawingExampleRunsAndRenders) {
   fs::path dir = ScratchDir();
   CommandResult r = test_support::RunCommand("EXAMPLE_OUT=" + dir.string() + " " + HOST_RUN + " " + SUITE_SOURCE_DIR +

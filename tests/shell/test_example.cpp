@@ -37,6 +37,9 @@ TEST_F(DravikSession, ExampleSessionShowsTheMenuAndRunsACommand) {
   // The symbol built from primitives, placed with its leader, and the sheet rendered.
   EXPECT_NE(out.find("SYMBOL_DEMO answered 0"), std::string::npos) << out;
   EXPECT_NE(out.find("of my_symbol_draw at (200, 150), 1 leader(s)"), std::string::npos) << out;
+  // The weld symbol from the weld dialog, placed with its leader.
+  EXPECT_NE(out.find("JOB_NEW_WELD answered 0"), std::string::npos) << out;
+  EXPECT_NE(out.find("of my_symbol_draw at (120, 60), 1 leader(s)"), std::string::npos) << out;
   EXPECT_TRUE(fs::exists(out_dir / "DRW0001.svg")) << out;
   // The sheets of DRW0002 merged onto A0, then opened and printed.
   const std::string merged = (out_dir / "merged.pdf").string();

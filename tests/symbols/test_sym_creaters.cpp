@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "builder_fixture.h"
+#include "test_support/picks.h"
+#include "weld_layout_check.h"
 #include "host/session.h"
 #include "parts_fixture.h"
 #include "settings/global_configure.h"
@@ -22,15 +24,7 @@ namespace {
 
 using Creaters = BuilderSession;
 
-host::Pick Entity(int id, double x, double y) {
-  host::Pick pick;
-  pick.kind = "draft_ent";
-  pick.id = id;
-  pick.has_at = true;
-  pick.at[0] = x;
-  pick.at[1] = y;
-  return pick;
-}
+using test_support::Entity;
 
 // A weld with one layer: a fillet above with its texts, a tail with three lines and the circle.
 hf_record OneLayerWeld() {
@@ -41,8 +35,6 @@ hf_record OneLayerWeld() {
   SetRecordText(r.weibu_text, "A\nB\nC");
   return r;
 }
-
-bool Near(double a, double b) { return std::fabs(a - b) < 1e-9; }
 
 TEST_F(Creaters, WeldRecordPlacedWithAPickedLeaderIsTheManagersSymbolAtTheSheetsSize) {
   hf_record record = OneLayerWeld();
@@ -69,31 +61,8 @@ TEST_F(Creaters, WeldRecordPlacedWithAPickedLeaderIsTheManagersSymbolAtTheSheets
   ug_symdef_builder builder("template");
   g_current_builder = &builder;
   ASSERT_TRUE(builder.SetTargetModel(drawing_));
-  hf_record copy = OneLayerWeld();
-  sym_def::sym_def_manager manager;
-  manager._fill(copy);
-  manager._layout();
-  manager._mirror();
-  manager._translate_all(0.0, 5.0);
-  const sym_draw_data& c = manager.collector;
-
-  const auto entities = host::DefinitionEntities(drawing_, instances[0].definition);
-  ASSERT_EQ(entities.size(), c.lines.size() + c.arcs.size());
-  for (std::size_t i = 0; i < c.lines.size(); ++i) {
-    const KitCurvedata& e = entities[i].curve;
-    ASSERT_EQ(e.type, KIT_CURVE_LINE) << i;
-    EXPECT_TRUE(Near(e.d.line.end1[0], c.lines[i].x1) && Near(e.d.line.end1[1], c.lines[i].y1) &&
-                Near(e.d.line.end2[0], c.lines[i].x2) && Near(e.d.line.end2[1], c.lines[i].y2))
-        << i;
-  }
-  for (std::size_t i = 0; i < c.arcs.size(); ++i) {
-    const KitCurvedata& e = entities[c.lines.size() + i].curve;
-    ASSERT_EQ(e.type, KIT_CURVE_ARC) << i;
-    EXPECT_TRUE(Near(e.d.arc.origin[0], c.arcs[i].cx) && Near(e.d.arc.origin[1], c.arcs[i].cy));
-    EXPECT_DOUBLE_EQ(e.d.arc.radius, c.arcs[i].radius);
-    EXPECT_DOUBLE_EQ(e.d.arc.start_angle, c.arcs[i].start / 180.0 * 3.14159);
-    EXPECT_DOUBLE_EQ(e.d.arc.end_angle, c.arcs[i].end / 180.0 * 3.14159);
-  }
+  const sym_draw_data c = ManagerLayout(OneLayerWeld());
+  ExpectEntitiesAreLayout(drawing_, instances[0].definition, c);
   // Every text a note at angle 0; the three tail lines (m odd) move up by h / 1.7 and down by
   // the stacked offset; texts in the right column end at their anchor.
   const auto notes = host::DefinitionNotes(drawing_, instances[0].definition);

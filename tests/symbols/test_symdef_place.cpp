@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "builder_fixture.h"
+#include "test_support/picks.h"
 #include "settings/global_configure.h"
 
 namespace symtest {
@@ -13,16 +14,7 @@ namespace {
 
 using Place = BuilderSession;
 
-// An entity of the fixture drawing, picked at a drawing point.
-host::Pick Entity(int id, double x, double y) {
-  host::Pick pick;
-  pick.kind = "draft_ent";
-  pick.id = id;
-  pick.has_at = true;
-  pick.at[0] = x;
-  pick.at[1] = y;
-  return pick;
-}
+using test_support::Entity;
 
 TEST_F(Place, FreeAtAPointWithAngleHeightAndElbow) {
   g_global_configure.m_scale = 2.0;

@@ -12,11 +12,19 @@
 
 namespace {
 
-// Selections as the buffer hands them out: opaque handles that RunKey only counts.
+// Selections of n features of the current model, which RunKey only counts.
 std::vector<ProSelection> Selections(int n) {
-  static char tokens[8];
   std::vector<ProSelection> out;
-  for (int i = 0; i < n; ++i) out.push_back(reinterpret_cast<ProSelection>(&tokens[i]));
+  ProMdl model = nullptr;
+  if (n == 0 || ProMdlCurrentGet(&model) != PRO_TK_NO_ERROR) return out;
+  for (int i = 0; i < n; ++i) {
+    ProModelitem item{};
+    item.type = KIT_TYPE_FEATURE;
+    item.id = i + 1;
+    item.owner = model;
+    ProSelection s = nullptr;
+    if (ProSelectionAlloc(nullptr, &item, &s) == PRO_TK_NO_ERROR) out.push_back(s);
+  }
   return out;
 }
 

@@ -31,6 +31,12 @@ CString XmlRealText(double value) {
   return s;
 }
 
+CString XmlRealText(double value, int decimals) {
+  CString s;
+  s.Format("%.*f", decimals, value);
+  return s;
+}
+
 int XmlToInt(const char* text) {
   if (!text) return 0;
   long long v = strtoll_l(text, nullptr, 10, CLocale());

@@ -11,7 +11,6 @@
 #include "usersym/library_folder.h"
 #include "usf_io.h"
 #include "win/codepage.h"
-#include "win/codepage.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "host/drawing_session.h"
 #include "host/relation_eval.h"
 #include "host/session.h"
+#include "host/tables_session.h"
 #include "ui_script.h"
 #include "win/codepage.h"
 #include "win/types.h"
@@ -66,11 +67,19 @@ const char kUsage[] =
     "  host.dimensions(name)      {id, type, value, override, display, lines, updates} of each\n"
     "                             dimension of the model (updates: display updates counted)\n"
     "  host.set_dimension(name, id, value)  change a dimension's nominal value: true, or false\n"
+    "  host.tables(name)          {id, sheet, header_rows, has_region, sort, fixed, cells} of each\n"
+    "                             table (cells: rows of texts, header rows first)\n"
+    "  host.common_name(name)     the model's common name\n"
+    "  host.run_macros()          run the queued macros now; how many ran\n"
+    "  host.macro_log()           what the macros run did\n"
+    "  host.selbuffer()           {type, id, owner} of each selection in the selection buffer\n"
     "  user.mouse(button, x, y)   queue a mouse pick (1 left, 2 right, 4 middle)\n"
     "  user.cancel()              queue a cancelled pick\n"
-    "  user.select{pick, ...}     queue an item selection; a pick is {kind = \"edge\"|\"draft_ent\"|\n"
-    "                             \"dtl_symbol\"|\"any_note\", id = n, model = \"BOLT.prt\", path = {ids},\n"
-    "                             view = \"FRONT\", at = {x, y}}; user.select{} cancels\n"
+    "  user.select{pick, ...}     queue an item selection; a pick is {kind = \"edge\"|\"surface\"|\n"
+    "                             \"draft_ent\"|\"dtl_symbol\"|\"any_note\"|\"dwg_table\"|\"table_cell\"|\n"
+    "                             \"dwg_view\", id = n, model = \"BOLT.prt\", path = {ids}, view = \"FRONT\",\n"
+    "                             at = {x, y}, row = r, column = c}; cells count rows and columns\n"
+    "                             from 1; user.select{} cancels\n"
     "  user.msgbox(answer [, expect])  queue a message-box answer (\"IDOK\", \"IDYES\", ...);\n"
     "                             expect: a text the box must contain\n"
     "  host.msgboxes()            texts of the message boxes shown so far\n"
@@ -571,6 +580,52 @@ int LRender(lua_State* L) {
   return 0;
 }
 
+int LTables(lua_State* L) {
+  PushList(L, host::Tables(CheckModel(L, 1)), [&](const host::TableInfo& t) {
+    SetNumber(L, "id", t.id);
+    SetNumber(L, "sheet", t.sheet);
+    SetNumber(L, "header_rows", t.header_rows);
+    SetBool(L, "has_region", t.has_region);
+    SetField(L, "sort", t.sort);
+    SetBool(L, "fixed", t.fixed);
+    lua_newtable(L);
+    for (size_t r = 0; r < t.cells.size(); ++r) {
+      PushStrings(L, t.cells[r], true);
+      lua_rawseti(L, -2, static_cast<int>(r) + 1);
+    }
+    lua_setfield(L, -2, "cells");
+  });
+  return 1;
+}
+
+int LCommonName(lua_State* L) {
+  ProMdl m = CheckModel(L, 1);
+  KitLine name;
+  if (ProMdlCommonnameGet(m, name, nullptr) != PRO_TK_NO_ERROR) return luaL_error(L, "cannot read the common name");
+  std::string utf8 = Utf8(win::WideToGbk(name));
+  lua_pushlstring(L, utf8.data(), utf8.size());
+  return 1;
+}
+
+int LRunMacros(lua_State* L) {
+  lua_pushinteger(L, host::RunMacros());
+  return 1;
+}
+
+int LMacroLog(lua_State* L) {
+  PushStrings(L, host::MacroEffects(), true);
+  return 1;
+}
+
+int LSelbuffer(lua_State* L) {
+  PushList(L, host::SelectionBuffer(), [&](const host::SelectionInfo& s) {
+    SetNumber(L, "type", s.type);
+    SetNumber(L, "id", s.id);
+    SetField(L, "owner", s.owner);
+  });
+  return 1;
+}
+
 int LSelect(lua_State* L) {
   std::vector<host::Pick> picks;
   if (!lua_isnoneornil(L, 1)) {
@@ -604,6 +659,11 @@ int LSelect(lua_State* L) {
           lua_pop(L, 1);
         }
       lua_pop(L, 1);
+      lua_getfield(L, -1, "row");
+      lua_getfield(L, -2, "column");
+      p.row = lua_isnil(L, -2) ? 0 : static_cast<int>(luaL_checkinteger(L, -2));
+      p.column = lua_isnil(L, -1) ? 0 : static_cast<int>(luaL_checkinteger(L, -1));
+      lua_pop(L, 2);
       lua_getfield(L, -1, "at");
       if (lua_istable(L, -1)) {
         lua_rawgeti(L, -1, 1);
@@ -634,6 +694,8 @@ void Register(lua_State* L) {
       {"search_folder", LSearchFolder}, {"sheets", LSheets}, {"views", LViews}, {"notes", LNotes},
       {"entities", LEntities}, {"definitions", LDefinitions}, {"instances", LInstances}, {"render", LRender},
       {"dimensions", LDimensions}, {"set_dimension", LSetDimension},
+      {"tables", LTables},     {"common_name", LCommonName}, {"run_macros", LRunMacros}, {"macro_log", LMacroLog},
+      {"selbuffer", LSelbuffer},
       {nullptr, nullptr}};
   static const luaL_Reg user_fns[] = {
       {"mouse", LMouse}, {"cancel", LCancel}, {"msgbox", LMsgbox}, {"select", LSelect}, {nullptr, nullptr}};

@@ -38,6 +38,15 @@ std::vector<std::wstring> DefinitionPrompts(const Definition& def) {
   return prompts;
 }
 
+bool CopyWide(wchar_t* dst, const std::wstring& s, size_t cap) {
+  if (s.size() + 1 > cap) {
+    dst[0] = L'\0';
+    return false;
+  }
+  std::wmemcpy(dst, s.c_str(), s.size() + 1);
+  return true;
+}
+
 KitSelectionObj* NewSelection(const ItemRef& item, ProView view, bool has_point, const double at[2]) {
   KitSelectionObj* s = NewObject<KitSelectionObj>();
   s->item = item;
@@ -59,15 +68,6 @@ constexpr ProError kOK = PRO_TK_NO_ERROR;
 
 // At most n wide characters, and not null.
 bool FitsWide(const wchar_t* s, size_t n) { return s && std::wcslen(s) <= n; }
-
-bool CopyWide(wchar_t* dst, const std::wstring& s, size_t cap) {
-  if (s.size() + 1 > cap) {
-    dst[0] = L'\0';
-    return false;
-  }
-  std::wmemcpy(dst, s.c_str(), s.size() + 1);
-  return true;
-}
 
 // The elements of a kit array of handles; false (with a warning) when it is not one.
 template <typename H>

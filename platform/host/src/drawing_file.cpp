@@ -726,6 +726,9 @@ bool ParseDrawing(KitMdlObj* mdl, const json& doc, Drawing* d, std::string* erro
       Instance in = ParseInstance(mdl, d, x);
       if (!d->instances.emplace(in.id, std::move(in)).second) Fail("two symbols share an id");
     }
+    std::string why;
+    if (!ParseTables(mdl, doc, d, &why)) Fail(why);
+    RefreshRegions(mdl, d);
     return true;
   } catch (const ParseError& e) {
     if (error) *error = e.what;
@@ -756,6 +759,7 @@ json DrawingDocument(KitMdlObj* mdl, const json& doc, const Drawing& d) {
   json symbols = json::array();
   for (const auto& [id, in] : d.instances) symbols.push_back(InstanceJson(in));
   fresh["symbols"] = symbols;
+  WriteTables(doc, d, &fresh);
   return MergeRaw(doc, fresh);
 }
 

@@ -20,18 +20,6 @@ const json* FindById(const json& doc, const char* key, int id) {
   return nullptr;
 }
 
-bool ReadMatrix(const json& j, KitMatrix out) {
-  if (!j.is_array() || j.size() != 4) return false;
-  for (int r = 0; r < 4; ++r) {
-    if (!j[r].is_array() || j[r].size() != 4) return false;
-    for (int c = 0; c < 4; ++c) {
-      if (!j[r][c].is_number()) return false;
-      out[r][c] = j[r][c].get<double>();
-    }
-  }
-  return true;
-}
-
 void Rotate(double angle_deg, const double v[2], double out[2]) {
   double a = angle_deg * kPi / 180.0, c = std::cos(a), s = std::sin(a);
   double x = v[0], y = v[1];
@@ -102,6 +90,19 @@ bool LineDirection(ProMdl drawing, const Attach& a, double* deg) {
 
 // ---- matrices ------------------------------------------------------------------------------------
 
+bool ReadMatrix(const json& j, KitMatrix out) {
+  if (!j.is_array() || j.size() != 4) return false;
+  for (int r = 0; r < 4; ++r) {
+    if (!j[r].is_array() || j[r].size() != 4) return false;
+    for (int c = 0; c < 4; ++c) {
+      if (!j[r][c].is_number()) return false;
+      out[r][c] = j[r][c].get<double>();
+    }
+  }
+  return true;
+}
+
+
 void Identity(KitMatrix m) {
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 4; ++c) m[r][c] = r == c ? 1 : 0;
@@ -159,24 +160,15 @@ bool PathTransform(ProMdl top, const std::vector<int>& path, bool bottom_up, Kit
   if (path.empty()) return true;
   if (!LiveModel(top)) return false;
   // Placements from the top down; the component-to-top transform applies the last one first.
-  std::vector<std::vector<double>> placements;
+  std::vector<const Feature*> placements;
   ProMdl level = top;
   for (int id : path) {
-    Model* m = LiveModel(level);
-    const json* f = m ? FindById(m->doc, "features", id) : nullptr;
-    if (!f) return false;
-    KitMatrix p;
-    Identity(p);
-    if (f->contains("placement") && !ReadMatrix((*f)["placement"], p)) return false;
-    placements.emplace_back(&p[0][0], &p[0][0] + 16);
-    auto file = f->find("model");
-    level = file != f->end() && file->is_string() ? ResolveModelFile(file->get<std::string>(), level) : nullptr;
+    Feature* f = level ? FindFeature(level, id) : nullptr;
+    if (!f || !f->placement_ok) return false;
+    placements.push_back(f);
+    level = ComponentModel(level, f);
   }
-  for (auto it = placements.rbegin(); it != placements.rend(); ++it) {
-    KitMatrix p;
-    std::copy(it->begin(), it->end(), &p[0][0]);
-    Multiply(out, p, out);
-  }
+  for (auto it = placements.rbegin(); it != placements.rend(); ++it) Multiply(out, (*it)->placement, out);
   return bottom_up ? true : Invert(out, out);
 }
 

@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "host/kit.h"
+#include "tables_model.h"
 
 // A drawing view: a sheet's background or overlay view, or a model view. ProView points at one.
 struct KitViewObj {
@@ -152,6 +153,7 @@ struct Drawing {
   std::map<int, Entity> entities;
   std::map<int, Note> notes;
   std::map<int, Instance> instances;
+  std::map<int, Table> tables;
   // Items inside definitions: item id -> definition id.
   std::unordered_map<int, int> in_definition;
 
@@ -202,6 +204,8 @@ std::string WideToUtf8(const std::wstring& s);
 
 // ---- geometry --------------------------------------------------------------------------------------
 void Identity(KitMatrix m);
+// A 4x4 matrix of numbers from a model file; false (out partly written) otherwise.
+bool ReadMatrix(const json& j, KitMatrix out);
 void Multiply(const KitMatrix a, const KitMatrix b, KitMatrix out);  // a then b (row vectors)
 bool Invert(const KitMatrix m, KitMatrix out);
 void ApplyPoint(const KitMatrix m, const double p[3], double out[3]);

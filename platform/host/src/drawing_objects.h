@@ -13,6 +13,9 @@ struct KitSelectionObj : host::detail::KitObjBase {
   ProView view = nullptr;
   bool has_point = false;
   double at[2] = {0, 0};  // drawing point
+  bool has_cell = false;  // a table cell pick: its row and column, from 1
+  int cell_row = 0, cell_column = 0;
+  ProMdl path_owner = nullptr;  // the top of the path of a selection made by ProSelectionAlloc
 };
 
 struct KitDtlattachObj : host::detail::KitObjBase {
@@ -71,7 +74,16 @@ Drawing* LiveDrawing(ProMdl mdl, const char* call);
 // The prompts of a definition: its note texts "\prompt\", without the backslashes, in order.
 std::vector<std::wstring> DefinitionPrompts(const Definition& def);
 
+// Copies s with its terminator into a buffer of cap characters; false (and dst emptied) when it
+// does not fit.
+bool CopyWide(wchar_t* dst, const std::wstring& s, size_t cap);
+
 // A selection object for an item reference (the copy ProDtlattachGet and the picks hand out).
 KitSelectionObj* NewSelection(const ItemRef& item, ProView view, bool has_point, const double at[2]);
+
+// A macro's screen pick: the first pick of the next item-selection answer, of any kind, resolved
+// against the current drawing and taken from the queue. False with *why when there is none (a
+// head of another kind or a pick that names nothing stays in place and is logged as a mismatch).
+bool TakeScreenPick(const char* waiting_point, KitSelectionObj* out, std::string* why);
 
 }  // namespace host::detail

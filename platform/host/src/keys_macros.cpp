@@ -1,27 +1,20 @@
-// The host's main window and keys, the macro queue and the selection buffer.
+// The host's main window and its keys; the end of an add-in entry runs the macro queue.
 #include "keys_macros.h"
-
-#include <algorithm>
-#include <deque>
 
 #include "host/keys_session.h"
 #include "state.h"
-#include "win/codepage.h"
 #include "win/hook.h"
 #include "win/window.h"
 
 namespace host::detail {
 namespace {
 
-struct KeysAndMacros {
+struct Keys {
   HWND main_window = nullptr;
-  std::deque<std::wstring> queue;
-  std::vector<std::string> log;  // GBK
-  std::vector<ProSelection> buffer;
 };
 
-KeysAndMacros& K() {
-  static KeysAndMacros state;
+Keys& K() {
+  static Keys state;
   return state;
 }
 
@@ -36,10 +29,10 @@ const bool g_listening = [] {
 
 }  // namespace
 
-void ResetKeysAndMacros() { K() = KeysAndMacros(); }
+void ResetKeys() { K() = Keys(); }
 
 void EntryEnded() {
-  RunMacros();
+  RunMacroQueue();
   Repaint();
 }
 
@@ -59,61 +52,4 @@ void PressKey(DWORD vk, bool ctrl, bool shift, bool right, HWND foreground) {
   win::PressKey(vk, ctrl, shift, right, foreground ? foreground : MainWindow());
 }
 
-int RunMacros() {
-  int n = 0;
-  auto& q = K().queue;
-  while (!q.empty()) {
-    std::wstring macro = std::move(q.front());
-    q.pop_front();
-    // The key map's macros and any text without an effect of its own are logged only.
-    K().log.push_back(win::WideToGbk(macro));
-    ++n;
-  }
-  return n;
-}
-
-std::vector<std::string> PendingMacros() {
-  std::vector<std::string> out;
-  for (const auto& m : K().queue) out.push_back(win::WideToGbk(m));
-  return out;
-}
-
-std::vector<std::string> MacroLog() { return K().log; }
-
-void SetSelectionBuffer(const std::vector<ProSelection>& selections) {
-  auto& b = K().buffer;
-  b.clear();
-  for (ProSelection s : selections)
-    if (std::find(b.begin(), b.end(), s) == b.end()) b.push_back(s);
-}
-
-std::vector<ProSelection> SelectionBuffer() { return K().buffer; }
-
 }  // namespace host
-
-extern "C" {
-
-ProError ProMacroLoad(const wchar_t* macro) {
-  if (!macro) return KIT_E_BAD_INPUTS;
-  K().queue.emplace_back(macro);
-  return PRO_TK_NO_ERROR;
-}
-
-ProError ProSelbufferSelectionsGet(ProSelection** p_selections) {
-  if (!p_selections) return KIT_E_BAD_INPUTS;
-  *p_selections = nullptr;
-  const auto& b = K().buffer;
-  if (b.empty()) return KIT_E_NOT_FOUND;
-  ProArray a = nullptr;
-  if (ProArrayAlloc(0, sizeof(ProSelection), 8, &a) != PRO_TK_NO_ERROR) return KIT_E_GENERAL;
-  ProArrayObjectAdd(&a, -1, static_cast<int>(b.size()), const_cast<ProSelection*>(b.data()));
-  *p_selections = static_cast<ProSelection*>(a);
-  return PRO_TK_NO_ERROR;
-}
-
-ProError ProSelectionarrayFree(ProSelection* selections) {
-  ProArray a = selections;
-  return ProArrayFree(&a);
-}
-
-}  // extern "C"

@@ -1,11 +1,10 @@
-// Session state of the keyboard, the macro queue and the selection buffer, for the session's
-// own sources.
+// The host's main window and the end of add-in entries, for the session's own sources.
 #pragma once
 
 namespace host::detail {
 
-// Back to an empty queue, log and buffer, and no main window (the session is being reset).
-void ResetKeysAndMacros();
+// No main window (the session is being reset; the macro queue and buffer go with the session).
+void ResetKeys();
 // An add-in entry or a key event has ended with no other entry running: the queued macros run.
 void EntryEnded();
 

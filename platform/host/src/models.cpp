@@ -56,6 +56,7 @@ Model* AddModel(const std::string& name, ProMdlType type, const std::string& pat
   m->name = name;
   m->path = path;
   m->doc = std::move(doc);
+  s.model_names[name] = m;
   return m;
 }
 
@@ -121,6 +122,8 @@ bool ParseModel(Model* m, std::string* why) {
 
 void Erase(Model* m) {
   m->alive = false;
+  auto named = S().model_names.find(m->name);
+  if (named != S().model_names.end() && named->second == m) S().model_names.erase(named);
   m->drawing.reset();
   m->extdata = ExtData();
   m->dimensions = host::detail::Dimensions();
@@ -147,10 +150,9 @@ Window* CurrentWindow() {
 }  // namespace
 
 ProMdl FindModel(const std::string& name_utf8) {
-  Session& s = S();
-  for (int i = 0; i < s.model_count; ++i)
-    if (s.models[i].alive && s.models[i].name == name_utf8) return &s.models[i];
-  return nullptr;
+  auto& names = S().model_names;
+  auto it = names.find(name_utf8);
+  return it != names.end() && it->second->alive ? it->second : nullptr;
 }
 
 ProMdl NewModel(const std::string& name_utf8, ProMdlType type) {
@@ -357,6 +359,7 @@ ProError ProDwgDraftRegenerate(ProMdl drawing) {
   Model* m = LiveModel(drawing);
   if (!m || m->type != KIT_MDL_DRAWING) return KIT_E_BAD_INPUTS;
   Call("ProDwgDraftRegenerate " + win::Utf8ToGbk(m->name));
+  if (m->drawing) RefreshRegions(m, m->drawing.get());
   return PRO_TK_NO_ERROR;
 }
 

@@ -172,54 +172,6 @@ bool NumberValue(const std::string& text, KitParamvalue* v) {
   return true;
 }
 
-json* ParameterList(Model* m, bool create) {
-  if (!m->doc.contains("parameters") || !m->doc["parameters"].is_array()) {
-    if (!create) return nullptr;
-    m->doc["parameters"] = json::array();
-  }
-  return &m->doc["parameters"];
-}
-
-json* FindParameter(Model* m, const std::string& name) {
-  json* list = ParameterList(m, false);
-  if (!list) return nullptr;
-  for (auto& p : *list)
-    if (p.is_object() && p.contains("name") && p["name"].is_string() && p["name"].get<std::string>() == name)
-      return &p;
-  return nullptr;
-}
-
-bool ReadParameter(const json& p, KitParamvalue* v) {
-  if (!p.contains("type") || !p["type"].is_number_integer() || !p.contains("value")) return false;
-  const json& value = p["value"];
-  switch (p["type"].get<int>()) {
-    case KIT_PARAM_DOUBLE:
-      if (!value.is_number()) return false;
-      *v = host::DoubleValue(value.get<double>());
-      return true;
-    case KIT_PARAM_INTEGER:
-      if (!value.is_number_integer()) return false;
-      *v = host::IntegerValue(value.get<int>());
-      return true;
-    case KIT_PARAM_BOOLEAN:
-      if (!value.is_boolean()) return false;
-      *v = host::BooleanValue(value.get<bool>());
-      return true;
-    case KIT_PARAM_STRING:
-      return value.is_string() && host::StringValue(value.get<std::string>(), v);
-  }
-  return false;
-}
-
-json ParameterJsonValue(const KitParamvalue& v) {
-  switch (v.type) {
-    case KIT_PARAM_DOUBLE: return v.v.d;
-    case KIT_PARAM_INTEGER: return v.v.i;
-    case KIT_PARAM_BOOLEAN: return v.v.b != 0;
-    default: return host::StringOf(v);
-  }
-}
-
 // The arguments checked against the descriptors; an integer passes for a double.
 bool CheckArguments(const RelationFunction& f, std::vector<KitParamvalue>* args, std::string* error) {
   if (args->size() != f.arg_types.size()) {

@@ -23,12 +23,16 @@ struct PickKind {
 };
 const PickKind kPickKinds[] = {
     {"edge", KIT_TYPE_EDGE, "edge,sldedge,qltedge,silhedge"},
+    {"surface", KIT_TYPE_SURFACE, "surface,sldface,qltface"},
     {"draft_ent", KIT_TYPE_DRAFT_ENTITY, "draft_ent"},
     {"entity", KIT_TYPE_DRAFT_ENTITY, "draft_ent"},
     {"dtl_symbol", KIT_TYPE_SYMBOL_INSTANCE, "dtl_symbol"},
     {"symbol", KIT_TYPE_SYMBOL_INSTANCE, "dtl_symbol"},
     {"any_note", KIT_TYPE_NOTE, "any_note"},
     {"note", KIT_TYPE_NOTE, "any_note"},
+    {"dwg_table", KIT_TYPE_TABLE, "dwg_table"},
+    {"table_cell", KIT_TYPE_TABLE, "table_cell"},
+    {"dwg_view", KIT_TYPE_VIEW, "dwg_view"},
 };
 
 std::vector<std::string> Split(const std::string& s) {
@@ -47,23 +51,6 @@ bool Accepts(const std::vector<std::string>& filter, const PickKind& kind) {
   for (const auto& f : Split(kind.filters))
     if (std::find(filter.begin(), filter.end(), f) != filter.end()) return true;
   return false;
-}
-
-// The model at the end of a component path from top.
-ProMdl PathModel(ProMdl top, const std::vector<int>& path) {
-  ProMdl level = top;
-  for (int id : path) {
-    Model* m = LiveModel(level);
-    if (!m) return nullptr;
-    ProMdl next = nullptr;
-    auto features = m->doc.find("features");
-    if (features != m->doc.end() && features->is_array())
-      for (const auto& f : *features)
-        if (f.is_object() && f.value("id", 0) == id && f.contains("model") && f["model"].is_string())
-          next = ResolveModelFile(f["model"].get<std::string>(), level);
-    level = next;
-  }
-  return level;
 }
 
 ProMdl ViewModel(KitViewObj* v) {
@@ -97,13 +84,18 @@ bool Resolve(const host::Pick& p, const PickKind& kind, ProMdl drawing, Drawing*
     }
   }
   switch (kind.type) {
-    case KIT_TYPE_EDGE: {
+    case KIT_TYPE_EDGE:
+    case KIT_TYPE_SURFACE: {
+      const char* what = kind.type == KIT_TYPE_EDGE ? "edge" : "surface";
       ProMdl part = ResolveModelFile(p.model, drawing);
+      double local[3] = {0, 0, 0}, u[3], v[3];
       KitCurvedata c{};
-      if (!part || !EdgeCurve(part, p.id, &c)) {
-        *why = "no edge " + std::to_string(p.id) + " in \"" + p.model + "\"";
+      bool found = part && (kind.type == KIT_TYPE_EDGE ? EdgeCurve(part, p.id, &c) : SurfacePlane(part, p.id, local, u, v));
+      if (!found) {
+        *why = std::string("no ") + what + " " + std::to_string(p.id) + " in \"" + p.model + "\"";
         return false;
       }
+      if (kind.type == KIT_TYPE_EDGE) CurvePoint(c, 0.5, local);
       if (!view) {
         // The first view showing the part itself, the current sheet's first.
         for (int pass = 0; pass < 2 && !view; ++pass)
@@ -112,7 +104,7 @@ bool Resolve(const host::Pick& p, const PickKind& kind, ProMdl drawing, Drawing*
               for (ProView v : s.views)
                 if (!view && p.path.empty() && ViewModel(v) == part) view = v;
         if (!view) {
-          *why = "an edge pick needs a view";
+          *why = std::string("a pick of an ") + what + " needs a view";
           return false;
         }
       }
@@ -124,13 +116,12 @@ bool Resolve(const host::Pick& p, const PickKind& kind, ProMdl drawing, Drawing*
       out->item.owner = part;
       out->item.owner_file = ModelFileName(part);
       out->item.path = p.path;
-      double mid[3], m[3];
-      CurvePoint(c, 0.5, mid);
+      double m[3];
       KitMatrix path, vt, all;
       PathTransform(top, p.path, true, path);
       ViewTransform(view, true, vt);
       Multiply(path, vt, all);
-      ApplyPoint(all, mid, m);
+      ApplyPoint(all, local, m);
       ref[0] = m[0];
       ref[1] = m[1];
       break;
@@ -171,6 +162,45 @@ bool Resolve(const host::Pick& p, const PickKind& kind, ProMdl drawing, Drawing*
       out->item.owner = drawing;
       break;
     }
+    case KIT_TYPE_TABLE: {
+      auto it = d->tables.find(p.id);
+      if (it == d->tables.end()) {
+        *why = "no table " + std::to_string(p.id);
+        return false;
+      }
+      const Table& t = it->second;
+      ref[0] = t.at[0];
+      ref[1] = t.at[1];
+      if (std::string(kind.name) == "table_cell") {
+        if (p.row < 1 || p.row > TableRows(t) || p.column < 1 || p.column > TableColumns(t)) {
+          *why = "no cell (" + std::to_string(p.row) + ", " + std::to_string(p.column) + ") in table " +
+                 std::to_string(p.id);
+          return false;
+        }
+        out->has_cell = true;
+        out->cell_row = p.row;
+        out->cell_column = p.column;
+        CellCentre(*d, t, p.row, p.column, ref);
+      }
+      view = d->FindSheet(t.sheet)->background;
+      out->item.owner = drawing;
+      break;
+    }
+    case KIT_TYPE_VIEW: {
+      KitViewObj* found = nullptr;
+      for (auto& sh : d->sheets)
+        for (ProView v : sh.views)
+          if (v->id == p.id) found = v;
+      if (!found) {
+        *why = "no view " + std::to_string(p.id);
+        return false;
+      }
+      view = found;
+      ref[0] = (found->outline[0] + found->outline[2]) / 2;
+      ref[1] = (found->outline[1] + found->outline[3]) / 2;
+      out->item.owner = drawing;
+      break;
+    }
   }
   out->view = view;
   out->at[0] = p.has_at ? p.at[0] : ref[0];
@@ -185,6 +215,42 @@ const SelectAnswer* HeadAnswer() {
 }
 
 }  // namespace
+
+namespace host::detail {
+
+bool TakeScreenPick(const char* waiting_point, KitSelectionObj* out, std::string* why) {
+  const win::user::Entry* head = win::user::Head();
+  const SelectAnswer* answer = HeadAnswer();
+  if (!answer) {
+    if (head) win::user::Mismatch(std::string(waiting_point) + ": the next answer is not an item selection");
+    *why = "no pick";
+    return false;
+  }
+  ProMdl drawing = nullptr;
+  ProMdlCurrentGet(&drawing);
+  Model* m = LiveModel(drawing);
+  Drawing* d = m ? m->drawing.get() : nullptr;
+  if (answer->picks.empty()) {
+    win::user::Take(win::user::Kind::Pick, waiting_point);
+    *why = "the pick was cancelled";
+    return false;
+  }
+  const host::Pick& p = answer->picks.front();
+  const PickKind* kind = nullptr;
+  for (const auto& k : kPickKinds)
+    if (p.kind == k.name) kind = &k;
+  if (!kind) *why = "a pick of kind \"" + p.kind + "\" is not offered";
+  else if (!d) *why = "no drawing is current";
+  else Resolve(p, *kind, drawing, d, out, why);
+  if (!why->empty()) {
+    win::user::Mismatch(std::string(waiting_point) + ": " + *why);
+    return false;
+  }
+  win::user::Take(win::user::Kind::Pick, waiting_point);
+  return true;
+}
+
+}  // namespace host::detail
 
 namespace host {
 
@@ -244,7 +310,13 @@ ProError ProSelect(const char* filter, int max_count, void*, void*, void*, void*
   // The array stays the host's until the next selection.
   if (S().select_array && ArrayInfo(S().select_array, nullptr, nullptr)) ProArrayFree(&S().select_array);
   std::vector<ProSelection> handles;
-  for (const auto& s : resolved) handles.push_back(NewSelection(s.item, s.view, s.has_point, s.at));
+  for (const auto& s : resolved) {
+    KitSelectionObj* h = NewSelection(s.item, s.view, s.has_point, s.at);
+    h->has_cell = s.has_cell;
+    h->cell_row = s.cell_row;
+    h->cell_column = s.cell_column;
+    handles.push_back(h);
+  }
   S().select_array = NewArray(sizeof(ProSelection), handles.data(), static_cast<int>(handles.size()));
   *selections = static_cast<ProSelection*>(S().select_array);
   *count = static_cast<int>(handles.size());
@@ -289,7 +361,7 @@ ProError ProSelectionAsmcomppathGet(ProSelection selection, ProAsmcomppath* path
   if (!s || !path) return KIT_E_BAD_INPUTS;
   *path = ProAsmcomppath{};
   KitViewObj* v = LiveView(s->view);
-  path->owner = s->item.path.empty() ? s->item.owner : ViewModel(v);
+  path->owner = s->item.path.empty() ? s->item.owner : s->path_owner ? s->path_owner : ViewModel(v);
   path->table_num = static_cast<int>(std::min<size_t>(s->item.path.size(), 32));
   std::copy_n(s->item.path.begin(), path->table_num, path->comp_id_table);
   return PRO_TK_NO_ERROR;

@@ -119,7 +119,7 @@ void ResetSession() {
   for (auto& a : S().addins)
     if (a.alive && a.handle) UnloadAddin(a.id);
   detail::g_session.reset();
-  ResetKeysAndMacros();
+  ResetKeys();
   win::Reset();
 }
 

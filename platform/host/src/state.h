@@ -13,6 +13,7 @@
 #include "dimension_model.h"
 #include "drawing_model.h"
 #include "extdata_model.h"
+#include "solid_model.h"
 #include "host/kit.h"
 #include "host/session.h"
 
@@ -26,6 +27,7 @@ struct KitMdlObj {
   std::string path;  // UTF-8 Linux path of the file it came from ("" for new models)
   nlohmann::ordered_json doc;  // the file as read: the keys the host does not parse survive from it
   std::shared_ptr<host::detail::Drawing> drawing;  // drawings: what the host parsed of the file
+  std::shared_ptr<host::detail::Solid> solid;      // parts and assemblies: features, on first use
   host::detail::ExtData extdata;  // external-data classes and slots (the file's "extdata")
   host::detail::Dimensions dimensions;  // the file's "dimensions"
 };
@@ -115,6 +117,7 @@ struct Session {
   std::vector<Addin> addins;
   std::unique_ptr<Model[]> models;
   int model_count = 0;
+  std::unordered_map<std::string, Model*> model_names;  // the live models by name
   std::vector<Window> windows;
   int current_window = 0;
   int next_window = 1;
@@ -138,6 +141,10 @@ struct Session {
   std::vector<std::string> search_folders;      // UTF-8 Linux paths
   std::vector<std::vector<double>> circles;     // temporary circles: x, y, radius
   void* select_array = nullptr;                 // the kit array of the last ProSelect
+  std::vector<ProSelection> selbuffer;          // the selection buffer: copies, in the order added
+  std::deque<std::wstring> macros;              // queued by ProMacroLoad
+  std::vector<std::string> macro_log;           // each macro run, whole (GBK)
+  std::vector<std::string> macro_effects;       // what each macro run did (GBK)
 };
 
 Session& S();
@@ -163,7 +170,11 @@ void FillMdldata(ProMdl mdl, KitMdldata* data);
 Command* FindCommand(int id);
 Command* FindCommand(const std::string& name);
 
-// Marks the time an add-in entry runs; when the outermost one returns, a pending repaint runs.
+// Runs the queued macros; how many ran.
+int RunMacroQueue();
+
+// Marks the time an add-in entry runs; when the outermost one returns, the queued macros run,
+// then a pending repaint.
 class EntryScope {
  public:
   explicit EntryScope(int addin);

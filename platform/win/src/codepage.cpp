@@ -42,10 +42,39 @@ struct Converters {
   }
 };
 
+// ASCII reads the same in GBK, UTF-8 and wide text: an input of ASCII only is copied unit by
+// unit (the common case of names and numbers) without iconv.
+bool CopyAscii(const char* to, const char* in, size_t in_len, size_t unit, std::string& out) {
+  bool to_wide = std::strcmp(to, "WCHAR_T") == 0;
+  std::string result;
+  result.reserve(to_wide ? in_len * sizeof(wchar_t) : in_len / unit);
+  for (size_t i = 0; i < in_len; i += unit) {
+    unsigned long c = 0;
+    if (unit == sizeof(wchar_t)) {
+      wchar_t w;
+      std::memcpy(&w, in + i, sizeof w);
+      c = static_cast<unsigned long>(w);
+    } else {
+      c = static_cast<unsigned char>(in[i]);
+    }
+    if (c >= 0x80) return false;
+    if (to_wide) {
+      wchar_t w = static_cast<wchar_t>(c);
+      result.append(reinterpret_cast<const char*>(&w), sizeof w);
+    } else {
+      result.push_back(static_cast<char>(c));
+    }
+  }
+  out.swap(result);
+  return true;
+}
+
 // One conversion with iconv. In lenient mode a failing input unit is replaced by the target's
 // '?' and skipped (one byte of narrow input, one wchar_t of wide input).
 bool Convert(const char* to, const char* from, const char* in, size_t in_len, size_t unit,
              bool lenient, std::string& out) {
+  if ((unit == 1 || unit == sizeof(wchar_t)) && in_len % unit == 0 && CopyAscii(to, in, in_len, unit, out))
+    return true;
   Converters& converters = Converters::Get();
   std::lock_guard<std::mutex> lock(converters.mutex);
   iconv_t cd = converters.Descriptor(to, from);

@@ -3,12 +3,23 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "afx/afx.h"
 #include "binding/orsel_binding.h"
 #include "host/kit.h"
 #include "win/codepage.h"
 
 void DisplayUserMessage(const char* text) {
   ProMessageDisplay(L"Velkorn.txt", "USER %0s", text ? text : "");
+}
+
+bool CheckCurrentIsDrawing() {
+  ProMdl mdl = nullptr;
+  ProMdlType type = 0;
+  if (ProMdlCurrentGet(&mdl) == PRO_TK_NO_ERROR && mdl != nullptr && ProMdlTypeGet(mdl, &type) == PRO_TK_NO_ERROR &&
+      type == KIT_MDL_DRAWING)
+    return true;
+  AfxMessageBox("请在工程图下进行操作", MB_OK);
+  return false;
 }
 
 bool PromptForText(const char* /*title*/, const char* /*label*/, CString* result, CString initial) {

@@ -45,6 +45,8 @@ constexpr std::uint32_t kPmiInfoVersion = 1;
 // Stores a copy of the record, its id set to id, in the current drawing's weld records.
 // False (nothing stored) when the current model is not a drawing.
 bool StoreWeldRecord(std::int32_t id, const hf_record& record);
+// Removes the current drawing's weld record of that id (the symbol was replaced); false when none.
+bool EraseWeldRecord(std::int32_t id);
 // The current drawing's weld record of that id, without inserting one. False when none.
 bool FindWeldRecord(std::int32_t id, hf_record* out);
 // Writes the current drawing's records into its PMI_INFO store. Records whose symbol instance

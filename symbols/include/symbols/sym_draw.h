@@ -65,6 +65,11 @@ struct sym_draw_data {
 
 namespace sym_def {
 
+// Moves a primitive by (dx, dy).
+void Move(sym_draw_line& l, double dx, double dy);
+void Move(sym_draw_arc& a, double dx, double dy);
+void Move(sym_draw_text& t, double dx, double dy);
+
 // Process-wide drawing parameters, written only by the builder's target set-up.
 struct sym_draw_params {
   double unit_scale = 3.5;      // symbol units per local unit of a part

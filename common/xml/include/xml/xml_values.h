@@ -9,6 +9,8 @@
 CString XmlIntText(int value);
 CString XmlColourText(long value);
 CString XmlRealText(double value);
+// A real with a fixed number of decimals ("%.*f").
+CString XmlRealText(double value, int decimals);
 
 // Integers beyond the 32-bit range read as the nearest 32-bit value.
 int XmlToInt(const char* text);

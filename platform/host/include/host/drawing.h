@@ -344,3 +344,7 @@ ProError ProVectorTrfEval(const double vector[3], KitMatrix matrix, double resul
 
 // Dimensions of drawings and solids.
 #include "host/dimensions.h"
+
+// Parts and assemblies, tables, the selection buffer and macros: last, since they use the
+// drawing declarations above whichever header was included first.
+#include "host/tables.h"

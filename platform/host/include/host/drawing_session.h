@@ -14,7 +14,8 @@ namespace host {
 // ---- scripted item selections ------------------------------------------------------------------
 // One pick of an item selection answer (ProSelect).
 struct Pick {
-  // "edge", "draft_ent", "dtl_symbol" (and later kinds). Model geometry names its model file.
+  // "edge", "surface", "draft_ent", "dtl_symbol", "any_note", "dwg_table", "table_cell",
+  // "dwg_view". Model geometry names its model file; a view pick names the view by its id.
   std::string kind;
   int id = 0;
   std::string model;      // the file of the model that owns an edge ("BOLT.prt"); "" for drawing items
@@ -22,6 +23,7 @@ struct Pick {
   std::string view;       // "" : the item's own view
   bool has_at = false;    // a drawing point given; else the item's reference point
   double at[2] = {0, 0};
+  int row = 0, column = 0;  // "table_cell": the cell, counted from 1 over the whole table
 };
 // Queues one selection answer; an empty list answers as a person who cancels.
 void QueueSelect(const std::vector<Pick>& picks);

@@ -27,14 +27,23 @@ void PressKey(DWORD vk, bool ctrl = false, bool shift = false, bool right = fals
 // Runs the queued macros in order; answers how many ran. The host runs it itself whenever an
 // add-in entry or a key event ends.
 int RunMacros();
-// Macros queued and not yet run, and every macro run since the session began (GBK).
+// Macros queued and not yet run, and every macro run since the session began, whole (GBK).
 std::vector<std::string> PendingMacros();
 std::vector<std::string> MacroLog();
+// What the macros run did, in order (GBK): "ProCmdDtlArwStlFilledDot: 2 items", "aborted: no
+// pick", "ignored before a command: TEXT", ...
+std::vector<std::string> MacroEffects();
 
 // ---- the selection buffer ------------------------------------------------------------------------
-// What the user has selected, in order (equal handles go in once). The handles come from the
-// host's selection calls; the buffer hands them out as they are.
+// What the user has selected, as ProSelbufferClear and ProSelbufferSelectionAdd of each would
+// leave it (copies, equal selections once).
 void SetSelectionBuffer(const std::vector<ProSelection>& selections);
-std::vector<ProSelection> SelectionBuffer();
+struct SelectionInfo {
+  int type = 0;
+  int id = 0;
+  std::string owner;      // the file name of the item's model ("FRAME.drw")
+  std::vector<int> path;  // component ids
+};
+std::vector<SelectionInfo> SelectionBuffer();
 
 }  // namespace host

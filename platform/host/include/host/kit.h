@@ -112,5 +112,6 @@ ProError ProMousePickGet(int expected_buttons, int* p_button, KitPoint3d positio
 
 // Parameter values and relation functions.
 #include "host/relations.h"
-// Drawings: sheets, views, detail items, symbols, selections and transforms.
+// Drawings: sheets, views, detail items, symbols, selections and transforms; then parts and
+// assemblies, tables, the selection buffer and macros.
 #include "host/drawing.h"

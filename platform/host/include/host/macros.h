@@ -15,8 +15,11 @@ typedef struct KitSelectionObj* ProSelection;
 // shell. BI for a null text.
 ProError ProMacroLoad(const wchar_t* macro);
 
-// The selections of the buffer, in order, in a new kit array freed with ProSelectionarrayFree.
-// NF (and a null array) when the buffer is empty; BI for a null pointer.
+ProError ProSelbufferClear(void);
+// Adds a copy; an equal selection (same item and path) is in the buffer once.
+ProError ProSelbufferSelectionAdd(ProSelection selection);
+// Copies of the buffer's selections, in the order they were added, in a new kit array freed with
+// ProSelectionarrayFree. NF (and a null array) when the buffer is empty; BI for a null pointer.
 ProError ProSelbufferSelectionsGet(ProSelection** p_selections);
 // Frees an array of selections the host handed out.
 ProError ProSelectionarrayFree(ProSelection* selections);

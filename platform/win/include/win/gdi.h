@@ -166,6 +166,10 @@ int GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, LPVOID lpvBits, LPB
 HICON LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName);
 HBITMAP LoadBitmapA(HINSTANCE hInstance, LPCSTR lpBitmapName);
 BOOL DrawIcon(HDC hDC, int X, int Y, HICON hIcon);
+// The icon stretched (bilinear) to cxWidth x cyWidth; 0 keeps the icon's own size on that axis.
+constexpr UINT DI_NORMAL = 0x0003;
+BOOL DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, int cyWidth, UINT istepIfAniCur,
+                HBRUSH hbrFlickerFreeDraw, UINT diFlags);
 BOOL DestroyIcon(HICON hIcon);
 
 namespace win {

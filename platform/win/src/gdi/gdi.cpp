@@ -757,4 +757,23 @@ BOOL DrawIcon(HDC hDC, int X, int Y, HICON hIcon) {
   return TRUE;
 }
 
+BOOL DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, int cyWidth, UINT, HBRUSH, UINT) {
+  Dc* dc = FindDc(hdc);
+  cairo_surface_t* s = win::IconSurface(hIcon);
+  win::GdiLog("DrawIconEx " + std::to_string(xLeft) + "," + std::to_string(yTop) + " " + std::to_string(cxWidth) + "x" +
+              std::to_string(cyWidth));
+  if (!dc || !s) return FALSE;
+  const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+  const double sx = cxWidth > 0 ? static_cast<double>(cxWidth) / w : 1.0;
+  const double sy = cyWidth > 0 ? static_cast<double>(cyWidth) / h : 1.0;
+  cairo_t* cr = cairo_create(dc->target);
+  cairo_translate(cr, xLeft, yTop);
+  cairo_scale(cr, sx, sy);
+  cairo_set_source_surface(cr, s, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  return TRUE;
+}
+
 BOOL DestroyIcon(HICON) { return TRUE; }  // icons from LoadIcon are shared and stay

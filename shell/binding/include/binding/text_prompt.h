@@ -8,6 +8,10 @@
 // Shows the text (GBK) in the message area through Velkorn.txt and its entry "USER %0s".
 void DisplayUserMessage(const char* text);
 
+// The drawing check of the commands and roads that need a drawing: false, after the message box
+// "请在工程图下进行操作", when the current model is not a drawing.
+bool CheckCurrentIsDrawing();
+
 // Lets the user edit the initial text in Orsel's editor through the work file "~tmp.txt" of the
 // add-in folder; true, with result set to the edited lines joined by "\r\n", when the user
 // confirmed. Title and label are not shown.

@@ -1,0 +1,320 @@
+// The balloon tools on a drawing of n balloons (500, 1,000, 2,000) spread over four views, each
+// with a leader to its own component of an assembly of n parts, and a BOM table of n rows. The
+// assembly, the parts and the drawing's sheet, views and table are written as model files (the
+// host has no calls that make them), with the balloon definition; the balloons and their leaders
+// are made through the C API. Timed, best of three rounds, each beside its reference:
+// - collection (the own balloons of the sheet, the table's rows, the balloons' row models) beside
+//   nlohmann-json reading the same balloons, texts, views and rows from the drawing file;
+// - numbering of the four views (with the restore of the common names) beside std::stable_sort
+//   ordering the same placement points by angle;
+// - the component index parameters beside nlohmann-json numbering the assembly file's
+//   components.
+// Prints the times, the ratios to the references, and the growth from the smallest to the largest
+// size with the n log n growth for comparison. Other sizes may be given as arguments.
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "balloons/balloon_collect.h"
+#include "balloons/balloon_numbering.h"
+#include "balloons/user_index.h"
+#include "host/drawing_session.h"
+#include "host/kit.h"
+#include "host/session.h"
+
+namespace fs = std::filesystem;
+using json = nlohmann::ordered_json;
+
+// The add-in folder of the message output (none is shown here).
+CString GetTextFolder() { return CString("/tmp/"); }
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr double kPi = 3.14159265358979323846;
+const double kViews[4][2] = {{300, 250}, {850, 250}, {300, 600}, {850, 600}};
+const char* const kViewNames[4] = {"FRONT", "TOP", "SIDE", "ISO"};
+
+double Ms(Clock::time_point from) { return std::chrono::duration<double, std::milli>(Clock::now() - from).count(); }
+
+std::string PartName(int i) {
+  char name[16];
+  std::snprintf(name, sizeof name, "P%04d", i);
+  return name;
+}
+
+void WriteText(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+json Model(const char* type, const std::string& name) {
+  return json{{"format", "host-model"}, {"version", 1}, {"type", type}, {"name", name}};
+}
+
+// Parts, the assembly, and the drawing with its views and table.
+fs::path WriteFiles(const fs::path& dir, int n) {
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  json features = json::array();
+  for (int i = 0; i < n; ++i) {
+    json part = Model("part", PartName(i));
+    part["common_name"] = "part " + std::to_string(i);
+    part["edges"] = json::array({{{"id", 101}, {"curve", {{"type", 2}, {"end1", {0, 0, 0}}, {"end2", {4, 0, 0}}}}}});
+    WriteText(dir / (PartName(i) + ".prt"), part.dump());
+    features.push_back({{"id", 1000 + i}, {"type", 1000}, {"model", PartName(i) + ".prt"}});
+  }
+  json assembly = Model("assembly", "PUMP");
+  assembly["features"] = features;
+  WriteText(dir / "PUMP.asm", assembly.dump());
+  json drawing = Model("drawing", "PUMP_DRW");
+  drawing["solids"] = {"PUMP.asm"};
+  drawing["setup"] = {{"default_bom_balloon_type", "custom"}};
+  json views = json::array();
+  for (int v = 0; v < 4; ++v)
+    views.push_back({{"id", 5 + v},
+                     {"name", kViewNames[v]},
+                     {"model", "PUMP.asm"},
+                     {"transform", {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {kViews[v][0], kViews[v][1], 0, 1}}}});
+  drawing["sheets"] = json::array({{{"number", 1}, {"size", 9}, {"views", views}}});
+  drawing["tables"] = json::array({{{"id", 40},
+                                    {"at", {20, 820}},
+                                    {"col_widths", {15, 60, 15}},
+                                    {"header", {{"No", "Name", "Qty"}}},
+                                    {"region", {{"columns", {"index", "common_name", "qty"}}, {"records", "top_level"}}}}});
+  // The balloon definition: a circle and the variable text "\index\".
+  json note = {{"id", 12}, {"attach", {{"type", 1}, {"at", {0, 0}}}}};
+  note["lines"] = json::array({json::array({json{{"text", "\\index\\"}}})});
+  json circle = {{"id", 11}, {"curve", {{"type", 10}, {"centre", {0, 0}}, {"radius", 4}}}};
+  drawing["definitions"] = json::array({{{"id", 10},
+                                         {"name", "ball_note"},
+                                         {"height_type", 1},
+                                         {"options", json::array({{{"type", 1}, {"at", {0, 0}}}})},
+                                         {"entities", json::array({circle})},
+                                         {"notes", json::array({note})}}});
+  WriteText(dir / "PUMP_DRW.drw", drawing.dump());
+  return dir / "PUMP_DRW.drw";
+}
+
+// Balloon i of view v sits on a circle of radius 200 about the view's centre; its leader ends on
+// the edge of part i near the centre. Its "index" is its table row, i + 1.
+void PlaceBalloons(ProMdl d, int n) {
+  ProDtlsymdef def{};
+  ProModelitemInit(d, 10, KIT_TYPE_SYMBOL_DEFINITION, &def);
+  for (int v = 0; v < 4; ++v) {
+    std::vector<int> parts;
+    for (int i = v; i < n; i += 4) parts.push_back(i);
+    std::vector<host::Pick> picks;
+    for (int i : parts) {
+      host::Pick p;
+      p.kind = "edge";
+      p.id = 101;
+      p.model = PartName(i) + ".prt";
+      p.path = {1000 + i};
+      p.view = kViewNames[v];
+      p.has_at = true;
+      double a = 2 * kPi * i / n;
+      p.at[0] = kViews[v][0] + 20 * std::cos(a);
+      p.at[1] = kViews[v][1] + 20 * std::sin(a);
+      picks.push_back(p);
+    }
+    host::QueueSelect(picks);
+    ProSelection* sels = nullptr;
+    int count = 0;
+    ProSelect("edge", -1, nullptr, nullptr, nullptr, nullptr, &sels, &count);
+    std::vector<ProSelection> selections(sels, sels + count);
+    for (size_t k = 0; k < parts.size() && k < selections.size(); ++k) {
+      int i = parts[k];
+      double a = 2 * kPi * i / n;
+      const double at[3] = {kViews[v][0] + 200 * std::cos(a), kViews[v][1] + 200 * std::sin(a), 0};
+      ProDtlsyminstdata data = nullptr;
+      ProDtlsyminstdataAlloc(d, &data);
+      ProDtlsyminstdataDefSet(data, &def);
+      ProDtlsyminstdataAttachtypeSet(data, KIT_SYMATTACH_LEFT_LEADER);
+      ProDtlattach place = nullptr, leader = nullptr;
+      ProDtlattachAlloc(KIT_ATTACH_FREE, nullptr, at, nullptr, &place);
+      ProDtlsyminstdataAttachmentSet(data, place);
+      ProDtlattachFree(place);
+      ProDtlattachAlloc(KIT_ATTACH_PARAMETRIC, nullptr, nullptr, selections[k], &leader);
+      ProDtlattach* leaders = nullptr;
+      ProArrayAlloc(0, sizeof(ProDtlattach), 1, reinterpret_cast<ProArray*>(&leaders));
+      ProArrayObjectAdd(reinterpret_cast<ProArray*>(&leaders), -1, 1, &leader);
+      ProDtlsyminstdataLeadersSet(data, leaders);
+      ProDtlattachFree(leader);
+      ProArrayFree(reinterpret_cast<ProArray*>(&leaders));
+      ProDtlvartext text = nullptr;
+      ProDtlvartextAlloc(L"index", std::to_wstring(i + 1).c_str(), &text);
+      ProDtlsyminstdataVartextAdd(data, text);
+      KitDtlvartextFree(text);
+      ProDtlsyminst inst{};
+      ProDtlsyminstCreate(d, data, &inst);
+      ProDtlsyminstShow(&inst);
+      ProDtlsyminstdataFree(data);
+    }
+  }
+}
+
+// ---- our code ---------------------------------------------------------------------------------
+
+struct Collected {
+  balloon_tool_state tool;
+  std::map<int, ProMdl> rows;
+};
+
+double Collect(ProMdl d, Collected* out) {
+  auto t = Clock::now();
+  out->tool = balloon_tool_state();
+  out->rows.clear();
+  CollectUserBalloons(out->tool);
+  host::Pick table;
+  table.kind = "dwg_table";
+  table.id = 40;
+  host::QueueSelect({table});
+  ReadBomTableModels(&out->rows);
+  FindRefMdl(out->tool, out->rows, d);
+  return Ms(t);
+}
+
+double Number(ProMdl d, Collected& c, int* next) {
+  auto t = Clock::now();
+  int n = 1;
+  for (const auto& [view, ids] : c.tool.m_view_balloons) {
+    std::vector<std::shared_ptr<sym_def::pro_untity_syminst>> balloons;
+    for (int id : ids) balloons.push_back(std::make_shared<sym_def::pro_untity_syminst>(d, id));
+    n = UserBalloenSort(n, ids.front(), false, c.tool.m_saved_common_names, view, balloons, c.tool.m_balloon_models);
+  }
+  RestoreCommonNames(c.tool.m_saved_common_names);
+  *next = n;
+  return Ms(t);
+}
+
+double Index(ProMdl d) {
+  auto t = Clock::now();
+  sym_def::pro_bom_merge_divide::CollectAndWriteUserIndex(d);
+  return Ms(t);
+}
+
+// ---- references -------------------------------------------------------------------------------
+
+double CollectReference(const fs::path& drawing_file, size_t* found) {
+  auto t = Clock::now();
+  std::ifstream in(drawing_file);
+  std::stringstream text;
+  text << in.rdbuf();
+  json d = json::parse(text.str());
+  std::map<std::string, std::vector<int>> by_view;
+  std::map<int, int> rows;
+  for (const auto& s : d["symbols"]) {
+    std::string index;
+    for (const auto& vt : s["vartexts"])
+      if (vt[0] == "index") index = vt[1].get<std::string>();
+    if (index.empty()) continue;
+    by_view[s["attach"]["view"].is_null() ? "" : s["attach"]["view"].get<std::string>()].push_back(s["id"].get<int>());
+    rows[s["id"].get<int>()] = std::atoi(index.c_str());
+  }
+  *found = rows.size();
+  return Ms(t);
+}
+
+double NumberReference(int n) {
+  auto t = Clock::now();
+  for (int v = 0; v < 4; ++v) {
+    struct P {
+      double angle, distance;
+      int id;
+    };
+    std::vector<P> points;
+    for (int i = v; i < n; i += 4) {
+      double a = 2 * kPi * i / n;
+      double x = 200 * std::cos(a), y = 200 * std::sin(a);
+      double deg = std::atan2(y, x) * 180 / kPi;
+      points.push_back(P{deg < 0 ? deg + 360 : deg, std::hypot(x, y), i});
+    }
+    std::stable_sort(points.begin(), points.end(),
+                     [](const P& a, const P& b) { return a.angle != b.angle ? a.angle < b.angle : a.distance < b.distance; });
+    std::map<int, std::string> names;
+    int k = 1;
+    for (const P& p : points) names[p.id] = std::string(BalloonKey(k++)) + " part";
+  }
+  return Ms(t);
+}
+
+double IndexReference(const fs::path& assembly_file) {
+  auto t = Clock::now();
+  std::ifstream in(assembly_file);
+  std::stringstream text;
+  text << in.rdbuf();
+  json a = json::parse(text.str());
+  std::map<std::string, int> numbered;
+  int k = 1;
+  for (const auto& f : a["features"])
+    if (f["type"] == 1000 && numbered.emplace(f["model"].get<std::string>(), k).second) ++k;
+  return Ms(t);
+}
+
+struct Row {
+  int n;
+  double collect, collect_ref, number, number_ref, index, index_ref;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The sizes: 500, 1,000 and 2,000 unless given on the command line.
+  std::vector<int> sizes = {500, 1000, 2000};
+  if (argc > 1) sizes.clear();
+  for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+  fs::path root = fs::temp_directory_path() / "bench_balloons";
+  std::vector<Row> rows;
+  std::printf("%6s | %12s %8s | %12s %8s | %12s %8s\n", "n", "collect ms", "ratio", "number ms", "ratio", "index ms",
+              "ratio");
+  for (int n : sizes) {
+    host::ResetSession();
+    fs::path drawing_file = WriteFiles(root / std::to_string(n), n);
+    std::string error;
+    ProMdl d = host::OpenModel(drawing_file.string(), &error);
+    if (!d) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return 1;
+    }
+    host::RegisterAddin("bench", root.string());
+    host::Activate(d);
+    PlaceBalloons(d, n);
+    host::SaveModel(d, "", &error);
+    Row r{n, 1e9, 1e9, 1e9, 1e9, 1e9, 1e9};
+    for (int round = 0; round < 3; ++round) {
+      Collected c;
+      size_t found = 0;
+      int next = 0;
+      r.collect = std::min(r.collect, Collect(d, &c));
+      r.collect_ref = std::min(r.collect_ref, CollectReference(drawing_file, &found));
+      r.number = std::min(r.number, Number(d, c, &next));
+      r.number_ref = std::min(r.number_ref, NumberReference(n));
+      r.index = std::min(r.index, Index(d));
+      r.index_ref = std::min(r.index_ref, IndexReference(drawing_file.parent_path() / "PUMP.asm"));
+      if (round == 0 && (c.tool.m_balloon_models.size() != static_cast<size_t>(n) || found != static_cast<size_t>(n) ||
+                         next != n + 1 || g_numbered_components.size() != static_cast<size_t>(n))) {
+        std::fprintf(stderr, "n=%d: %zu models, %zu found by the reference, next number %d, %zu numbered\n", n,
+                     c.tool.m_balloon_models.size(), found, next, g_numbered_components.size());
+        return 1;
+      }
+    }
+    std::printf("%6d | %12.2f %8.2f | %12.2f %8.2f | %12.2f %8.2f\n", n, r.collect, r.collect / r.collect_ref,
+                r.number, r.number / r.number_ref, r.index, r.index / r.index_ref);
+    rows.push_back(r);
+  }
+  host::ResetSession();
+  const Row& a = rows.front();
+  const Row& b = rows.back();
+  double nlogn = (b.n * std::log(b.n)) / (a.n * std::log(a.n));
+  std::printf("growth from %d to %d (n log n: %.2f): collect %.2f, number %.2f, index %.2f\n", a.n, b.n, nlogn,
+              b.collect / a.collect, b.number / a.number, b.index / a.index);
+  std::printf("at %d: collect + number + index = %.2f ms (goal: under 50 ms)\n", b.n, b.collect + b.number + b.index);
+  return 0;
+}
