@@ -4,6 +4,7 @@
 #include "dravik.h"
 #include "pdfmerge/dlg_pdf_merge.h"
 #include "shell_ui/dlg_more.h"
+#include "symbols/datum_symbol.h"
 #include "weld_dialog/ug_config_dlg.h"
 #include "win/debug.h"
 
@@ -82,7 +83,7 @@ int UserSym() {
   return 0;
 }
 
-int Base() { return pending::PlaceDatumSymbol(); }
+int Base() { return PlaceDatumSymbol() ? 1 : 0; }
 
 int FormatBarCode() {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());

@@ -63,7 +63,6 @@ void SelectParent();
 void SelectChildren();
 void SetInstHorAlgin();
 void SetInstVerAlgin();
-int PlaceDatumSymbol();
 std::optional<bool> DeleteAllParameters(ProMdl mdl, CString* result_line);
 std::optional<bool> FindOverriddenDimensions(CString* result_line);
 void ClearSymbolPreviewList();

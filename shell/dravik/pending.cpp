@@ -1,5 +1,5 @@
 // Steps and callbacks of the frame whose work belongs to later features: the notification callbacks,
-// the selection, balloon, datum and parameter tools. Each does nothing yet; the feature that builds it
+// the selection, balloon and parameter tools. Each does nothing yet; the feature that builds it
 // replaces its body here (or moves it to its own folder).
 // Where a tool's answer would become a command's result, the placeholder says in the trace that the
 // tool is not built, and gives no answer the tool would not give.
@@ -23,10 +23,6 @@ void SelectParent() {}
 void SelectChildren() {}
 void SetInstHorAlgin() {}
 void SetInstVerAlgin() {}
-int PlaceDatumSymbol() {
-  NotBuiltYet("PlaceDatumSymbol");
-  return 0;
-}
 
 std::optional<bool> DeleteAllParameters(ProMdl mdl, CString*) {
   if (mdl == nullptr) return false;  // the tool's own answer for no model

@@ -24,8 +24,9 @@ TEST_F(DravikSession, BomPtcWithoutAnyModelShowsTheDrawingCheck) {
 
 // In a drawing every command but USER_MDL_RECORD is offered and runs. Pinned here is what the actions
 // give of their own: their fixed answers, the status text each shows last, the regeneration after
-// the alignments, and no drawing check. What the dialogs and tools behind them show or answer (BASE
-// answers with its datum tool) is tested with those dialogs and tools.
+// the alignments, and no drawing check. What the dialogs and tools behind them show or answer is
+// tested with those dialogs and tools; BASE answers 0 here, as its datum dialog cannot open
+// without Orsel in the folder.
 TEST_F(DravikSession, EveryCommandRunsInADrawing) {
   Start();
   ProMdl drawing = host::NewModel("DRW1", KIT_MDL_DRAWING);
@@ -46,7 +47,7 @@ TEST_F(DravikSession, EveryCommandRunsInADrawing) {
       {"JOB_NEW_WELD", host::RunStatus::kRan, 0, "焊缝标注"},
       {"BOM_PTC", host::RunStatus::kRan, 0, "bom排序"},
       {"USER_SYM", host::RunStatus::kRan, 0, nullptr},
-      {"BASE", host::RunStatus::kRan, kNotPinned, nullptr},
+      {"BASE", host::RunStatus::kRan, 0, nullptr},
       {"FormatBarCode", host::RunStatus::kRan, 0, nullptr},
       {"USER_BOM_AUTOPLACE", host::RunStatus::kRan, 1, nullptr},
       {"USER_MAP_KEY", host::RunStatus::kRan, 0, nullptr},
