@@ -15,6 +15,7 @@
 #include "settings/global_configure.h"
 #include "shell_ui/dlg_more.h"
 #include "shell_ui/dlg_process.h"
+#include "symbols/datum_symbol.h"
 #include "symbols/user_symbols.h"
 #include "usersym/user_symbol.h"
 #include "weld_dialog/ug_config_dlg.h"
@@ -96,7 +97,7 @@ int UserSym() {
   return 0;
 }
 
-int Base() { return pending::PlaceDatumSymbol(); }
+int Base() { return PlaceDatumSymbol() ? 1 : 0; }
 
 // The bar code the user chose, placed where the user clicks. Only a bar code that was placed is
 // reported as made.

@@ -31,10 +31,3 @@ void RegisterCommands();
 bool SystemCmd(CString text);
 
 // The drawing check of the commands that need a drawing: binding/text_prompt.h.
-
-// ---- callbacks and steps whose code lives with later features --------------------------------
-// Each is a named place in the start-up, teardown or a command; see pending.cpp. A tool that is not
-// built yet traces so and answers nothing a built tool would not answer.
-namespace pending {
-int PlaceDatumSymbol();
-}  // namespace pending

@@ -27,9 +27,9 @@ TEST_F(DravikSession, BomPtcWithoutAnyModelShowsTheDrawingCheck) {
 // give of their own: their fixed answers, the status text each shows last, the regeneration after
 // the alignments, and no drawing check; the balloon commands' dialogs stand open, and the
 // alignments, with nothing selected, refuse. Orsel is not in this folder, so USER_SYM and
-// FormatBarCode end quietly before their dialogs (test_placed_symbols.cpp runs them with Orsel).
-// What the dialogs and tools behind the others show or answer (BASE answers with its datum tool)
-// is tested with those dialogs and tools.
+// FormatBarCode end quietly before their dialogs (test_placed_symbols.cpp runs them with Orsel),
+// and BASE answers 0, as its datum dialog cannot open. What the dialogs and tools behind the
+// commands show or answer is tested with those dialogs and tools.
 TEST_F(DravikSession, EveryCommandRunsInADrawing) {
   Start();
   ProMdl drawing = host::NewModel("DRW1", KIT_MDL_DRAWING);
@@ -50,7 +50,7 @@ TEST_F(DravikSession, EveryCommandRunsInADrawing) {
       {"JOB_NEW_WELD", host::RunStatus::kRan, 0, "焊缝标注"},
       {"BOM_PTC", host::RunStatus::kRan, 0, "bom排序"},
       {"USER_SYM", host::RunStatus::kRan, 0, nullptr},
-      {"BASE", host::RunStatus::kRan, kNotPinned, nullptr},
+      {"BASE", host::RunStatus::kRan, 0, nullptr},
       {"FormatBarCode", host::RunStatus::kRan, 0, nullptr},
       {"USER_BOM_AUTOPLACE", host::RunStatus::kRan, 1, nullptr},
       {"USER_MAP_KEY", host::RunStatus::kRan, 0, nullptr},
