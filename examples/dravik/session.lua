@@ -65,9 +65,11 @@ user.dialog("IDD_QR", {{"set_text", "IDC_QR_SIZE", "30"},
                        {"set_text", "IDC_QR_CONTENT", "DRW0001 二维码 Tessin"},
                        {"click", "IDOK"}})
 user.mouse(1, 320, 80)
+local before = {}
+for _, s in ipairs(host.instances(drawing)) do before[s.id] = true end
 print("QR_CODE answered " .. tostring(host.command("QR_CODE")))
 for _, s in ipairs(host.instances(drawing)) do
-  if s.scaled_height == 30 then
+  if not before[s.id] then
     print(string.format("QR Code %d at (%g, %g), %g mm", s.id, s.x, s.y, s.scaled_height))
   end
 end
