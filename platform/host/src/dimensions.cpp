@@ -118,13 +118,7 @@ ProError Visit(Model* m, int type, ProDimensionVisitAction action, ProDimensionF
   for (int id : ids) {
     if (!m->alive || !m->dimensions.items.count(id)) continue;
     ProDimension item = {type, id, m};
-    if (filter) {
-      ProError f = filter(&item, data);
-      if (f == KIT_CONTINUE) continue;
-      if (f != PRO_TK_NO_ERROR) return f;
-    }
-    ProError r = action(&item, PRO_TK_NO_ERROR, data);
-    if (r != PRO_TK_NO_ERROR) return r;
+    if (ProError r = VisitItem(&item, filter, action, data); r != PRO_TK_NO_ERROR) return r;
   }
   return PRO_TK_NO_ERROR;
 }

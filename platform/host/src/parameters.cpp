@@ -204,13 +204,7 @@ ProError ProParameterVisit(ProModelitem* item, ProParameterFilter filter, ProPar
     ProParameter param{};
     param.owner = *item;
     std::wmemcpy(param.name, name.c_str(), name.size() + 1);
-    if (filter) {
-      ProError r = filter(&param, data);
-      if (r == KIT_CONTINUE) continue;
-      if (r != kOK) return r;
-    }
-    ProError r = action(&param, kOK, data);
-    if (r != kOK) return r;
+    if (ProError r = VisitItem(&param, filter, action, data); r != kOK) return r;
   }
   return kOK;
 }

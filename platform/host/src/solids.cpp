@@ -209,13 +209,7 @@ ProError ProSolidFeatVisit(ProSolid solid, ProFeatureVisitAction action, ProFeat
   for (int id : ids) {
     if (!LiveModel(solid)) return kOK;
     ProFeature item{KIT_TYPE_FEATURE, id, solid};
-    if (filter) {
-      ProError r = filter(&item, data);
-      if (r == KIT_CONTINUE) continue;
-      if (r != kOK) return r;
-    }
-    ProError r = action(&item, kOK, data);
-    if (r != kOK) return r;
+    if (ProError r = VisitItem(&item, filter, action, data); r != kOK) return r;
   }
   return kOK;
 }

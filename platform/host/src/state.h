@@ -177,6 +177,19 @@ void FillMdldata(ProMdl mdl, KitMdldata* data);
 Command* FindCommand(int id);
 Command* FindCommand(const std::string& name);
 
+// One item of a visit: the filter answers 0 (visit), KIT_CONTINUE (pass over) or another status
+// (stop, returned); then the action, whose answer other than 0 stops the visit and is returned.
+// PRO_TK_NO_ERROR to go on.
+template <typename Item, typename Filter, typename Action>
+ProError VisitItem(Item* item, Filter filter, Action action, void* data) {
+  if (filter) {
+    ProError r = filter(item, data);
+    if (r == KIT_CONTINUE) return PRO_TK_NO_ERROR;
+    if (r != PRO_TK_NO_ERROR) return r;
+  }
+  return action(item, PRO_TK_NO_ERROR, data);
+}
+
 // Runs the queued macros; how many ran.
 int RunMacroQueue();
 
