@@ -2,7 +2,6 @@
 // in slot order, each a 32-bit little-endian length and then that many bytes (fewer where the input
 // ends). The store is loaded as notification 18 loads it: only whole records of the last value,
 // with ids as keys and texts ended within their fields. Saving it again keeps other classes.
-#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,33 +13,16 @@
 #include "host/extdata.h"
 #include "host/session.h"
 #include "symbols/pmi_info.h"
-
-namespace {
+#include "test_support/length_prefixed.h"
 
 using Bytes = std::vector<unsigned char>;
-
-std::vector<Bytes> SlotValues(const std::uint8_t* data, std::size_t size) {
-  std::vector<Bytes> out;
-  std::size_t at = 0;
-  while (at + 4 <= size) {
-    std::uint32_t n = 0;
-    std::memcpy(&n, data + at, 4);
-    at += 4;
-    const std::size_t take = std::min<std::size_t>(n, size - at);
-    out.emplace_back(data + at, data + at + take);
-    at += take;
-  }
-  return out;
-}
-
-}  // namespace
 
 // The add-in folder the binding asks for: the scratch folder, which holds no Orsel.
 CString GetTextFolder() { return CString((fuzz::ScratchDir() + "/").c_str()); }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   host::ResetSession();
-  const std::vector<Bytes> values = SlotValues(data, size);
+  const std::vector<Bytes> values = test_support::LengthPrefixedValues(data, size);
   ProMdl d = host::NewModel("FUZZ", KIT_MDL_DRAWING);
   FUZZ_CHECK(d != nullptr);
   ProExtdataClass cls{};

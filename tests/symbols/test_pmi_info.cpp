@@ -20,6 +20,7 @@
 #include "symbols/pmi_info.h"
 #include "test_support/command.h"
 #include "test_support/files.h"
+#include "test_support/length_prefixed.h"
 
 namespace symtest {
 namespace {
@@ -294,20 +295,9 @@ TEST_F(PmiStore, ADefaultToleranceRecordHasItsBlocks) {
 
 // ---- hostile stored values ---------------------------------------------------------------------
 
-// An input: the slot values of the class PMI_INFO, each a 32-bit little-endian length and its
-// bytes (fewer where the input ends).
+// An input: the slot values of the class PMI_INFO.
 std::vector<Bytes> SlotValues(const std::string& input) {
-  std::vector<Bytes> out;
-  size_t at = 0;
-  while (at + 4 <= input.size()) {
-    std::uint32_t n = 0;
-    std::memcpy(&n, input.data() + at, 4);
-    at += 4;
-    size_t take = std::min<size_t>(n, input.size() - at);
-    out.emplace_back(input.begin() + at, input.begin() + at + take);
-    at += take;
-  }
-  return out;
+  return test_support::LengthPrefixedValues(input.data(), input.size());
 }
 
 // Writes the values into a new drawing's PMI_INFO class and loads its store.
