@@ -9,10 +9,17 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh"
 build=${BUILD_DIR:-$root/build}
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j"${JOBS:-$(nproc)}" --target host-run Dravik dravik_stage symbol_demo Orsel folvir Tessin tessin_stage
+cmake --build "$build" -j"${JOBS:-$(nproc)}" --target host-run Dravik dravik_stage symbol_demo Orsel folvir \
+  Curvon_64 Tessin tessin_stage
 stage="$build/stage"
+# The session runs on a fresh copy of the staged add-in folders: the settings it writes stay there,
+# and the stage stays as built.
+run="$build/example-run"
+rm -rf "$run"
+mkdir -p "$run"
+cp -r "$stage/dravik" "$stage/tessin" "$stage/symbol_demo" "$run/"
 # The rendered sheet goes to the build folder.
 export EXAMPLE_OUT=${EXAMPLE_OUT:-$build}
-exec "$stage/bin/host-run" --addin "$stage/dravik/Dravik.so" "$stage/dravik" \
-  --addin "$stage/symbol_demo/symbol_demo.so" "$stage/dravik" \
-  --addin "$stage/tessin/Tessin.so" "$stage/tessin" "$root/examples/dravik/session.lua"
+exec "$stage/bin/host-run" --addin "$run/dravik/Dravik.so" "$run/dravik" \
+  --addin "$run/symbol_demo/symbol_demo.so" "$run/dravik" \
+  --addin "$run/tessin/Tessin.so" "$run/tessin" "$root/examples/dravik/session.lua"

@@ -1,6 +1,7 @@
 -- Dravik's about box: ABOUT_AUTHOR opens it modally; the person looks at it and presses OK.
 -- Run: host-run --addin Dravik.so FOLDER about.lua
-local picture = "about.png"  -- written in the current folder
+-- The picture goes to $EXAMPLE_OUT, or beside this script (relative paths resolve against it).
+local picture = (os.getenv("EXAMPLE_OUT") or ".") .. "/about.png"
 host.activate(host.open("DRW0001.drw"))
 
 user.dialog("IDD_MORE", {{"snapshot", picture}, {"click", "IDOK"}})

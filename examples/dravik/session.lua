@@ -37,7 +37,7 @@ print("SYMBOL_DEMO answered " .. tostring(host.command("SYMBOL_DEMO")))
 -- the user clicks with the middle button.
 print("JOB_NEW_WELD answered " .. tostring(host.command("JOB_NEW_WELD")))
 ui.check("IDD_WELD", "IDC_WELD_CONTINUOUS", 0)
-user.menu(2)
+user.menu(8)
 ui.click_at("IDD_WELD", 265, 97)
 ui.set_text("IDD_WELD", "IDC_WELD_UP_LEFT", "K6")
 ui.set_text("IDD_WELD", "IDC_WELD_UP_TOP_2", "100")

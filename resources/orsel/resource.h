@@ -1,5 +1,5 @@
 // Resource ids of Orsel: its dialogs and their controls. The button grids of the tolerance
-// dialogs take their numbers from the zone and fit tables (tolerance/zone_fit_buttons.h).
+// dialogs take their numbers from the zone and fit tables (zone_fit_buttons.h).
 #pragma once
 
 #include "win/resources.h"

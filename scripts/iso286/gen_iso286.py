@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Writes the ISO 286 limit-deviation tables (.ttl) of every tolerance zone the zone and fit dialogs
-offer (the buttons listed in orsel/tolerance/include/tolerance/zone_fit_buttons.h).
+offer (the buttons listed in resources/orsel/zone_fit_buttons.h).
 
 The values follow ISO 286-1: the standard tolerance grades IT1..IT13, the fundamental deviations of
 shafts a..z and holes A..Z (general rule EI = -es / ES = -ei, the delta rule for K, M, N up to IT8
@@ -125,7 +125,7 @@ J_HOLE = {
 }
 
 # The zone and fit buttons of the dialogs, the one list of the zones the tables must hold.
-BUTTONS = os.path.join("orsel", "tolerance", "include", "tolerance", "zone_fit_buttons.h")
+BUTTONS = os.path.join("resources", "orsel", "zone_fit_buttons.h")
 
 
 def dialog_zones(root):

@@ -9,7 +9,7 @@
 
 #include "resources/orsel/resource.h"
 #include "test_support/templates.h"
-#include "tolerance/zone_fit_buttons.h"
+#include "resources/orsel/zone_fit_buttons.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "test_support/files.h"
 #include "tolerance/gc_update.h"
 #include "tolerance/tolerance_table.h"
-#include "tolerance/zone_fit_buttons.h"
+#include "resources/orsel/zone_fit_buttons.h"
 
 namespace {
 

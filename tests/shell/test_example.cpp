@@ -1,6 +1,7 @@
 // End to end: the host program runs the bundled example session with Dravik and Tessin.
 #include "dravik_fixture.h"
 #include "test_support/command.h"
+#include "test_support/files.h"
 #include "test_support/qr_decode.h"
 
 namespace {
@@ -66,6 +67,44 @@ TEST_F(DravikSession, ExampleSessionShowsTheMenuAndRunsACommand) {
   EXPECT_NE(out.find("balloons before sorting: 100=3 101=1 102=5 103=2 104=4\n"), std::string::npos) << out;
   EXPECT_NE(out.find("balloons after sorting: 100=1 101=3 102=2 103=4 104=5\n"), std::string::npos) << out;
   EXPECT_TRUE(fs::exists(out_dir / "DRW0003.svg")) << out;
+}
+
+// A script's misspelt action or control stops it at the line that queued it; a pick that finds no
+// item names the items there are.
+TEST_F(DravikSession, ScriptMistakesStopAtTheLineThatQueuedThem) {
+  fs::copy_file(fs::path(SUITE_STAGE_DIR) / "dravik" / "Orsel64_v120.dll", folder_ / "Orsel64_v120.dll");
+  const fs::path work = folder_.parent_path();
+  fs::copy_file(fs::path(SUITE_SOURCE_DIR) / "examples" / "dravik" / "DRW0001.drw", work / "DRW0001.drw");
+  fs::copy_file(fs::path(SUITE_SOURCE_DIR) / "examples" / "dravik" / "BRACKET.prt", work / "BRACKET.prt");
+  struct Case {
+    const char* name;
+    const char* queued;   // the script's line 3
+    const char* command;  // line 4
+    int code;
+    const char* said;
+  } const cases[] = {
+      {"a control of a loaded dialog", "user.dialog(\"IDD_BOM_NOTE\", {{\"click\", \"IDOK_\"}})", "", 1,
+       "script.lua:3: action 1 for IDD_BOM_NOTE: no control 'IDOK_' in dialog IDD_BOM_NOTE (its controls: "},
+      {"an action that does not exist", "user.dialog(\"IDD_BAR_CODE\", {{\"clik\", \"IDOK\"}})", "", 1,
+       "script.lua:3: action 1 for IDD_BAR_CODE: no dialog action 'clik'"},
+      {"a control of the configuration library's dialog",
+       "user.dialog(\"IDD_BAR_CODE\", {{\"set_text\", \"IDC_BAR_CODE_HIGHT\", \"30\"}, {\"click\", \"IDOK\"}})",
+       "host.command(\"FormatBarCode\")", 1,
+       "script.lua:3: action 1 for IDD_BAR_CODE: no control 'IDC_BAR_CODE_HIGHT'"},
+      {"a pick with no such item",
+       "user.dialog(\"IDD_BAR_CODE\", {{\"pick\", \"IDC_BAR_CODE_TYPE\", \"EAN13\"}, {\"escape\"}})",
+       "host.command(\"FormatBarCode\")", 3, "pick: no item EAN13 in IDC_BAR_CODE_TYPE (its items: \"Code"},
+  };
+  for (const Case& c : cases) {
+    const fs::path script = work / "script.lua";
+    test_support::WriteFile(script, std::string("local d = host.open(\"DRW0001.drw\")\nhost.activate(d)\n") + c.queued +
+                                        "\n" + c.command + "\n");
+    const auto [code, out] = test_support::RunCommand(std::string(HOST_RUN) + " --addin " + DRAVIK_LIBRARY + " " +
+                                                          folder_.string() + " " + script.string(),
+                                                      test_support::Streams::kStdoutAndStderr);
+    EXPECT_EQ(code, c.code) << c.name << "\n" << out;
+    EXPECT_NE(out.find(c.said), std::string::npos) << c.name << "\n" << out;
+  }
 }
 
 }  // namespace

@@ -76,7 +76,8 @@ TEST(AboutAuthor, OpensTheAboutBoxModallyAndReturnsOnOkOrEscape) {
 TEST(AboutAuthor, ExampleSessionShowsTheAboutBox) {
   fs::path folder = AddinFolder("session");
   fs::path work = folder.parent_path();
-  auto r = test_support::RunCommand("cd " + test_support::ShellQuote(work.string()) + " && " + HOST_RUN + " --addin " +
+  auto r = test_support::RunCommand("cd " + test_support::ShellQuote(work.string()) + " && EXAMPLE_OUT=" +
+                                        test_support::ShellQuote(work.string()) + " " + HOST_RUN + " --addin " +
                                         DRAVIK_LIBRARY + " " + test_support::ShellQuote(folder.string()) + " " +
                                         SUITE_SOURCE_DIR + "/examples/dravik/about.lua",
                                     test_support::Streams::kStdoutAndStderr);

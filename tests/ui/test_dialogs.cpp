@@ -330,3 +330,48 @@ TEST_F(DialogLayer, ModuleStateSwitchesForItsScope) {
 }
 
 }  // namespace
+
+namespace {
+
+// A script's mistakes (an action or control that does not exist) are found when the action is
+// queued, or, when it runs, named with the line that queued it; a pick that finds nothing names
+// the items there are.
+TEST_F(DialogLayer, ScriptMistakesAreFoundWhenQueued) {
+  struct Case {
+    const char* name;
+    win::user::Entry entry;
+    const char* problem;  // a part of the problem, "" for none
+  } const cases[] = {
+      {"known action and control", win::user::Dialog("IDD_FIXTURE", "set_text", {"IDC_FIX_NAME", "x"}), ""},
+      {"control by number", win::user::Dialog("IDD_FIXTURE", "click", {"1"}), ""},
+      {"no such action", win::user::Dialog("IDD_FIXTURE", "clik", {"IDOK"}), "no dialog action 'clik'"},
+      {"misspelt control", win::user::Dialog("IDD_FIXTURE", "click", {"IDC_FIX_APLY"}),
+       "no control 'IDC_FIX_APLY' in dialog IDD_FIXTURE (its controls: IDC_FIX_NAME"},
+      {"inside a batch", win::Batch("IDD_FIXTURE", {win::user::Dialog("IDD_FIXTURE", "check", {"IDC_FIX_CHEK"})}),
+       "no control 'IDC_FIX_CHEK'"},
+      {"a dialog not loaded yet is checked when it runs", win::user::Dialog("IDD_LATER", "click", {"IDC_X"}), ""},
+  };
+  for (const Case& c : cases) {
+    std::string problem = win::QueuedActionProblem(c.entry);
+    if (*c.problem)
+      EXPECT_NE(problem.find(c.problem), std::string::npos) << c.name << ": " << problem;
+    else
+      EXPECT_EQ(problem, "") << c.name;
+  }
+
+  win::user::Entry late = win::user::Dialog("IDD_FIXTURE", "click", {"IDC_FIX_APLY"});
+  late.where = "session.lua:7:";
+  win::user::Queue(late);
+  win::user::Entry pick = win::user::Dialog("IDD_FIXTURE", "pick", {"IDC_FIX_KIND", "gamma"});
+  pick.where = "session.lua:8:";
+  win::user::Queue(pick);
+  CFixtureDlg dlg;
+  dlg.DoModal();
+  ASSERT_EQ(win::user::ScriptMistakes().size(), 1u);
+  EXPECT_EQ(win::user::ScriptMistakes()[0], "session.lua:7: dialog IDD_FIXTURE: click: no control IDC_FIX_APLY");
+  ASSERT_EQ(user.mismatches().size(), 2u);
+  EXPECT_EQ(user.mismatches()[1],
+            "session.lua:8: dialog IDD_FIXTURE: pick: no item gamma in IDC_FIX_KIND (its items: \"alpha\", \"beta\")");
+}
+
+}  // namespace

@@ -17,7 +17,7 @@ ui.set_text("IDD_WELD", "IDC_WELD_UP_LEFT", "K6")
 ui.set_text("IDD_WELD", "IDC_WELD_UP_TOP_2", "100")
 ui.set_text("IDD_WELD", "IDC_WELD_DOWN_LEFT", "4")
 ui.check("IDD_WELD", "IDC_WELD_CONTINUOUS", 0)
-user.menu(2)
+user.menu(8)
 ui.click_at("IDD_WELD", 265, 97)   -- upper base marker: fillet
 user.menu(3)
 ui.click_at("IDD_WELD", 265, 137)  -- lower base marker

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "dravik.h"
 #include "win/debug.h"
 #include "win/hook.h"
 

@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "dravik.h"
 #include "host/kit.h"
 #include "host/macros.h"
 #include "win/debug.h"

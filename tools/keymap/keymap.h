@@ -89,3 +89,8 @@ namespace hook {
 // every event on.
 LRESULT CALLBACK KeyboardHookProc(int code, WPARAM wparam, LPARAM lparam);
 }  // namespace hook
+
+// What the add-in holding the key map gives it, defined in its frame: the dispatcher of the add-in's
+// own selection commands (true when a keyword ran), and the keyboard hook handle of its global holder.
+bool SystemCmd(CString text);
+HHOOK& KeyboardHookHandle();

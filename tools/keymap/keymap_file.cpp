@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "dravik.h"
+#include "addin/addin_frame.h"
 #include "win/debug.h"
 #include "win/file.h"
 #include "win/path.h"

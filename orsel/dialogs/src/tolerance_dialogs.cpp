@@ -7,7 +7,7 @@
 #include "dialogs/dialogs.h"
 #include "resources/orsel/resource.h"
 #include "tolerance/tolerance_table.h"
-#include "tolerance/zone_fit_buttons.h"
+#include "resources/orsel/zone_fit_buttons.h"
 
 namespace {
 

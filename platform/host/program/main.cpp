@@ -1,10 +1,13 @@
 // host-run: loads add-ins into a session, runs a Lua session script, stops and unloads them.
 #include <lua.hpp>
 
+#include <dlfcn.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,7 @@
 #include "host/tables_session.h"
 #include "ui_script.h"
 #include "win/codepage.h"
+#include "win/resources.h"
 #include "win/types.h"
 #include "win/user.h"
 
@@ -22,6 +26,7 @@ namespace {
 
 const char kUsage[] =
     "usage: host-run [--addin LIBRARY FOLDER [--raw-folder]]... SCRIPT.lua\n"
+    "       host-run [--addin LIBRARY FOLDER]... --dialogs\n"
     "\n"
     "Loads each add-in library (dlopen, local symbols) with FOLDER as its text folder, calls\n"
     "user_initialize, runs the Lua session SCRIPT, calls user_terminate and unloads the add-ins\n"
@@ -29,9 +34,12 @@ const char kUsage[] =
     "\n"
     "  --addin LIBRARY FOLDER  an add-in and its text folder (may be repeated)\n"
     "  --raw-folder            report the last add-in's folder exactly as given (no trailing \\)\n"
+    "  --dialogs               print every dialog of the add-ins and of the configuration library\n"
+    "                          in their folders (ids, controls, kinds, texts) as Markdown, and stop\n"
     "  --help                  this text\n"
     "\n"
-    "Session script (Lua 5.1). Model files and paths are relative to the script's folder.\n"
+    "Session script (Lua 5.1); docs/scripting.md is the reference of every call, command and\n"
+    "dialog. Relative paths (models, renders, snapshots) resolve against the script's folder.\n"
     "  host.open(file)            read a model file into session; returns its name\n"
     "  host.activate(name)        show the model in a window and make it current\n"
     "  host.current()             name of the current model, or nil\n"
@@ -88,14 +96,9 @@ const char kUsage[] =
     "Exit status: 0 success; 1 script error; 2 bad arguments or add-in load failure;\n"
     "3 scripted answers left unused or answers that did not match what was asked.\n";
 
-std::string g_script_dir;
-
 std::string Utf8(const std::string& gbk) { return win::GbkToUtf8(gbk); }
 
-std::string Resolve(const std::string& path) {
-  if (path.empty() || path[0] == '/' || g_script_dir.empty()) return path;
-  return g_script_dir + "/" + path;
-}
+std::string Resolve(const std::string& path) { return ScriptPath(path); }
 
 ProMdl CheckModel(lua_State* L, int arg) {
   const char* name = luaL_checkstring(L, arg);
@@ -193,7 +196,9 @@ int LAccess(lua_State* L) {
 int LCommand(lua_State* L) {
   const char* name = luaL_checkstring(L, 1);
   int result = 0;
-  switch (host::RunCommand(name, &result)) {
+  host::RunStatus status = host::RunCommand(name, &result);
+  RaiseScriptMistakes(L);
+  switch (status) {
     case host::RunStatus::kUnknown: return luaL_error(L, "no command named '%s'", name);
     case host::RunStatus::kUnavailable:
       lua_pushnil(L);
@@ -725,11 +730,68 @@ struct AddinArg {
   bool raw = false;
 };
 
+// An add-in folder holds the add-in's settings (*.xml) or its configuration library (Orsel64*.dll);
+// a folder with neither is most likely not the add-in folder (its text/ subfolder, say).
+bool LooksLikeAddinFolder(const std::string& folder) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    std::string name = entry.path().filename().string();
+    bool xml = name.size() > 4 && name.compare(name.size() - 4, 4, ".xml") == 0;
+    if (xml || name.rfind("Orsel64", 0) == 0) return true;
+  }
+  return false;
+}
+
+// Loads each add-in library and the configuration libraries of their folders, without starting
+// any, and prints every dialog template they hold (each dialog once).
+int PrintDialogs(const std::vector<AddinArg>& addins) {
+  // The configuration library is one library under a name per add-in: the first one found is loaded.
+  std::vector<std::string> libraries;
+  bool configuration = false;
+  for (const auto& a : addins) {
+    libraries.push_back(a.library);
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(a.folder, ec))
+      if (!configuration && entry.path().filename().string().rfind("Orsel64", 0) == 0) {
+        libraries.push_back(entry.path().string());
+        configuration = true;
+      }
+  }
+  std::vector<void*> handles;
+  for (const auto& lib : libraries) {
+    void* h = dlopen(lib.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!h) {
+      std::fprintf(stderr, "host-run: %s\n", dlerror());
+      return 2;
+    }
+    handles.push_back(h);
+  }
+  std::vector<std::string> seen;
+  for (const auto& [module, d] : win::AllDialogTemplates()) {
+    std::string name = d->id.name ? d->id.name : std::to_string(d->id.id);
+    if (std::find(seen.begin(), seen.end(), name) != seen.end()) continue;
+    seen.push_back(name);
+    std::printf("### %s (%d, %s): \"%s\"\n\n| control | id | kind | text |\n|---|---|---|---|\n", name.c_str(),
+                d->id.id, module.c_str(), Utf8(d->caption ? d->caption : "").c_str());
+    for (const auto& c : d->controls) {
+      std::string text = c.kind == win::Ctl::Custom || !c.text ? "" : Utf8(c.text);
+      for (auto& ch : text)
+        if (ch == '|' || ch == '\n' || ch == '\r') ch = ' ';
+      std::printf("| %s | %d | %s | %s |\n", c.id.name ? c.id.name : "", c.id.id, win::CtlKindName(c.kind),
+                  text.c_str());
+    }
+    std::printf("\n");
+  }
+  for (auto it = handles.rbegin(); it != handles.rend(); ++it) dlclose(*it);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<AddinArg> addins;
   std::string script;
+  bool dialogs = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--help" || a == "-h") {
@@ -750,6 +812,8 @@ int main(int argc, char** argv) {
         return 2;
       }
       addins.back().raw = true;
+    } else if (a == "--dialogs") {
+      dialogs = true;
     } else if (!a.empty() && a[0] == '-') {
       std::fprintf(stderr, "host-run: unknown option %s (see --help)\n", a.c_str());
       return 2;
@@ -760,12 +824,13 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  if (dialogs) return PrintDialogs(addins);
   if (script.empty()) {
     std::fprintf(stderr, "host-run: no session script given (see --help)\n");
     return 2;
   }
   auto slash = script.rfind('/');
-  g_script_dir = slash == std::string::npos ? "." : script.substr(0, slash == 0 ? 1 : slash);
+  SetScriptFolder(slash == std::string::npos ? "." : script.substr(0, slash == 0 ? 1 : slash));
 
   lua_State* L = luaL_newstate();
   luaL_openlibs(L);
@@ -778,7 +843,16 @@ int main(int argc, char** argv) {
 
   int status = 0;
   std::vector<int> loaded;
+  std::vector<std::string> checked;
   for (const auto& a : addins) {
+    if (std::find(checked.begin(), checked.end(), a.folder) == checked.end()) {
+      checked.push_back(a.folder);
+      if (!LooksLikeAddinFolder(a.folder))
+        std::fprintf(stderr,
+                     "host-run: warning: %s holds neither settings (*.xml) nor the configuration library "
+                     "(Orsel64*.dll); commands that need them will do nothing\n",
+                     a.folder.c_str());
+    }
     std::string error;
     host::AddinOptions opt;
     opt.raw_folder = a.raw;

@@ -48,6 +48,8 @@ const char kUiScriptHelp[] =
 
 namespace {
 
+std::string g_script_folder;
+
 std::string Gbk(lua_State* L, int idx) {
   size_t n = 0;
   const char* s = lua_tolstring(L, idx, &n);
@@ -175,11 +177,23 @@ win::user::Entry ActionEntry(lua_State* L, const std::string& dialog) {
     lua_pop(L, 1);
     return win::Batch(dialog, inner);
   }
-  return win::user::Dialog(dialog, name, Strings(L, t, 2));
+  std::vector<std::string> args = Strings(L, t, 2);
+  if (name == "snapshot" && !args.empty()) args[0] = ScriptPath(args[0]);
+  return win::user::Dialog(dialog, name, args);
+}
+
+// "script.lua:12:" of the script line running now.
+std::string ScriptLine(lua_State* L) {
+  luaL_where(L, 1);
+  std::string where = lua_tostring(L, -1);
+  lua_pop(L, 1);
+  while (!where.empty() && where.back() == ' ') where.pop_back();
+  return where;
 }
 
 std::vector<win::user::Entry> Actions(lua_State* L, int table, const std::string& dialog) {
   std::vector<win::user::Entry> out;
+  std::string where = ScriptLine(L);
   for (int i = 1;; ++i) {
     lua_rawgeti(L, table, i);
     if (lua_isnil(L, -1)) {
@@ -187,7 +201,11 @@ std::vector<win::user::Entry> Actions(lua_State* L, int table, const std::string
       break;
     }
     luaL_checktype(L, -1, LUA_TTABLE);
-    out.push_back(ActionEntry(L, dialog));
+    win::user::Entry e = ActionEntry(L, dialog);
+    e.where = where;
+    if (std::string problem = win::QueuedActionProblem(e); !problem.empty())
+      luaL_error(L, "action %d for %s: %s", i, dialog.c_str(), problem.c_str());
+    out.push_back(std::move(e));
     lua_pop(L, 1);
   }
   return out;
@@ -256,14 +274,19 @@ int LAct(lua_State* L) {
   HWND dialog = LiveDialog(L, 1);
   std::vector<std::string> args;
   for (int i = 2; i <= lua_gettop(L); ++i) args.push_back(Gbk(L, i));
-  bool ok = win::RunDialogAction(dialog, win::user::Dialog(luaL_checkstring(L, 1), action, args));
+  win::user::Entry e = win::user::Dialog(luaL_checkstring(L, 1), action, args);
+  e.where = ScriptLine(L);
+  if (std::string problem = win::QueuedActionProblem(e); !problem.empty()) luaL_error(L, "%s", problem.c_str());
+  bool ok = win::RunDialogAction(dialog, e);
   win::IdlePass();
+  RaiseScriptMistakes(L);
   lua_pushboolean(L, ok);
   return 1;
 }
 
 int LPump(lua_State* L) {
   lua_pushinteger(L, win::PumpDialog(LiveDialog(L, 1)));
+  RaiseScriptMistakes(L);
   return 1;
 }
 
@@ -341,17 +364,21 @@ int LLog(lua_State* L) {
 }
 
 int LSnapshot(lua_State* L) {
-  lua_pushboolean(L, win::SnapshotWindow(LiveDialog(L, 1), luaL_checkstring(L, 2)));
+  std::string png = ScriptPath(luaL_checkstring(L, 2));
+  if (!win::SnapshotWindow(LiveDialog(L, 1), png)) return luaL_error(L, "cannot write %s", png.c_str());
+  lua_pushboolean(L, true);
   return 1;
 }
 
 int LDump(lua_State* L) {
-  win::SetMenuDumpFolder(lua_isnoneornil(L, 1) ? std::string() : luaL_checkstring(L, 1));
+  win::SetMenuDumpFolder(lua_isnoneornil(L, 1) ? std::string() : ScriptPath(luaL_checkstring(L, 1)));
   return 0;
 }
 
 int LMenuPng(lua_State* L) {
-  lua_pushboolean(L, win::WriteImage(win::LastMenuSurface(), luaL_checkstring(L, 1)));
+  std::string png = ScriptPath(luaL_checkstring(L, 1));
+  if (!win::WriteImage(win::LastMenuSurface(), png)) return luaL_error(L, "cannot write %s (no popup menu yet?)", png.c_str());
+  lua_pushboolean(L, true);
   return 1;
 }
 
@@ -371,6 +398,23 @@ void Set(lua_State* L, const char* name, lua_CFunction fn) {
 }
 
 }  // namespace
+
+void SetScriptFolder(const std::string& folder) { g_script_folder = folder; }
+
+std::string ScriptPath(const std::string& path) {
+  if (path.empty() || path[0] == '/' || g_script_folder.empty()) return path;
+  return g_script_folder + "/" + path;
+}
+
+void RaiseScriptMistakes(lua_State* L) {
+  static size_t reported = 0;
+  const auto& mistakes = win::user::ScriptMistakes();
+  if (mistakes.size() < reported) reported = 0;  // the layer was reset
+  if (mistakes.size() == reported) return;
+  std::string text = mistakes[reported];
+  reported = mistakes.size();
+  luaL_error(L, "%s", win::GbkToUtf8(text).c_str());
+}
 
 void RegisterUiScript(lua_State* L) {
   Table(L, "user");

@@ -15,7 +15,7 @@
 namespace host {
 
 const char* const kHostVersion = "host 1.0";
-const char* const kHostBuild = "SH";
+const char* const kHostBuild = "1";  // the build code user_initialize is given
 
 namespace detail {
 

@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <thread>
@@ -114,6 +115,8 @@ Outcome Execute(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR 
   std::vector<char*> envp;
   for (auto& e : env_text) envp.push_back(e.data());
   envp.push_back(nullptr);
+  // What this process printed so far goes out before the program's own output (a shared pipe).
+  std::fflush(nullptr);
   int err = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (err != 0) return Outcome::Failed;

@@ -17,6 +17,7 @@ struct UserState {
   std::deque<Entry> queue;
   std::vector<Record> records;
   std::vector<std::string> mismatches;
+  std::vector<std::string> mistakes;
 };
 
 UserState& State() {
@@ -169,6 +170,13 @@ void Mismatch(std::string text) {
 
 const std::vector<std::string>& Mismatches() { return State().mismatches; }
 
+void ScriptMistake(std::string text) {
+  Mismatch(text);
+  State().mistakes.push_back(std::move(text));
+}
+
+const std::vector<std::string>& ScriptMistakes() { return State().mistakes; }
+
 int DefaultAnswer(UINT type) {
   switch (type & 0xF) {
     case MB_OKCANCEL:
@@ -235,6 +243,7 @@ void ResetUser() {
   s.queue.clear();
   s.records.clear();
   s.mismatches.clear();
+  s.mistakes.clear();
 }
 
 }  // namespace win::user

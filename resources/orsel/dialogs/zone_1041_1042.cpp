@@ -7,7 +7,7 @@
 
 #include "../resource.h"
 #include "names.h"
-#include "tolerance/zone_fit_buttons.h"
+#include "../zone_fit_buttons.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "binding/text_prompt.h"
 #include "host/kit.h"
 #include "resources/dravik/resource.h"
-#include "resources/dravik/weld_icons.h"
+#include "weld_icons.h"
 #include "symbols/pmi_info.h"
 #include "symbols/sym_creaters.h"
 #include "win/codepage.h"

@@ -7,7 +7,7 @@
 #include "afx/dc.h"
 #include "afx/menu.h"
 #include "resources/dravik/resource.h"
-#include "resources/dravik/weld_icons.h"
+#include "weld_icons.h"
 #include "settings/global_configure.h"
 #include "shell_ui/menu_ch.h"
 #include "weld_dialog/ug_config_dlg.h"

@@ -39,4 +39,8 @@ user::Entry Batch(std::string dialog, std::vector<user::Entry> actions);
 // Logs "mismatch" for an action that could not be done.
 bool ActionMismatch(const user::Entry& action, const std::string& why);
 
+// What is wrong with an action as it is queued: an action that does not exist, or a control the
+// dialog's template does not have (checked when the dialog's module is loaded); "" when nothing.
+std::string QueuedActionProblem(const user::Entry& action);
+
 }  // namespace win

@@ -125,6 +125,10 @@ const MenuTemplate* FindMenuTemplate(const void* module, int id);
 const ImageTemplate* FindImageTemplate(const void* module, int id);
 // Any registered module's dialog of that name or number (scripts addressing a dialog).
 const DialogTemplate* FindAnyDialogTemplate(const std::string& name_or_number);
+// Every registered dialog with the file name of its module, by module, then in set order.
+std::vector<std::pair<std::string, const DialogTemplate*>> AllDialogTemplates();
+// The name of a control kind as scripts read it ("button", "edit", "combo" ...).
+const char* CtlKindName(Ctl kind);
 // The load base of the module holding an address (null when unknown).
 const void* ModuleBase(const void* address);
 // The file name, without folder, of the module holding an address ("Dravik.so"); "" when unknown.

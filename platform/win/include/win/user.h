@@ -32,6 +32,7 @@ struct Entry {
   HWND foreground = nullptr;      // Key: the window in front (null: as it stands)
   std::uint64_t ms = 0;           // Advance: milliseconds
   std::any data;                  // what a later layer adds (the host's picks, batched actions)
+  std::string where;              // where a session script queued it ("script.lua:12"), or ""
 };
 
 Entry MsgBox(int answer, std::string expect = {});
@@ -74,6 +75,10 @@ const std::vector<Record>& Records();
 std::vector<Record> Records(std::string_view kind);
 void Mismatch(std::string text);
 const std::vector<std::string>& Mismatches();
+// A mismatch that is a mistake in the script itself (an action or control that does not exist):
+// logged as a mismatch and kept apart, so the script runner can stop at the line that queued it.
+void ScriptMistake(std::string text);
+const std::vector<std::string>& ScriptMistakes();
 
 // The answer of a person who cancels: IDCANCEL when the box has a Cancel button, IDNO for
 // Yes/No, IDABORT for Abort/Retry/Ignore, else IDOK.

@@ -3,12 +3,14 @@
 #include "win/actions.h"
 
 #include <cstdlib>
+#include <iterator>
 #include <map>
 
 #include "ui_internal.h"
 #include "win/dialog.h"
 #include "win/gdi.h"
 #include "win/hook.h"
+#include "win/resources.h"
 
 namespace win {
 namespace {
@@ -21,11 +23,20 @@ std::map<std::string, DialogActionHandler>& Extra() {
 std::string Arg(const user::Entry& e, size_t i) { return i < e.args.size() ? e.args[i] : std::string(); }
 int IntArg(const user::Entry& e, size_t i) { return std::atoi(Arg(e, i).c_str()); }
 
+// "script.lua:12: " for an entry a session script queued.
+std::string Where(const user::Entry& e) { return e.where.empty() ? std::string() : e.where + " "; }
+
+// A mistake in what was asked (no such control, no such action), not in what the person met.
+bool Mistake(const user::Entry& e, const std::string& why) {
+  user::ScriptMistake(Where(e) + "dialog " + e.target + ": " + e.text + ": " + why);
+  return false;
+}
+
 // The control a person can act on, or null after a mismatch.
 HWND Reachable(HWND dialog, const user::Entry& e) {
   HWND c = FindControl(dialog, Arg(e, 0));
   if (!c) {
-    ActionMismatch(e, "no control " + Arg(e, 0));
+    Mistake(e, "no control " + Arg(e, 0));
     return nullptr;
   }
   if (!IsWindowVisible(c) || !IsWindowEnabled(c)) {
@@ -105,7 +116,12 @@ bool Pick(HWND dialog, const user::Entry& e) {
     for (size_t i = 0; i < w->items.size() && index < 0; ++i)
       if (w->items[i].text == item) index = static_cast<int>(i);
   }
-  if (index < 0) return ActionMismatch(e, "no item " + item + " in " + Arg(e, 0));
+  if (index < 0) {
+    std::string there;
+    for (const auto& it : w->items) there += (there.empty() ? "\"" : ", \"") + it.text + "\"";
+    return ActionMismatch(e, "no item " + item + " in " + Arg(e, 0) + " (its items: " +
+                                 (there.empty() ? std::string("none") : there) + ")");
+  }
   bool combo = w->kind == WindowKind::ComboBox;
   SendMessageA(c, combo ? CB_SETCURSEL : LB_SETCURSEL, static_cast<WPARAM>(index), 0);
   if (combo)
@@ -243,7 +259,25 @@ bool RunOne(HWND dialog, const user::Entry& e) {
   if (a == "snapshot") return SnapshotWindow(dialog, Arg(e, 0)) || ActionMismatch(e, "cannot write " + Arg(e, 0));
   auto it = Extra().find(a);
   if (it != Extra().end()) return it->second(dialog, e);
-  return ActionMismatch(e, "unknown action");
+  return Mistake(e, "unknown action");
+}
+
+// The built-in actions; the first group names a control as its first argument.
+const char* const kControlActions[] = {"click", "check", "set_text", "type", "select_text", "pick", "tab"};
+const char* const kOtherActions[] = {"enter", "escape", "close", "command", "click_at", "mouse", "wheel",
+                                     "batch", "snapshot"};
+
+bool Among(const std::string& name, const char* const* first, const char* const* last) {
+  for (; first != last; ++first)
+    if (name == *first) return true;
+  return false;
+}
+
+// The template row a control name or number stands for, in a dialog's template.
+bool TemplateHas(const DialogTemplate& t, const std::string& control) {
+  for (const ControlTemplate& row : t.controls)
+    if ((row.id.name && control == row.id.name) || control == std::to_string(row.id.id)) return true;
+  return false;
 }
 
 // Called after each outermost action; the embedding program's wiring, kept across Reset.
@@ -256,8 +290,30 @@ int g_action_depth = 0;
 }  // namespace
 
 bool ActionMismatch(const user::Entry& action, const std::string& why) {
-  user::Mismatch("dialog " + action.target + ": " + action.text + ": " + why);
+  user::Mismatch(Where(action) + "dialog " + action.target + ": " + action.text + ": " + why);
   return false;
+}
+
+std::string QueuedActionProblem(const user::Entry& action) {
+  const std::string& a = action.text;
+  if (a == "batch") {
+    if (const auto* inner = std::any_cast<std::vector<user::Entry>>(&action.data))
+      for (const user::Entry& e : *inner)
+        if (std::string p = QueuedActionProblem(e); !p.empty()) return p;
+    return {};
+  }
+  bool names_control = Among(a, std::begin(kControlActions), std::end(kControlActions));
+  if (!names_control && !Among(a, std::begin(kOtherActions), std::end(kOtherActions)) && !Extra().count(a))
+    return "no dialog action '" + a + "'";
+  // A dialog whose module is not loaded yet (a library loaded on first use) is checked when it runs.
+  const DialogTemplate* t = FindAnyDialogTemplate(action.target);
+  if (!t || !names_control) return {};
+  std::string control = Arg(action, 0);
+  if (TemplateHas(*t, control)) return {};
+  std::string names;
+  for (const ControlTemplate& row : t->controls)
+    if (row.id.name) names += (names.empty() ? "" : ", ") + std::string(row.id.name);
+  return "no control '" + control + "' in dialog " + action.target + " (its controls: " + names + ")";
 }
 
 bool RunDialogAction(HWND dialog, const user::Entry& action) {

@@ -68,6 +68,21 @@ const DialogTemplate* FindAnyDialogTemplate(const std::string& name_or_number) {
   return nullptr;
 }
 
+std::vector<std::pair<std::string, const DialogTemplate*>> AllDialogTemplates() {
+  std::vector<std::pair<std::string, const DialogTemplate*>> out;
+  for (const auto& [module, sets] : Sets())
+    for (const ResourceSet* s : sets)
+      for (const DialogTemplate* d : s->dialogs) out.emplace_back(ModuleFileName(s), d);
+  std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  return out;
+}
+
+const char* CtlKindName(Ctl kind) {
+  static const char* const kNames[] = {"button", "check", "radio", "edit", "combo", "list", "list view",
+                                       "tab", "progress", "static", "group", "picture", "custom"};
+  return kNames[static_cast<int>(kind)];
+}
+
 const MenuTemplate* FindMenuTemplate(const void* module, int id) {
   return FindIn(module, &ResourceSet::menus, [id](const ResName& r) { return r.id == id; });
 }

@@ -5,12 +5,12 @@
 #include "addin/addin_frame.h"
 #include "afx/afx.h"
 #include "host/kit.h"
+#include "keymap.h"  // SystemCmd and KeyboardHookHandle (#8), defined here for the key map
 #include "win/types.h"
 
 // ---- global objects, built at load in this order and destroyed in reverse at unload ---------
 // The holder lives in globals.cpp; these give access to the members the frame uses.
 CStringArray& StatusLines();  // #1 status-line list
-HHOOK& KeyboardHookHandle();  // #8 keyboard hook handle
 class ProgressDialogSlot;
 ProgressDialogSlot& ProgressDialog();  // the bar-code command's progress dialog (made once)
 
@@ -27,7 +27,5 @@ extern const CommandRow kCommandTable[15];
 // Registers every row of the command table with the host, in table order.
 void RegisterCommands();
 
-// The key map's dispatcher for the add-in's own selection commands; true when a keyword ran.
-bool SystemCmd(CString text);
 
 // The drawing check of the commands that need a drawing: binding/text_prompt.h.

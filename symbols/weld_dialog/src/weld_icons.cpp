@@ -17,7 +17,7 @@
 #include <memory>
 #include <vector>
 
-#include "resource.h"
+#include "resources/dravik/resource.h"
 #include "symbols/sym_def_factory.h"
 #include "weld_icons.h"
 #include "win/gdi.h"
