@@ -16,8 +16,9 @@ for folder in dravik tessin; do
   fi
 done
 [ -x "$prefix/bin/host-run" ] || { echo "install: no bin/host-run" >&2; exit 1; }
-if ! "$prefix/bin/host-run" --addin "$prefix/dravik/Dravik.so" "$prefix/dravik" \
-     --addin "$prefix/tessin/Tessin.so" "$prefix/tessin" --dialogs | grep -q '^### IDD_BAR_CODE'; then
+dialogs=$("$prefix/bin/host-run" --addin "$prefix/dravik/Dravik.so" "$prefix/dravik" \
+  --addin "$prefix/tessin/Tessin.so" "$prefix/tessin" --dialogs) || true
+if ! grep -q '^### IDD_BAR_CODE' <<<"$dialogs"; then
   echo "install: the installed host-run does not load the installed add-ins" >&2
   status=1
 fi

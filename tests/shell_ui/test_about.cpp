@@ -75,6 +75,7 @@ TEST(AboutAuthor, OpensTheAboutBoxModallyAndReturnsOnOkOrEscape) {
 
 TEST(AboutAuthor, ExampleSessionShowsTheAboutBox) {
   fs::path folder = AddinFolder("session");
+  fs::copy_file(fs::path(SUITE_STAGE_DIR) / "dravik" / "Orsel64_v120.dll", folder / "Orsel64_v120.dll");
   fs::path work = folder.parent_path();
   auto r = test_support::RunCommand("cd " + test_support::ShellQuote(work.string()) + " && EXAMPLE_OUT=" +
                                         test_support::ShellQuote(work.string()) + " " + HOST_RUN + " --addin " +

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <filesystem>
 
 #include "temp_dir.h"
@@ -70,6 +74,36 @@ TEST_F(ProcessTest, StartsProgramWithArgumentsAndWaits) {
   auto started = win::user::Records("process");
   ASSERT_EQ(started.size(), 1u);
   EXPECT_EQ(started[0].Get("file"), "c:\\pdf dir\\乗Folvir.exe");
+}
+
+// What this process printed before a program starts comes before the program's own output in a
+// stream the two share (a log piped from host-run).
+TEST_F(ProcessTest, OutputPrintedBeforeAStartComesFirst) {
+  std::filesystem::copy_file("/bin/echo", dir / "echo.exe");
+  const std::string log = dir / "log.txt";
+  std::fflush(stdout);
+  const int saved = dup(1);
+  const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  dup2(fd, 1);
+  close(fd);
+  char buffer[BUFSIZ];
+  std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);  // as when stdout is a pipe
+  std::printf("first\n");
+  SHELLEXECUTEINFOA info{};
+  info.cbSize = sizeof info;
+  info.fMask = SEE_MASK_NOCLOSEPROCESS;
+  info.lpFile = "c:\\echo.exe";
+  info.lpParameters = "second";
+  const bool started = ShellExecuteExA(&info);
+  if (started) WaitForSingleObject(info.hProcess, INFINITE);
+  std::fflush(stdout);
+  dup2(saved, 1);
+  close(saved);
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  ASSERT_TRUE(started);
+  CloseHandle(info.hProcess);
+  EXPECT_EQ(wintest::ReadFile(dir / "log.txt"), "first\nsecond\n");
 }
 
 TEST_F(ProcessTest, WorkingFolderAndTimeout) {
