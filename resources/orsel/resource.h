@@ -2,6 +2,8 @@
 // dialogs take their numbers from the zone and fit tables (zone_fit_buttons.h).
 #pragma once
 
+#include <vector>
+
 #include "win/resources.h"
 
 constexpr int IDC_STATIC = -1;
@@ -71,6 +73,11 @@ constexpr int IDC_HOLE_SET_LAYOUT_2 = 1005;
 constexpr int IDC_HOLE_SET_LAYOUT_3 = 1006;
 constexpr int IDC_HOLE_SET_LAYOUT_4 = 1007;
 constexpr int IDC_HOLE_SET_PICTURE = 1003;
+// The picture of the four layouts: one cell of kHoleSetCellWidth pixels a layout, left to right,
+// each with its radio under the drawing.
+constexpr int IDB_HOLE_SET_LAYOUTS = 1049;
+constexpr int kHoleSetCellWidth = 66;
+constexpr int kHoleSetPictureHeight = 72;
 
 // The module's dialogs, registered by resources.cpp.
 extern const win::DialogTemplate kTextEditDialog;
@@ -83,3 +90,6 @@ extern const win::DialogTemplate kNoteItemDialog;
 extern const win::DialogTemplate kFontDialog;
 extern const win::DialogTemplate kHoleSetDialog;
 extern const win::ResourceSet kOrselResources;
+
+// The module's images (images.cpp): the symbol buttons' pictures and the same-hole picture.
+std::vector<const win::ImageTemplate*> OrselImages();

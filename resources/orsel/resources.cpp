@@ -5,7 +5,7 @@ extern const win::ResourceSet kOrselResources = {
     {&kTextEditDialog, &kDatumDialog, &kHoleZoneDialog, &kShaftZoneDialog, &kShaftBasisDialog, &kHoleBasisDialog,
      &kNoteItemDialog, &kFontDialog, &kHoleSetDialog},
     {},
-    {},
+    OrselImages(),
 };
 
 namespace {

@@ -3,17 +3,27 @@
 // checked against the published ISO 286-2 values (micrometres).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include <map>
+#include <set>
+
 #include "afx/afx.h"
 #include "frame/orsel_exports.h"
+#include "resources/orsel/resource.h"
 #include "test_support/files.h"
+#include "test_support/pbm.h"
+#include "win/actions.h"
+#include "win/dialog.h"
+#include "win/gdi.h"
 #include "win/library.h"
 #include "win/path.h"
 #include "win/user.h"
+#include "win/window_state.h"
 
 namespace {
 
@@ -45,6 +55,51 @@ class OrselDialogs : public ::testing::Test {
     return reinterpret_cast<T>(p);
   }
 
+  // A bitmap of the library's as RGB rows, the form of a snapshot read back.
+  test_support::Picture Bitmap(int id) const {
+    test_support::Picture p;
+    const void* base = win::ModuleBase(reinterpret_cast<const void*>(GetProcAddress(module_, "FileEdit")));
+    HBITMAP bitmap = LoadBitmapA(static_cast<HINSTANCE>(const_cast<void*>(base)), MAKEINTRESOURCE(id));
+    BITMAP info{};
+    if (!bitmap || !GetObjectA(bitmap, sizeof info, &info)) return p;
+    p.w = info.bmWidth;
+    p.h = info.bmHeight;
+    HDC dc = win::CreateSurfaceDC(win::BitmapSurface(bitmap));
+    for (int y = 0; y < p.h; ++y)
+      for (int x = 0; x < p.w; ++x) {
+        const COLORREF c = GetPixel(dc, x, y);
+        p.rgb += {static_cast<char>(GetRValue(c)), static_cast<char>(GetGValue(c)), static_cast<char>(GetBValue(c))};
+      }
+    DeleteDC(dc);
+    DeleteObject(bitmap);
+    return p;
+  }
+
+  // Queues a snapshot of the dialog and a probe of the named controls' rectangles (dialog client
+  // pixels), read when the dialog runs.
+  void Look(const std::string& dialog, const fs::path& png, const std::vector<std::string>& controls) {
+    win::RegisterDialogAction("probe_rects", [this](HWND d, const win::user::Entry& e) {
+      for (const std::string& name : e.args) rects_[name] = win::FindWindowState(win::FindControl(d, name))->rect;
+      return true;
+    });
+    user.dialog(dialog, "snapshot", {png.string()});
+    user.dialog(dialog, "probe_rects", controls);
+  }
+
+  // Pixels of the picture that differ from the snapshot where it stands at (left, top), skipping
+  // those inside the rectangles in skip.
+  static int Differences(const test_support::Picture& shot, const test_support::Picture& picture, int left, int top,
+                         const std::vector<RECT>& skip = {}) {
+    int differ = 0;
+    for (int y = 0; y < picture.h; ++y)
+      for (int x = 0; x < picture.w; ++x) {
+        bool hidden = false;
+        for (const RECT& r : skip) hidden |= left + x >= r.left && left + x < r.right && top + y >= r.top && top + y < r.bottom;
+        if (!hidden && shot.Pixel(left + x, top + y) != picture.Pixel(x, y)) ++differ;
+      }
+    return differ;
+  }
+
   static CString Iso() { return win::ToWindowsPath(std::string(SUITE_SOURCE_DIR) + "/resources/iso").c_str(); }
   CString Win(const std::string& name) const { return win::ToWindowsPath((dir_ / name).string()).c_str(); }
 
@@ -52,6 +107,7 @@ class OrselDialogs : public ::testing::Test {
   AFX_MODULE_STATE* caller_state_ = nullptr;
   fs::path dir_;
   win::test::User user;
+  std::map<std::string, RECT> rects_;
 };
 
 // ---- zone pickers ------------------------------------------------------------------------------
@@ -362,7 +418,94 @@ TEST_F(OrselDialogs, SameHoleClosedOrPlaced) {
   EXPECT_EQ(angle, 30);
 }
 
+// The picture of the four layouts fills its control, each layout's radio stands in that layout's
+// cell under the drawing, and each cell's note lies in the corner its layout names: 0 upper right,
+// 1 upper left, 2 lower left, 3 lower right.
+TEST_F(OrselDialogs, SameHoleRadiosStandOnTheirLayouts) {
+  auto holes = Bind<PFN_HOLE_MARK_SET>("HOLE_MARK_SET");
+  const std::vector<std::string> radios = {"IDC_HOLE_SET_LAYOUT_1", "IDC_HOLE_SET_LAYOUT_2", "IDC_HOLE_SET_LAYOUT_3",
+                                           "IDC_HOLE_SET_LAYOUT_4"};
+  std::vector<std::string> probed = radios;
+  probed.push_back("IDC_HOLE_SET_PICTURE");
+  Look("IDD_HOLE_SET", dir_ / "hole_set.png", probed);
+  user.dialog("IDD_HOLE_SET", "click", {"IDC_HOLE_SET_LAYOUT_2"});
+  user.dialog("IDD_HOLE_SET", "click", {"IDOK"});
+  int layout = 3;
+  double angle = 0, radius = 0;
+  EXPECT_TRUE(holes(&layout, &angle, &radius));
+  EXPECT_EQ(layout, 1);
+
+  const test_support::Picture shot = test_support::ReadPng((dir_ / "hole_set.png").string());
+  const test_support::Picture picture = Bitmap(IDB_HOLE_SET_LAYOUTS);
+  const RECT frame = rects_["IDC_HOLE_SET_PICTURE"];
+  ASSERT_GT(shot.w, 0);
+  ASSERT_EQ(picture.w, frame.right - frame.left);
+  ASSERT_EQ(picture.h, frame.bottom - frame.top);
+  ASSERT_EQ(picture.w, 4 * kHoleSetCellWidth);
+  std::vector<RECT> boxes;
+  for (int i = 0; i < 4; ++i) {
+    const RECT r = rects_[radios[static_cast<size_t>(i)]];
+    const int cell = frame.left + i * kHoleSetCellWidth;
+    EXPECT_GE(r.left, cell) << i;
+    EXPECT_LE(r.right, cell + kHoleSetCellWidth) << i;
+    EXPECT_GE(r.top, frame.top + frame.bottom - frame.top - 20) << i;  // under the drawing
+    EXPECT_LE(r.bottom, frame.bottom) << i;
+    const int box_top = r.top + (r.bottom - r.top - 13) / 2;
+    boxes.push_back(RECT{r.left, box_top, r.left + 13, box_top + 13});
+  }
+  EXPECT_EQ(Differences(shot, picture, frame.left, frame.top, boxes), 0);
+
+  // Each cell's hole lies where its green centre lines cross; the black ink away from the hole
+  // (the leader and the note) lies in the corner of the layout.
+  const std::string green("\x00\x80\x00", 3), black(3, '\0');
+  for (int i = 0; i < 4; ++i) {
+    const int left = i * kHoleSetCellWidth, right = left + kHoleSetCellWidth;
+    std::map<int, int> columns, rows;
+    for (int y = 0; y < picture.h; ++y)
+      for (int x = left; x < right; ++x)
+        if (picture.Pixel(x, y) == green) ++columns[x], ++rows[y];
+    auto most = [](const std::map<int, int>& m) {
+      return std::max_element(m.begin(), m.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+    };
+    ASSERT_FALSE(columns.empty()) << "layout " << i;
+    const int cx = most(columns), cy = most(rows);
+    int ink[2][2] = {};
+    for (int y = 0; y < picture.h; ++y)
+      for (int x = left; x < right; ++x)
+        if (picture.Pixel(x, y) == black && (x - cx) * (x - cx) + (y - cy) * (y - cy) > 36) ++ink[y > cy][x > cx];
+    const int row = i >= 2, column = i == 0 || i == 3;
+    for (int r = 0; r < 2; ++r)
+      for (int c = 0; c < 2; ++c)
+        if (r != row || c != column) EXPECT_EQ(ink[r][c], 0) << "layout " << i << " quadrant " << r << c;
+    EXPECT_GT(ink[row][column], 20) << "layout " << i;
+  }
+}
+
 // ---- text editor -------------------------------------------------------------------------------
+
+// Each of the 35 symbol buttons shows its own picture, the button's size, in the snapshot.
+TEST_F(OrselDialogs, TextEditorButtonsShowTheirPictures) {
+  auto edit = Bind<PFN_FileEdit>("FileEdit");
+  std::vector<std::string> buttons;
+  for (int k = 1; k <= 35; ++k) buttons.push_back("IDC_TEXT_EDIT_SYM_" + std::to_string(k));
+  Look("IDD_TEXT_EDIT", dir_ / "editor.png", buttons);
+  user.dialog("IDD_TEXT_EDIT", "click", {"IDCANCEL"});
+  EXPECT_FALSE(edit(Win("t.txt")));
+
+  const test_support::Picture shot = test_support::ReadPng((dir_ / "editor.png").string());
+  ASSERT_GT(shot.w, 0);
+  std::set<std::string> seen;
+  for (int k = 1; k <= 35; ++k) {
+    const test_support::Picture picture = Bitmap(IDB_TEXT_EDIT_SYMBOL_1 + k - 1);
+    const RECT r = rects_[buttons[static_cast<size_t>(k - 1)]];
+    ASSERT_EQ(picture.w, r.right - r.left) << k;
+    ASSERT_EQ(picture.h, r.bottom - r.top) << k;
+    EXPECT_EQ(Differences(shot, picture, r.left, r.top), 0) << k;
+    EXPECT_NE(picture.rgb.find(std::string(3, '\0')), std::string::npos) << k;  // ink
+    EXPECT_TRUE(seen.insert(picture.rgb).second) << "button " << k << " looks like another";
+  }
+}
+
 
 TEST_F(OrselDialogs, TextEditorLoadsInsertsAndSaves) {
   auto edit = Bind<PFN_FileEdit>("FileEdit");

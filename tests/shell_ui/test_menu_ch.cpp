@@ -8,6 +8,7 @@
 #include "resources/dravik/resource.h"
 #include "shell_ui/menu_ch.h"
 #include "test_support/command.h"
+#include "test_support/pbm.h"
 #include "win/gdi.h"
 #include "win/menu.h"
 #include "win/user.h"
@@ -36,12 +37,28 @@ const win::ImageTemplate kIcons[] = {
     {{kFirstIcon + 6, "ICON_7"}, 32, 32, true, Icon<7>}, {{kFirstIcon + 7, "ICON_8"}, 32, 32, true, Icon<8>},
     {{kFirstIcon + 8, "ICON_9"}, 32, 32, true, Icon<9>}, {{kFirstIcon + 9, "ICON_10"}, 32, 32, true, Icon<10>},
 };
+// Pictures for text items: a small one (12 x 12, red inside a blue border) and one larger than
+// the picture column (30 x 30, green inside a red border 4 pixels wide).
+constexpr int kSmallPicture = 7120, kLargePicture = 7121;
+void DrawBordered(HDC dc, int w, int h, COLORREF border, COLORREF inside, int width) {
+  RECT all{0, 0, w, h}, middle{width, width, w - width, h - width};
+  HBRUSH b = CreateSolidBrush(border), i = CreateSolidBrush(inside);
+  FillRect(dc, &all, b);
+  FillRect(dc, &middle, i);
+  DeleteObject(b);
+  DeleteObject(i);
+}
+void SmallPicture(HDC dc, int w, int h) { DrawBordered(dc, w, h, RGB(0, 0, 255), RGB(255, 0, 0), 1); }
+void LargePicture(HDC dc, int w, int h) { DrawBordered(dc, w, h, RGB(255, 0, 0), RGB(0, 255, 0), 4); }
+const win::ImageTemplate kPictures[] = {{{kSmallPicture, "SMALL"}, 12, 12, false, SmallPicture},
+                                        {{kLargePicture, "LARGE"}, 30, 30, false, LargePicture}};
+
 const win::DialogTemplate kOwner = {DLG(IDD_OWNER), "owner", {"宋体", 9}, {100, 50}, win::Visible, {}};
 const win::ResourceSet kTestResources = {
     {&kOwner},
     {},
     {&kIcons[0], &kIcons[1], &kIcons[2], &kIcons[3], &kIcons[4], &kIcons[5], &kIcons[6], &kIcons[7], &kIcons[8],
-     &kIcons[9]}};
+     &kIcons[9], &kPictures[0], &kPictures[1]}};
 const win::ResourceRegistration kRegistration(kTestResources);
 
 class Palette : public ::testing::Test {
@@ -66,9 +83,14 @@ class Palette : public ::testing::Test {
       HICON icon = LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCE(kFirstIcon + id - 1));
       palette.AppendOwnerDrawItem(id == 5 || id == 10 ? MF_MENUBREAK : 0, static_cast<UINT_PTR>(id), "", icon);
     }
+    return TrackInserted(palette);
+  }
+
+  // Tracks the menu inserted into menu 138 at position 0; answers the chosen id.
+  int TrackInserted(CMenuCH& popup) {
     CMenu menu;
     EXPECT_TRUE(menu.LoadMenu(IDR_PALETTE_MENU));
-    menu.InsertMenu(0, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(palette.m_hMenu), " ");
+    menu.InsertMenu(0, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(popup.m_hMenu), " ");
     int chosen = menu.GetSubMenu(0)->TrackPopupMenu(TPM_LEFTALIGN | TPM_RETURNCMD, 300, 200, &owner_);
     menu.DestroyMenu();
     return chosen;
@@ -158,6 +180,71 @@ TEST_F(Palette, DismissedOrUnknownChoiceAnswersZero) {
     EXPECT_EQ(win::user::Mismatches().size() - before, c.mismatches) << c.name;
     EXPECT_TRUE(win::user::Pending().empty()) << c.name;
   }
+}
+
+// Text items: each picture copied into the 20-pixel column, centred, a larger one cut to its
+// middle; a checked item's tick in the column; the text on the light background, the chosen item
+// highlighted. Written as PNG and read back by netpbm.
+TEST_F(Palette, TextItemsShowTheirPictures) {
+  win::test::User user;
+  user.menu(1, {"3"});  // hover over 3, then choose 1
+  CMenuCH menu;
+  menu.CreateMenu();
+  menu.m_style = CMenuCH::kText;
+  menu.m_item_width = 120;
+  menu.m_item_height = 22;
+  menu.AppendOwnerDrawItem(0, 1, "打开\tCtrl+O", nullptr);
+  menu.AppendOwnerDrawItem(MF_CHECKED, 2, "关闭", nullptr);
+  menu.AppendOwnerDrawItem(MF_SEPARATOR, 0, "", nullptr);
+  menu.AppendOwnerDrawItem(0, 3, "保存", nullptr);
+  std::vector<CMenuItem*> items;
+  for (void* p : menu.m_items.Items()) items.push_back(static_cast<CMenuItem*>(p));
+  for (const auto& [index, id] : {std::pair<size_t, int>{0, kSmallPicture}, {3, kLargePicture}}) {
+    auto* picture = new CBitmap;
+    ASSERT_TRUE(picture->LoadBitmap(static_cast<UINT>(id)));
+    items[index]->m_picture = picture;  // the record owns it
+  }
+  EXPECT_EQ(TrackInserted(menu), 1);
+  EXPECT_EQ(menu.m_last_id, 1);
+  EXPECT_TRUE(user.mismatches().empty());
+
+  const std::string png = std::string(SUITE_BINARY_DIR) + "/scratch/shell_ui/text_menu.png";
+  test_support::RunCommand("mkdir -p " + std::string(SUITE_BINARY_DIR) + "/scratch/shell_ui");
+  ASSERT_TRUE(win::WriteImage(win::LastMenuSurface(), png));
+  const test_support::Picture shot = test_support::ReadPng(png);
+  ASSERT_GT(shot.w, 0);
+  const auto layout = win::LastMenuLayout();
+  ASSERT_EQ(layout.size(), 4u);
+  auto rgb = [](int r, int g, int b) { return std::string{static_cast<char>(r), static_cast<char>(g), static_cast<char>(b)}; };
+  const std::string red = rgb(255, 0, 0), blue = rgb(0, 0, 255), green = rgb(0, 255, 0), face = rgb(240, 240, 240);
+
+  // Item 3: the middle 20 x 22 of the large picture, all of it green.
+  const RECT save = layout[3].rect;
+  int not_green = 0;
+  for (int y = save.top; y < save.bottom; ++y)
+    for (int x = save.left; x < save.left + 20; ++x) not_green += shot.Pixel(x, y) != green;
+  EXPECT_EQ(not_green, 0);
+  EXPECT_EQ(shot.Pixel(save.right - 3, save.top + 2), rgb(0xFF, 0xFF, 0xF0));  // the text's background
+
+  // Item 1, chosen: the small picture centred (4 pixels on each side), a raised edge round the
+  // column, the text highlighted.
+  const RECT open = layout[0].rect;
+  const int middle = open.top + 11;
+  EXPECT_EQ(shot.Pixel(open.left + 10, middle), red);
+  EXPECT_EQ(shot.Pixel(open.left + 4, middle), blue);
+  EXPECT_EQ(shot.Pixel(open.left + 15, middle), blue);
+  EXPECT_EQ(shot.Pixel(open.left + 3, middle), face);
+  EXPECT_EQ(shot.Pixel(open.left + 16, middle), face);
+  EXPECT_EQ(shot.Pixel(open.left, open.top), rgb(227, 227, 227));
+  EXPECT_EQ(shot.Pixel(open.left + 19, open.bottom - 1), rgb(105, 105, 105));
+  EXPECT_EQ(shot.Pixel(open.right - 3, open.top + 2), rgb(0xD8, 0xD8, 0xEB));
+
+  // Item 2: no picture, its tick in the column.
+  const RECT close = layout[1].rect;
+  int tick = 0;
+  for (int y = close.top; y < close.bottom; ++y)
+    for (int x = close.left; x < close.left + 20; ++x) tick += shot.Pixel(x, y) == rgb(0x40, 0x40, 0x80);
+  EXPECT_GE(tick, 7);
 }
 
 TEST(MenuItemRecord, TextAccelerationAndSeparators) {

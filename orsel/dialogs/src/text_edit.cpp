@@ -53,7 +53,10 @@ CDlgTextEdit::CDlgTextEdit(const CString& path, CWnd* parent) : CDialog(IDD_TEXT
 
 BOOL CDlgTextEdit::OnInitDialog() {
   CDialog::OnInitDialog();
-  for (int k = 1; k <= 35; ++k) m_buttons[k - 1].LoadBitmaps(IDB_TEXT_EDIT_SYMBOL_1 + k - 1);
+  for (int k = 1; k <= 35; ++k) {
+    const UINT picture = IDB_TEXT_EDIT_SYMBOL_1 + k - 1;  // one picture for all four states
+    m_buttons[k - 1].LoadBitmaps(picture, picture, picture, picture);
+  }
   return TRUE;
 }
 

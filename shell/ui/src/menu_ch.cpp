@@ -1,6 +1,7 @@
 // CMenuCH: owner-drawn popup menu items in three styles.
 #include "shell_ui/menu_ch.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -18,6 +19,19 @@ constexpr int kPictureColumn = 20;
 void Frame(CDC* dc, const CRect& r, COLORREF colour) {
   CBrush brush(colour);
   dc->FrameRect(&r, &brush);
+}
+
+// Copies a bitmap into the picture column, centred; a larger one keeps its middle part.
+void CopyPicture(CDC* dc, CBitmap& bitmap, const CRect& column) {
+  BITMAP info{};
+  if (!bitmap.m_hObject || !GetObjectA(bitmap.m_hObject, sizeof info, &info)) return;
+  const int w = std::min<int>(info.bmWidth, column.Width()), h = std::min<int>(info.bmHeight, column.Height());
+  CDC memory;
+  memory.CreateCompatibleDC(dc);
+  CBitmap* old = memory.SelectObject(&bitmap);
+  dc->BitBlt(column.left + (column.Width() - w) / 2, column.top + (column.Height() - h) / 2, w, h, &memory,
+             (info.bmWidth - w) / 2, (info.bmHeight - h) / 2, SRCCOPY);
+  memory.SelectObject(old);
 }
 
 }  // namespace
@@ -123,6 +137,7 @@ void CMenuCH::DrawTextItem(LPDRAWITEMSTRUCT dis, const CMenuItem& item) {
   }
   dc->FillSolidRect(&text, selected ? kHighlight : kTextBackground);
   dc->FillSolidRect(&picture, GetSysColor(COLOR_BTNFACE));
+  if (auto* bitmap = dynamic_cast<CBitmap*>(item.m_picture)) CopyPicture(dc, *bitmap, picture);
   if (state != 0xFFFFFFFF && (state & MF_CHECKED)) {
     CPen pen(PS_SOLID, 1, kFrameColour);
     CPen* old = dc->SelectObject(&pen);

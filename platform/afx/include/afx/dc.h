@@ -5,10 +5,12 @@
 #include "afx/wnd.h"
 #include "win/gdi.h"
 
-class CGdiObject {
+// A GDI object is a CObject, so an owner that keeps CObject pointers (a menu item's picture) can
+// hold a bitmap.
+class CGdiObject : public CObject {
  public:
   CGdiObject() = default;
-  virtual ~CGdiObject();
+  ~CGdiObject() override;
   CGdiObject(const CGdiObject&) = delete;
   CGdiObject& operator=(const CGdiObject&) = delete;
   HGDIOBJ m_hObject = nullptr;
