@@ -2,14 +2,10 @@
 // keymap_item element per item in name order, one attribute per field.
 #include "keymap.h"
 
-#include <cstdio>
-#include <string>
-
 #include "dravik.h"
 #include "settings/global_configure.h"
 #include "win/debug.h"
 #include "win/file.h"
-#include "win/path.h"
 #include "xml/xml_doc.h"
 #include "xml/xml_values.h"
 

@@ -327,7 +327,7 @@ bool KeepAsBackup(const CString& path) {
 
 void TellFileSetAside(const char* name) {
   CString text;
-  text.Format("%s无法读取，已改用默认设置；原文件保留为%s.bak", name, name);
+  text.Format("%s无法读取，已改用默认设置；原文件在改写前另存为%s.bak", name, name);
   DisplayUserMessage(text);
 }
 
