@@ -10,6 +10,7 @@
 #include "win/file.h"
 #include "win/path.h"
 #include "xml/xml_doc.h"
+#include "settings/global_configure.h"
 #include "xml/xml_values.h"
 
 namespace weld_files {
@@ -91,18 +92,29 @@ void ClearLayerTexts(hf_record& record) {
 
 }  // namespace
 
-bool LoadWeldXml(hf_record& record, const CString& path) {
+void SetAside(const CString& path) {
+  if (!KeepAsBackup(path)) {
+    OutputDebugStringA("weld file: backup failed");
+    return;
+  }
+  TellFileSetAside(static_cast<LPCTSTR>(path.Mid(path.ReverseFind('\\') + 1)));
+}
+
+bool LoadWeldXml(hf_record& record, const CString& path, bool* unreadable) {
+  if (unreadable) *unreadable = false;
   CXmlDoc doc;
   CString result;
   int flags = 0;
   if (!CXmlDoc::LoadFileToString(path, doc.m_doc_text, result, flags) || !doc.ParseDocument()) {
     OutputDebugStringA("open xlm file failed");
     ClearLayerTexts(record);
+    if (unreadable) *unreadable = _access(static_cast<LPCTSTR>(path), 0) == 0;
     return false;
   }
   const int root = doc.FindNamedElement(0, 0, "Weld");
   if (!root) {
     OutputDebugStringA("cant find elem 'weld' ");
+    if (unreadable) *unreadable = true;
     return false;
   }
   doc.SetCurrentElement(root);
@@ -134,13 +146,16 @@ bool LoadWeldXml(hf_record& record, const CString& path) {
   num_if_present("loc_plane", &record.loc_plane);
   num_if_present("leader_side", &record.leader_side);
 
+  // The file is outside input: its numbers go through the mends of stored records.
   if (!doc.FindChildElement("Layer_1")) {
     OutputDebugStringA("cant find clildelem 'layer_1' ");
+    record.Mend();
     return false;
   }
   ReadLayer(doc, record.layers[0]);
   if (doc.FindChildElement("Layer_2")) ReadLayer(doc, record.layers[1]);
   if (doc.FindChildElement("Layer_3")) ReadLayer(doc, record.layers[2]);
+  record.Mend();
   return true;
 }
 
@@ -178,8 +193,9 @@ bool SaveWeldXml(hf_record& record, const CString& path, bool layer2, bool layer
   return CXmlDoc::SaveStringToFile(path, doc.m_doc_text, result, flags);
 }
 
-std::vector<std::pair<CString, hf_record>> ReadPresetFile(const CString& path) {
+std::vector<std::pair<CString, hf_record>> ReadPresetFile(const CString& path, bool* unreadable) {
   std::vector<std::pair<CString, hf_record>> entries;
+  if (unreadable) *unreadable = false;
   if (_access(static_cast<LPCTSTR>(path), 0) != 0) return entries;
   FILE* f = win::OpenFile(static_cast<LPCTSTR>(path), "r");
   if (!f) return entries;
@@ -189,8 +205,10 @@ std::vector<std::pair<CString, hf_record>> ReadPresetFile(const CString& path) {
   for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
   std::fclose(f);
   if (bytes.size() < kPresetHeaderSize + 4 || std::strncmp(bytes.data(), kPresetHeader, kPresetHeaderSize) != 0 ||
-      bytes[std::strlen(kPresetHeader)] != '\0')
+      bytes[std::strlen(kPresetHeader)] != '\0') {
+    if (unreadable) *unreadable = true;
     return entries;
+  }
   std::int32_t count = 0;
   std::memcpy(&count, bytes.data() + kPresetHeaderSize, 4);
   const std::size_t room = (bytes.size() - kPresetHeaderSize - 4) / kPresetEntrySize;
@@ -236,7 +254,10 @@ void weld_presets::Insert(const CString& name) {
 }
 
 void weld_presets::Read() {
-  for (auto& [name, record] : ReadPresetFile(m_path)) {
+  bool unreadable = false;
+  const auto entries = ReadPresetFile(m_path, &unreadable);
+  if (unreadable) SetAside(m_path);
+  for (auto& [name, record] : entries) {
     if (m_presets.count(name)) continue;
     m_presets[name] = record;
     Insert(name);

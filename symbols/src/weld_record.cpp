@@ -1,5 +1,6 @@
 #include "symbols/weld_record.h"
 
+#include <cmath>
 #include <cstring>
 #include <type_traits>
 
@@ -67,6 +68,12 @@ bool hf_record::FromStored(const void* bytes, std::size_t size, hf_record* out) 
 }
 
 void hf_record::Mend() {
+  // Choices outside their lists read as a new record's.
+  const hf_record fresh;
+  if (weibu < 0 || weibu > 2) weibu = fresh.weibu;
+  if (xuxian < 0 || xuxian > 2) xuxian = fresh.xuxian;
+  if (leader_side != 0 && leader_side != 1) leader_side = fresh.leader_side;
+  if (!std::isfinite(scale) || scale <= 0) scale = fresh.scale;
   MendText(weibu_text);
   for (hf_layer& layer : layers) {
     for (hf_layer_side side : {Up(layer), Down(layer)}) {

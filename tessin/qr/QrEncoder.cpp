@@ -499,7 +499,7 @@ bool QrEncoder::Segment(const uint8_t* text, int32_t length, int group)
         if (m_segment_count > 0 && m_segment_modes[m_segment_count - 1] == mode) {
             m_segment_lengths[m_segment_count - 1] += step;
         } else {
-            if (m_segment_count == kMaxSegments) return false;  // the segment table is full
+            if (m_segment_count == kMaxSegments) return false;  // never: one segment per byte at most
             m_segment_modes[m_segment_count] = static_cast<uint8_t>(mode);
             m_segment_lengths[m_segment_count] = step;
             ++m_segment_count;
@@ -929,8 +929,8 @@ bool QrEncoder::Encode(const char* text)
     }
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(text);
     // No text longer than version 40-L's 7,089 digits fits, whatever its segments.
-    const size_t length = strnlen(text, 7090);
-    if (length == 0 || length > 7089) {
+    const size_t length = strnlen(text, kMaxTextLength + 1);
+    if (length == 0 || length > kMaxTextLength) {
         Clear();
         return false;
     }

@@ -9,16 +9,17 @@
 
 class QrEncoder {
 public:
-    enum { kMaxDataCodewords = 2956, kMaxCodewords = 3706, kMaxSegments = 2956, kMaxDataBits = 23648,
-           kMaxSize = 177, kMaxBlockCodewords = 153 };
+    // The longest text (7,089 digits) and so the most segments before any merge: one per byte.
+    enum { kMaxDataCodewords = 2956, kMaxCodewords = 3706, kMaxTextLength = 7089, kMaxSegments = kMaxTextLength,
+           kMaxDataBits = 23648, kMaxSize = 177, kMaxBlockCodewords = 153 };
     enum SegmentMode { kNumeric = 0, kAlphanumeric = 1, kByte = 2, kKanji = 3 };
     enum Level { kLevelL = 0, kLevelM = 1, kLevelQ = 2, kLevelH = 3 };
 
     QrEncoder();
 
     // Encodes a NUL-terminated narrow text with level L, the smallest version that holds it and the
-    // mask of lowest penalty. False, with no symbol (m_size 0, all modules light), for an empty text,
-    // a text that does not fit version 40-L, or one that splits into more than kMaxSegments segments.
+    // mask of lowest penalty. False, with no symbol (m_size 0, all modules light), for an empty text
+    // or a text that does not fit version 40-L.
     bool Encode(const char* text);
 
     // Building blocks, exposed for checks against the standard's tables.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -168,6 +169,40 @@ TEST_F(BarCodeDialog, RefusalsKeepTheDialogOpen) {
   EXPECT_EQ(r.width_factor, -1);
   EXPECT_EQ(std::string(r.content), "in");
   EXPECT_EQ(r.index, 0);
+}
+
+// Factors and heights that are infinite or beyond any sheet are refused like a zero (the
+// framework itself refuses the texts "inf" and "nan"): the dialog stays open and only the
+// corrected values are handed over.
+TEST_F(BarCodeDialog, NonFiniteAndAbsurdSizesAreRefused) {
+  struct Case {
+    const char* control;
+    const char* text;
+  };
+  const Case refused[] = {
+      {"IDC_BAR_CODE_WIDTH", "1e40"},    // beyond a float: infinite
+      {"IDC_BAR_CODE_WIDTH", "100.5"},
+      {"IDC_BAR_CODE_HEIGHT", "1e400"},  // beyond a double: infinite
+      {"IDC_BAR_CODE_HEIGHT", "10001"},
+  };
+  Act("pick", {"IDC_BAR_CODE_TYPE", "Code39"});
+  Act("set_text", {"IDC_BAR_CODE_CONTENT", "A"});
+  for (const Case& c : refused) {
+    Act("set_text", {"IDC_BAR_CODE_WIDTH", "1"});
+    Act("set_text", {"IDC_BAR_CODE_HEIGHT", "10"});
+    Act("set_text", {c.control, c.text});
+    Act("click", {"IDOK"});
+    win::test::User().msgbox(IDOK, "参数有误");
+  }
+  Act("set_text", {"IDC_BAR_CODE_WIDTH", "100"});
+  Act("set_text", {"IDC_BAR_CODE_HEIGHT", "10000"});
+  Act("click", {"IDOK"});
+  Result r = Run();
+  ASSERT_TRUE(r.ok);
+  EXPECT_TRUE(win::user::Mismatches().empty());
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>(std::size(refused), "参数有误"));
+  EXPECT_EQ(r.width_factor, 100.0);
+  EXPECT_EQ(r.height, 10000.0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // SymbolManager: the symbol manager of a library folder of its own, driven by the scripted user.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -212,6 +213,50 @@ TEST_F(SymbolManagerDialog, SaveFailuresAreShownAndUpdateStaysInTheLibrary) {
   EXPECT_TRUE(MessageTexts().empty());
   EXPECT_TRUE(fs::exists(current));
   EXPECT_TRUE(untouched.m_lines.empty());
+}
+
+// A .usf of four lines in the library: the header fields, the path field naming the file as the
+// dialog reads it back, and no arcs or texts.
+std::string FourLineUsf(const std::string& path_field) {
+  std::string b("64\0", 3);
+  auto i32 = [&](std::int32_t v) { b.append(reinterpret_cast<const char*>(&v), 4); };
+  auto dbl = [&](double v) { b.append(reinterpret_cast<const char*>(&v), 8); };
+  auto field = [&](const std::string& text, std::size_t size) { b += text + std::string(size - text.size(), '\0'); };
+  i32(1);
+  for (double v : {5.0, 0.0, 0.5, 0.5}) dbl(v);
+  i32(0);
+  i32(1);
+  field(path_field, 500);
+  field("good", 500);
+  field("", 500);
+  field("", 10000);
+  i32(4);
+  for (int k = 0; k < 4; ++k)
+    for (double v : {0.0, k * 0.25, 1.0, k * 0.25}) dbl(v);
+  i32(0);
+  i32(0);
+  return b;
+}
+
+// A cut-short .usf clicked after a good one is refused and said so: the record stays the good
+// symbol, so "Update" writes the good file back unchanged and "Insert" hands its four lines over.
+TEST_F(SymbolManagerDialog, CutShortFileIsRefusedAndTheShownSymbolStays) {
+  const std::string good = FourLineUsf("\\user_symbol\\good.usf");
+  std::ofstream(lib_ / "user_symbol" / "good.usf", std::ios::binary) << good;
+  std::ofstream(lib_ / "user_symbol" / "cut.usf", std::ios::binary) << good.substr(0, good.size() / 2);
+  const std::string folder = Win(lib_ / "user_symbol") + "\\";
+  Act("tree_click", {"IDC_DXF_MANAGER_TREE", folder, "good.usf"});
+  Act("tree_click", {"IDC_DXF_MANAGER_TREE", folder, "cut.usf"});
+  win::test::User().msgbox(IDOK, "无法读取");
+  Act("click", {"IDC_DXF_MANAGER_UPDATE"});
+  Act("click", {"IDOK"});
+  UserSymbolResult inserted;
+  ASSERT_TRUE(manager_(&inserted));
+  EXPECT_TRUE(win::user::Mismatches().empty());
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"符号文件无法读取：" + folder + "cut.usf"});
+  EXPECT_EQ(inserted.m_lines.size(), 4u);
+  EXPECT_STREQ(inserted.m_name, "good");
+  EXPECT_EQ(FileBytes(lib_ / "user_symbol" / "good.usf"), good);
 }
 
 }  // namespace

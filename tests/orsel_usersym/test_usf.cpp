@@ -170,7 +170,7 @@ TEST(Usf, MissingFileLeavesTheRecordUnchanged) {
   EXPECT_STREQ(s.m_name, "keep");
 }
 
-// Files that are refused: the geometry is emptied, the other fields keep their values.
+// Files that are refused leave the record as it was, geometry included.
 TEST(Usf, RefusesBadHeadersTruncationAndImpossibleCounts) {
   const std::vector<char> sample = ReadBytes(kUsf + "/sample.usf");
   ASSERT_EQ(sample.size(), kSampleSize);
@@ -202,7 +202,7 @@ TEST(Usf, RefusesBadHeadersTruncationAndImpossibleCounts) {
     WriteBytes(dir + "/bad.usf", c.bytes);
     UserSymbol s = Marked();
     EXPECT_FALSE(s.LoadUsf(WinPath(dir + "/bad.usf").c_str())) << c.what << " " << c.bytes.size();
-    EXPECT_TRUE(s.m_lines.empty() && s.m_arcs.empty() && s.m_texts.empty()) << c.what;
+    EXPECT_TRUE(s.m_lines.size() == 1 && s.m_arcs.size() == 1 && s.m_texts.empty()) << c.what;
     EXPECT_STREQ(s.m_name, "keep") << c.what;
     EXPECT_DOUBLE_EQ(s.m_scale, 3) << c.what;
   }

@@ -101,12 +101,15 @@ TEST_F(DravikWithOrsel, NoSettingsFileStillWritesDefaults) {
             ReadFile(fs::path(TEST_FIXTURE_DIR) / "golden/global_configure_defaults.xml"));
 }
 
-TEST_F(DravikWithOrsel, UnloadBindsOrselAndShowsNoMessageBox) {
-  // An Orsel without the PDF exports, bound for the first time while Dravik unloads.
+TEST_F(DravikWithOrsel, UnloadShowsNoMessageBox) {
+  // An Orsel without the PDF exports: start-up reports the missing reader, unload only traces the
+  // missing writer.
+  WriteFile(folder_ / "global_configure.xml", "<global_configure/>\r\n");
   fs::copy_file(PARTIAL_ORSEL_PATH, folder_ / "Orsel64_v120.dll", fs::copy_options::overwrite_existing);
   Start();
+  const size_t boxes = win::user::Records("msgbox").size();
   StopAndUnload();
-  EXPECT_TRUE(win::user::Records("msgbox").empty());
+  EXPECT_EQ(win::user::Records("msgbox").size(), boxes);
   bool traced = false;
   for (const auto& t : win::DebugTraces()) traced = traced || t == "函数PDF_CONF_WRITE地址获取失败！";
   EXPECT_TRUE(traced);
@@ -135,6 +138,7 @@ TEST_F(DravikWithOrsel, PdfMergeSettingsGoThroughOrsel) {
 }
 
 TEST_F(DravikWithOrsel, PdfMergeDefaultsWrittenWithoutAFile) {
+  WriteFile(folder_ / "global_configure.xml", "<global_configure/>\r\n");
   Start();
   StopAndUnload();
   const fs::path written = folder_ / "pdf" / "pdf_conf.xml";
@@ -142,4 +146,66 @@ TEST_F(DravikWithOrsel, PdfMergeDefaultsWrittenWithoutAFile) {
   EXPECT_EQ(XmlAttribute(written, "/pdf_configure/@m_paper_size"), "A0");
   EXPECT_EQ(XmlAttribute(written, "/pdf_configure/papers/@paper_size"), "0");
 }
+// The lines of the message area that name the file.
+int MessagesNaming(const std::string& name) {
+  int n = 0;
+  for (const std::string& line : host::MessageHistory()) n += line.find(name) != std::string::npos;
+  return n;
+}
+
+// pdf\pdf_conf.xml is written at unload only when start-up read it, and a file that cannot be
+// read is kept as .bak; each file set aside is told once in the message area.
+TEST_F(DravikWithOrsel, SettingsFilesNotReadAreKeptAndUnreadableOnesSetAside) {
+  const std::string user_pdf =
+      "<pdf_configure m_output_path=\"e:\\mine.pdf\" m_paper_size=\"A3\">\r\n"
+      "<papers paper_size=\"1\" file_path0=\"s1.pdf\"/>\r\n</pdf_configure>\r\n";
+  const std::string broken_pdf = user_pdf.substr(0, 40);
+  const std::string good_main = "<global_configure m_scale=\"2\"/>\r\n";
+  const std::string broken_main = "<global_configure m_scale=";
+  const std::string broken_keymap = "<keymap_manager m_bstart=\"1\"";
+  struct Case {
+    const char* what;
+    const char* main;    // null: no file
+    const char* pdf;
+    const char* keymap;
+    const char* pdf_after;  // null: the defaults written
+    bool main_set_aside, pdf_set_aside, keymap_told;
+  };
+  const Case cases[] = {
+      {"no main file: pdf_conf.xml is not read and stays", nullptr, user_pdf.c_str(), nullptr, user_pdf.c_str(),
+       false, false, false},
+      {"main file unreadable: set aside, pdf_conf.xml stays", broken_main.c_str(), user_pdf.c_str(),
+       broken_keymap.c_str(), user_pdf.c_str(), true, false, true},
+      {"pdf_conf.xml unreadable: set aside, defaults written", good_main.c_str(), broken_pdf.c_str(), nullptr,
+       nullptr, false, true, false},
+  };
+  const fs::path pdf = folder_ / "pdf" / "pdf_conf.xml";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    win::Reset();
+    host::ResetSession();
+    for (const char* name : {"global_configure.xml", "global_configure.xml.bak", "keymap_configure.xml",
+                             "keymap_configure.xml.bak", "pdf/pdf_conf.xml", "pdf/pdf_conf.xml.bak"})
+      fs::remove(folder_ / name);
+    if (c.main) WriteFile(folder_ / "global_configure.xml", c.main);
+    if (c.pdf) WriteFile(pdf, c.pdf);
+    if (c.keymap) WriteFile(folder_ / "keymap_configure.xml", c.keymap);
+    Start();
+    EXPECT_EQ(MessagesNaming("global_configure.xml"), c.main_set_aside ? 1 : 0);
+    EXPECT_EQ(MessagesNaming("pdf_conf.xml"), c.pdf_set_aside ? 1 : 0);
+    EXPECT_EQ(MessagesNaming("keymap_configure.xml"), c.keymap_told ? 1 : 0);
+    StopAndUnload();
+    if (c.pdf_after) {
+      EXPECT_EQ(ReadFile(pdf), c.pdf_after);
+    } else {
+      EXPECT_EQ(XmlAttribute(pdf, "/pdf_configure/@m_output_path"), "c:\\output.pdf");
+    }
+    EXPECT_EQ(fs::exists(folder_ / "global_configure.xml.bak"), c.main_set_aside);
+    if (c.main_set_aside) EXPECT_EQ(ReadFile(folder_ / "global_configure.xml.bak"), c.main);
+    EXPECT_EQ(fs::exists(folder_ / "pdf" / "pdf_conf.xml.bak"), c.pdf_set_aside);
+    if (c.pdf_set_aside) EXPECT_EQ(ReadFile(folder_ / "pdf" / "pdf_conf.xml.bak"), c.pdf);
+    EXPECT_TRUE(win::user::Records("msgbox").empty());
+  }
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // global_configure.xml: defaults, the reading rules, the writer's bytes, and the unload.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -218,6 +219,29 @@ TEST_F(Settings, BrokenFileIsKeptAsBackup) {
     EXPECT_EQ(ReadFile(dir_ / "global_configure.xml.bak"), c.bytes);
     EXPECT_EQ(ReadFile(File()), kGolden);
   }
+}
+
+// Numbers that are not finite neither come in from the file nor go out to it.
+TEST_F(Settings, NumbersThatAreNotFiniteAreNeitherReadNorWritten) {
+  Read("<global_configure m_rato=\"inf\" m_sym_height=\"1e999\" m_scale=\"nan\" m_bom_scale=\"-1e999\">\r\n"
+       "<srf_mk_data_configure symbol_size=\"inf\"/>\r\n<center_line_configure wide=\"nan\"/>\r\n"
+       "</global_configure>\r\n");
+  const global_configure& g = g_global_configure;
+  EXPECT_EQ(g.m_rato, 0.0);
+  EXPECT_EQ(g.m_sym_height, 0.0);
+  EXPECT_EQ(g.m_scale, 1.0);
+  EXPECT_EQ(g.m_bom_scale, 1.0);
+  EXPECT_EQ(g.m_srf_mk_data_configure.symbol_size, 0.0);  // a missing attribute of its section
+  EXPECT_EQ(g.m_center_line_configure.wide, 0.0);
+  g_global_configure.m_rato = HUGE_VAL;
+  g_global_configure.m_sym_height = std::nan("");
+  WriteGlobalConfigure();
+  const std::string written = ReadFile(File());
+  for (const char* bad : {"inf", "nan", "m_rato=", "m_sym_height="})
+    EXPECT_EQ(written.find(bad), std::string::npos) << bad;
+  InitGlobalConfigure();
+  ReadGlobalConfigure();
+  EXPECT_EQ(g_global_configure.m_rato, 0.0);
 }
 
 }  // namespace

@@ -81,8 +81,8 @@ TEST(WeldFiles, WeldXmlReadingKeepsWhatIsMissing) {
   EXPECT_EQ(r.angle, 7.0);
   EXPECT_EQ(r.loc_plane, 2);
   EXPECT_EQ(r.leader_side, 1);
-  EXPECT_EQ(r.layers[0].up_base_sym, 0);
-  EXPECT_EQ(r.layers[0].down_base_sym, 0);
+  EXPECT_EQ(r.layers[0].up_base_sym, -1);  // 0 is no weld type: read as none
+  EXPECT_EQ(r.layers[0].down_base_sym, -1);
   EXPECT_EQ(r.layers[1].up_base_sym, -1);  // no Layer_2: unchanged
 
   // A text longer than its field is cut on a character boundary; a broken file clears the texts.
@@ -97,6 +97,40 @@ TEST(WeldFiles, WeldXmlReadingKeepsWhatIsMissing) {
   EXPECT_FALSE(weld_files::LoadWeldXml(cut, PathOf(dir / "c.xml")));
   EXPECT_STREQ(cut.layers[0].up_left_text, "");
   EXPECT_EQ(cut.layers[0].sanmian_up, 0);
+}
+
+// Numbers outside their choices read as stored records read them: the dialog never shows a
+// choice it has no control for, and the placed symbol is the one it shows.
+TEST(WeldFiles, WeldXmlNumbersOutsideTheirChoicesAreMended) {
+  struct Case {
+    const char* root;  // attributes of Weld
+    const char* up;    // attributes of Layer_1's Up
+    std::int32_t weibu, xuxian, leader_side, base_sym, addition_sym, sanmian;
+    double scale;
+  };
+  const Case cases[] = {
+      {"weibu=\"2\" xuxian=\"1\" leader_side=\"1\" scale=\"2.00\"",
+       "base_sym=\"22\" addition_sym=\"5\" sanmian_up=\"4\"", 2, 1, 1, 22, 5, 4, 2.0},
+      {"weibu=\"5\" xuxian=\"9\" leader_side=\"7\" scale=\"1e999\"",
+       "base_sym=\"999\" addition_sym=\"9\" sanmian_up=\"9\"", 1, 0, 0, -1, 0, 0, 1.0},
+      {"weibu=\"-1\" xuxian=\"-1\" leader_side=\"-1\" scale=\"-3\"",
+       "base_sym=\"-5\" addition_sym=\"-2\" sanmian_up=\"-1\"", 1, 0, 0, -1, 0, 0, 1.0},
+      {"weibu=\"3\" xuxian=\"3\" leader_side=\"2\" scale=\"nan\"", "base_sym=\"23\"", 1, 0, 0, -1, 0, 0, 1.0},
+  };
+  const fs::path dir = ScratchDir();
+  for (const Case& c : cases) {
+    test_support::WriteFile(dir / "weld_nx.xml", std::string("<Weld ") + c.root + "><Layer_1><Up " + c.up +
+                                                     "/><Down/></Layer_1></Weld>");
+    hf_record r;
+    ASSERT_TRUE(weld_files::LoadWeldXml(r, PathOf(dir / "weld_nx.xml"))) << c.root;
+    EXPECT_EQ(r.weibu, c.weibu) << c.root;
+    EXPECT_EQ(r.xuxian, c.xuxian) << c.root;
+    EXPECT_EQ(r.leader_side, c.leader_side) << c.root;
+    EXPECT_EQ(r.scale, c.scale) << c.root;
+    EXPECT_EQ(r.layers[0].up_base_sym, c.base_sym) << c.up;
+    EXPECT_EQ(r.layers[0].up_addition_sym, c.addition_sym) << c.up;
+    EXPECT_EQ(r.layers[0].sanmian_up, c.sanmian) << c.up;
+  }
 }
 
 // The file image as written in text mode: every LF as CR LF.

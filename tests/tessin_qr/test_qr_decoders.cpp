@@ -114,5 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"digits_7089", Repeat(kDigits, 7089), 40},
         DecodeCase{"alnum_4296", Repeat(kAlnum, 4296), 40},
         DecodeCase{"kanji_1817", Repeat(kKanji, 1817 * 2), 40},
-        DecodeCase{"alternating_2956", Repeat("A1", 2956), 0}),
+        DecodeCase{"alternating_2956", Repeat("A1", 2956), 0},
+        DecodeCase{"alternating_2958", Repeat("1A", 2958), 33},
+        DecodeCase{"alternating_4296", Repeat("A1", 4296), 40},
+        DecodeCase{"alternating_bytes_2953", Repeat("a1", 2953), 40}),
     [](const ::testing::TestParamInfo<DecodeCase>& info) { return std::string(info.param.label); });

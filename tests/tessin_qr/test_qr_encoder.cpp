@@ -180,9 +180,9 @@ INSTANTIATE_TEST_SUITE_P(
                       RefuseCase{"digits_7090", Repeat("0123456789", 7090)},
                       RefuseCase{"alnum_4297", Repeat("HELLO WORLD $%*+-./:", 4297)},
                       RefuseCase{"kanji_1818", Repeat("丂丄垷燑唷濂肟", 1818 * 2)},
-                      // 2,957 segments before any merge: more than the segment table holds.
-                      RefuseCase{"segments_2957", Repeat("A1", 2957)},
-                      RefuseCase{"segments_4000", Repeat("A1", 4000)}),
+                      // Alternating classes one character past what their merged mode holds.
+                      RefuseCase{"alternating_alnum_4297", Repeat("A1", 4297)},
+                      RefuseCase{"alternating_bytes_2954", Repeat("a1", 2954)}),
     [](const ::testing::TestParamInfo<RefuseCase>& info) { return std::string(info.param.label); });
 
 // The largest texts that fit version 40-L.
@@ -198,15 +198,28 @@ TEST(QrCapacity, LargestTextsFitVersion40)
     }
 }
 
-// Exactly as many segments as the table holds: accepted, merged into one alphanumeric segment.
-TEST(QrCapacity, FullSegmentTableIsAccepted)
+// A character class changing at every byte, up to the capacity of the merged mode: a segment per
+// byte before the merge, one segment after it.
+TEST(QrCapacity, AlternatingClassesFitAsFarAsTheMergedModeHolds)
 {
-    auto enc = NewEncoder();
-    const std::string text = Repeat("A1", 2956);
-    ASSERT_TRUE(enc->Encode(text.c_str()));
-    ASSERT_EQ(enc->m_segment_count, 1);
-    EXPECT_EQ(enc->m_segment_modes[0], QrEncoder::kAlphanumeric);
-    EXPECT_EQ(enc->m_segment_lengths[0], 2956);
+    struct Case {
+        std::string text;
+        int mode, version;
+    };
+    const Case cases[] = {
+        {Repeat("1A", 2956), QrEncoder::kAlphanumeric, 33},
+        {Repeat("1A", 2958), QrEncoder::kAlphanumeric, 33},
+        {Repeat("A1", 4296), QrEncoder::kAlphanumeric, 40},
+        {Repeat("a1", 2953), QrEncoder::kByte, 40},
+    };
+    for (const Case& c : cases) {
+        auto enc = NewEncoder();
+        ASSERT_TRUE(enc->Encode(c.text.c_str())) << c.text.size();
+        ASSERT_EQ(enc->m_segment_count, 1) << c.text.size();
+        EXPECT_EQ(enc->m_segment_modes[0], c.mode) << c.text.size();
+        EXPECT_EQ(enc->m_segment_lengths[0], static_cast<int>(c.text.size()));
+        EXPECT_EQ(enc->m_version, c.version) << c.text.size();
+    }
 }
 
 // A text too long for versions 1-9 with 8-bit counts goes on to the next group.

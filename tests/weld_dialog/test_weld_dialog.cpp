@@ -435,4 +435,47 @@ TEST_F(WeldDialog, EnterSavesTheSettingsAndHides) {
   EXPECT_EQ(Dlg().m_record.scale, 2.0);
 }
 
+// The lines of the message area that name the file.
+int MessagesNaming(const std::string& name) {
+  int n = 0;
+  for (const std::string& line : host::MessageHistory()) n += line.find(name) != std::string::npos;
+  return n;
+}
+
+// Settings numbers outside their choices are mended as the dialog reads them: it shows a dash
+// choice, and the create road writes that choice back, never -1.
+TEST_F(WeldDialog, SettingsOutsideTheirChoicesReadAsChoicesTheDialogHas) {
+  test_support::WriteFile(folder_ / "weld_nx.xml",
+                          "<Weld xianchang=\"0\" zhouwei=\"0\" weibu=\"5\" xuxian=\"9\" leader_side=\"7\">"
+                          "<Layer_1><Up base_sym=\"2\"/><Down base_sym=\"999\"/></Layer_1></Weld>");
+  Open();
+  EXPECT_EQ(Dlg().m_dash_pos, 0);
+  EXPECT_EQ(Dlg().m_tail_kind, 1);
+  EXPECT_EQ(Dlg().m_leader_side, 0);
+  EXPECT_EQ(Dlg().m_record.layers[0].down_base_sym, -1);
+  CreateOne();
+  const std::string written = test_support::ReadFile(folder_ / "weld_nx.xml");
+  for (const char* attribute : {" weibu=\"1\"", " xuxian=\"0\"", " leader_side=\"0\""})
+    EXPECT_NE(written.find(attribute), std::string::npos) << attribute << "\n" << written;
+  EXPECT_EQ(written.find("\"-1\" leader_side"), std::string::npos);
+}
+
+// weld_nx.xml and user_save.dat that cannot be read are kept as .bak and told once each.
+TEST_F(WeldDialog, UnreadableWeldFilesAreSetAsideAndToldOnce) {
+  const std::string settings = "<Weld xuxian=\"1\"><Layer_1>", presets = "not a preset file";
+  test_support::WriteFile(folder_ / "weld_nx.xml", settings);
+  test_support::WriteFile(folder_ / "user_save.dat", presets);
+  for (int run = 0; run < 2; ++run) {
+    Open();
+    CloseWeldDialog();
+  }
+  EXPECT_EQ(test_support::ReadFile(folder_ / "weld_nx.xml.bak"), settings);
+  EXPECT_EQ(test_support::ReadFile(folder_ / "user_save.dat.bak"), presets);
+  EXPECT_FALSE(fs::exists(folder_ / "weld_nx.xml"));
+  EXPECT_FALSE(fs::exists(folder_ / "user_save.dat"));
+  EXPECT_EQ(MessagesNaming("weld_nx.xml"), 1);
+  EXPECT_EQ(MessagesNaming("user_save.dat"), 1);
+  EXPECT_TRUE(MessageBoxes().empty());
+}
+
 }  // namespace

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "addin/addin_frame.h"
+#include "settings/global_configure.h"
 #include "win/debug.h"
 #include "win/file.h"
-#include "win/path.h"
 #include "xml/xml_doc.h"
 #include "xml/xml_values.h"
 
@@ -44,13 +44,6 @@ struct ItemWriter {
   void Text(const char* name, const CString& v) { doc.SetAttrib(name, v); }
 };
 
-// Moves the file aside as path + ".bak", replacing an older one; false when it cannot.
-bool KeepAsBackup(const CString& path) {
-  std::string from = win::ToLinuxPath(static_cast<const char*>(path));
-  std::string to = win::ToLinuxPath(static_cast<const char*>(path + ".bak"));
-  return std::rename(from.c_str(), to.c_str()) == 0;
-}
-
 }  // namespace
 
 CString KeymapConfigurePath() { return GetTextFolder() + "keymap_configure.xml"; }
@@ -62,17 +55,17 @@ bool LoadKeymapConfigure() {
   m.m_items.clear();
 
   // Only a whole key map is read: a file that is not one stays untouched until the key map is
-  // edited, and is then kept as .bak.
+  // edited, and is then kept as .bak. It is told once, when first found so.
+  auto unreadable = [&m] {
+    if (!m.m_file_unreadable) TellFileSetAside("keymap_configure.xml");
+    m.m_file_unreadable = true;
+    return false;
+  };
   CXmlDoc doc;
-  if (!CXmlDoc::LoadFileToString(path, doc.m_doc_text, doc.m_result, doc.m_doc_flags) || !doc.ParseDocument()) {
-    m.m_file_unreadable = true;
-    return false;
-  }
+  if (!CXmlDoc::LoadFileToString(path, doc.m_doc_text, doc.m_result, doc.m_doc_flags) || !doc.ParseDocument())
+    return unreadable();
   int root = doc.FindNamedElement(0, 0, "keymap_manager");
-  if (root == 0) {
-    m.m_file_unreadable = true;
-    return false;
-  }
+  if (root == 0) return unreadable();
   doc.SetCurrentElement(root);
   int count = XmlToInt(doc.GetAttrib("keymap_item_count"));
   m.m_bstart = XmlToInt(doc.GetAttrib("m_bstart")) != 0;

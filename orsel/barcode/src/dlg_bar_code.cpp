@@ -8,6 +8,11 @@
 
 namespace {
 
+// The largest width factor and height (millimetres) taken; beyond them, and for numbers that are
+// not finite, the symbol would not fit any sheet.
+constexpr double kMaxWidthFactor = 100.0;
+constexpr double kMaxHeight = 10000.0;
+
 // One-pixel vertical lines of the preview in black or white.
 class DcCanvas final : public BarRunCanvas {
  public:
@@ -97,7 +102,7 @@ void CDlgBarCode::OnPaint() {
 // OK hands back the pattern of the symbology and content shown now, whatever was painted last.
 void CDlgBarCode::OnOK() {
   if (!UpdateData(TRUE)) return;
-  if (m_height <= 0.0 || m_width_factor <= 0.0f) {
+  if (!(m_height > 0.0 && m_height <= kMaxHeight) || !(m_width_factor > 0.0f && m_width_factor <= kMaxWidthFactor)) {
     AfxMessageBox("参数有误", MB_OK);
     return;
   }

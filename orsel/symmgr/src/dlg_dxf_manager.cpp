@@ -302,10 +302,13 @@ bool CDlgDxfManager::SaveSymbol(const CString& path) {
 
 void CDlgDxfManager::OpenSymbolFile(const CString& path) {
   bool loaded = false;
-  if (EndsWithOnce(path, ".usf") && FileExists(path))
+  if (EndsWithOnce(path, ".usf") && FileExists(path)) {
+    // A file that is refused leaves record, grid and preview as they were.
     loaded = m_symbol.LoadUsf(path);
-  else if (EndsWithOnce(path, ".dxf") && FileExists(path))
+    if (!loaded) AfxMessageBox("符号文件无法读取：" + path, MB_OK | MB_ICONEXCLAMATION);
+  } else if (EndsWithOnce(path, ".dxf") && FileExists(path)) {
     loaded = m_symbol.ImportDxf(path, m_binding);
+  }
   if (!loaded) return;
   NewPropSymbol();
   RefreshSymbolView();

@@ -169,12 +169,13 @@ UserSymbol::UserSymbol()
 bool UserSymbol::LoadUsf(const CString& path) {
   std::vector<char> bytes;
   if (!usf::ReadFile(path, bytes)) return false;
-  m_lines.clear();
-  m_arcs.clear();
-  m_texts.clear();
 
-  // Everything is read into a copy and taken over only when the whole file was read.
+  // Everything is read into a copy and taken over only when the whole file was read: a refused
+  // file leaves the record as it was.
   UserSymbol in(*this);
+  in.m_lines.clear();
+  in.m_arcs.clear();
+  in.m_texts.clear();
   Reader r(bytes);
   char magic[3] = {};
   r.Bytes(magic, 3);

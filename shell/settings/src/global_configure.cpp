@@ -2,10 +2,12 @@
 
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 #include "binding/orsel_binding.h"
+#include "binding/text_prompt.h"
 #include "win/debug.h"
 #include "win/file.h"
 #include "win/path.h"
@@ -21,6 +23,11 @@ bool g_settings_read = false;
 bool g_settings_file_unreadable = false;
 bool g_settings_file_read = false;  // the last ReadGlobalConfigure found and read the file
 
+// pdf\pdf_conf.xml: written at unload only when this load read it (or found none) and so holds
+// what the file held.
+enum class PdfConf { kNotRead, kRead, kUnreadable };
+PdfConf g_pdf_conf = PdfConf::kNotRead;
+
 // What an empty or missing attribute does to the value it would set.
 enum class Missing { Keep, Zero };
 
@@ -33,9 +40,13 @@ class AttribReader {
     CString text = Get(name);
     if (!text.IsEmpty() || missing == Missing::Zero) value = XmlToInt(text);
   }
+  // A number that is not finite ("inf", "1e999", "nan") counts as missing.
   void Real(const char* name, double& value, Missing missing) {
     CString text = Get(name);
-    if (!text.IsEmpty() || missing == Missing::Zero) value = XmlToReal(text);
+    const double read = XmlToReal(text);
+    if (!std::isfinite(read)) text.Empty();
+    if (!text.IsEmpty()) value = read;
+    else if (missing == Missing::Zero) value = 0;
   }
   void Text(const char* name, CString& value, Missing missing) {
     CString text = Get(name);
@@ -55,7 +66,10 @@ class AttribWriter {
   AttribWriter(CXmlDoc& doc, int element) : doc_(doc), element_(element) {}
   void Int(const char* name, int v) { doc_.SetElementAttrib(element_, name, XmlIntText(v)); }
   void Colour(const char* name, int v) { doc_.SetElementAttrib(element_, name, XmlColourText(v)); }
-  void Real(const char* name, double v) { doc_.SetElementAttrib(element_, name, XmlRealText(v)); }
+  // A number that is not finite is left out: read back, the value keeps its default.
+  void Real(const char* name, double v) {
+    if (std::isfinite(v)) doc_.SetElementAttrib(element_, name, XmlRealText(v));
+  }
   void Text(const char* name, const CString& v) { doc_.SetElementAttrib(element_, name, v); }
 
  private:
@@ -267,6 +281,27 @@ void ForEachSection(global_configure& g, Visit visit) {
 
 std::string LinuxPath(const CString& path) { return win::ToLinuxPath(static_cast<const char*>(path)); }
 
+CString PdfConfPath() { return GetTextFolder() + "pdf\\pdf_conf.xml"; }
+
+// Whether the file is an XML document with the named top element.
+bool HasTopElement(const CString& path, const char* name) {
+  CXmlDoc doc;
+  return CXmlDoc::LoadFileToString(path, doc.m_doc_text, doc.m_result, doc.m_doc_flags) && doc.ParseDocument() &&
+         doc.FindNamedElement(0, 0, name) != 0;
+}
+
+// The PDF-merge settings at start-up, once the main file was read. A file that is there but is no
+// PDF-merge document is kept as .bak when the settings are next written.
+void ReadPdfConfAtStartUp() {
+  const CString path = PdfConfPath();
+  if (LoadPdfConf() || _access(path, 0) != 0) {
+    g_pdf_conf = PdfConf::kRead;
+  } else if (!HasTopElement(path, "pdf_configure")) {
+    g_pdf_conf = PdfConf::kUnreadable;
+    TellFileSetAside("pdf\\pdf_conf.xml");
+  }
+}
+
 }  // namespace
 
 global_configure& GlobalConfigure() {
@@ -282,6 +317,18 @@ void InitGlobalConfigure() {
   g_settings_read = false;
   g_settings_file_unreadable = false;
   g_settings_file_read = false;
+  g_pdf_conf = PdfConf::kNotRead;
+}
+
+bool KeepAsBackup(const CString& path) {
+  std::string from = LinuxPath(path), to = LinuxPath(path + ".bak");
+  return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+void TellFileSetAside(const char* name) {
+  CString text;
+  text.Format("%s无法读取，已改用默认设置；原文件在改写前另存为%s.bak", name, name);
+  DisplayUserMessage(text);
 }
 
 void ReadGlobalConfigure() {
@@ -296,12 +343,14 @@ void ReadGlobalConfigure() {
   if (!CXmlDoc::LoadFileToString(path, doc.m_doc_text, doc.m_result, doc.m_doc_flags) || !doc.ParseDocument()) {
     OutputDebugStringA("Geom_Toler_data:open xlm file failed");
     g_settings_file_unreadable = true;
+    TellFileSetAside("global_configure.xml");
     return;
   }
   int root = doc.FindNamedElement(0, 0, "global_configure");
   if (root == 0) {
     OutputDebugStringA("cant find elem 'Geom_Tolerancing' ");
     g_settings_file_unreadable = true;
+    TellFileSetAside("global_configure.xml");
     return;
   }
   doc.SetCurrentElement(root);
@@ -315,7 +364,7 @@ void ReadGlobalConfigure() {
     doc.LeaveElement();
   });
   g_settings_file_read = true;
-  LoadPdfConf();
+  ReadPdfConfAtStartUp();
 }
 
 bool GlobalConfigureFileRead() { return g_settings_file_read; }
@@ -335,17 +384,14 @@ void WriteGlobalConfigure() {
   CString result;
   int flags = 0;
   CXmlDoc::SaveStringToFile(GlobalConfigurePath(), doc.m_doc_text, result, flags);
-  SavePdfConf();
+  if (g_pdf_conf != PdfConf::kNotRead) SavePdfConf();
 }
 
 void SaveAndFreeGlobalConfigure() {
   if (g_settings_read) {
     SetBindingMessagesAsTraces(true);
-    if (g_settings_file_unreadable) {
-      CString path = GlobalConfigurePath();
-      std::string from = LinuxPath(path), to = LinuxPath(path + ".bak");
-      if (std::rename(from.c_str(), to.c_str()) != 0) OutputDebugStringA("global_configure.xml: backup failed");
-    }
+    if (g_settings_file_unreadable && !KeepAsBackup(GlobalConfigurePath()))
+      OutputDebugStringA("global_configure.xml: backup failed");
     WriteGlobalConfigure();
     SetBindingMessagesAsTraces(false);
   }
@@ -354,13 +400,22 @@ void SaveAndFreeGlobalConfigure() {
 
 bool LoadPdfConf() {
   pdf_configure& p = GlobalConfigure().m_pdf_configure;
-  p.m_configure_path = GetTextFolder() + "pdf\\pdf_conf.xml";
-  return CallPdfConfRead(&p.m_output_path, &p.m_file_paths, &p.m_paper_size, &p.m_bPaperExtend,
-                         &p.m_configure_path);
+  p.m_configure_path = PdfConfPath();
+  if (!CallPdfConfRead(&p.m_output_path, &p.m_file_paths, &p.m_paper_size, &p.m_bPaperExtend, &p.m_configure_path))
+    return false;
+  if (g_pdf_conf != PdfConf::kUnreadable) g_pdf_conf = PdfConf::kRead;
+  return true;
 }
 
 bool SavePdfConf() {
   pdf_configure& p = GlobalConfigure().m_pdf_configure;
-  p.m_configure_path = GetTextFolder() + "pdf\\pdf_conf.xml";
+  p.m_configure_path = PdfConfPath();
+  if (g_pdf_conf == PdfConf::kUnreadable) {
+    if (_access(p.m_configure_path, 0) == 0 && !KeepAsBackup(p.m_configure_path)) {
+      OutputDebugStringA("pdf_conf.xml: backup failed, file not written");
+      return false;
+    }
+    g_pdf_conf = PdfConf::kRead;
+  }
   return CallPdfConfWrite(p.m_output_path, p.m_file_paths, p.m_paper_size, p.m_bPaperExtend, p.m_configure_path);
 }

@@ -89,9 +89,10 @@ struct hf_record {
   // A record read from stored bytes (outside input): exactly kStoredSize bytes are taken, then
   // Mend runs. False, with *out untouched, when fewer bytes are given.
   static bool FromStored(const void* bytes, std::size_t size, hf_record* out);
-  // Makes a stored record safe to use: a NUL in the last byte of every text field, and symbol
+  // Makes a stored record safe to use: a NUL in the last byte of every text field, symbol
   // numbers outside their ranges read as none (base symbol -1, auxiliary symbol and
-  // three-sided mark 0).
+  // three-sided mark 0), and a tail kind, dashed line or leader side outside its choices and a
+  // scale that is not a positive finite number read as a new record's.
   void Mend();
 };
 

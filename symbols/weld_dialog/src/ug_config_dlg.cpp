@@ -140,7 +140,9 @@ Cug_configDlg::Cug_configDlg(CWnd* pParent) : CDialog(IDD_WELD, pParent), m_pres
   m_icon = AfxGetApp() ? AfxGetApp()->LoadIcon(IDI_WELD) : nullptr;
   Spots(m_hit_points);
   // The record's values and those of layer 1; no control exists yet.
-  if (weld_files::LoadWeldXml(m_record, SettingsPath())) UpdateControlsFromRecord();
+  bool unreadable = false;
+  if (weld_files::LoadWeldXml(m_record, SettingsPath(), &unreadable)) UpdateControlsFromRecord();
+  if (unreadable) weld_files::SetAside(SettingsPath());
 }
 
 Cug_configDlg::~Cug_configDlg() {

@@ -63,6 +63,7 @@ class UserSymbol {
  public:
   UserSymbol();
 
+  // False, with the record unchanged, for a file that cannot be opened or is not a whole .usf.
   bool LoadUsf(const CString& path);
   bool SaveUsf(const CString& path);
   void ResetToNew();

@@ -162,15 +162,23 @@ void ReadGlobalConfigure();
 // True when the last ReadGlobalConfigure found and read the file (the files that are read only
 // after it depend on this).
 bool GlobalConfigureFileRead();
-// Writes global_configure.xml and pdf\pdf_conf.xml.
+// Writes global_configure.xml, and pdf\pdf_conf.xml when this load read it (or found none).
 void WriteGlobalConfigure();
 // At unload: writes the settings when start-up read them (keeping an unreadable file as
 // global_configure.xml.bak first), with no message box shown, then frees the object.
 void SaveAndFreeGlobalConfigure();
 
-// pdf\pdf_conf.xml through Orsel; the configuration path becomes the add-in folder's file.
+// pdf\pdf_conf.xml through Orsel; the configuration path becomes the add-in folder's file. A
+// file that start-up found unreadable is kept as pdf_conf.xml.bak before it is first written
+// (not written when it cannot be moved aside).
 bool LoadPdfConf();
 bool SavePdfConf();
+
+// Moves the file aside as path + ".bak", replacing an older one; false when it cannot.
+bool KeepAsBackup(const CString& path);
+// Tells the user in the message area that a file of the add-in folder (name as shown) cannot be
+// read, that defaults are used and that the file is kept as name + ".bak".
+void TellFileSetAside(const char* name);
 
 // The add-in folder + "global_configure.xml" / "~tmp.txt".
 CString GlobalConfigurePath();
