@@ -10,6 +10,14 @@ macro(suite_build_settings)
   if(NOT CMAKE_BUILD_TYPE)
     set(CMAKE_BUILD_TYPE RelWithDebInfo)
   endif()
+  # Release is RelWithDebInfo without the debug information (the build of scripts/test.sh): the
+  # same code, compiled and linked in about three quarters of the time.
+  set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG")
+  set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
+  # The test programs' own code (test cases, fixtures, reference computations) is compiled for
+  # compile time: most of it is assertion macros, which -O2 takes two to three times as long to
+  # optimise. The code under test keeps the build's optimisation.
+  set(SUITE_TEST_CODE_OPTIONS -Og)
   # Sources are UTF-8; narrow literals are GBK bytes, as on the platform the add-ins were written for.
   add_compile_options(-Wall -Wextra -finput-charset=UTF-8 -fexec-charset=GBK)
   find_package(PkgConfig REQUIRED)
@@ -23,6 +31,7 @@ endmacro()
 function(suite_add_gtest name)
   cmake_parse_arguments(ARG "" "WORKING_DIRECTORY;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${SUITE_TEST_CODE_OPTIONS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   target_compile_definitions(${name} PRIVATE
     SUITE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"

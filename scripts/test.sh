@@ -1,14 +1,23 @@
 #!/usr/bin/env bash
 # Installs the dependencies, builds everything and runs the whole test suite under ctest (the
 # sanitizer build of fuzz/ included, as the test FuzzSanitizerBuild). JOBS sets the parallel
-# jobs of the builds and of ctest (default: one per processor).
+# jobs of the builds and of ctest (default: one per processor). Each step prints its time.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-bash "$root/scripts/install-deps.sh"
 build=${BUILD_DIR:-$root/build}
 jobs=${JOBS:-$(nproc)}
 export CMAKE_BUILD_PARALLEL_LEVEL=$jobs
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j"$jobs"
+
+step() {
+  local name=$1 start=$SECONDS
+  shift
+  "$@"
+  echo "test.sh: $name took $((SECONDS - start)) s"
+}
+
+step "installing the dependencies" bash "$root/scripts/install-deps.sh"
+step "configuring" cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+step "building" cmake --build "$build" -j"$jobs"
 cd "$build"
-ctest --output-on-failure -j"$jobs" --timeout 300
+step "testing" ctest --output-on-failure -j"$jobs" --timeout 300
+echo "test.sh: all steps took $SECONDS s"
