@@ -7,8 +7,9 @@ macro(suite_build_settings)
   set(CMAKE_CXX_STANDARD_REQUIRED ON)
   set(CMAKE_CXX_EXTENSIONS OFF)
   set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+  # A default for the cache, never over a type given (-DCMAKE_BUILD_TYPE, a preset).
   if(NOT CMAKE_BUILD_TYPE)
-    set(CMAKE_BUILD_TYPE RelWithDebInfo)
+    set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "RelWithDebInfo (default), Release (no debug information), Debug" FORCE)
   endif()
   # Release is RelWithDebInfo without the debug information (the build of scripts/test.sh): the
   # same code, compiled and linked in about three quarters of the time.
