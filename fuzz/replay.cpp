@@ -2,6 +2,9 @@
 // left out) and every file given by name. Each input runs on a thread with a 1 MiB stack, the
 // default of a Windows thread, so that deep recursion fails here as it would there. Exit code 0
 // when every input ran; a finding ends the process (sanitizer report, failed check).
+//
+// Built for afl++ (FUZZ_AFL_PERSISTENT), a program given one file runs it again for each input
+// afl-fuzz writes there, in one process (persistent mode).
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -17,12 +20,38 @@ extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** arg
 
 namespace fs = std::filesystem;
 
+namespace {
+
+bool RunInput(const fs::path& input) {
+  const std::string bytes = test_support::ReadFile(input);
+  return test_support::RunWithStack(test_support::kSmallStack, [&] {
+    LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  });
+}
+
+}  // namespace
+
+#ifdef FUZZ_AFL_PERSISTENT
+extern "C" int __afl_persistent_loop(unsigned int max_runs);
+// afl-fuzz runs a program holding this text in persistent mode.
+static const char* volatile kAflPersistentSignature = "##SIG_AFL_PERSISTENT##";
+#endif
+
 int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr, "usage: %s <corpus folder or file>...\n", argv[0]);
     return 2;
   }
   if (LLVMFuzzerInitialize) LLVMFuzzerInitialize(&argc, &argv);
+#ifdef FUZZ_AFL_PERSISTENT
+  if (argc == 2 && fs::is_regular_file(argv[1])) {
+    (void)kAflPersistentSignature;
+    // A fresh process every 10,000 inputs, so what a reader leaks or leaves behind stays small.
+    while (__afl_persistent_loop(10000))
+      if (!RunInput(argv[1])) return 1;
+    return 0;
+  }
+#endif
   std::vector<fs::path> inputs;
   for (int i = 1; i < argc; ++i) {
     const fs::path arg = argv[i];
@@ -45,11 +74,7 @@ int main(int argc, char** argv) {
   }
   for (const fs::path& input : inputs) {
     std::fprintf(stderr, "replay: %s\n", input.c_str());
-    const std::string bytes = test_support::ReadFile(input);
-    const bool ran = test_support::RunWithStack(test_support::kSmallStack, [&] {
-      LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-    });
-    if (!ran) {
+    if (!RunInput(input)) {
       std::fprintf(stderr, "replay: no thread for %s\n", input.c_str());
       return 1;
     }

@@ -226,8 +226,7 @@ std::vector<std::pair<CString, hf_record>> ReadPresetFile(const CString& path, b
 }
 
 bool WritePresetFile(const CString& path, const preset_map& presets) {
-  const CString temporary = path + ".tmp";
-  FILE* f = win::OpenFile(static_cast<LPCTSTR>(temporary), "w");
+  FILE* f = win::OpenFile(static_cast<LPCTSTR>(path), "w");
   if (!f) return false;
   char header[kPresetHeaderSize] = {};
   std::memcpy(header, kPresetHeader, std::strlen(kPresetHeader));
@@ -239,13 +238,7 @@ bool WritePresetFile(const CString& path, const preset_map& presets) {
     ok = ok && std::fwrite(name, 1, sizeof name, f) == sizeof name &&
          std::fwrite(&record, 1, hf_record::kStoredSize, f) == hf_record::kStoredSize;
   }
-  ok = std::fclose(f) == 0 && ok;
-  const std::string from = win::ToLinuxPath(static_cast<LPCTSTR>(temporary));
-  if (!ok || std::rename(from.c_str(), win::ToLinuxPath(static_cast<LPCTSTR>(path)).c_str()) != 0) {
-    std::remove(from.c_str());
-    return false;
-  }
-  return true;
+  return std::fclose(f) == 0 && ok;
 }
 
 void weld_presets::Insert(const CString& name) {

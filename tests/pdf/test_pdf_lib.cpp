@@ -372,9 +372,16 @@ TEST_F(PdfLayer, FailuresLeaveNoOutput) {
   EXPECT_NE(std::string(PDF_get_errmsg(p_)).find("/no/such/dir/out.pdf"), std::string::npos);
   EXPECT_EQ(PDF_begin_document(p_, dir_.c_str(), 0, ""), -1);
 
-  // Ended without a page: refused, file removed.
+  // Ended without a page: refused, nothing written; an older file of that name stays as it was
+  // (the document goes to a temporary file until it is whole).
+  std::ofstream(out) << "an older file";
   ASSERT_EQ(PDF_begin_document(p_, out.c_str(), 0, ""), 1);
-  EXPECT_TRUE(Exists(out));
+  EXPECT_EQ(PDF_end_document(p_, ""), -1);
+  std::ifstream older(out);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(older), {}), "an older file");
+  std::remove(out.c_str());
+  ASSERT_EQ(PDF_begin_document(p_, out.c_str(), 0, ""), 1);
+  EXPECT_FALSE(Exists(out));
   EXPECT_EQ(PDF_end_document(p_, ""), -1);
   EXPECT_FALSE(Exists(out));
 

@@ -6,8 +6,12 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <vector>
 
 #include "temp_dir.h"
+#include "test_support/write_limit.h"
 
 namespace {
 
@@ -132,6 +136,72 @@ TEST_F(FileTest, BinaryModeIsUntouched) {
   f = win::OpenFile("c:\\bin.dat", "rb");
   EXPECT_EQ(ReadAll(f, 16), "a\nb\r\n");
   fclose(f);
+}
+
+// Every way a file is replaced: an OpenFile stream ("w", "wb", "w+") and ReplaceFileWith.
+struct Replacing {
+  const char* name;
+  std::function<bool(const std::string& text)> write;
+};
+
+std::vector<Replacing> Replacings(const std::string& folder) {
+  auto stream = [folder](const char* mode) {
+    return [folder, mode](const std::string& text) {
+      FILE* f = win::OpenFile("c:\\model.drw", mode);
+      if (!f) return false;
+      bool wrote = fwrite(text.data(), 1, text.size(), f) == text.size();
+      return fclose(f) == 0 && wrote;
+    };
+  };
+  return {{"w", stream("w")},
+          {"wb", stream("wb")},
+          {"w+b", stream("w+b")},
+          {"ReplaceFileWith", [folder](const std::string& text) {
+             return win::ReplaceFileWith(folder + "/model.drw", [&](const std::string& temporary) {
+               std::ofstream out(temporary, std::ios::binary);
+               out << text;
+               out.close();
+               return static_cast<bool>(out);
+             });
+           }}};
+}
+
+TEST_F(FileTest, FailedReplacementLeavesTheOldFileByteIdentical) {
+  const std::string old_text = "{\"format\":\"host-model\"}";
+  for (const Replacing& r : Replacings(dir.path())) {
+    SCOPED_TRACE(r.name);
+    wintest::WriteFile(dir / "model.drw", old_text);
+    std::filesystem::permissions(dir / "model.drw", std::filesystem::perms::owner_read |
+                                                       std::filesystem::perms::owner_write |
+                                                       std::filesystem::perms::group_read);
+    {
+      test_support::WriteLimit full(4096);  // as a disk with 4 KiB free
+      EXPECT_FALSE(r.write(std::string(64 * 1024, 'x')));
+    }
+    EXPECT_EQ(wintest::ReadFile(dir / "model.drw"), old_text);
+    // Nothing is left beside it, and a whole write replaces it with its permissions.
+    EXPECT_TRUE(r.write("new"));
+    EXPECT_EQ(wintest::ReadFile(dir / "model.drw"), "new");
+    EXPECT_EQ(std::filesystem::status(dir / "model.drw").permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                  std::filesystem::perms::group_read);
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.push_back(e.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"model.drw"});
+  }
+}
+
+TEST_F(FileTest, StreamsWritingOneFileAtOnceLeaveOneWholeFile) {
+  FILE* first = win::OpenFile("c:\same.drw", "wb");
+  FILE* second = win::OpenFile("c:\same.drw", "wb");
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  fputs(std::string(10000, 'a').c_str(), first);
+  fputs("b", second);
+  ASSERT_EQ(fclose(second), 0);
+  EXPECT_EQ(wintest::ReadFile(dir / "same.drw"), "b");
+  ASSERT_EQ(fclose(first), 0);
+  EXPECT_EQ(wintest::ReadFile(dir / "same.drw"), std::string(10000, 'a'));
 }
 
 TEST_F(FileTest, OpenFailures) {

@@ -1,11 +1,11 @@
 // The drawing calls of the kit: sheets, units and views, draft entities, attachments, notes,
 // symbol definitions and instances, variable texts.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <cwchar>
-#include <fstream>
-#include <sstream>
 
 #include "drawing_objects.h"
 #include "win/codepage.h"
@@ -897,18 +897,15 @@ ProError ProDrawingDtlsymdefRetrieve(ProDrawing drawing, const wchar_t* dir, con
     *symdef = Item(KIT_TYPE_SYMBOL_DEFINITION, same->id, drawing);
     return kOK;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return KIT_E_NOT_FOUND;
-  std::stringstream text;
-  text << in.rdbuf();
-  json j = json::parse(text.str(), nullptr, false);
+  if (access(path.c_str(), R_OK) != 0) return KIT_E_NOT_FOUND;
+  json j;
+  std::string error;
   Model* m = LiveModel(drawing);
   Definition def;
-  std::string error;
   int saved_next = d->next_id;
-  if (j.is_discarded() || !ParseDefinition(m, d, j, true, &def, &error)) {
+  if (!ReadJsonFile(path, &j, &error) || !ParseDefinition(m, d, j, true, &def, &error)) {
     d->next_id = saved_next;
-    Warn(std::string(__func__) + ": " + path + ": " + (j.is_discarded() ? "not JSON" : error));
+    Warn(std::string(__func__) + ": " + path + ": " + error);
     return KIT_E_GENERAL;
   }
   def.name = name;

@@ -4,12 +4,14 @@
 #include <GL/osmesa.h>
 #include <cairo.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <memory>
 
 #include "graphics_paint.h"
+#include "render.h"
 #include "state.h"
 #include "win/window.h"
 
@@ -106,7 +108,12 @@ bool SaveRepaintPng(const std::string& path_utf8, std::string* error) {
     if (error) *error = "no pixels: the last repaint had no window";
     return false;
   }
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, p.width, p.height);
+  std::string why;
+  cairo_surface_t* surface = CheckedSurface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, p.width, p.height), &why);
+  if (!surface) {
+    if (error) *error = why;
+    return false;
+  }
   unsigned char* data = cairo_image_surface_get_data(surface);
   int stride = cairo_image_surface_get_stride(surface);
   for (int y = 0; y < p.height; ++y) {
@@ -116,13 +123,14 @@ bool SaveRepaintPng(const std::string& path_utf8, std::string* error) {
       row[x] = (uint32_t{255} << 24) | (uint32_t{src[0]} << 16) | (uint32_t{src[1]} << 8) | src[2];
   }
   cairo_surface_mark_dirty(surface);
-  cairo_status_t status = cairo_surface_write_to_png(surface, path_utf8.c_str());
+  cairo_status_t status = CAIRO_STATUS_SUCCESS;
+  bool ok = ReplaceThroughCairo(path_utf8, [&](cairo_write_func_t write, void* stream) {
+    status = cairo_surface_write_to_png_stream(surface, write, stream);
+    return status == CAIRO_STATUS_SUCCESS;
+  });
   cairo_surface_destroy(surface);
-  if (status != CAIRO_STATUS_SUCCESS) {
-    if (error) *error = cairo_status_to_string(status);
-    return false;
-  }
-  return true;
+  if (!ok && error) *error = status != CAIRO_STATUS_SUCCESS ? cairo_status_to_string(status) : std::strerror(errno);
+  return ok;
 }
 
 namespace detail {

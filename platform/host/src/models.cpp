@@ -1,12 +1,14 @@
 // Models in session, their files, windows and the current model; drawings from templates.
 #include <sys/stat.h>
 
+#include <cstring>
 #include <cwchar>
 #include <fstream>
 #include <sstream>
 
 #include "state.h"
 #include "win/codepage.h"
+#include "win/file.h"
 
 using namespace host::detail;
 using json = nlohmann::ordered_json;
@@ -83,22 +85,14 @@ std::string FindModelFile(const std::string& file, const std::string& referrer_p
 }
 
 bool ReadJson(const std::string& path, json* doc, std::string* why) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *why = "cannot open model file";
-    return false;
-  }
-  std::stringstream text;
-  text << in.rdbuf();
-  *doc = json::parse(text.str(), nullptr, false);
-  if (doc->is_discarded() || !doc->is_object()) {
+  if (!ReadJsonFile(path, doc, why)) return false;
+  if (!doc->is_object()) {
     *why = "not a JSON model file";
     return false;
   }
   return true;
 }
 
-// Checks the common keys of a model file.
 bool CheckModelDoc(const json& doc, ProMdlType* type, std::string* name, std::string* why) {
   if (doc.value("format", std::string()) != "host-model") return *why = "\"format\" is not \"host-model\"", false;
   if (!doc.contains("version") || doc["version"] != 1) return *why = "unsupported \"version\"", false;
@@ -213,22 +207,19 @@ bool SaveModel(ProMdl mdl, const std::string& path_utf8, std::string* error) {
     return false;
   }
   std::string path = path_utf8.empty() ? m->path : path_utf8;
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) {
-    if (error) *error = path + ": cannot write model file";
-    return false;
-  }
   m->doc["name"] = m->name;
   json doc = m->drawing ? DrawingDocument(m, m->doc, *m->drawing) : m->doc;
   WriteExtdata(m->extdata, &doc);
   WriteDimensions(m->dimensions, &doc);
-  out << WriteModelText(doc);
-  out.close();
-  if (!out) {
-    if (error) *error = path + ": write failed";
-    return false;
-  }
-  return true;
+  const std::string text = WriteModelText(doc);
+  bool ok = win::ReplaceFileWith(path, [&](const std::string& temporary) {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    return static_cast<bool>(out);
+  });
+  if (!ok && error) *error = path + ": cannot write model file (" + std::strerror(errno) + ")";
+  return ok;
 }
 
 std::string ModelName(ProMdl mdl) {
@@ -305,6 +296,43 @@ void FillMdldata(ProMdl mdl, KitMdldata* data) {
   const wchar_t* t = m->type == KIT_MDL_DRAWING ? L"DRW" : m->type == KIT_MDL_PART ? L"PRT" : L"ASM";
   std::wcsncpy(data->type, t, 4);
   KitStringToWide(data->path, m->path.empty() ? "" : WindowsPath(m->path).c_str(), 261);
+}
+
+bool ReadJsonFile(const std::string& path, json* doc, std::string* why) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    *why = "cannot open model file";
+    return false;
+  }
+  std::stringstream stream;
+  stream << in.rdbuf();
+  const std::string text = stream.str();
+  // Brackets outside strings: the parser itself needs no stack, but the copies and the writer of
+  // a document recurse once a level.
+  int depth = 0;
+  bool in_string = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (in_string) {
+      if (c == '\\') ++i;
+      else if (c == '"') in_string = false;
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxJsonDepth) {
+        *why = "JSON nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+        return false;
+      }
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  *doc = json::parse(text, nullptr, false);
+  if (doc->is_discarded()) {
+    *why = "not a JSON model file";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace host::detail

@@ -12,13 +12,17 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 
 #include "drawing_objects.h"
 #include "host/drawing_session.h"
 #include "render.h"
+#include "win/file.h"
 
 namespace host::detail {
 
@@ -465,6 +469,56 @@ bool SheetPaperSize(ProMdl mdl, int sheet, double* width, double* height, double
   return true;
 }
 
+bool ExportPixelSize(double width, double height, double device_per_unit, int* w, int* h, std::string* error) {
+  const double pw = std::ceil(width * device_per_unit), ph = std::ceil(height * device_per_unit);
+  if (!(pw >= 1 && ph >= 1 && pw <= 32767 && ph <= 32767 && pw * ph <= kMaxExportPixels)) {
+    if (error)
+      *error = "the sheet (" + std::to_string(width) + " x " + std::to_string(height) +
+               ") is too large for an image: at most " + std::to_string(static_cast<long>(kMaxExportPixels)) +
+               " pixels and 32767 a side";
+    return false;
+  }
+  *w = static_cast<int>(pw);
+  *h = static_cast<int>(ph);
+  return true;
+}
+
+namespace {
+
+// The stream of ReplaceThroughCairo: cairo does not always carry a failed write into the
+// surface's status (a PDF surface finishes with success), so the failure is kept here.
+struct CairoFile {
+  FILE* file;
+  bool failed;
+};
+
+cairo_status_t WriteToStdio(void* closure, const unsigned char* data, unsigned int length) {
+  auto* out = static_cast<CairoFile*>(closure);
+  if (!out->failed && std::fwrite(data, 1, length, out->file) == length) return CAIRO_STATUS_SUCCESS;
+  out->failed = true;
+  return CAIRO_STATUS_WRITE_ERROR;
+}
+
+}  // namespace
+
+bool ReplaceThroughCairo(const std::string& path, const std::function<bool(cairo_write_func_t, void*)>& write) {
+  return win::ReplaceFileWith(path, [&](const std::string& temporary) {
+    CairoFile out{std::fopen(temporary.c_str(), "wb"), false};
+    if (!out.file) return false;
+    const bool written = write(WriteToStdio, &out);
+    const bool flushed = std::fflush(out.file) == 0 && !std::ferror(out.file);
+    return std::fclose(out.file) == 0 && flushed && written && !out.failed;
+  });
+}
+
+cairo_surface_t* CheckedSurface(cairo_surface_t* surface, std::string* error) {
+  const cairo_status_t status = cairo_surface_status(surface);
+  if (status == CAIRO_STATUS_SUCCESS) return surface;
+  if (error) *error = cairo_status_to_string(status);
+  cairo_surface_destroy(surface);
+  return nullptr;
+}
+
 }  // namespace host::detail
 
 namespace host {
@@ -477,41 +531,53 @@ bool RenderSheet(ProMdl drawing, int sheet, const std::string& path_utf8, std::s
     if (error) *error = "no sheet " + std::to_string(sheet) + " in that model";
     return false;
   }
-  cairo_surface_t* surface = nullptr;
-  double k = 1;
-  bool png = false;
-  if (EndsWith(path_utf8, ".svg")) {
-    surface = cairo_svg_surface_create(path_utf8.c_str(), w, h);
-    cairo_svg_surface_restrict_to_version(surface, CAIRO_SVG_VERSION_1_1);
-  } else if (EndsWith(path_utf8, ".pdf")) {
-    k = 72.0 / 25.4 * unit;
-    surface = cairo_pdf_surface_create(path_utf8.c_str(), w * k, h * k);
-  } else if (EndsWith(path_utf8, ".png")) {
-    k = kRenderDpi / 25.4 * unit;
-    surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(std::ceil(w * k)),
-                                         static_cast<int>(std::ceil(h * k)));
-    png = true;
-  } else {
+  const bool svg = EndsWith(path_utf8, ".svg"), pdf = EndsWith(path_utf8, ".pdf"),
+             png = EndsWith(path_utf8, ".png");
+  if (!svg && !pdf && !png) {
     if (error) *error = "the file must end in .svg, .png or .pdf";
     return false;
   }
-  cairo_t* cr = cairo_create(surface);
-  if (png) {
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_paint(cr);
+  const double k = svg ? 1 : pdf ? 72.0 / 25.4 * unit : kRenderDpi / 25.4 * unit;
+  int pw = 0, ph = 0;
+  std::string why;
+  if (png && !ExportPixelSize(w, h, k, &pw, &ph, &why)) {
+    if (error) *error = path_utf8 + ": " + why;
+    return false;
   }
-  bool ok = DrawSheet(cr, drawing, sheet, k, error);
-  cairo_destroy(cr);
-  if (ok && png && cairo_surface_write_to_png(surface, path_utf8.c_str()) != CAIRO_STATUS_SUCCESS) {
-    if (error) *error = path_utf8 + ": cannot write the PNG file";
-    ok = false;
+  // The picture replaces an older one only when drawn and written whole.
+  bool drawn = true;
+  bool ok = ReplaceThroughCairo(path_utf8, [&](cairo_write_func_t write, void* stream) {
+    cairo_surface_t* surface = CheckedSurface(
+        svg   ? cairo_svg_surface_create_for_stream(write, stream, w, h)
+        : pdf ? cairo_pdf_surface_create_for_stream(write, stream, w * k, h * k)
+              : cairo_image_surface_create(CAIRO_FORMAT_RGB24, pw, ph),
+        &why);
+    if (!surface) return false;
+    if (svg) cairo_svg_surface_restrict_to_version(surface, CAIRO_SVG_VERSION_1_1);
+    cairo_t* cr = cairo_create(surface);
+    if (png) {
+      cairo_set_source_rgb(cr, 1, 1, 1);
+      cairo_paint(cr);
+    }
+    drawn = DrawSheet(cr, drawing, sheet, k, &why);
+    cairo_destroy(cr);
+    bool written = drawn;
+    if (written && png && cairo_surface_write_to_png_stream(surface, write, stream) != CAIRO_STATUS_SUCCESS) {
+      why = "cannot write the PNG file";
+      written = false;
+    }
+    cairo_surface_finish(surface);
+    if (written && cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+      why = cairo_status_to_string(cairo_surface_status(surface));
+      written = false;
+    }
+    cairo_surface_destroy(surface);
+    return written;
+  });
+  if (!ok && error) {
+    if (why.empty()) why = std::strerror(errno);
+    *error = drawn ? path_utf8 + ": " + why : why;
   }
-  cairo_surface_finish(surface);
-  if (ok && cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-    if (error) *error = path_utf8 + ": " + cairo_status_to_string(cairo_surface_status(surface));
-    ok = false;
-  }
-  cairo_surface_destroy(surface);
   return ok;
 }
 

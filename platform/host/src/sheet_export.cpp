@@ -13,6 +13,7 @@
 #include "drawing_objects.h"
 #include "host/session.h"
 #include "render.h"
+#include "win/file.h"
 #include "win/user.h"
 
 using namespace host::detail;
@@ -47,43 +48,53 @@ std::string LinuxFile(const wchar_t* file) {
 }
 
 bool WritePdf(ProMdl mdl, const std::vector<int>& sheets, const std::string& path) {
-  cairo_surface_t* surface = nullptr;
-  bool ok = true;
-  for (int n : sheets) {
-    double w = 0, h = 0, unit = 1;
-    if (!SheetPaperSize(mdl, n, &w, &h, &unit)) return false;
-    double k = 72.0 / 25.4 * unit;
-    if (!surface) surface = cairo_pdf_surface_create(path.c_str(), w * k, h * k);
-    else cairo_pdf_surface_set_size(surface, w * k, h * k);
-    cairo_t* cr = cairo_create(surface);
+  return ReplaceThroughCairo(path, [&](cairo_write_func_t write, void* stream) {
+    cairo_surface_t* surface = nullptr;
+    bool ok = true;
     std::string error;
-    ok = ok && DrawSheet(cr, mdl, n, k, &error);
+    for (int n : sheets) {
+      double w = 0, h = 0, unit = 1;
+      if (!SheetPaperSize(mdl, n, &w, &h, &unit)) ok = false;
+      if (!ok) break;
+      double k = 72.0 / 25.4 * unit;
+      if (!surface) surface = CheckedSurface(cairo_pdf_surface_create_for_stream(write, stream, w * k, h * k), &error);
+      else cairo_pdf_surface_set_size(surface, w * k, h * k);
+      if (!surface) break;
+      cairo_t* cr = cairo_create(surface);
+      ok = ok && DrawSheet(cr, mdl, n, k, &error);
+      cairo_show_page(cr);
+      cairo_destroy(cr);
+    }
     if (!error.empty()) Warn("ProPDFExport: " + error);
-    cairo_show_page(cr);
-    cairo_destroy(cr);
-  }
-  if (!surface) return false;
-  cairo_surface_finish(surface);
-  ok = ok && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
-  cairo_surface_destroy(surface);
-  return ok;
+    if (!surface) return false;
+    cairo_surface_finish(surface);
+    ok = ok && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    return ok;
+  });
 }
 
 bool WriteTiff(ProMdl mdl, int sheet, const std::string& path) {
   double w = 0, h = 0, unit = 1;
   if (!SheetPaperSize(mdl, sheet, &w, &h, &unit)) return false;
   double k = kTiffDpi / 25.4 * unit;
-  int width = static_cast<int>(std::ceil(w * k)), height = static_cast<int>(std::ceil(h * k));
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-  cairo_t* cr = cairo_create(surface);
-  cairo_set_source_rgb(cr, 1, 1, 1);
-  cairo_paint(cr);
+  int width = 0, height = 0;
   std::string error;
-  bool ok = DrawSheet(cr, mdl, sheet, k, &error);
-  cairo_destroy(cr);
-  cairo_surface_flush(surface);
-  TIFF* tif = ok ? TIFFOpen(path.c_str(), "w") : nullptr;
-  if (tif) {
+  cairo_surface_t* surface = nullptr;
+  if (ExportPixelSize(w, h, k, &width, &height, &error))
+    surface = CheckedSurface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height), &error);
+  bool ok = surface != nullptr;
+  if (ok) {
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    ok = DrawSheet(cr, mdl, sheet, k, &error);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+  }
+  ok = ok && win::ReplaceFileWith(path, [&](const std::string& temporary) {
+    TIFF* tif = TIFFOpen(temporary.c_str(), "w");
+    if (!tif) return false;
     TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width);
     TIFFSetField(tif, TIFFTAG_IMAGELENGTH, height);
     TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
@@ -98,21 +109,23 @@ bool WriteTiff(ProMdl mdl, int sheet, const std::string& path) {
     const unsigned char* data = cairo_image_surface_get_data(surface);
     int stride = cairo_image_surface_get_stride(surface);
     std::vector<unsigned char> row(width);
-    for (int y = 0; ok && y < height; ++y) {
+    bool written = true;
+    for (int y = 0; written && y < height; ++y) {
       const uint32_t* px = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
       for (int x = 0; x < width; ++x) {
         uint32_t p = px[x];
         row[x] = static_cast<unsigned char>((((p >> 16) & 0xFF) * 299 + ((p >> 8) & 0xFF) * 587 + (p & 0xFF) * 114) /
                                             1000);
       }
-      ok = TIFFWriteScanline(tif, row.data(), y, 0) >= 0;
+      written = TIFFWriteScanline(tif, row.data(), y, 0) >= 0;
     }
+    // TIFFClose writes the directory: a failure there shows only in TIFFFlush.
+    written = written && TIFFFlush(tif) == 1;
     TIFFClose(tif);
-  } else {
-    if (!error.empty()) Warn("Pro2dExport: " + error);
-    ok = false;
-  }
-  cairo_surface_destroy(surface);
+    return written;
+  });
+  if (!error.empty()) Warn("Pro2dExport: " + error);
+  if (surface) cairo_surface_destroy(surface);
   return ok;
 }
 

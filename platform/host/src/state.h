@@ -171,6 +171,12 @@ std::string WindowsPath(const std::string& linux_utf8);
 std::string FindAddinFile(int addin, const std::wstring& file);
 std::string WideToGbk(const wchar_t* s);
 
+// Model and .sym files nest no deeper than this; deeper ones are refused when read.
+constexpr int kMaxJsonDepth = 100;
+// Reads a JSON file (model or .sym); false with the reason in why when it cannot be opened, is
+// not JSON or nests deeper than kMaxJsonDepth.
+bool ReadJsonFile(const std::string& path, nlohmann::ordered_json* doc, std::string* why);
+
 Model* LiveModel(ProMdl mdl);
 // Name, type ("DRW", "PRT", "ASM") and file (Windows form, "" for a model never read) of a model.
 void FillMdldata(ProMdl mdl, KitMdldata* data);

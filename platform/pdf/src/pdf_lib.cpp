@@ -3,6 +3,7 @@
 // applied so that the page is placed as a viewer shows it.
 #include "pdf/pdf_lib.h"
 
+#include "win/file.h"
 #include "win/path.h"
 
 #include <qpdf/ClosedFileInputSource.hh>
@@ -288,7 +289,8 @@ struct PDF {
   // output document
   bool in_document = false;
   std::string out_os_path;
-  FILE* out_file = nullptr;
+  FILE* out_file = nullptr;  // writes out_replacement, put in place at the end of the document
+  std::unique_ptr<win::FileReplacement> out_replacement;
   std::unique_ptr<QPDF> out;
   PDFVersion out_version{1, 3};
   int out_pages = 0;
@@ -327,7 +329,7 @@ struct PDF {
       std::fclose(out_file);
       out_file = nullptr;
     }
-    if (in_document) std::remove(out_os_path.c_str());
+    out_replacement.reset();
     in_document = false;
     in_page = false;
     out.reset();
@@ -527,7 +529,8 @@ int PDF_begin_document(PDF* p, const char* filename, int len, const char* optlis
       return -1;
     }
     std::string os_path = win::ToLinuxPath(name);
-    FILE* f = std::fopen(os_path.c_str(), "wb");
+    auto replacement = std::make_unique<win::FileReplacement>(os_path);
+    FILE* f = replacement->ok() ? fdopen(replacement->ReleaseDescriptor(), "wb") : nullptr;
     if (!f) {
       p->Fail("Couldn't open PDF file '" + name + "' for writing (" + std::strerror(errno) + ")");
       return -1;
@@ -535,6 +538,7 @@ int PDF_begin_document(PDF* p, const char* filename, int len, const char* optlis
     p->out = std::make_unique<QPDF>();
     p->out->emptyPDF();
     p->out_file = f;
+    p->out_replacement = std::move(replacement);
     p->out_os_path = os_path;
     // At least the version of every input open now or opened later.
     p->out_version = PDFVersion(1, 3);
@@ -574,10 +578,11 @@ int PDF_end_document(PDF* p, const char* optlist) {
     }
     FILE* f = p->out_file;
     p->out_file = nullptr;
-    if (std::fclose(f) != 0) {
+    if (std::fclose(f) != 0 || !p->out_replacement->Commit()) {
       p->Fail(std::string("Error closing the output file (") + std::strerror(errno) + ")");
       return -1;
     }
+    p->out_replacement.reset();
     p->in_document = false;
     p->out.reset();
     for (PdiPage& pg : p->pages) pg.xobject = QPDFObjectHandle();

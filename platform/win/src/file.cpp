@@ -4,24 +4,33 @@
 #include "win/path.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace win {
 namespace {
 
-// Text-mode stream: a cookie FILE over a binary FILE that does the CR LF translation.
-struct TextStream {
+// A cookie stream over a binary FILE: text mode does the CR LF translation, and a replacement
+// ("w" modes) is put in place at the close when every write succeeded.
+struct Stream {
   FILE* raw;
+  bool text;
+  std::unique_ptr<FileReplacement> replacement;
+  bool failed = false;
 };
 
-ssize_t TextRead(void* cookie, char* buf, size_t size) {
-  FILE* raw = static_cast<TextStream*>(cookie)->raw;
+ssize_t TextRead(FILE* raw, char* buf, size_t size) {
   size_t n = 0;
   while (n < size) {
     int c = getc(raw);
@@ -41,32 +50,59 @@ ssize_t TextRead(void* cookie, char* buf, size_t size) {
   return static_cast<ssize_t>(n);
 }
 
-ssize_t TextWrite(void* cookie, const char* buf, size_t size) {
-  FILE* raw = static_cast<TextStream*>(cookie)->raw;
+bool TextWrite(FILE* raw, const char* buf, size_t size) {
   size_t start = 0;
   for (size_t i = 0; i < size; ++i) {
     if (buf[i] != '\n') continue;
-    if (i > start && fwrite(buf + start, 1, i - start, raw) != i - start) return -1;
-    if (fwrite("\r\n", 1, 2, raw) != 2) return -1;
+    if (i > start && fwrite(buf + start, 1, i - start, raw) != i - start) return false;
+    if (fwrite("\r\n", 1, 2, raw) != 2) return false;
     start = i + 1;
   }
-  if (size > start && fwrite(buf + start, 1, size - start, raw) != size - start) return -1;
-  return static_cast<ssize_t>(size);
+  return size <= start || fwrite(buf + start, 1, size - start, raw) == size - start;
+}
+
+ssize_t StreamRead(void* cookie, char* buf, size_t size) {
+  auto* stream = static_cast<Stream*>(cookie);
+  if (stream->text) return TextRead(stream->raw, buf, size);
+  size_t n = fread(buf, 1, size, stream->raw);
+  return n == 0 && ferror(stream->raw) ? -1 : static_cast<ssize_t>(n);
+}
+
+ssize_t StreamWrite(void* cookie, const char* buf, size_t size) {
+  auto* stream = static_cast<Stream*>(cookie);
+  bool ok = stream->text ? TextWrite(stream->raw, buf, size) : fwrite(buf, 1, size, stream->raw) == size;
+  if (ok) return static_cast<ssize_t>(size);
+  stream->failed = true;
+  return -1;
 }
 
 // Positions are those of the file on disk, as the Windows library reports them.
-int TextSeek(void* cookie, off64_t* offset, int whence) {
-  FILE* raw = static_cast<TextStream*>(cookie)->raw;
+int StreamSeek(void* cookie, off64_t* offset, int whence) {
+  FILE* raw = static_cast<Stream*>(cookie)->raw;
   if (fseeko(raw, *offset, whence) != 0) return -1;
   *offset = ftello(raw);
   return 0;
 }
 
-int TextClose(void* cookie) {
-  auto* stream = static_cast<TextStream*>(cookie);
-  int r = fclose(stream->raw);
-  delete stream;
-  return r;
+int StreamClose(void* cookie) {
+  std::unique_ptr<Stream> stream(static_cast<Stream*>(cookie));
+  bool ok = fflush(stream->raw) == 0 && !ferror(stream->raw) && !stream->failed;
+  int err = ok ? 0 : errno;
+  if (fclose(stream->raw) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (stream->replacement) {
+    if (ok) {
+      ok = stream->replacement->Commit();
+      err = errno;
+    } else {
+      stream->replacement->Discard();
+    }
+  }
+  if (ok) return 0;
+  errno = err ? err : EIO;
+  return -1;
 }
 
 bool ParseMode(const char* mode, std::string& raw_mode, bool& text) {
@@ -142,23 +178,129 @@ FILE* OpenFile(const char* windows_path, const char* mode) {
     return nullptr;
   }
   std::string path = ToLinuxPath(windows_path);
-  FILE* raw = std::fopen(path.c_str(), raw_mode.c_str());
-  if (!raw || !text) return raw;
-  auto* stream = new TextStream{raw};
-  cookie_io_functions_t io{TextRead, TextWrite, TextSeek, TextClose};
+  auto stream = std::make_unique<Stream>();
+  stream->text = text;
+  if (raw_mode[0] == 'w') {
+    stream->replacement = std::make_unique<FileReplacement>(path);
+    if (!stream->replacement->ok()) return nullptr;
+    int fd = stream->replacement->ReleaseDescriptor();
+    stream->raw = fdopen(fd, raw_mode.c_str());
+    if (!stream->raw) {
+      int err = errno;
+      close(fd);
+      errno = err;
+      return nullptr;
+    }
+  } else {
+    stream->raw = std::fopen(path.c_str(), raw_mode.c_str());
+    if (!stream->raw || !text) return stream->raw;
+  }
+  cookie_io_functions_t io{StreamRead, StreamWrite, StreamSeek, StreamClose};
   std::string cookie_mode = raw_mode.substr(0, raw_mode.size() - 1);
-  FILE* f = fopencookie(stream, cookie_mode.c_str(), io);
+  FILE* f = fopencookie(stream.get(), cookie_mode.c_str(), io);
   if (!f) {
     int err = errno;
-    std::fclose(raw);
-    delete stream;
+    std::fclose(stream->raw);
     errno = err;
     return nullptr;
   }
+  stream.release();
   // Unbuffered (the binary stream below buffers): nothing translated waits in this stream, so
   // ftell is always the position on disk, as on Windows.
   setvbuf(f, nullptr, _IONBF, 0);
   return f;
+}
+
+FileReplacement::FileReplacement(const std::string& linux_path) : target_(linux_path) {
+  struct stat st;
+  if (lstat(target_.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    // Replace the file the link names, not the link.
+    char resolved[PATH_MAX];
+    if (realpath(target_.c_str(), resolved)) target_ = resolved;
+  }
+  if (stat(target_.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) {
+      errno = EISDIR;
+      return;
+    }
+    if (!S_ISREG(st.st_mode)) {
+      // A device or a pipe (/dev/null, /dev/full) is written as it is.
+      fd_ = open(target_.c_str(), O_RDWR | O_TRUNC | O_CLOEXEC);
+      if (fd_ < 0) fd_ = open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+      if (fd_ >= 0) {
+        temporary_ = target_;
+        direct_ = true;
+      }
+      return;
+    }
+    // A file that cannot be written is not replaced either.
+    if (access(target_.c_str(), W_OK) != 0) return;
+    keep_mode_ = true;
+    mode_ = st.st_mode & 07777;
+  }
+  size_t slash = target_.rfind('/');
+  std::string folder = slash == std::string::npos ? std::string() : target_.substr(0, slash + 1);
+  std::string name = slash == std::string::npos ? target_ : target_.substr(slash + 1);
+  // A hidden name ending in a number, so no listing by extension picks a temporary file up.
+  static std::atomic<unsigned> counter{0};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    unsigned long long tag =
+        (static_cast<unsigned long long>(getpid()) << 20) ^ counter.fetch_add(1) ^
+        static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+    temporary_ = folder + "." + name + "." + std::to_string(tag % 1000000007ULL);
+    fd_ = open(temporary_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd_ >= 0 || errno != EEXIST) break;
+  }
+  if (fd_ < 0) temporary_.clear();
+}
+
+FileReplacement::~FileReplacement() { Discard(); }
+
+int FileReplacement::ReleaseDescriptor() {
+  int fd = fd_;
+  fd_ = INT_MIN;  // still ok(): the caller closes the descriptor
+  return fd;
+}
+
+bool FileReplacement::Commit() {
+  if (temporary_.empty()) {
+    errno = EINVAL;
+    return false;
+  }
+  bool ok = true;
+  int err = 0;
+  if (fd_ >= 0 && close(fd_) != 0) ok = false, err = errno;
+  fd_ = -1;
+  if (ok && keep_mode_ && chmod(temporary_.c_str(), mode_) != 0) ok = false, err = errno;
+  if (ok && !direct_ && rename(temporary_.c_str(), target_.c_str()) != 0) ok = false, err = errno;
+  if (ok) {
+    temporary_.clear();
+    return true;
+  }
+  Discard();
+  errno = err;
+  return false;
+}
+
+void FileReplacement::Discard() {
+  int err = errno;
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+  if (!temporary_.empty() && !direct_) unlink(temporary_.c_str());
+  temporary_.clear();
+  errno = err;
+}
+
+bool ReplaceFileWith(const std::string& linux_path, const std::function<bool(const std::string& temporary)>& write) {
+  FileReplacement file(linux_path);
+  if (!file.ok()) return false;
+  if (!write(file.temporary())) {
+    int err = errno;
+    file.Discard();
+    errno = err ? err : EIO;
+    return false;
+  }
+  return file.Commit();
 }
 
 std::vector<DirEntry> ListDirectory(const char* windows_folder) {

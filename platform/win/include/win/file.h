@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,47 @@ namespace win {
 // fopen with the Windows C library's modes: "r", "w", "a", each optionally with "+", and "t"
 // (text, the default) or "b" (binary). A text-mode stream writes every "\n" as "\r\n" and
 // reads every "\r\n" as "\n"; a CR not followed by LF is data, and so is 0x1A. Close with fclose.
+// A "w" stream writes a FileReplacement: fclose puts the file in place when every write and the
+// close succeeded, else returns EOF and leaves the old file as it was.
 // Null (errno set) when the file cannot be opened or the mode is not valid.
 FILE* OpenFile(const char* windows_path, const char* mode);
+
+// A file written to replace another: the content goes to a new file in the target's folder,
+// and Commit renames it over the target, so the target holds either its old content or the whole
+// new one, whatever fails or writes at the same time. Every file the system replaces is written
+// through this class. A replacement not committed is removed.
+class FileReplacement {
+ public:
+  // Makes the temporary file for linux_path (a link is followed to the file it names); ok() is
+  // false (errno set) when it cannot, or when the target is a folder or cannot be written. A
+  // target that is no regular file (a device, a pipe) is written in place.
+  explicit FileReplacement(const std::string& linux_path);
+  ~FileReplacement();
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+
+  bool ok() const { return !temporary_.empty(); }
+  // The temporary file's path, and its descriptor (open for reading and writing; closed by
+  // Commit or Discard, or taken over by the caller with ReleaseDescriptor).
+  const std::string& temporary() const { return temporary_; }
+  int ReleaseDescriptor();
+  // Renames the temporary file over the target with the old file's permissions; false (errno
+  // set, the temporary file removed) when that fails.
+  bool Commit();
+  void Discard();
+
+ private:
+  std::string target_, temporary_;
+  int fd_ = -1;
+  bool direct_ = false;  // the target is no regular file: written in place
+  bool keep_mode_ = false;
+  unsigned mode_ = 0;
+};
+
+// Replaces linux_path through a FileReplacement: write writes the whole content to the path it
+// is given and returns whether it succeeded. False when the replacement cannot be made, write
+// fails, or the rename fails; the old file is then left as it was.
+bool ReplaceFileWith(const std::string& linux_path, const std::function<bool(const std::string& temporary)>& write);
 
 // One entry of a directory listing.
 struct DirEntry {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gdi_internal.h"
+#include "win/file.h"
 
 namespace win {
 namespace {
@@ -60,6 +61,7 @@ bool WriteBmp(cairo_surface_t* s, const std::string& path, bool mono) {
   }
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+  out.close();
   return static_cast<bool>(out);
 }
 
@@ -86,6 +88,7 @@ bool WriteTiff(cairo_surface_t* s, const std::string& path) {
     }
     ok = TIFFWriteScanline(t, row.data(), static_cast<uint32_t>(y), 0) >= 0;
   }
+  ok = ok && TIFFFlush(t) == 1;
   TIFFClose(t);
   return ok;
 }
@@ -101,7 +104,11 @@ cairo_surface_t* ReadTiff(const std::string& path) {
   cairo_surface_t* s = nullptr;
   if (w && h && TIFFReadRGBAImageOriented(t, w, h, px.data(), ORIENTATION_TOPLEFT, 0)) {
     s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(w), static_cast<int>(h));
-    for (uint32_t y = 0; y < h; ++y)
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+      cairo_surface_destroy(s);
+      s = nullptr;
+    }
+    for (uint32_t y = 0; s && y < h; ++y)
       for (uint32_t x = 0; x < w; ++x) {
         uint32_t p = px[y * w + x];
         gdi::PutPixel(s, static_cast<int>(x), static_cast<int>(y), RGB(TIFFGetR(p), TIFFGetG(p), TIFFGetB(p)));
@@ -126,6 +133,10 @@ cairo_surface_t* ReadBmp(const std::vector<unsigned char>& b) {
   size_t stride = ((static_cast<size_t>(w) * bpp + 31) / 32) * 4;
   if (offset + stride * h > b.size()) return nullptr;
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(s);
+    return nullptr;
+  }
   for (int r = 0; r < h; ++r) {
     const unsigned char* row = &b[offset + stride * r];
     int y = bottom_up ? h - 1 - r : r;
@@ -149,9 +160,11 @@ cairo_surface_t* ReadBmp(const std::vector<unsigned char>& b) {
 bool WriteImage(cairo_surface_t* surface, const std::string& path, bool monochrome) {
   if (!surface) return false;
   cairo_surface_flush(surface);
-  if (EndsWith(path, ".bmp")) return WriteBmp(surface, path, monochrome);
-  if (EndsWith(path, ".tif") || EndsWith(path, ".tiff")) return WriteTiff(surface, path);
-  return cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+  return ReplaceFileWith(path, [&](const std::string& temporary) {
+    if (EndsWith(path, ".bmp")) return WriteBmp(surface, temporary, monochrome);
+    if (EndsWith(path, ".tif") || EndsWith(path, ".tiff")) return WriteTiff(surface, temporary);
+    return cairo_surface_write_to_png(surface, temporary.c_str()) == CAIRO_STATUS_SUCCESS;
+  });
 }
 
 bool WriteBitmap(HBITMAP bitmap, const std::string& path) {

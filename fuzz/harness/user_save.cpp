@@ -1,0 +1,26 @@
+// The weld presets, user_save.dat: the input is one file. The presets read are written, and the
+// file written reads back to the same names and records.
+#include <cstring>
+#include <string>
+
+#include "fuzz_support.h"
+#include "symbols/weld_files.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string path = fuzz::WriteScratch("user_save.dat", data, size);
+  const auto entries = weld_files::ReadPresetFile(CString(path.c_str()));
+  weld_files::preset_map presets;
+  for (const auto& [name, record] : entries)
+    if (!presets.count(name)) presets[name] = record;
+  const std::string out = fuzz::WriteScratch("written.dat", "");
+  FUZZ_CHECK(weld_files::WritePresetFile(CString(out.c_str()), presets));
+  const auto back = weld_files::ReadPresetFile(CString(out.c_str()));
+  FUZZ_CHECK(back.size() == presets.size());
+  auto it = presets.begin();
+  for (const auto& [name, record] : back) {
+    FUZZ_CHECK(name == it->first);
+    FUZZ_CHECK(std::memcmp(&record, &it->second, hf_record::kStoredSize) == 0);
+    ++it;
+  }
+  return 0;
+}
