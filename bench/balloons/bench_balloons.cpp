@@ -165,6 +165,7 @@ void PlaceBalloons(ProMdl d, int n) {
 struct Collected {
   balloon_tool_state tool;
   std::map<int, ProMdl> rows;
+  balloon_views wrapped;
 };
 
 double Collect(ProMdl d, Collected* out) {
@@ -177,18 +178,18 @@ double Collect(ProMdl d, Collected* out) {
   table.id = 40;
   host::QueueSelect({table});
   ReadBomTableModels(&out->rows);
-  FindRefMdl(out->tool, out->rows, d);
+  out->wrapped = WrapBalloons(out->tool, d);
+  FindRefMdl(out->tool, out->rows, out->wrapped);
   return Ms(t);
 }
 
 double Number(ProMdl d, Collected& c, int* next) {
   auto t = Clock::now();
   int n = 1;
-  for (const auto& [view, ids] : c.tool.m_view_balloons) {
-    std::vector<std::shared_ptr<sym_def::pro_untity_syminst>> balloons;
-    for (int id : ids) balloons.push_back(std::make_shared<sym_def::pro_untity_syminst>(d, id));
-    n = UserBalloenSort(n, ids.front(), false, c.tool.m_saved_common_names, view, balloons, c.tool.m_balloon_models);
-  }
+  balloon_numbering_run run;
+  for (const auto& [view, balloons] : c.wrapped)
+    n = UserBalloenSort(n, balloons.front()->m_id, false, c.tool.m_saved_common_names, view, balloons,
+                        c.tool.m_balloon_models, run);
   RestoreCommonNames(c.tool.m_saved_common_names);
   *next = n;
   return Ms(t);

@@ -102,7 +102,7 @@ TEST_F(Collect, RowsOfTheBomTableAndTheBalloonsModels) {
   balloon_tool_state tool;
   ASSERT_TRUE(CollectUserBalloons(tool));
   // A bracketed number is no row number.
-  EXPECT_FALSE(FindRefMdl(tool, rows, drawing_));
+  EXPECT_FALSE(FindRefMdl(tool, rows, WrapBalloons(tool, drawing_)));
   EXPECT_EQ(tool.m_balloon_models, (std::map<int, ProMdl>{{100, scene::Model("SHAFT")}, {102, scene::Model("NUT")}}));
   EXPECT_TRUE(scene::Traced("FindRefMdl:index=(3) cant find ref mdl ,sym id=101"));
   EXPECT_TRUE(scene::Traced("FindRefMdl:index=2 find ref mdl SHAFT,sym id=100"));

@@ -25,10 +25,37 @@ bool PickOne(const char* filter, ProSelection* selection, ProModelitem* item) {
   return true;
 }
 
+namespace {
+
+// The first-level component of the attached item's path, or the part or assembly the path
+// starts at when it is empty; null when the path cannot be followed or names the drawing.
+ProMdl PathComponent(const sym_def::pro_untity_attach& attach) {
+  ProAsmcomppath path = attach.m_path;
+  ProMdl model = nullptr;
+  if (path.table_num == 0) {
+    ProMdlType type = 0;
+    if (ProAsmcomppathMdlGet(&path, &model) != PRO_TK_NO_ERROR || ProMdlTypeGet(model, &type) != PRO_TK_NO_ERROR ||
+        (type != KIT_MDL_PART && type != KIT_MDL_ASSEMBLY))
+      return nullptr;
+    return model;
+  }
+  path.table_num = 1;
+  return ProAsmcomppathMdlGet(&path, &model) == PRO_TK_NO_ERROR ? model : nullptr;
+}
+
+}  // namespace
+
 ProMdl LeaderModel(const sym_def::pro_untity_attach& attach) {
   if (attach.m_assigned) return attach.m_model;
-  if (attach.m_ok && attach.m_has_item) return attach.m_model;
-  return nullptr;
+  if (!attach.m_ok || !attach.m_has_item) return nullptr;
+  return PathComponent(attach);
+}
+
+bool LeaderComponentLost(const sym_def::pro_untity_attach& attach) {
+  if (attach.m_assigned || !attach.m_ok || !attach.m_has_item || attach.m_path.table_num == 0) return false;
+  ProAsmcomppath path = attach.m_path;
+  ProMdl model = nullptr;
+  return ProAsmcomppathMdlGet(&path, &model) != PRO_TK_NO_ERROR || !model;
 }
 
 bool CollectUserBalloons(balloon_tool_state& tool) {
@@ -55,9 +82,8 @@ bool CollectUserBalloons(balloon_tool_state& tool) {
   bool found = false;
   for (auto& [view, instances] : collection.m_map)
     for (sym_def::pro_untity_syminst* inst : instances) {
-      CString value;
-      bool has_index = inst->_get_text("index", &value, true);
-      bool has_index1 = inst->_get_text("index1", &value, true);
+      const bool has_index = inst->m_plain_texts.count("index") > 0;
+      const bool has_index1 = inst->m_plain_texts.count("index1") > 0;
       if (has_index) Trace("find index///////////////////");
       if (has_index1) Trace("find index1[[[[[[[[[[[[[[[[[[[[[[");
       if (has_index && !has_index1) {
@@ -101,15 +127,38 @@ bool ReadBomTableModels(std::map<int, ProMdl>* rows) {
   return true;
 }
 
-bool FindRefMdl(balloon_tool_state& tool, const std::map<int, ProMdl>& rows, ProDrawing drawing) {
-  bool result = true;
-  for (const auto& [view, ids] : tool.m_view_balloons)
+balloon_views WrapBalloons(const balloon_tool_state& tool, ProDrawing drawing) {
+  balloon_views out;
+  for (const auto& [view, ids] : tool.m_view_balloons) {
+    auto& wrapped = out[view];
+    wrapped.reserve(ids.size());
     for (int id : ids) {
-      sym_def::pro_untity_syminst inst(drawing, id);
-      CString value, trace;
-      if (!inst._get_text("index", &value, false)) {
+      auto inst = std::make_shared<sym_def::pro_untity_syminst>(drawing, id);
+      if (inst->m_ok) wrapped.push_back(std::move(inst));
+    }
+  }
+  return out;
+}
+
+bool FindRefMdl(balloon_tool_state& tool, const std::map<int, ProMdl>& rows, const balloon_views& balloons) {
+  bool result = true;
+  for (const auto& [view, wrapped] : balloons)
+    for (const auto& inst : wrapped) {
+      const int id = inst->m_id;
+      CString trace;
+      auto index = inst->m_texts.find("index");
+      if (index == inst->m_texts.end()) {
         trace.Format("FindRefMdl:cant find index ,sym id=%d", id);
         Trace(trace);
+        continue;
+      }
+      const CString& value = index->second;
+      // A leader to a removed component: the number it shows belongs to no row any more.
+      if (!inst->m_leader_wrappers.empty() && LeaderComponentLost(*inst->m_leader_wrappers.front())) {
+        trace.Format("FindRefMdl:index=%s leader names no component ,sym id=%d", static_cast<const char*>(value), id);
+        Trace(trace);
+        tool.m_balloon_models.erase(id);
+        result = false;
         continue;
       }
       auto row = rows.find(atoi(value));
