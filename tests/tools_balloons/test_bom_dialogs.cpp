@@ -121,6 +121,22 @@ class BomDialogs : public DravikSession {
                    {108, "RIGHT", kRightX, 0, 17, 17, "0"},   {109, "RIGHT", kRightX, 90, 15, 15, "0"}});
   }
 
+  // The three views' drawing in the sorting dialog: the index unfixed, the balloons collected,
+  // the region sorted by common name, and one sort run (counter-clockwise). The dialog.
+  HWND SortThreeViews(bool stacks) {
+    if (stacks) fs::copy(fs::path(SUITE_STAGE_DIR) / "dravik" / "sym", folder_ / "sym");
+    OpenThreeViews();
+    HWND dialog = Open();
+    if (!dialog) return nullptr;
+    const host::Pick table = scene::TablePick();
+    Click(dialog, "IDD_BOM_SORT", 9114, {table});
+    Click(dialog, "IDD_BOM_SORT", 1027);
+    EXPECT_EQ(ViewList(dialog, 9015), (std::vector<std::string>{"FRONT", "TOP", "RIGHT"}));
+    Click(dialog, "IDD_BOM_SORT", 9115, {table, scene::TablePick("table_cell", 2, 2)});
+    Click(dialog, "IDD_BOM_SORT", 3013, {table});
+    return dialog;
+  }
+
   // The view list's entries.
   static std::vector<std::string> ViewList(HWND dialog, int list) {
     std::vector<std::string> out;
@@ -295,16 +311,10 @@ TEST_F(BomDialogs, RecordsOfAnErasedDrawingAreDropped) {
 // Three views numbered in one run: a component ballooned in several views keeps the number it got
 // first; the balloons of a suppressed component and of a removed one are reported and skipped.
 TEST_F(BomDialogs, ThreeViewsNumberEachComponentOnce) {
-  OpenThreeViews();
-  HWND dialog = Open();
+  HWND dialog = SortThreeViews(false);
   ASSERT_NE(dialog, nullptr);
   const char* kDlg = "IDD_BOM_SORT";
   const host::Pick table = scene::TablePick();
-  Click(dialog, kDlg, 9114, {table});
-  Click(dialog, kDlg, 1027);
-  EXPECT_EQ(ViewList(dialog, 9015), (std::vector<std::string>{"FRONT", "TOP", "RIGHT"}));
-  Click(dialog, kDlg, 9115, {table, scene::TablePick("table_cell", 2, 2)});
-  Click(dialog, kDlg, 3013, {table});
   // Counter-clockwise from each view's first balloon. FRONT: BODY 1, (the removed component's
   // balloon), BOLT 2, (PIN), GEAR 3; TOP: SHAFT 4, BOLT again, WASHER 5; RIGHT: NUT 6, BOLT again.
   std::map<std::string, int> keys;
@@ -326,16 +336,10 @@ TEST_F(BomDialogs, ThreeViewsNumberEachComponentOnce) {
 
 // A stacked balloon made between two sorts shows the numbers its balloons take in the second.
 TEST_F(BomDialogs, AStackedBalloonFollowsAResort) {
-  fs::copy(fs::path(SUITE_STAGE_DIR) / "dravik" / "sym", folder_ / "sym");
-  OpenThreeViews();
-  HWND dialog = Open();
+  HWND dialog = SortThreeViews(true);
   ASSERT_NE(dialog, nullptr);
   const char* kDlg = "IDD_BOM_SORT";
   const host::Pick table = scene::TablePick();
-  Click(dialog, kDlg, 9114, {table});
-  Click(dialog, kDlg, 1027);
-  Click(dialog, kDlg, 9115, {table, scene::TablePick("table_cell", 2, 2)});
-  Click(dialog, kDlg, 3013, {table});
   // BODY (1, FRONT) and SHAFT (4, TOP) in one balloon, where BODY's stood.
   Click(dialog, kDlg, 3018, {Symbol(100), Symbol(105)});
   std::vector<int> made;
@@ -361,16 +365,10 @@ TEST_F(BomDialogs, AStackedBalloonFollowsAResort) {
 // Whenever a stacked balloon goes (a new collection, the balloon clean-up), the balloons it stood
 // for are shown again and their numbers are on the sheet.
 TEST_F(BomDialogs, TheBalloonsOfADeletedStackAreShownAgain) {
-  fs::copy(fs::path(SUITE_STAGE_DIR) / "dravik" / "sym", folder_ / "sym");
-  OpenThreeViews();
-  HWND dialog = Open();
+  HWND dialog = SortThreeViews(true);
   ASSERT_NE(dialog, nullptr);
   const char* kDlg = "IDD_BOM_SORT";
   const host::Pick table = scene::TablePick();
-  Click(dialog, kDlg, 9114, {table});
-  Click(dialog, kDlg, 1027);
-  Click(dialog, kDlg, 9115, {table, scene::TablePick("table_cell", 2, 2)});
-  Click(dialog, kDlg, 3013, {table});
   Click(dialog, kDlg, 9117, {table});
   struct Way {
     const char* what;

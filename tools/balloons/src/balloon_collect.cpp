@@ -1,12 +1,16 @@
 #include "balloons/balloon_collect.h"
 
+#include <utility>
+
 #include "afx/afx.h"
 #include "selection/us_select.h"
+#include "balloon_trace.h"
 #include "win/debug.h"
 
 namespace {
 
-void Trace(const CString& text) { OutputDebugStringA(text); }
+using balloon_trace::Trace;
+using balloon_trace::TraceMade;
 
 }  // namespace
 
@@ -58,7 +62,7 @@ bool LeaderComponentLost(const sym_def::pro_untity_attach& attach) {
   return ProAsmcomppathMdlGet(&path, &model) != PRO_TK_NO_ERROR || !model;
 }
 
-bool CollectUserBalloons(balloon_tool_state& tool) {
+bool CollectUserBalloons(balloon_tool_state& tool, balloon_views* wrapped) {
   ProMdl drawing = nullptr;
   ProMdlCurrentGet(&drawing);
   KitLine option = {0};
@@ -78,10 +82,11 @@ bool CollectUserBalloons(balloon_tool_state& tool) {
   tool.m_view_balloons.clear();
   // The models of an earlier collection belong to balloons that may be gone or renumbered.
   tool.m_balloon_models.clear();
+  if (wrapped) wrapped->clear();
   CString offending;
   bool found = false;
   for (auto& [view, instances] : collection.m_map)
-    for (sym_def::pro_untity_syminst* inst : instances) {
+    for (sym_def::pro_untity_syminst*& inst : instances) {
       const bool has_index = inst->m_plain_texts.count("index") > 0;
       const bool has_index1 = inst->m_plain_texts.count("index1") > 0;
       if (has_index) Trace("find index///////////////////");
@@ -89,6 +94,8 @@ bool CollectUserBalloons(balloon_tool_state& tool) {
       if (has_index && !has_index1) {
         found = true;
         tool.m_view_balloons[view].push_back(inst->m_id);
+        // The wrapper leaves the collection, which would delete it.
+        if (wrapped) (*wrapped)[view].emplace_back(std::exchange(inst, nullptr));
       } else if (!inst->m_texts.empty() && offending.IsEmpty()) {
         Trace("bad index string:");
         offending = inst->m_texts.begin()->first;
@@ -114,13 +121,18 @@ bool ReadBomTableModels(std::map<int, ProMdl>* rows) {
   for (int j = 1; j <= row_count; ++j) {
     ProBoolean comment = PRO_B_FALSE;
     ProDwgtableCellIsComment(&table, 1, j, &comment);
-    CString trace;
-    trace.Format("cell(%d,%d)=%d", 0, j - 1, comment ? 1 : 0);
-    Trace(trace);
+    TraceMade([&] {
+      CString trace;
+      trace.Format("cell(%d,%d)=%d", 0, j - 1, comment ? 1 : 0);
+      return trace;
+    });
     ProMdl model = nullptr;
     if (ProDwgtableCellRefmodelGet(&table, 1, j, &model) != PRO_TK_NO_ERROR || !model) continue;
-    trace.Format("find:%d=", r);
-    Trace(trace + ModelName(model));
+    TraceMade([&] {
+      CString trace;
+      trace.Format("find:%d=", r);
+      return trace + ModelName(model);
+    });
     (*rows)[r] = model;
     ++r;
   }
@@ -169,9 +181,12 @@ bool FindRefMdl(balloon_tool_state& tool, const std::map<int, ProMdl>& rows, con
         continue;
       }
       tool.m_balloon_models[id] = row->second;
-      trace.Format("FindRefMdl:index=%s find ref mdl %s,sym id=%d", static_cast<const char*>(value),
-                   static_cast<const char*>(ModelName(row->second)), id);
-      Trace(trace);
+      TraceMade([&] {
+        CString trace;
+        trace.Format("FindRefMdl:index=%s find ref mdl %s,sym id=%d", static_cast<const char*>(value),
+                     static_cast<const char*>(ModelName(row->second)), id);
+        return trace;
+      });
     }
   return result;
 }

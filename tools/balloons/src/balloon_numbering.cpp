@@ -5,13 +5,15 @@
 
 #include "balloons/balloon_collect.h"
 #include "geometry/draw_geometry.h"
+#include "balloon_trace.h"
 #include "win/debug.h"
 
 namespace {
 
 using sym_def::pro_untity_item;
 
-void Trace(const CString& text) { OutputDebugStringA(text); }
+using balloon_trace::Trace;
+using balloon_trace::TraceMade;
 
 // The balloons of a view in numbering order: the start balloon first, then the others in
 // descending angle about the centroid of the leader points, wrapping around. Only balloons
@@ -59,10 +61,12 @@ std::vector<W*> NumberingOrder(int start_id, const std::vector<std::shared_ptr<W
   std::vector<W*> ordering;
   for (size_t i = split; i < placed.size(); ++i) ordering.push_back(placed[i].balloon);
   for (size_t i = 0; i < split; ++i) ordering.push_back(placed[i].balloon);
-  for (W* b : ordering) {
-    trace.Format("order:%d", b->m_id);
-    Trace(trace);
-  }
+  for (W* b : ordering)
+    TraceMade([&] {
+      CString text;
+      text.Format("order:%d", b->m_id);
+      return text;
+    });
   // Numbered from the end: the start balloon first.
   std::reverse(ordering.begin(), ordering.end());
   return ordering;
@@ -82,12 +86,14 @@ bool SavedAnywhere(const saved_names_by_view& saved, ProMdl model) {
 
 // The trace of a model keyed with number u.
 void TraceKey(ProMdl model, int u) {
-  ProModelitem item{};
-  ProMdlToModelitem(model, &item);
-  CString trace;
-  trace.Format("pro_untity_note_replace:user_index=%d   id=%d,tp=%d,%s", u, item.id, item.type,
-               static_cast<const char*>(ModelName(model)));
-  Trace(trace);
+  TraceMade([&] {
+    ProModelitem item{};
+    ProMdlToModelitem(model, &item);
+    CString trace;
+    trace.Format("pro_untity_note_replace:user_index=%d   id=%d,tp=%d,%s", u, item.id, item.type,
+                 static_cast<const char*>(ModelName(model)));
+    return trace;
+  });
 }
 
 // Puts the key of number u and a blank in front of the model's common name.
@@ -168,7 +174,7 @@ int UserBalloenSort(int first, int start_id, bool clockwise, saved_names_by_view
       Trace("UserBalloenSort:failed ");
       continue;
     }
-    Trace("UserBalloenSort:success and use  mdl " + ModelName(s.model));
+    TraceMade([&] { return "UserBalloenSort:success and use  mdl " + ModelName(s.model); });
     const int u = run.m_numbered[s.keyed];
     run.m_balloon_numbers[s.balloon->m_id] = u;
     if (s.outcome == kNumbered) {

@@ -12,6 +12,7 @@
 #include "host/macros.h"
 #include "symbols/symdef_builder.h"
 #include "win/codepage.h"
+#include "balloon_trace.h"
 #include "win/debug.h"
 #include "win/file.h"
 
@@ -19,7 +20,8 @@ CString GetTextFolder();
 
 namespace {
 
-void Trace(const CString& text) { OutputDebugStringA(text); }
+using balloon_trace::Trace;
+using balloon_trace::TraceMade;
 
 ProMdl CurrentModel() {
   ProMdl mdl = nullptr;

@@ -24,8 +24,9 @@ bool LeaderComponentLost(const sym_def::pro_untity_attach& attach);
 // The add-in's own balloons of the current sheet (instances with a variable text "index" and
 // none "index1") into tool.m_view_balloons; the models of an earlier collection are forgotten.
 // False, with the records as they were, when the drawing's balloon type is "simple_circle" or
-// the sheet has no instances.
-bool CollectUserBalloons(balloon_tool_state& tool);
+// the sheet has no instances. When wrapped is given it receives the collected balloons as read
+// (by view, in collection order), for a lookup and a numbering that follow at once.
+bool CollectUserBalloons(balloon_tool_state& tool, balloon_views* wrapped = nullptr);
 // The user picks a BOM table; rows[r] is the model of the r-th row that refers to one. False
 // when nothing was picked.
 bool ReadBomTableModels(std::map<int, ProMdl>* rows);
