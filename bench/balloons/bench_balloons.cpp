@@ -1,26 +1,25 @@
 // The balloon tools on a drawing of n balloons (500, 1,000, 2,000) spread over four views, each
 // with a leader to its own component of an assembly of n parts, and a BOM table of n rows. The
-// assembly, the parts and the drawing's sheet, views and table are written as model files (the
-// host has no calls that make them), with the balloon definition; the balloons and their leaders
-// are made through the C API. Timed, best of three rounds, each beside its reference:
-// - collection (the own balloons of the sheet, the table's rows, the balloons' row models) beside
-//   nlohmann-json reading the same balloons, texts, views and rows from the drawing file;
-// - numbering of the four views (with the restore of the common names) beside std::stable_sort
-//   ordering the same placement points by angle;
-// - the component index parameters beside nlohmann-json numbering the assembly file's
-//   components.
-// Prints the times, the ratios to the references, and the growth from the smallest to the largest
-// size with the n log n growth for comparison. Other sizes may be given as arguments.
+// assembly, the parts and the drawing's sheet, views and table are written as model files into a
+// fresh temporary folder of the run (the host has no calls that make them), with the balloon
+// definition; the balloons and their leaders are made through the C API. Timed, best of three
+// rounds:
+// - collection: the own balloons of the sheet, the table's rows, the balloons' row models;
+// - numbering of the four views with the balloons as collected, and the restore of the names;
+// - the component index parameters.
+// The traces go nowhere (no debugger listens). No other program does this work, so there is no reference beside it: the bench prints the
+// times, their sum at the largest size against the goal, and the growth from the smallest to the
+// largest size beside the linear growth.
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,6 +29,7 @@
 #include "host/drawing_session.h"
 #include "host/kit.h"
 #include "host/session.h"
+#include "win/debug.h"
 
 namespace fs = std::filesystem;
 using json = nlohmann::ordered_json;
@@ -165,30 +165,31 @@ void PlaceBalloons(ProMdl d, int n) {
 struct Collected {
   balloon_tool_state tool;
   std::map<int, ProMdl> rows;
+  balloon_views wrapped;
 };
 
-double Collect(ProMdl d, Collected* out) {
+double Collect(Collected* out) {
   auto t = Clock::now();
   out->tool = balloon_tool_state();
   out->rows.clear();
-  CollectUserBalloons(out->tool);
+  // One read of every balloon, passed on to the lookup and the numbering.
+  CollectUserBalloons(out->tool, &out->wrapped);
   host::Pick table;
   table.kind = "dwg_table";
   table.id = 40;
   host::QueueSelect({table});
   ReadBomTableModels(&out->rows);
-  FindRefMdl(out->tool, out->rows, d);
+  FindRefMdl(out->tool, out->rows, out->wrapped);
   return Ms(t);
 }
 
-double Number(ProMdl d, Collected& c, int* next) {
+double Number(Collected& c, int* next) {
   auto t = Clock::now();
   int n = 1;
-  for (const auto& [view, ids] : c.tool.m_view_balloons) {
-    std::vector<std::shared_ptr<sym_def::pro_untity_syminst>> balloons;
-    for (int id : ids) balloons.push_back(std::make_shared<sym_def::pro_untity_syminst>(d, id));
-    n = UserBalloenSort(n, ids.front(), false, c.tool.m_saved_common_names, view, balloons, c.tool.m_balloon_models);
-  }
+  balloon_numbering_run run;
+  for (const auto& [view, balloons] : c.wrapped)
+    n = UserBalloenSort(n, balloons.front()->m_id, false, c.tool.m_saved_common_names, view, balloons,
+                        c.tool.m_balloon_models, run);
   RestoreCommonNames(c.tool.m_saved_common_names);
   *next = n;
   return Ms(t);
@@ -200,67 +201,9 @@ double Index(ProMdl d) {
   return Ms(t);
 }
 
-// ---- references -------------------------------------------------------------------------------
-
-double CollectReference(const fs::path& drawing_file, size_t* found) {
-  auto t = Clock::now();
-  std::ifstream in(drawing_file);
-  std::stringstream text;
-  text << in.rdbuf();
-  json d = json::parse(text.str());
-  std::map<std::string, std::vector<int>> by_view;
-  std::map<int, int> rows;
-  for (const auto& s : d["symbols"]) {
-    std::string index;
-    for (const auto& vt : s["vartexts"])
-      if (vt[0] == "index") index = vt[1].get<std::string>();
-    if (index.empty()) continue;
-    by_view[s["attach"]["view"].is_null() ? "" : s["attach"]["view"].get<std::string>()].push_back(s["id"].get<int>());
-    rows[s["id"].get<int>()] = std::atoi(index.c_str());
-  }
-  *found = rows.size();
-  return Ms(t);
-}
-
-double NumberReference(int n) {
-  auto t = Clock::now();
-  for (int v = 0; v < 4; ++v) {
-    struct P {
-      double angle, distance;
-      int id;
-    };
-    std::vector<P> points;
-    for (int i = v; i < n; i += 4) {
-      double a = 2 * kPi * i / n;
-      double x = 200 * std::cos(a), y = 200 * std::sin(a);
-      double deg = std::atan2(y, x) * 180 / kPi;
-      points.push_back(P{deg < 0 ? deg + 360 : deg, std::hypot(x, y), i});
-    }
-    std::stable_sort(points.begin(), points.end(),
-                     [](const P& a, const P& b) { return a.angle != b.angle ? a.angle < b.angle : a.distance < b.distance; });
-    std::map<int, std::string> names;
-    int k = 1;
-    for (const P& p : points) names[p.id] = std::string(BalloonKey(k++)) + " part";
-  }
-  return Ms(t);
-}
-
-double IndexReference(const fs::path& assembly_file) {
-  auto t = Clock::now();
-  std::ifstream in(assembly_file);
-  std::stringstream text;
-  text << in.rdbuf();
-  json a = json::parse(text.str());
-  std::map<std::string, int> numbered;
-  int k = 1;
-  for (const auto& f : a["features"])
-    if (f["type"] == 1000 && numbered.emplace(f["model"].get<std::string>(), k).second) ++k;
-  return Ms(t);
-}
-
 struct Row {
   int n;
-  double collect, collect_ref, number, number_ref, index, index_ref;
+  double collect, number, index;
 };
 
 }  // namespace
@@ -270,12 +213,26 @@ int main(int argc, char** argv) {
   std::vector<int> sizes = {500, 1000, 2000};
   if (argc > 1) sizes.clear();
   for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
-  fs::path root = fs::temp_directory_path() / "bench_balloons";
+  // A folder of this run alone: runs side by side never share files.
+  std::string pattern = (fs::temp_directory_path() / "bench_balloons.XXXXXX").string();
+  if (!mkdtemp(pattern.data())) {
+    std::perror("mkdtemp");
+    return 1;
+  }
+  const fs::path root = pattern;
+  struct RemoveRoot {
+    fs::path root;
+    ~RemoveRoot() {
+      std::error_code ec;
+      fs::remove_all(root, ec);
+    }
+  } remove_root{root};
   std::vector<Row> rows;
-  std::printf("%6s | %12s %8s | %12s %8s | %12s %8s\n", "n", "collect ms", "ratio", "number ms", "ratio", "index ms",
-              "ratio");
+  std::printf("%6s | %12s | %12s | %12s\n", "n", "collect ms", "number ms", "index ms");
   for (int n : sizes) {
     host::ResetSession();
+    // No debugger listens: the traces go nowhere, as in a user's session.
+    win::SetTraceLog(false);
     fs::path drawing_file = WriteFiles(root / std::to_string(n), n);
     std::string error;
     ProMdl d = host::OpenModel(drawing_file.string(), &error);
@@ -287,34 +244,30 @@ int main(int argc, char** argv) {
     host::Activate(d);
     PlaceBalloons(d, n);
     host::SaveModel(d, "", &error);
-    Row r{n, 1e9, 1e9, 1e9, 1e9, 1e9, 1e9};
+    Row r{n, 1e9, 1e9, 1e9};
     for (int round = 0; round < 3; ++round) {
       Collected c;
-      size_t found = 0;
       int next = 0;
-      r.collect = std::min(r.collect, Collect(d, &c));
-      r.collect_ref = std::min(r.collect_ref, CollectReference(drawing_file, &found));
-      r.number = std::min(r.number, Number(d, c, &next));
-      r.number_ref = std::min(r.number_ref, NumberReference(n));
+      r.collect = std::min(r.collect, Collect(&c));
+      r.number = std::min(r.number, Number(c, &next));
       r.index = std::min(r.index, Index(d));
-      r.index_ref = std::min(r.index_ref, IndexReference(drawing_file.parent_path() / "PUMP.asm"));
-      if (round == 0 && (c.tool.m_balloon_models.size() != static_cast<size_t>(n) || found != static_cast<size_t>(n) ||
-                         next != n + 1 || g_numbered_components.size() != static_cast<size_t>(n))) {
-        std::fprintf(stderr, "n=%d: %zu models, %zu found by the reference, next number %d, %zu numbered\n", n,
-                     c.tool.m_balloon_models.size(), found, next, g_numbered_components.size());
+      if (round == 0 && (c.tool.m_balloon_models.size() != static_cast<size_t>(n) || next != n + 1 ||
+                         g_numbered_components.size() != static_cast<size_t>(n))) {
+        std::fprintf(stderr, "n=%d: %zu models, next number %d, %zu numbered\n", n, c.tool.m_balloon_models.size(),
+                     next, g_numbered_components.size());
         return 1;
       }
     }
-    std::printf("%6d | %12.2f %8.2f | %12.2f %8.2f | %12.2f %8.2f\n", n, r.collect, r.collect / r.collect_ref,
-                r.number, r.number / r.number_ref, r.index, r.index / r.index_ref);
+    std::printf("%6d | %12.2f | %12.2f | %12.2f\n", n, r.collect, r.number, r.index);
     rows.push_back(r);
   }
   host::ResetSession();
   const Row& a = rows.front();
   const Row& b = rows.back();
-  double nlogn = (b.n * std::log(b.n)) / (a.n * std::log(a.n));
-  std::printf("growth from %d to %d (n log n: %.2f): collect %.2f, number %.2f, index %.2f\n", a.n, b.n, nlogn,
-              b.collect / a.collect, b.number / a.number, b.index / a.index);
-  std::printf("at %d: collect + number + index = %.2f ms (goal: under 50 ms)\n", b.n, b.collect + b.number + b.index);
+  std::printf("growth from %d to %d (linear: %.2f): collect %.2f, number %.2f, index %.2f\n", a.n, b.n,
+              static_cast<double>(b.n) / a.n, b.collect / a.collect, b.number / a.number, b.index / a.index);
+  const double total = b.collect + b.number + b.index;
+  std::printf("at %d: collect + number + index = %.2f ms, goal under 50 ms: %s\n", b.n, total,
+              total < 50 ? "met" : "not met");
   return 0;
 }

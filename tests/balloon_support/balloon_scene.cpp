@@ -39,13 +39,17 @@ std::string PartFile(const Scene& s, int component) {
 
 json LeaderJson(const Scene& s, const Leader& l, const std::string& view) {
   json j = json::object();
-  if (l.component == 0) {
-    j["type"] = 1;
-    j["view"] = view;
-  } else {
+  j["view"] = view;
+  if (l.line) {
     j["type"] = 2;
-    j["item"] = {{"kind", "edge"}, {"model", PartFile(s, l.component)}, {"id", 101}, {"path", {l.component}}};
-    j["view"] = view;
+    j["item"] = {{"kind", "entity"}, {"id", l.line}};
+  } else if (l.component == 0) {
+    j["type"] = 1;
+  } else {
+    // A component the assembly no longer holds leaves a path the assembly cannot follow.
+    const std::string file = PartFile(s, l.component);
+    j["type"] = 2;
+    j["item"] = {{"kind", "edge"}, {"model", file.empty() ? "PUMP.asm" : file}, {"id", 101}, {"path", {l.component}}};
   }
   j["at"] = {l.at[0], l.at[1]};
   j["end"] = "arrow";
@@ -125,6 +129,12 @@ fs::path Scene::Write(const fs::path& dir) const {
                      {"bom", Bom(nt.bom_component)}});
   }
   d["notes"] = notes;
+  json entities = json::array();
+  for (const auto& l : lines)
+    entities.push_back({{"id", l.id},
+                        {"sheet", 1},
+                        {"curve", {{"type", 2}, {"end1", {l.from[0], l.from[1], 0}}, {"end2", {l.to[0], l.to[1], 0}}}}});
+  d["entities"] = entities;
   json symbols = json::array();
   for (const auto& b : balloons) {
     int def = 10;
@@ -155,7 +165,7 @@ fs::path Scene::Write(const fs::path& dir) const {
                                 {"region",
                                  {{"columns", {"index", "common_name", "qty"}},
                                   {"records", "top_level"},
-                                  {"sort", nullptr},
+                                  {"sort", region_sort.empty() ? json(nullptr) : json(region_sort)},
                                   {"fixed", fixed}}}}});
   }
   fs::path path = dir / "PUMP_DRW.drw";

@@ -33,8 +33,16 @@ struct Component {
 };
 
 struct Leader {
-  int component = 0;             // the feature id of the part whose edge it ends on; 0: free
+  int component = 0;             // the feature id of the part whose edge it ends on; 0: free. An id
+                                 // the assembly does not hold: a path to a removed component
   double at[2] = {0, 0};         // the drawing point
+  int line = 0;                  // instead: the id of a sketched line of the drawing it ends on
+};
+
+// A line sketched on the sheet (a drawing item, no model's).
+struct Line {
+  int id = 0;
+  double from[2] = {0, 0}, to[2] = {0, 0};
 };
 
 struct Balloon {
@@ -70,9 +78,11 @@ struct Scene {
   std::vector<View> views = {{5, "FRONT", {200, 150}}};
   std::vector<Balloon> balloons;
   std::vector<Note> notes;
+  std::vector<Line> lines;
   bool table = true;
   int header_rows = 1;
   bool fixed = false;
+  std::string region_sort;  // the column the repeat region sorts by; empty: none
   std::string balloon_type = "custom";
   std::vector<std::string> definitions = {"ball_note"};  // UTF-8 names; each has a "\index\" note
   // Writes the part, assembly and drawing files; the drawing's path.

@@ -72,14 +72,14 @@ TEST_F(BomFlow, TheTableFollowsTheBalloonsAndKeepsItsIndexAfterTheRestore) {
   std::map<int, ProMdl> rows;
   host::QueueSelect({scene::TablePick()});
   ASSERT_TRUE(ReadBomTableModels(&rows));
-  ASSERT_TRUE(FindRefMdl(tool, rows, drawing_));
-  ASSERT_EQ(tool.m_view_balloons.size(), 1u);
-  ProView view = tool.m_view_balloons.begin()->first;
-  std::vector<std::shared_ptr<sym_def::pro_untity_syminst>> balloons;
-  for (int b : tool.m_view_balloons.begin()->second)
-    balloons.push_back(std::make_shared<sym_def::pro_untity_syminst>(drawing_, b));
+  const balloon_views wrapped = WrapBalloons(tool, drawing_);
+  ASSERT_TRUE(FindRefMdl(tool, rows, wrapped));
+  ASSERT_EQ(wrapped.size(), 1u);
+  ProView view = wrapped.begin()->first;
+  balloon_numbering_run run;
   // Counter-clockwise from GEAR's balloon: GEAR 1, NUT 2, BODY 3, SHAFT 4, BOLT 5.
-  EXPECT_EQ(UserBalloenSort(1, 101, false, tool.m_saved_common_names, view, balloons, tool.m_balloon_models), 6);
+  EXPECT_EQ(UserBalloenSort(1, 101, false, tool.m_saved_common_names, view, wrapped.begin()->second,
+                            tool.m_balloon_models, run), 6);
   EXPECT_EQ(scene::CommonName(scene::Model("GEAR")), "b Gear");
   EXPECT_EQ(scene::CommonName(scene::Model("BOLT")), "f Bolt");
 

@@ -49,11 +49,21 @@ TEST_F(Collect, OwnBalloonsCarryIndexAndNoIndex1) {
   ASSERT_NE(Open(s), nullptr);
   balloon_tool_state tool;
   tool.m_balloon_models[77] = drawing_;  // of an earlier collection: forgotten
-  EXPECT_TRUE(CollectUserBalloons(tool));
+  balloon_views wrapped;
+  wrapped[nullptr] = {};  // of an earlier collection: forgotten
+  EXPECT_TRUE(CollectUserBalloons(tool, &wrapped));
   ASSERT_EQ(tool.m_view_balloons.size(), 2u);
   EXPECT_EQ(tool.m_view_balloons.begin()->second, (std::vector<int>{100, 101}));
   EXPECT_EQ(std::next(tool.m_view_balloons.begin())->second, (std::vector<int>{103}));
   EXPECT_TRUE(tool.m_balloon_models.empty());
+  // The collected balloons as read, handed on: the same views and ids, each with its texts.
+  std::map<ProView, std::vector<int>> handed;
+  for (const auto& [view, balloons] : wrapped)
+    for (const auto& b : balloons) {
+      handed[view].push_back(b->m_id);
+      EXPECT_EQ(b->m_texts.count("index"), 1u) << b->m_id;
+    }
+  EXPECT_EQ(handed, tool.m_view_balloons);
   EXPECT_TRUE(scene::MessageBoxes().empty());
 }
 
@@ -102,7 +112,7 @@ TEST_F(Collect, RowsOfTheBomTableAndTheBalloonsModels) {
   balloon_tool_state tool;
   ASSERT_TRUE(CollectUserBalloons(tool));
   // A bracketed number is no row number.
-  EXPECT_FALSE(FindRefMdl(tool, rows, drawing_));
+  EXPECT_FALSE(FindRefMdl(tool, rows, WrapBalloons(tool, drawing_)));
   EXPECT_EQ(tool.m_balloon_models, (std::map<int, ProMdl>{{100, scene::Model("SHAFT")}, {102, scene::Model("NUT")}}));
   EXPECT_TRUE(scene::Traced("FindRefMdl:index=(3) cant find ref mdl ,sym id=101"));
   EXPECT_TRUE(scene::Traced("FindRefMdl:index=2 find ref mdl SHAFT,sym id=100"));

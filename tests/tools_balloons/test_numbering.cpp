@@ -106,7 +106,9 @@ TEST_P(NumberingTable, NumbersAndSortKeys) {
   const Case& c = GetParam();
   Build(c.placed, c.parts);
   int start = c.start >= 0 ? 100 + c.start : 999;
-  int next = UserBalloenSort(c.first, start, c.clockwise, saved_, view_, wrapped_, Models(c.placed, c.no_model));
+  balloon_numbering_run run;
+  int next =
+      UserBalloenSort(c.first, start, c.clockwise, saved_, view_, wrapped_, Models(c.placed, c.no_model), run);
   EXPECT_EQ(next, c.next) << c.what;
   EXPECT_EQ(Numbers(c.parts), c.numbers) << c.what;
   // Every numbered part keeps its old name behind its key; the restore brings it back.
@@ -133,24 +135,31 @@ TEST(Keys, TheKeyRuleHoldsPastTheTable) {
     EXPECT_LT(BalloonKey(i) + " zzz", BalloonKey(i + 1) + " !") << i;
 }
 
-TEST_F(Numbering, AComponentKeyedInTwoViewsGetsItsNameBack) {
+// One run over two views: BODY keeps the number it got in FRONT; TOP's balloon of BODY takes no
+// number of its own but shows BODY's.
+TEST_F(Numbering, AComponentBalloonedInTwoViewsKeepsItsFirstNumber) {
   scene::Scene s;
   s.views.push_back({6, "TOP", {600, 150}});
-  s.parts = {{"BODY", "Pump"}, {"SHAFT", "Shaft"}};
-  s.components = {{10, "BODY"}, {11, "SHAFT"}};
+  s.parts = {{"BODY", "Pump"}, {"SHAFT", "Shaft"}, {"GEAR", "Gear"}};
+  s.components = {{10, "BODY"}, {11, "SHAFT"}, {12, "GEAR"}};
   Balloon a{100, "FRONT", {260, 150}, {Leader{10, {kCx, kCy}}}, {{"index", "1"}}};
   Balloon b{101, "FRONT", {140, 150}, {Leader{11, {kCx, kCy}}}, {{"index", "2"}}};
   Balloon c{102, "TOP", {660, 150}, {Leader{10, {600, 150}}}, {{"index", "1"}}};
-  s.balloons = {a, b, c};
+  Balloon d{103, "TOP", {600, 210}, {Leader{12, {600, 150}}}, {{"index", "3"}}};
+  s.balloons = {a, b, c, d};
   ASSERT_NE(Open(s), nullptr);
   auto wrap = [&](int id) { return std::make_shared<sym_def::pro_untity_syminst>(drawing_, id); };
-  std::vector<std::shared_ptr<sym_def::pro_untity_syminst>> front = {wrap(100), wrap(101)}, top = {wrap(102)};
-  std::map<int, ProMdl> models = {{100, scene::Model("BODY")}, {101, scene::Model("SHAFT")}, {102, scene::Model("BODY")}};
-  int next = UserBalloenSort(1, 100, true, saved_, front[0]->m_attach_wrapper->m_view, front, models);
+  std::vector<std::shared_ptr<sym_def::pro_untity_syminst>> front = {wrap(100), wrap(101)}, top = {wrap(102), wrap(103)};
+  std::map<int, ProMdl> models = {{100, scene::Model("BODY")}, {101, scene::Model("SHAFT")},
+                                  {102, scene::Model("BODY")}, {103, scene::Model("GEAR")}};
+  balloon_numbering_run run;
+  int next = UserBalloenSort(1, 100, true, saved_, front[0]->m_attach_wrapper->m_view, front, models, run);
   EXPECT_EQ(next, 3);
-  next = UserBalloenSort(next, 102, true, saved_, top[0]->m_attach_wrapper->m_view, top, models);
+  next = UserBalloenSort(next, 102, true, saved_, top[0]->m_attach_wrapper->m_view, top, models, run);
   EXPECT_EQ(next, 4);
-  EXPECT_EQ(scene::CommonName(scene::Model("BODY")), "d b Pump");
+  EXPECT_EQ(scene::CommonName(scene::Model("BODY")), "b Pump");
+  EXPECT_EQ(scene::CommonName(scene::Model("GEAR")), "d Gear");
+  EXPECT_EQ(run.m_balloon_numbers, (std::map<int, int>{{100, 1}, {101, 2}, {102, 1}, {103, 3}}));
   EXPECT_TRUE(RestoreCommonNames(saved_));
   EXPECT_EQ(scene::CommonName(scene::Model("BODY")), "Pump");
   EXPECT_EQ(scene::CommonName(scene::Model("SHAFT")), "Shaft");
@@ -182,7 +191,8 @@ TEST_F(Numbering, PtcBalloonsKeyTheirLeadersComponentEveryTime) {
 
   std::vector<std::shared_ptr<sym_def::pro_untity_note>> notes = {
       std::make_shared<sym_def::pro_untity_note>(drawing_, 300)};
-  EXPECT_EQ(NoteBalloonSort(7, 300, true, notes, saved_, view), 7);
+  // It still takes its number: the next is 8.
+  EXPECT_EQ(NoteBalloonSort(7, 300, true, notes, saved_, view), 8);
   EXPECT_EQ(scene::CommonName(drawing_), "");
   EXPECT_FALSE(RestoreCommonNames(saved_));
 }

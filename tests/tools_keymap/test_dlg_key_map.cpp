@@ -11,6 +11,7 @@
 #include "resources/dravik/resource.h"
 #include "win/actions.h"
 #include "win/dialog.h"
+#include "win/gdi.h"
 #include "win/hook.h"
 #include "win/user.h"
 #include "win/window_state.h"
@@ -117,28 +118,47 @@ TEST_F(KeymapEditor, EmptyKeyMapShowsEmptyFieldsWithThreeTypesTicked) {
   EXPECT_EQ(s.start, 0);
 }
 
+// A hand on the keyboard inside the editor: the keys of the arguments (codes) go down in order,
+// the last one comes up first, then the others in reverse order.
+bool Chord(HWND dialog, const win::user::Entry& entry) {
+  std::vector<DWORD> keys;
+  for (const std::string& code : entry.args) keys.push_back(static_cast<DWORD>(std::stoul(code)));
+  for (DWORD key : keys) win::InjectKeyEvent(key, false, dialog);
+  for (auto it = keys.rbegin(); it != keys.rend(); ++it) win::InjectKeyEvent(*it, true, dialog);
+  return true;
+}
+
 TEST_F(KeymapEditor, CaptureOverTheVirtualClock) {
+  win::RegisterDialogAction("chord", Chord);
   struct Case {
     const char* what;
-    std::function<void()> keys;
-    const char* key_name;  // shown once captured, nullptr while capture runs on
+    std::vector<DWORD> keys;  // held in order, the last one pressed and released first
+    const char* key_name;     // shown once captured, nullptr while capture runs on
     int code, shift, ctrl;
   };
   const Case cases[] = {
-      {"Ctrl+A", [] { win::user::Queue(win::user::Key('A', true)); }, "A", 'A', 0, 1},
-      {"Shift+F12", [] { win::user::Queue(win::user::Key(VK_F12, false, true)); }, "VK_F12", VK_F12, 1, 0},
-      {"left Ctrl alone", [] { win::user::Queue(win::user::Key(VK_LCONTROL)); }, nullptr, 0, 0, 1},
-      {"right Ctrl alone", [] { win::user::Queue(win::user::Key(VK_RCONTROL)); }, nullptr, 0, 0, 1},
-      {"right Shift alone", [] { win::user::Queue(win::user::Key(VK_RSHIFT)); }, "", VK_RSHIFT, 1, 0},
+      {"Ctrl+A", {VK_LCONTROL, 'A'}, "A", 'A', 0, 1},
+      {"Shift+F12", {VK_LSHIFT, VK_F12}, "VK_F12", VK_F12, 1, 0},
+      {"Ctrl+Shift+R", {VK_LCONTROL, VK_LSHIFT, 'R'}, "R", 'R', 1, 1},
+      {"Ctrl+Shift+R, right-hand keys", {VK_RCONTROL, VK_RSHIFT, 'R'}, "R", 'R', 1, 1},
+      {"Shift+Ctrl+R, Shift pressed first", {VK_LSHIFT, VK_LCONTROL, 'R'}, "R", 'R', 1, 1},
+      {"Ctrl and both Shift keys with R", {VK_LCONTROL, VK_LSHIFT, VK_RSHIFT, 'R'}, "R", 'R', 1, 1},
+      // With Alt held the key comes as a system key: the key map could never run it.
+      {"Ctrl+Shift+Alt+R", {VK_LCONTROL, VK_LSHIFT, VK_LMENU, 'R'}, nullptr, 0, 0, 1},
+      {"left Ctrl alone", {VK_LCONTROL}, nullptr, 0, 0, 1},
+      {"right Ctrl alone", {VK_RCONTROL}, nullptr, 0, 0, 1},
+      {"right Shift alone", {VK_RSHIFT}, "", VK_RSHIFT, 1, 0},
   };
   for (const Case& c : cases) {
+    std::vector<std::string> codes;
+    for (DWORD key : c.keys) codes.push_back(std::to_string(key));
     keymap_ = keymap_manager();
     looks_.clear();
     Act("set_text", {"IDC_KEYMAP_NAME", "typed"});
     Act("set_text", {"IDC_KEYMAP_SEL_ONE", "~ Command `ProCmdViewRefit` ;"});
     Act("click", {"IDC_KEYMAP_CAPTURE"});
     Look();
-    c.keys();
+    Act("chord", codes);
     win::user::Queue(win::user::Advance(50));
     Look();  // the timer has not ticked yet
     win::user::Queue(win::user::Advance(50));
@@ -161,6 +181,29 @@ TEST_F(KeymapEditor, CaptureOverTheVirtualClock) {
     keymap_item want = Item("typed", c.code, c.ctrl, c.shift, {1, 2, 4}, "", "~ Command `ProCmdViewRefit` ;");
     EXPECT_TRUE(*item == want) << c.what;  // balt is never set by the editor
   }
+}
+
+// Every check box shows its whole label: the box and its gap (17 pixels) and the text in the
+// control's font fit its width.
+TEST_F(KeymapEditor, CheckBoxLabelsFitTheirBoxes) {
+  std::vector<std::string> clipped;
+  win::RegisterDialogAction("measure", [&clipped](HWND dialog, const win::user::Entry&) {
+    std::vector<int> checks = {IDC_KEYMAP_SHIFT, IDC_KEYMAP_CTRL, IDC_KEYMAP_START};
+    for (const auto& c : CDlgKeyMap::kModelChecks) checks.push_back(c.control);
+    HDC dc = CreateCompatibleDC(nullptr);
+    for (int id : checks) {
+      const win::WindowState* w = Control(dialog, id);
+      SelectObject(dc, w->font);
+      SIZE text{};
+      GetTextExtentPoint32A(dc, w->text.c_str(), static_cast<int>(w->text.size()), &text);
+      if (17 + text.cx > w->rect.right - w->rect.left) clipped.push_back(w->text);
+    }
+    DeleteDC(dc);
+    return true;
+  });
+  Act("measure");
+  Run();
+  EXPECT_TRUE(clipped.empty()) << clipped.front();
 }
 
 TEST_F(KeymapEditor, MinusDeletesTheItemTheSelectedEntryNames) {

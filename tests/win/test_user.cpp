@@ -211,4 +211,27 @@ TEST(Traces, LogIsBoundedAndTheEchoGetsEverything) {
   EXPECT_EQ(win::DebugTraces().size(), win::kKeptTraces);
 }
 
+// With the log off (no debugger listening) a trace goes nowhere unless echoed; Reset turns the log
+// on again.
+TEST(Traces, WithTheLogOffOnlyTheEchoGetsThem) {
+  win::ClearDebugTraces();
+  win::SetTraceEcho(false);
+  win::SetTraceLog(false);
+  EXPECT_FALSE(win::TracesKept());
+  OutputDebugStringA("nowhere");
+  EXPECT_TRUE(win::DebugTraces().empty());
+  win::SetTraceEcho(true);
+  EXPECT_TRUE(win::TracesKept());
+  testing::internal::CaptureStderr();
+  OutputDebugStringA("echoed");
+  std::string echoed = testing::internal::GetCapturedStderr();
+  win::SetTraceEcho(false);
+  EXPECT_EQ(echoed, "[trace] echoed\n");
+  EXPECT_TRUE(win::DebugTraces().empty());
+  win::Reset();
+  EXPECT_TRUE(win::TracesKept());
+  OutputDebugStringA("kept");
+  EXPECT_EQ(win::DebugTraces(), std::vector<std::string>{"kept"});
+}
+
 }  // namespace

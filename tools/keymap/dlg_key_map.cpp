@@ -198,10 +198,12 @@ void CDlgKeyMap::TakeCapturedKey() {
 
 void CDlgKeyMap::OnTimer(UINT_PTR nIDEvent) {
   OutputDebugStringA("keymap_manager::g_keymap_manager.m_key");  // the code itself is not traced
-  // The two boxes show the modifiers held at the last key release; typed text is kept.
+  // The two boxes show the modifiers the captured key went down with, or, before a key is
+  // captured, those held at the last key release; typed text is kept.
   UpdateData(TRUE);
-  m_shift = Keymap().m_bshift ? 1 : 0;
-  m_ctrl = Keymap().m_bctrl ? 1 : 0;
+  const bool captured = Keymap().m_key != 0;
+  m_shift = (captured ? Keymap().m_key_shift : Keymap().m_bshift) ? 1 : 0;
+  m_ctrl = (captured ? Keymap().m_key_ctrl : Keymap().m_bctrl) ? 1 : 0;
   UpdateData(FALSE);
   if (Keymap().m_key != 0) {
     TakeCapturedKey();

@@ -13,6 +13,10 @@ LRESULT CALLBACK KeyboardHookProc(int code, WPARAM wparam, LPARAM lparam) {
   // First whose window is in front: a key typed into another program is neither read nor traced.
   HWND front = GetForegroundWindow();
   DWORD front_thread = GetWindowThreadProcessId(front, nullptr);
+  const auto* info = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lparam);
+  if (front_thread == GetCurrentThreadId() && code == HC_ACTION && wparam == WM_KEYDOWN)
+    RecordKeyDown(info->vkCode, (GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0,
+                  (GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0);
   if (front_thread == GetCurrentThreadId() && code == HC_ACTION && wparam == WM_KEYUP) {
     char class_name[260] = "";
     GetClassNameA(front, class_name, sizeof class_name);
@@ -24,7 +28,6 @@ LRESULT CALLBACK KeyboardHookProc(int code, WPARAM wparam, LPARAM lparam) {
                   static_cast<unsigned>(front_thread), static_cast<unsigned>(GetCurrentThreadId()), class_name,
                   shift ? 1 : 0, ctrl ? 1 : 0);
     OutputDebugStringA(trace);
-    const auto* info = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lparam);
     RecordKey(info->vkCode, ctrl, shift, std::strcmp(class_name, "#32770") == 0);
   }
   return CallNextHookEx(KeyboardHookHandle(), code, wparam, lparam);

@@ -18,6 +18,13 @@ namespace {
 // not among them; its release is looked up like any other key.
 bool IsIgnoredModifier(std::uint64_t key) { return key == 160 || key == 162 || key == 163; }
 
+bool IsShiftKey(std::uint64_t key) { return key == 16 || key == 160 || key == 161; }
+bool IsCtrlKey(std::uint64_t key) { return key == 17 || key == 162 || key == 163; }
+// Shift, Ctrl or Alt, generic or left or right.
+bool IsModifierKey(std::uint64_t key) {
+  return IsShiftKey(key) || IsCtrlKey(key) || key == 18 || key == 164 || key == 165;
+}
+
 // The whole text as a wide string, through the kit's copy; false when it is no GBK text.
 bool ToWide(const CString& text, std::vector<wchar_t>& wide) {
   wide.assign(static_cast<size_t>(text.GetLength()) + 1, L'\0');
@@ -105,8 +112,25 @@ void RecordKey(std::uint64_t key, bool ctrl, bool shift, bool dialog) {
   m.m_bctrl = ctrl;
   m.m_bshift = shift;
   if (IsIgnoredModifier(key)) return;
+  if (key == m.m_down_key) {
+    // The modifiers of the key-down: those released before the key are still counted, and those
+    // pressed after it are not.
+    ctrl = m.m_down_ctrl;
+    shift = m.m_down_shift;
+  } else if (m.m_down_key != 0 && IsModifierKey(key)) {
+    return;
+  }
   m.m_key = key;
+  m.m_key_ctrl = ctrl;
+  m.m_key_shift = shift;
   m.RunKey(static_cast<int>(key), ctrl, shift, dialog);
+}
+
+void RecordKeyDown(std::uint64_t key, bool ctrl, bool shift) {
+  keymap_manager& m = keymap_manager::g_keymap_manager;
+  m.m_down_key = key;
+  m.m_down_ctrl = ctrl || IsCtrlKey(key);
+  m.m_down_shift = shift || IsShiftKey(key);
 }
 
 CString KeyCodeName(int key) {

@@ -58,6 +58,15 @@ class keymap_manager {
   std::uint64_t m_key = 0;  // the last key release recorded (the editor's capture polls it)
   bool m_bctrl = false;     // Ctrl was held at the last key release recorded
   bool m_bshift = false;    // Shift was held at the last key release recorded
+  // The modifiers held when m_key went down (at its release when its key-down was not seen): what
+  // the editor's capture shows and stores.
+  bool m_key_ctrl = false;
+  bool m_key_shift = false;
+  // The last key that went down in the add-in's windows, and the modifiers held then (a Ctrl or
+  // Shift key counts itself as held).
+  std::uint64_t m_down_key = 0;
+  bool m_down_ctrl = false;
+  bool m_down_shift = false;
 
  private:
   friend bool LoadKeymapConfigure();
@@ -70,8 +79,13 @@ class keymap_manager {
 };
 
 // Called by the hook for each key release in the add-in's own windows: keeps the modifiers and,
-// but for left Shift, left Ctrl and right Ctrl, the key, and runs it.
+// but for left Shift, left Ctrl and right Ctrl, the key, and runs it. A key released after its own
+// key-down takes the modifiers held at that key-down; a Shift, Ctrl or Alt key released after
+// another key went down keeps its state only.
 void RecordKey(std::uint64_t key, bool ctrl, bool shift, bool dialog);
+// Called by the hook for each key-down in the add-in's own windows: remembers the key and the
+// modifiers held.
+void RecordKeyDown(std::uint64_t key, bool ctrl, bool shift);
 
 // The add-in folder + "keymap_configure.xml".
 CString KeymapConfigurePath();

@@ -13,6 +13,7 @@ namespace {
 struct TraceState {
   std::deque<std::string> traces;  // at most kKeptTraces
   bool echo = false;
+  bool log = true;
   TraceState() {
     const char* env = std::getenv("WIN_TRACE");
     echo = env && *env && std::strcmp(env, "0") != 0;
@@ -39,14 +40,18 @@ std::vector<std::string> DebugTraces() {
 }
 void ClearDebugTraces() { State().traces.clear(); }
 void SetTraceEcho(bool on) { State().echo = on; }
+void SetTraceLog(bool on) { State().log = on; }
+bool TracesKept() { return State().log || State().echo; }
 
 }  // namespace win
 
 void OutputDebugStringA(LPCSTR lpOutputString) {
   auto& state = win::State();
   const char* text = lpOutputString ? lpOutputString : "";
-  if (state.traces.size() == win::kKeptTraces) state.traces.pop_front();
-  state.traces.push_back(win::Kept(text));
+  if (state.log) {
+    if (state.traces.size() == win::kKeptTraces) state.traces.pop_front();
+    state.traces.push_back(win::Kept(text));
+  }
   if (state.echo) {
     std::string line = win::GbkToUtf8(text);
     if (line.empty() || line.back() != '\n') line += '\n';

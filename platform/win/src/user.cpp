@@ -257,6 +257,7 @@ namespace win {
 void Reset() {
   user::ResetUser();
   ClearDebugTraces();
+  SetTraceLog(true);
   ResetTimers();
   ResetHooks();
   ResetUi();

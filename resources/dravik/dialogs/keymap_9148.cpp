@@ -15,17 +15,17 @@ extern const win::DialogTemplate kKeymapDialog = {DLG(IDD_KEYMAP), "快捷键编
     {CTL(IDC_KEYMAP_DELETE),     Ctl::Button,  "-",                                    302,   7,  18,  14, 0},
     {CTL(IDC_KEYMAP_MODIFY),     Ctl::Button,  "=",                                    324,   7,  18,  14, 0},  // 5
     {CTL(IDC_STATIC),            Ctl::Group,   "运行环境",                              124,  26, 218,  62, 0},
-    {CTL(IDC_KEYMAP_ASSEMBLY),   Ctl::Check,   "ASSEMBLY",                             130,  38,  50,  10, 0},
-    {CTL(IDC_KEYMAP_PART),       Ctl::Check,   "PART",                                 182,  38,  50,  10, 0},
-    {CTL(IDC_KEYMAP_DRAWING),    Ctl::Check,   "DRAWING",                              234,  38,  50,  10, 0},
-    {CTL(IDC_KEYMAP_LAYOUT),     Ctl::Check,   "LAYOUT",                               286,  38,  50,  10, 0},  // 10
-    {CTL(IDC_KEYMAP_3DSECTION),  Ctl::Check,   "3DSECTION",                            130,  52,  50,  10, 0},
-    {CTL(IDC_KEYMAP_2DSECTION),  Ctl::Check,   "2DSECTION",                            182,  52,  50,  10, 0},
-    {CTL(IDC_KEYMAP_DWGFORM),    Ctl::Check,   "DWGFORM",                              234,  52,  50,  10, 0},
-    {CTL(IDC_KEYMAP_DIAGRAM),    Ctl::Check,   "DIAGRAM",                              286,  52,  50,  10, 0},
-    {CTL(IDC_KEYMAP_MFG),        Ctl::Check,   "MFG",                                  130,  66,  50,  10, 0},  // 15
-    {CTL(IDC_KEYMAP_REPORT),     Ctl::Check,   "REPORT",                               182,  66,  50,  10, 0},
-    {CTL(IDC_KEYMAP_MARKUP),     Ctl::Check,   "MARKUP",                               234,  66,  50,  10, 0},
+    {CTL(IDC_KEYMAP_ASSEMBLY),   Ctl::Check,   "ASSEMBLY",                             130,  37,  66,  10, 0},
+    {CTL(IDC_KEYMAP_PART),       Ctl::Check,   "PART",                                 199,  37,  66,  10, 0},
+    {CTL(IDC_KEYMAP_DRAWING),    Ctl::Check,   "DRAWING",                              268,  37,  66,  10, 0},
+    {CTL(IDC_KEYMAP_LAYOUT),     Ctl::Check,   "LAYOUT",                               130,  49,  66,  10, 0},  // 10
+    {CTL(IDC_KEYMAP_3DSECTION),  Ctl::Check,   "3DSECTION",                            199,  49,  66,  10, 0},
+    {CTL(IDC_KEYMAP_2DSECTION),  Ctl::Check,   "2DSECTION",                            268,  49,  66,  10, 0},
+    {CTL(IDC_KEYMAP_DWGFORM),    Ctl::Check,   "DWGFORM",                              130,  61,  66,  10, 0},
+    {CTL(IDC_KEYMAP_DIAGRAM),    Ctl::Check,   "DIAGRAM",                              199,  61,  66,  10, 0},
+    {CTL(IDC_KEYMAP_MFG),        Ctl::Check,   "MFG",                                  268,  61,  66,  10, 0},  // 15
+    {CTL(IDC_KEYMAP_REPORT),     Ctl::Check,   "REPORT",                               130,  73,  66,  10, 0},
+    {CTL(IDC_KEYMAP_MARKUP),     Ctl::Check,   "MARKUP",                               199,  73,  66,  10, 0},
     {CTL(IDC_STATIC),            Ctl::Group,   "快捷键",                                124,  92, 218,  58, 0},
     {CTL(IDC_STATIC),            Ctl::Static,  "（点击 捕获 按下需要的按键后点击停止）", 130, 103, 206,  10, 0},
     {CTL(IDC_KEYMAP_SHIFT),      Ctl::Check,   "shift",                                130, 118,  34,  10, 0},  // 20

@@ -1,12 +1,16 @@
 #include "balloons/balloon_collect.h"
 
+#include <utility>
+
 #include "afx/afx.h"
 #include "selection/us_select.h"
+#include "balloon_trace.h"
 #include "win/debug.h"
 
 namespace {
 
-void Trace(const CString& text) { OutputDebugStringA(text); }
+using balloon_trace::Trace;
+using balloon_trace::TraceMade;
 
 }  // namespace
 
@@ -25,13 +29,40 @@ bool PickOne(const char* filter, ProSelection* selection, ProModelitem* item) {
   return true;
 }
 
-ProMdl LeaderModel(const sym_def::pro_untity_attach& attach) {
-  if (attach.m_assigned) return attach.m_model;
-  if (attach.m_ok && attach.m_has_item) return attach.m_model;
-  return nullptr;
+namespace {
+
+// The first-level component of the attached item's path, or the part or assembly the path
+// starts at when it is empty; null when the path cannot be followed or names the drawing.
+ProMdl PathComponent(const sym_def::pro_untity_attach& attach) {
+  ProAsmcomppath path = attach.m_path;
+  ProMdl model = nullptr;
+  if (path.table_num == 0) {
+    ProMdlType type = 0;
+    if (ProAsmcomppathMdlGet(&path, &model) != PRO_TK_NO_ERROR || ProMdlTypeGet(model, &type) != PRO_TK_NO_ERROR ||
+        (type != KIT_MDL_PART && type != KIT_MDL_ASSEMBLY))
+      return nullptr;
+    return model;
+  }
+  path.table_num = 1;
+  return ProAsmcomppathMdlGet(&path, &model) == PRO_TK_NO_ERROR ? model : nullptr;
 }
 
-bool CollectUserBalloons(balloon_tool_state& tool) {
+}  // namespace
+
+ProMdl LeaderModel(const sym_def::pro_untity_attach& attach) {
+  if (attach.m_assigned) return attach.m_model;
+  if (!attach.m_ok || !attach.m_has_item) return nullptr;
+  return PathComponent(attach);
+}
+
+bool LeaderComponentLost(const sym_def::pro_untity_attach& attach) {
+  if (attach.m_assigned || !attach.m_ok || !attach.m_has_item || attach.m_path.table_num == 0) return false;
+  ProAsmcomppath path = attach.m_path;
+  ProMdl model = nullptr;
+  return ProAsmcomppathMdlGet(&path, &model) != PRO_TK_NO_ERROR || !model;
+}
+
+bool CollectUserBalloons(balloon_tool_state& tool, balloon_views* wrapped) {
   ProMdl drawing = nullptr;
   ProMdlCurrentGet(&drawing);
   KitLine option = {0};
@@ -51,18 +82,20 @@ bool CollectUserBalloons(balloon_tool_state& tool) {
   tool.m_view_balloons.clear();
   // The models of an earlier collection belong to balloons that may be gone or renumbered.
   tool.m_balloon_models.clear();
+  if (wrapped) wrapped->clear();
   CString offending;
   bool found = false;
   for (auto& [view, instances] : collection.m_map)
-    for (sym_def::pro_untity_syminst* inst : instances) {
-      CString value;
-      bool has_index = inst->_get_text("index", &value, true);
-      bool has_index1 = inst->_get_text("index1", &value, true);
+    for (sym_def::pro_untity_syminst*& inst : instances) {
+      const bool has_index = inst->m_plain_texts.count("index") > 0;
+      const bool has_index1 = inst->m_plain_texts.count("index1") > 0;
       if (has_index) Trace("find index///////////////////");
       if (has_index1) Trace("find index1[[[[[[[[[[[[[[[[[[[[[[");
       if (has_index && !has_index1) {
         found = true;
         tool.m_view_balloons[view].push_back(inst->m_id);
+        // The wrapper leaves the collection, which would delete it.
+        if (wrapped) (*wrapped)[view].emplace_back(std::exchange(inst, nullptr));
       } else if (!inst->m_texts.empty() && offending.IsEmpty()) {
         Trace("bad index string:");
         offending = inst->m_texts.begin()->first;
@@ -88,28 +121,56 @@ bool ReadBomTableModels(std::map<int, ProMdl>* rows) {
   for (int j = 1; j <= row_count; ++j) {
     ProBoolean comment = PRO_B_FALSE;
     ProDwgtableCellIsComment(&table, 1, j, &comment);
-    CString trace;
-    trace.Format("cell(%d,%d)=%d", 0, j - 1, comment ? 1 : 0);
-    Trace(trace);
+    TraceMade([&] {
+      CString trace;
+      trace.Format("cell(%d,%d)=%d", 0, j - 1, comment ? 1 : 0);
+      return trace;
+    });
     ProMdl model = nullptr;
     if (ProDwgtableCellRefmodelGet(&table, 1, j, &model) != PRO_TK_NO_ERROR || !model) continue;
-    trace.Format("find:%d=", r);
-    Trace(trace + ModelName(model));
+    TraceMade([&] {
+      CString trace;
+      trace.Format("find:%d=", r);
+      return trace + ModelName(model);
+    });
     (*rows)[r] = model;
     ++r;
   }
   return true;
 }
 
-bool FindRefMdl(balloon_tool_state& tool, const std::map<int, ProMdl>& rows, ProDrawing drawing) {
-  bool result = true;
-  for (const auto& [view, ids] : tool.m_view_balloons)
+balloon_views WrapBalloons(const balloon_tool_state& tool, ProDrawing drawing) {
+  balloon_views out;
+  for (const auto& [view, ids] : tool.m_view_balloons) {
+    auto& wrapped = out[view];
+    wrapped.reserve(ids.size());
     for (int id : ids) {
-      sym_def::pro_untity_syminst inst(drawing, id);
-      CString value, trace;
-      if (!inst._get_text("index", &value, false)) {
+      auto inst = std::make_shared<sym_def::pro_untity_syminst>(drawing, id);
+      if (inst->m_ok) wrapped.push_back(std::move(inst));
+    }
+  }
+  return out;
+}
+
+bool FindRefMdl(balloon_tool_state& tool, const std::map<int, ProMdl>& rows, const balloon_views& balloons) {
+  bool result = true;
+  for (const auto& [view, wrapped] : balloons)
+    for (const auto& inst : wrapped) {
+      const int id = inst->m_id;
+      CString trace;
+      auto index = inst->m_texts.find("index");
+      if (index == inst->m_texts.end()) {
         trace.Format("FindRefMdl:cant find index ,sym id=%d", id);
         Trace(trace);
+        continue;
+      }
+      const CString& value = index->second;
+      // A leader to a removed component: the number it shows belongs to no row any more.
+      if (!inst->m_leader_wrappers.empty() && LeaderComponentLost(*inst->m_leader_wrappers.front())) {
+        trace.Format("FindRefMdl:index=%s leader names no component ,sym id=%d", static_cast<const char*>(value), id);
+        Trace(trace);
+        tool.m_balloon_models.erase(id);
+        result = false;
         continue;
       }
       auto row = rows.find(atoi(value));
@@ -120,9 +181,12 @@ bool FindRefMdl(balloon_tool_state& tool, const std::map<int, ProMdl>& rows, Pro
         continue;
       }
       tool.m_balloon_models[id] = row->second;
-      trace.Format("FindRefMdl:index=%s find ref mdl %s,sym id=%d", static_cast<const char*>(value),
-                   static_cast<const char*>(ModelName(row->second)), id);
-      Trace(trace);
+      TraceMade([&] {
+        CString trace;
+        trace.Format("FindRefMdl:index=%s find ref mdl %s,sym id=%d", static_cast<const char*>(value),
+                     static_cast<const char*>(ModelName(row->second)), id);
+        return trace;
+      });
     }
   return result;
 }

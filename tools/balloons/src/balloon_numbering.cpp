@@ -3,14 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "balloons/balloon_collect.h"
 #include "geometry/draw_geometry.h"
+#include "balloon_trace.h"
 #include "win/debug.h"
 
 namespace {
 
 using sym_def::pro_untity_item;
 
-void Trace(const CString& text) { OutputDebugStringA(text); }
+using balloon_trace::Trace;
+using balloon_trace::TraceMade;
 
 // The balloons of a view in numbering order: the start balloon first, then the others in
 // descending angle about the centroid of the leader points, wrapping around. Only balloons
@@ -58,10 +61,12 @@ std::vector<W*> NumberingOrder(int start_id, const std::vector<std::shared_ptr<W
   std::vector<W*> ordering;
   for (size_t i = split; i < placed.size(); ++i) ordering.push_back(placed[i].balloon);
   for (size_t i = 0; i < split; ++i) ordering.push_back(placed[i].balloon);
-  for (W* b : ordering) {
-    trace.Format("order:%d", b->m_id);
-    Trace(trace);
-  }
+  for (W* b : ordering)
+    TraceMade([&] {
+      CString text;
+      text.Format("order:%d", b->m_id);
+      return text;
+    });
   // Numbered from the end: the start balloon first.
   std::reverse(ordering.begin(), ordering.end());
   return ordering;
@@ -79,6 +84,18 @@ bool SavedAnywhere(const saved_names_by_view& saved, ProMdl model) {
   return false;
 }
 
+// The trace of a model keyed with number u.
+void TraceKey(ProMdl model, int u) {
+  TraceMade([&] {
+    ProModelitem item{};
+    ProMdlToModelitem(model, &item);
+    CString trace;
+    trace.Format("pro_untity_note_replace:user_index=%d   id=%d,tp=%d,%s", u, item.id, item.type,
+                 static_cast<const char*>(ModelName(model)));
+    return trace;
+  });
+}
+
 // Puts the key of number u and a blank in front of the model's common name.
 void Rename(ProMdl model, int u, saved_names_by_view& saved, ProView view) {
   KitLine wide;
@@ -89,27 +106,19 @@ void Rename(ProMdl model, int u, saved_names_by_view& saved, ProView view) {
   CString name = BalloonKey(u) + " " + old;
   KitLine line;
   if (KitStringToWide(line, name, 81) == PRO_TK_NO_ERROR) ProMdlCommonnameSet(model, line);
-  ProModelitem item{};
-  ProMdlToModelitem(model, &item);
-  KitName model_name = {0};
-  ProMdlNameGet(model, model_name);
-  CString trace;
-  trace.Format("pro_untity_note_replace:user_index=%d   id=%d,tp=%d,%s", u, item.id, item.type,
-               static_cast<const char*>(sym_def::NarrowText(model_name)));
-  Trace(trace);
+  TraceKey(model, u);
 }
 
-// The PTC BOM variants: every balloon whose first leader names a component keys it.
+// The PTC BOM variants: every balloon of the ordering takes its number; one whose first leader
+// names a component keys it.
 template <typename W>
 int LeaderBalloonSort(int first, int start_id, bool clockwise, const std::vector<std::shared_ptr<W>>& balloons,
                       saved_names_by_view& saved, ProView view) {
   std::vector<W*> ordering = NumberingOrder(start_id, balloons);
   Trace("start");
-  std::vector<ProMdl> models;
-  for (W* b : ordering)
-    if (ProMdl m = FirstLeaderModel(*b)) models.push_back(m);
-  int count = static_cast<int>(models.size());
-  for (int j = 0; j < count; ++j) Rename(models[j], NumberOf(j, count, first, clockwise), saved, view);
+  const int count = static_cast<int>(ordering.size());
+  for (int j = 0; j < count; ++j)
+    if (ProMdl m = FirstLeaderModel(*ordering[j])) Rename(m, NumberOf(j, count, first, clockwise), saved, view);
   return first + count;
 }
 
@@ -124,30 +133,12 @@ CString BalloonKey(int index) {
 }
 
 ProMdl FirstLeaderModel(const pro_untity_item& balloon) {
-  if (balloon.m_leader_wrappers.empty()) return nullptr;
-  const sym_def::pro_untity_attach& leader = *balloon.m_leader_wrappers.front();
-  if (leader.m_assigned && leader.m_model) return leader.m_model;
-  ProAsmcomppath path = leader.m_path;
-  CString trace;
-  trace.Format("tb count=%d", path.table_num);
-  Trace(trace);
-  ProMdl model = nullptr;
-  if (path.table_num == 0) {
-    // No component between: the model the path starts at, when it is a part or an assembly
-    // (an item of the drawing itself names no component).
-    ProMdlType type = 0;
-    if (ProAsmcomppathMdlGet(&path, &model) != PRO_TK_NO_ERROR || ProMdlTypeGet(model, &type) != PRO_TK_NO_ERROR ||
-        (type != KIT_MDL_PART && type != KIT_MDL_ASSEMBLY))
-      return nullptr;
-    return model;
-  }
-  path.table_num = 1;
-  return ProAsmcomppathMdlGet(&path, &model) == PRO_TK_NO_ERROR ? model : nullptr;
+  return balloon.m_leader_wrappers.empty() ? nullptr : LeaderModel(*balloon.m_leader_wrappers.front());
 }
 
 int UserBalloenSort(int first, int start_id, bool clockwise, saved_names_by_view& saved, ProView view,
                     const std::vector<std::shared_ptr<sym_def::pro_untity_syminst>>& balloons,
-                    const std::map<int, ProMdl>& models) {
+                    const std::map<int, ProMdl>& models, balloon_numbering_run& run) {
   std::vector<sym_def::pro_untity_syminst*> ordering = NumberingOrder(start_id, balloons);
   Trace("start");
   // First which balloons get a number, then the numbers, so that they stay consecutive.
@@ -159,7 +150,7 @@ int UserBalloenSort(int first, int start_id, bool clockwise, saved_names_by_view
     ProMdl keyed;  // the model that takes (or took) the key
   };
   std::vector<Step> steps;
-  std::map<ProMdl, int> numbered;  // model -> position among the numbered balloons
+  std::map<ProMdl, int> numbered;  // model -> position among the balloons numbered in this view
   int count = 0;
   for (auto* b : ordering) {
     auto row = models.find(b->m_id);
@@ -169,34 +160,28 @@ int UserBalloenSort(int first, int start_id, bool clockwise, saved_names_by_view
     }
     ProMdl keyed = FirstLeaderModel(*b);
     if (!keyed) keyed = row->second;
-    if (numbered.count(keyed)) {
+    if (numbered.count(keyed) || run.m_numbered.count(keyed)) {
       steps.push_back(Step{b, kKeyed, row->second, keyed});
       continue;
     }
     numbered[keyed] = count++;
     steps.push_back(Step{b, kNumbered, row->second, keyed});
   }
+  for (const auto& [model, position] : numbered)
+    run.m_numbered[model] = NumberOf(position, count, first, clockwise);
   for (const Step& s : steps) {
     if (s.outcome == kNoModel) {
       Trace("UserBalloenSort:failed ");
       continue;
     }
-    KitName name = {0};
-    ProMdlNameGet(s.model, name);
-    Trace("UserBalloenSort:success and use  mdl " + sym_def::NarrowText(name));
-    int u = NumberOf(numbered[s.keyed], count, first, clockwise);
+    TraceMade([&] { return "UserBalloenSort:success and use  mdl " + ModelName(s.model); });
+    const int u = run.m_numbered[s.keyed];
+    run.m_balloon_numbers[s.balloon->m_id] = u;
     if (s.outcome == kNumbered) {
       Rename(s.keyed, u, saved, view);
       continue;
     }
-    ProModelitem item{};
-    ProMdlToModelitem(s.keyed, &item);
-    KitName keyed_name = {0};
-    ProMdlNameGet(s.keyed, keyed_name);
-    CString trace;
-    trace.Format("pro_untity_note_replace:user_index=%d   id=%d,tp=%d,%s", u, item.id, item.type,
-                 static_cast<const char*>(sym_def::NarrowText(keyed_name)));
-    Trace(trace);
+    TraceKey(s.keyed, u);
   }
   return first + count;
 }

@@ -12,6 +12,7 @@
 #include "host/macros.h"
 #include "symbols/symdef_builder.h"
 #include "win/codepage.h"
+#include "balloon_trace.h"
 #include "win/debug.h"
 #include "win/file.h"
 
@@ -19,7 +20,8 @@ CString GetTextFolder();
 
 namespace {
 
-void Trace(const CString& text) { OutputDebugStringA(text); }
+using balloon_trace::Trace;
+using balloon_trace::TraceMade;
 
 ProMdl CurrentModel() {
   ProMdl mdl = nullptr;
@@ -135,6 +137,28 @@ void DropMadeEntry(balloon_tool_state& tool, int id) {
   made.erase(std::remove(made.begin(), made.end(), id), made.end());
 }
 
+// Forgets what the stacked balloon stood for and shows those of its single balloons that no
+// other stacked balloon stands for.
+void ReleaseSingles(balloon_tool_state& tool, int stack) {
+  auto record = tool.m_stack_singles.find(stack);
+  if (record == tool.m_stack_singles.end()) return;
+  const std::vector<int> singles = record->second;
+  tool.m_stack_singles.erase(record);
+  for (int single : singles) {
+    bool kept = false;
+    for (const auto& [other, ids] : tool.m_stack_singles)
+      kept = kept || std::find(ids.begin(), ids.end(), single) != ids.end();
+    if (!kept) ShowInstance(single);
+  }
+}
+
+// Deletes a stacked balloon: its list entry goes and its single balloons are shown again.
+void DeleteStack(balloon_tool_state& tool, sym_def::pro_untity_syminst& stack) {
+  if (stack.m_ok) ProDtlsyminstDelete(&stack.m_item);
+  DropMadeEntry(tool, stack.m_id);
+  ReleaseSingles(tool, stack.m_id);
+}
+
 }  // namespace
 
 CString BalloonSymbolFileName(const balloon_tool_state& tool, int n) {
@@ -201,6 +225,7 @@ bool MergeBalloons(balloon_tool_state& tool) {
   if (!made) return false;
   for (int id : found.ids) HideInstance(id);
   AddMadeInstance(tool, made);
+  tool.m_stack_singles[made] = found.ids;
   if (a_texts.size() < 2)
     HideInstance(a_id);
   else
@@ -225,8 +250,7 @@ bool DivideBalloon(balloon_tool_state& tool) {
   // Without a single balloon to show again, deleting would lose the numbers.
   if (found.ids.empty()) return false;
   for (int single : found.ids) ShowInstance(single);
-  ProDtlsyminstDelete(&picked.m_item);
-  DropMadeEntry(tool, id);
+  DeleteStack(tool, picked);
   Regenerate();
   return true;
 }
@@ -245,9 +269,12 @@ bool ConvertBalloonStyle(balloon_tool_state& tool) {
   FoundSingles found;
   for (const auto& [prompt, value] : texts) found.Add(FindSingleBalloon(tool, value, true), value);
   // The old balloon goes only once the new one stands.
-  if (found.ids.size() < 2 || !PlaceStack(tool, picked, found, bracketed)) return false;
-  if (picked.m_ok) ProDtlsyminstDelete(&picked.m_item);
-  DropMadeEntry(tool, id);
+  if (found.ids.size() < 2) return false;
+  const int made = PlaceStack(tool, picked, found, bracketed);
+  if (!made) return false;
+  // The new balloon stands for the same singles; they stay hidden.
+  tool.m_stack_singles[made] = found.ids;
+  DeleteStack(tool, picked);
   Regenerate();
   return true;
 }
@@ -299,16 +326,40 @@ void DeleteMadeInstance(balloon_tool_state& tool, int id) {
   auto& made = tool.m_made_instances;
   if (std::find(made.begin(), made.end(), id) == made.end()) return;
   sym_def::pro_untity_syminst inst(CurrentModel(), id);
-  if (inst.m_ok) ProDtlsyminstDelete(&inst.m_item);
-  DropMadeEntry(tool, id);
+  DeleteStack(tool, inst);
 }
 
 void DeleteMadeInstances(balloon_tool_state& tool) {
-  for (int id : tool.m_made_instances) {
+  const std::vector<int> made = tool.m_made_instances;
+  for (int id : made) {
     sym_def::pro_untity_syminst inst(CurrentModel(), id);
-    if (inst.m_ok) ProDtlsyminstDelete(&inst.m_item);
+    DeleteStack(tool, inst);
   }
   tool.m_made_instances.clear();
+}
+
+int RewriteStackNumbers(balloon_tool_state& tool, const balloon_numbering_run& run) {
+  int rewritten = 0;
+  for (const auto& [stack, singles] : tool.m_stack_singles) {
+    std::vector<int> numbers;
+    for (int single : singles) {
+      auto number = run.m_balloon_numbers.find(single);
+      if (number == run.m_balloon_numbers.end()) break;
+      numbers.push_back(number->second);
+    }
+    if (numbers.size() != singles.size()) continue;
+    sym_def::pro_untity_syminst inst(CurrentModel(), stack);
+
+    if (!inst.m_ok || inst.m_texts.size() != numbers.size()) continue;
+    const bool bracketed = Bracketed(inst);
+    std::vector<CString> prompts, values;
+    for (size_t k = 0; k < numbers.size(); ++k) {
+      prompts.push_back(IndexPrompt(static_cast<int>(k)));
+      values.push_back(NumberText(numbers[k], bracketed));
+    }
+    if (inst._set_texts(prompts, values)) ++rewritten;
+  }
+  return rewritten;
 }
 
 int ToggleMadeInstanceBrackets(balloon_tool_state& tool, ProDrawing drawing) {

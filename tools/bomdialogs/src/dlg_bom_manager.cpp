@@ -211,30 +211,33 @@ void CDlgBomManager::OnSort() {
   RestoreCommonNames(tool.m_saved_common_names);
   std::map<int, ProMdl> rows;
   ReadBomTableModels(&rows);
-  FindRefMdl(tool, rows, CurrentModel());
+  // Each balloon is read once for the lookup and the numbering.
+  const balloon_views wrapped = WrapBalloons(tool, CurrentModel());
+  FindRefMdl(tool, rows, wrapped);
+  balloon_numbering_run run;
   int n = 1;
   for (int i = 0; i < m_view_list.GetCount(); ++i) {
     const ProView view = reinterpret_cast<ProView>(m_view_list.GetItemData(i));
-    auto found = tool.m_view_balloons.find(view);
-    if (found == tool.m_view_balloons.end() || found->second.empty()) continue;
-    const std::vector<int> ids = found->second;
+    auto found = wrapped.find(view);
+    if (found == wrapped.end() || found->second.empty()) continue;
     auto start = tool.m_view_start.find(view);
-    const int start_id = start == tool.m_view_start.end() ? ids.front() : start->second;
+    const int start_id = start == tool.m_view_start.end() ? found->second.front()->m_id : start->second;
     std::vector<std::shared_ptr<sym_def::pro_untity_syminst>> balloons;
-    for (int id : ids) {
-      if (tool.m_balloon_models.count(id)) {
-        balloons.push_back(std::make_shared<sym_def::pro_untity_syminst>(CurrentModel(), id));
+    for (const auto& balloon : found->second) {
+      if (tool.m_balloon_models.count(balloon->m_id)) {
+        balloons.push_back(balloon);
         continue;
       }
       CString text;
-      text.Format("无效符号：id=%d", id);
+      text.Format("无效符号：id=%d", balloon->m_id);
       DisplayUserMessage(text);
       ProWindowRepaint(-1);
     }
     tool.m_saved_common_names[view].clear();
     n = UserBalloenSort(n, start_id, m_clockwise != 0, tool.m_saved_common_names, view, balloons,
-                        tool.m_balloon_models);
+                        tool.m_balloon_models, run);
   }
+  RewriteStackNumbers(tool, run);
   Regenerate();
   Enable({IDC_BOM_SORT_START, IDC_BOM_SORT_SORT, IDC_BOM_SORT_FIX},
          {IDC_BOM_SORT_UNFIX, IDC_BOM_SORT_INIT, IDC_BOM_SORT_RESTORE});

@@ -79,6 +79,7 @@ BOOL CDlgBomMerge::OnInitDialog() {
   m_scale = g_global_configure.m_bom_scale;
   RefreshViewList();
   RefreshTable();
+  ShowDirection();
   return TRUE;
 }
 
@@ -131,6 +132,7 @@ void CDlgBomMerge::OnCollect() {
   RefreshViewList();
   OutputDebugStringA("初始化成功1");
   RefreshTable();
+  ShowDirection();
   OutputDebugStringA("初始化成功2");
   ShowWindow(SW_SHOW);
   if (CWnd* restore = GetDlgItem(IDC_BOM_NATIVE_RESTORE)) restore->EnableWindow(FALSE);
@@ -179,14 +181,18 @@ void CDlgBomMerge::OnSort() {
   Regenerate();
 }
 
-void CDlgBomMerge::OnViewChanged() {
+void CDlgBomMerge::ShowDirection() {
   const ProView view = SelectedView();
   WithRecords(m_notes, [&](auto& records) {
     auto found = records.m_view_clockwise.find(view);
     m_clockwise = found == records.m_view_clockwise.end() ? 1 : found->second;
   });
-  RefreshTable();
   UpdateData(FALSE);
+}
+
+void CDlgBomMerge::OnViewChanged() {
+  RefreshTable();
+  ShowDirection();
 }
 
 void CDlgBomMerge::OnClockwise() {

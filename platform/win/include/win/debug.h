@@ -23,5 +23,11 @@ std::vector<std::string> DebugTraces();
 void ClearDebugTraces();
 // Turns the echo to stderr on or off, overriding WIN_TRACE.
 void SetTraceEcho(bool on);
+// Turns the log on (as it starts, and after Reset) or off, as on a machine where no debugger
+// listens: with both the log and the echo off a trace goes nowhere.
+void SetTraceLog(bool on);
+// Whether a trace goes anywhere (the log or the echo is on): code that formats a trace for every
+// item of a long loop asks first.
+bool TracesKept();
 
 }  // namespace win

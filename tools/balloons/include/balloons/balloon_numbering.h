@@ -16,15 +16,24 @@
 CString BalloonKey(int index);
 extern const std::vector<CString> g_balloon_keys;
 
+// What one sorting run keeps over all its views: the number each component got first, and the
+// number of every balloon that stands for a numbered component.
+struct balloon_numbering_run {
+  std::map<ProMdl, int> m_numbered;      // component -> its number
+  std::map<int, int> m_balloon_numbers;  // balloon id -> the number of its component
+};
+
 // Numbers the add-in's own balloons of a view from first on; the next free number. A balloon
-// without a model in models, or whose component an earlier balloon of the run already numbered,
-// gets no number; the numbers given stay consecutive. saved[view] receives the names replaced
-// (a model saved for any view keeps the name it had before its first key).
+// without a model in models, or whose component an earlier balloon of the run (in this view or
+// an earlier one) already numbered, gets no number of its own; the numbers given stay
+// consecutive. saved[view] receives the names replaced (a model saved for any view keeps the name
+// it had before its first key).
 int UserBalloenSort(int first, int start_id, bool clockwise, saved_names_by_view& saved, ProView view,
                     const std::vector<std::shared_ptr<sym_def::pro_untity_syminst>>& balloons,
-                    const std::map<int, ProMdl>& models);
-// Numbers Creo's balloon notes (or balloon symbols) of a view: every balloon whose first leader
-// names a component keys that component.
+                    const std::map<int, ProMdl>& models, balloon_numbering_run& run);
+// Numbers Creo's balloon notes (or balloon symbols) of a view: every balloon of the ordering takes
+// a number; one whose first leader names a component keys that component, the others rename
+// nothing. The next free number: first plus the size of the ordering.
 int NoteBalloonSort(int first, int start_id, bool clockwise,
                     const std::vector<std::shared_ptr<sym_def::pro_untity_note>>& balloons,
                     saved_names_by_view& saved, ProView view);
@@ -34,7 +43,5 @@ int SymbolBalloonSort(int first, int start_id, bool clockwise,
 // Gives every saved model its saved name back and empties saved; false when nothing was saved.
 bool RestoreCommonNames(saved_names_by_view& saved);
 
-// The model of a balloon's first leader: the user's choice, else the first-level component of
-// the attached item's path (or the part or assembly the path starts at when it is empty); null
-// for none.
+// The model of a balloon's first leader (LeaderModel of the first leader); null without a leader.
 ProMdl FirstLeaderModel(const sym_def::pro_untity_item& balloon);

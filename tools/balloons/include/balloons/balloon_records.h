@@ -14,6 +14,9 @@
 using saved_names = std::map<ProMdl, CString>;
 using saved_names_by_view = std::map<ProView, saved_names>;
 
+// Wrapped balloons by view, each read once for the work at hand.
+using balloon_views = std::map<ProView, std::vector<std::shared_ptr<sym_def::pro_untity_syminst>>>;
+
 // The state of the balloon sorting dialog (the add-in's own balloons).
 struct balloon_tool_state {
   std::map<ProView, std::vector<int>> m_view_balloons;  // balloon ids by view, in collection order
@@ -24,6 +27,8 @@ struct balloon_tool_state {
   int m_style_right = 0;
   int m_style_down = 1;
   std::vector<int> m_made_instances;  // stacked balloons made by the merge and style tools
+  // A stacked balloon made by the tools -> the single balloons it stands for, in its texts' order.
+  std::map<int, std::vector<int>> m_stack_singles;
 };
 
 // The records of the PTC BOM dialog: Creo's balloon notes, or user-defined balloon symbols.

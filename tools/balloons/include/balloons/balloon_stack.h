@@ -6,6 +6,7 @@
 
 #include <map>
 
+#include "balloons/balloon_numbering.h"
 #include "balloons/balloon_records.h"
 
 // One stacked balloon to place: with the attachment and leaders of the source balloon.
@@ -36,9 +37,15 @@ bool PlaceBalloonSymbol(balloon_symbol_request& request);
 
 // The list of stacked balloons the tools made.
 void AddMadeInstance(balloon_tool_state& tool, int id);
-// Deletes the instance when the list holds it, and drops its entry.
+// Deletes the instance when the list holds it, and drops its entry. A stacked balloon that goes
+// (here, by the split or by the style conversion) shows the single balloons it stood for again,
+// unless another stacked balloon stands for them.
 void DeleteMadeInstance(balloon_tool_state& tool, int id);
-// Deletes every instance of the list and empties it.
+// Deletes every instance of the list, their single balloons shown again, and empties it.
 void DeleteMadeInstances(balloon_tool_state& tool);
+// Writes into every recorded stacked balloon the numbers its single balloons took in the run
+// (in the stack's order, brackets kept); a stack with a single the run did not number keeps its
+// texts. The number of stacks rewritten.
+int RewriteStackNumbers(balloon_tool_state& tool, const balloon_numbering_run& run);
 // Toggles the brackets of every instance of the list; the number of ids.
 int ToggleMadeInstanceBrackets(balloon_tool_state& tool, ProDrawing drawing);

@@ -107,6 +107,9 @@ class CDlgBomMerge : public CDialog {
   void RefreshViewList();
   void RefreshTable();
   ProView SelectedView() const;
+  // The clockwise box shows the direction the next sort of the selected view uses; the controls
+  // are written.
+  void ShowDirection();
 
   bool m_notes = true;  // the records in use: the host's balloon notes, else balloon symbols
   CListBox m_view_list;
