@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -67,16 +68,16 @@ bool IsWritableName(const char* name) {
   return true;
 }
 
-// A given name matches a name it equals, or one it continues with one of " =/[]".
-bool NameMatches(const char* s, int n, LPCTSTR name) {
-  if (!name) return false;
-  size_t given = std::strlen(name);
-  size_t have = static_cast<size_t>(n);
+// A given name of `given` bytes matches a name it equals, or one it continues with one of " =/[]".
+bool NameMatches(const char* s, int n, LPCTSTR name, size_t given) {
+  const size_t have = static_cast<size_t>(n);
   if (given < have || std::memcmp(name, s, have) != 0) return false;
   if (given == have) return true;
   char c = name[have];
   return c == ' ' || c == '=' || c == '/' || c == '[' || c == ']';
 }
+
+bool NameMatches(const char* s, int n, LPCTSTR name) { return name && NameMatches(s, n, name, std::strlen(name)); }
 
 // tag: a start tag of n bytes, "<" through ">".
 bool IsEmptyTag(const char* tag, int n) {
@@ -105,41 +106,79 @@ int StartTagExtent(const char* t, int len) {
 
 enum class ValueQuote { None, Closed, Open };
 
+// Byte classes of the attribute scan.
+enum : unsigned char { kClassBlank = 1, kClassEquals = 2, kClassClose = 4, kClassStop = 8, kClassQuote = 16 };
+constexpr std::array<unsigned char, 256> kByteClass = [] {
+  std::array<unsigned char, 256> classes{};
+  for (unsigned char c : {' ', '\t', '\n', '\r'}) classes[c] = kClassBlank;
+  classes['='] = kClassEquals;
+  classes['>'] = kClassClose;
+  classes['/'] = classes['?'] = kClassStop;
+  classes['"'] = classes['\''] = kClassQuote;
+  return classes;
+}();
+inline unsigned char ByteClass(char c) { return kByteClass[static_cast<unsigned char>(c)]; }
+
+// Where an attribute scan ended, where the last name or value it read ended, and whether all it
+// read was regular: every quote delimits a quoted value it closed, and every unquoted value holds
+// a byte. Then the quotes pair as the parser pairs them (from the tag's start, each quote open
+// until the next of its kind), no ">" lies outside them before the scan's end, and no "=" at the
+// end waits for a value.
+struct ScanEnd {
+  int at = 0;
+  int last = 0;
+  bool regular = true;
+};
+
 // The attribute scan of a start tag of n bytes. Values never run into the tag's closing ">".
 // Calls visit(nameStart, nameEnd, valueStart, valueEnd, quote) for each attribute in tag order,
 // where [valueStart, valueEnd) is the value between its quotes (or the unquoted run), until visit
-// answers true; answers whether it did.
+// answers true; answers whether it did. With scanEnd, reports how the scan ended.
 template <class Visit>
-bool ScanAttribs(const char* tag, int n, Visit visit) {
+bool ScanAttribs(const char* tag, int n, Visit visit, ScanEnd* scanEnd = nullptr) {
   const int end = n > 0 && tag[n - 1] == '>' ? n - 1 : n;
+  unsigned char met = 0;   // classes of the bytes of names and unquoted values
+  bool irregular = false;  // a quoted name, a quote never closed or an empty unquoted value
   int i = 1;
   while (i < end && IsBlank(tag[i])) ++i;
+  const int tagName = i;
   i = NameEnd(tag, i, end);
+  int last = i;
+  if (scanEnd)
+    for (int k = tagName; k < i; ++k) met |= ByteClass(tag[k]);
   auto skipBlanks = [&]() {
     while (i < end && IsBlank(tag[i])) ++i;
   };
   auto quotedRun = [&](int& from, int& to) {
     char q = tag[i];
     from = ++i;
-    while (i < end && tag[i] != q) ++i;
+    const void* close = i < end ? std::memchr(tag + i, q, static_cast<size_t>(end - i)) : nullptr;
+    i = close ? static_cast<int>(static_cast<const char*>(close) - tag) : end;
     to = i;
     if (i < end) ++i;
   };
+  auto ended = [&](bool answer) {
+    if (scanEnd) *scanEnd = ScanEnd{i, last, !irregular && !(met & kClassQuote)};
+    return answer;
+  };
+  const unsigned char kNameEnds = kClassBlank | kClassEquals | kClassClose | kClassStop;
   for (;;) {
     skipBlanks();
-    if (i >= end || tag[i] == '/' || tag[i] == '>' || tag[i] == '?') return false;
+    if (i >= end || (ByteClass(tag[i]) & (kClassClose | kClassStop))) return ended(false);
     int ns, ne;
     if (IsQuote(tag[i])) {
       quotedRun(ns, ne);
+      irregular = true;
     } else {
       ns = i;
-      while (i < end && !IsBlank(tag[i]) && tag[i] != '=' && tag[i] != '>' && tag[i] != '/' && tag[i] != '?') ++i;
+      for (unsigned char c; i < end && !((c = ByteClass(tag[i])) & kNameEnds); ++i) met |= c;
       ne = i;
       if (ns == ne) {  // a stray "="
-        ++i;
+        last = ++i;
         continue;
       }
     }
+    last = i;
     skipBlanks();
     if (i >= end || tag[i] != '=') continue;  // a name without a value is no attribute
     ++i;
@@ -149,24 +188,47 @@ bool ScanAttribs(const char* tag, int n, Visit visit) {
     if (i < end && IsQuote(tag[i])) {
       quotedRun(vs, ve);
       q = ve < end ? ValueQuote::Closed : ValueQuote::Open;
+      irregular = irregular || q == ValueQuote::Open;
     } else {
       vs = i;
-      while (i < end && !IsBlank(tag[i]) && tag[i] != '>') ++i;
+      for (unsigned char c; i < end && !((c = ByteClass(tag[i])) & (kClassBlank | kClassClose)); ++i) met |= c;
       ve = i;
+      irregular = irregular || vs == ve;
     }
-    if (visit(ns, ne, vs, ve, q)) return true;
+    last = i;
+    if (visit(ns, ne, vs, ve, q)) return ended(true);
   }
 }
 
 // The first attribute the given name matches.
 bool FindAttrib(const char* tag, int n, LPCTSTR name, int& valueStart, int& valueEnd, ValueQuote& quote) {
+  if (!name) return false;
+  const size_t given = std::strlen(name);
   return ScanAttribs(tag, n, [&](int ns, int ne, int vs, int ve, ValueQuote q) {
-    if (!NameMatches(tag + ns, ne - ns, name)) return false;
+    if (!NameMatches(tag + ns, ne - ns, name, given)) return false;
     valueStart = vs;
     valueEnd = ve;
     quote = q;
     return true;
   });
+}
+
+// Appends text with the five markup characters as entities.
+void AppendEscaped(std::string& out, const char* text) {
+  for (const char* p = text ? text : "";;) {
+    const size_t plain = std::strcspn(p, "<&>'\"");
+    out.append(p, plain);
+    p += plain;
+    switch (*p) {
+      case '<': out += "&lt;"; break;
+      case '&': out += "&amp;"; break;
+      case '>': out += "&gt;"; break;
+      case '\'': out += "&apos;"; break;
+      case '"': out += "&quot;"; break;
+      default: return;
+    }
+    ++p;
+  }
 }
 
 }  // namespace
@@ -660,6 +722,7 @@ void CXmlDoc::Flatten(Chunk& c) {
 // where they are: only the inserted bytes are stored.
 void CXmlDoc::ChunkReplace(Chunk& c, int local, int removeLength, const char* insert, int insertLength) {
   if (c.pieces.empty()) {
+    c.pieces.reserve(kMaxPieces + 3);  // room for the cuts until the chunk is put together again
     Piece view;
     view.base_offset = c.base_offset;
     view.length = c.length;
@@ -1243,35 +1306,55 @@ bool CXmlDoc::SetElementAttrib(int position, LPCTSTR name, LPCTSTR value) {
   const int startTag = Rec(position).StartTagLength();
   std::string scratch;
   const char* tag = TagBytes(position, scratch);
-  const CString escaped = EscapeXmlText(value);
-  const std::string_view escapedBytes(escaped, static_cast<size_t>(escaped.GetLength()));
-  std::string insert;
-  int vs, ve;
-  ValueQuote quote;
-  int at, removed, valueAt;
-  if (FindAttrib(tag, startTag, name, vs, ve, quote)) {
-    if (quote == ValueQuote::Open) {
-      // A quote that the tag never closes: only the text after it is replaced, so the tag's
-      // quotes stay as they were.
-      at = vs;
-      removed = ve - vs;
-      insert.assign(escapedBytes);
-      valueAt = at;
-    } else {
-      at = quote == ValueQuote::Closed ? vs - 1 : vs;
-      removed = (quote == ValueQuote::Closed ? ve + 1 : ve) - at;
-      insert.append(1, '"').append(escapedBytes).append(1, '"');
-      valueAt = at + 1;
-    }
+  // One scan finds the first attribute the name matches and tells whether the tag is plain.
+  const size_t given = std::strlen(name);
+  int vs = 0, ve = 0;
+  ValueQuote quote = ValueQuote::None;
+  bool found = false;
+  ScanEnd scanned;
+  ScanAttribs(
+      tag, startTag,
+      [&](int ns, int ne, int s, int e, ValueQuote q) {
+        if (!found && NameMatches(tag + ns, ne - ns, name, given)) {
+          found = true;
+          vs = s;
+          ve = e;
+          quote = q;
+        }
+        return false;
+      },
+      &scanned);
+  const bool emptyTag = IsEmptyTag(tag, startTag);
+  std::string insert;  // the bytes written: the value escaped, with its quotes and name as needed
+  int at, removed, valueAt, valueLength;
+  if (found && quote == ValueQuote::Open) {
+    // A quote that the tag never closes: only the text after it is replaced, so the tag's
+    // quotes stay as they were.
+    at = vs;
+    removed = ve - vs;
+    AppendEscaped(insert, value);
+    valueAt = at;
+    valueLength = static_cast<int>(insert.size());
+  } else if (found) {
+    at = quote == ValueQuote::Closed ? vs - 1 : vs;
+    removed = (quote == ValueQuote::Closed ? ve + 1 : ve) - at;
+    insert += '"';
+    AppendEscaped(insert, value);
+    valueLength = static_cast<int>(insert.size()) - 1;
+    insert += '"';
+    valueAt = at + 1;
   } else {
-    at = IsEmptyTag(tag, startTag) ? startTag - 2 : startTag - 1;
+    at = emptyTag ? startTag - 2 : startTag - 1;
     int nameEnd = 1;
     while (nameEnd < startTag && IsBlank(tag[nameEnd])) ++nameEnd;
     nameEnd = NameEnd(tag, nameEnd, startTag);
     while (at > nameEnd && IsBlank(tag[at - 1])) --at;
     removed = 0;
-    insert.append(1, ' ').append(name).append("=\"").append(escapedBytes).append(1, '"');
-    valueAt = at + static_cast<int>(insert.size() - escapedBytes.size()) - 1;
+    insert.append(1, ' ').append(name, given).append("=\"");
+    valueAt = at + static_cast<int>(insert.size());
+    AppendEscaped(insert, value);
+    valueLength = at + static_cast<int>(insert.size()) - valueAt;
+    insert += '"';
   }
   const int delta = static_cast<int>(insert.size()) - removed;
   if (static_cast<long long>(startTag) + delta > static_cast<long long>(kMaxStartTag) ||
@@ -1281,19 +1364,29 @@ bool CXmlDoc::SetElementAttrib(int position, LPCTSTR name, LPCTSTR value) {
   }
   // In a malformed tag the parser and the attribute scan may read quotes differently. The
   // written tag must still end at its ">", stay empty or not as it was, and read the value
-  // back where it was written; otherwise nothing is written.
-  std::string changed(tag, static_cast<size_t>(at));
-  changed += insert;
-  changed.append(tag + at + removed, static_cast<size_t>(startTag - at - removed));
-  const int changedLength = static_cast<int>(changed.size());
-  int readStart = 0, readEnd = 0;
-  ValueQuote readQuote;
-  if (StartTagExtent(changed.data(), changedLength) != changedLength ||
-      IsEmptyTag(changed.data(), changedLength) != IsEmptyTag(tag, startTag) ||
-      !FindAttrib(changed.data(), changedLength, name, readStart, readEnd, readQuote) || readStart != valueAt ||
-      readEnd - readStart != static_cast<int>(escapedBytes.size())) {
-    m_result.Format("Element tag at offset %d cannot take attribute '%s'", start, name);
-    return false;
+  // back where it was written; otherwise nothing is written. A plain tag (it ends in ">", the
+  // scan reached it and read it as regular) keeps all three when a closed
+  // quoted value is replaced or an attribute is added after all the scan read: the quotes written
+  // pair, and the bytes before and after the splice read as before. Any other tag is written
+  // out changed and read again.
+  const bool plain = startTag >= 2 && tag[startTag - 1] == '>' && scanned.regular &&
+                     (scanned.at >= startTag - 1 ||
+                      (scanned.at == startTag - 2 && (ByteClass(tag[scanned.at]) & kClassStop)));
+  const bool keeps = plain && (found ? quote == ValueQuote::Closed : scanned.last <= at && at <= scanned.at);
+  if (!keeps) {
+    std::string changed(tag, static_cast<size_t>(at));
+    changed += insert;
+    changed.append(tag + at + removed, static_cast<size_t>(startTag - at - removed));
+    const int changedLength = static_cast<int>(changed.size());
+    int readStart = 0, readEnd = 0;
+    ValueQuote readQuote;
+    if (StartTagExtent(changed.data(), changedLength) != changedLength ||
+        IsEmptyTag(changed.data(), changedLength) != emptyTag ||
+        !FindAttrib(changed.data(), changedLength, name, readStart, readEnd, readQuote) || readStart != valueAt ||
+        readEnd - readStart != valueLength) {
+      m_result.Format("Element tag at offset %d cannot take attribute '%s'", start, name);
+      return false;
+    }
   }
   Splice(start + at, removed, insert.data(), static_cast<int>(insert.size()), start + at + 1);
   ElemRecord& w = Rec(position);
@@ -1402,16 +1495,7 @@ bool CXmlDoc::AddElement(LPCTSTR name, int flags) {
 
 CString CXmlDoc::EscapeXmlText(LPCTSTR text) {
   std::string out;
-  for (const char* p = text ? text : ""; *p; ++p) {
-    switch (*p) {
-      case '<': out += "&lt;"; break;
-      case '&': out += "&amp;"; break;
-      case '>': out += "&gt;"; break;
-      case '\'': out += "&apos;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += *p;
-    }
-  }
+  AppendEscaped(out, text);
   return CString(out.data(), static_cast<int>(out.size()));
 }
 
