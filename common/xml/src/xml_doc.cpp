@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -71,7 +72,7 @@ bool IsWritableName(const char* name) {
 // A given name of `given` bytes matches a name it equals, or one it continues with one of " =/[]".
 bool NameMatches(const char* s, int n, LPCTSTR name, size_t given) {
   const size_t have = static_cast<size_t>(n);
-  if (given < have || std::memcmp(name, s, have) != 0) return false;
+  if (given < have || (have > 0 && s[0] != name[0]) || std::memcmp(name, s, have) != 0) return false;
   if (given == have) return true;
   char c = name[have];
   return c == ' ' || c == '=' || c == '/' || c == '[' || c == ']';
@@ -147,7 +148,7 @@ bool ScanAttribs(const char* tag, int n, Visit visit, ScanEnd* scanEnd = nullptr
   if (scanEnd)
     for (int k = tagName; k < i; ++k) met |= ByteClass(tag[k]);
   auto skipBlanks = [&]() {
-    while (i < end && IsBlank(tag[i])) ++i;
+    while (i < end && (ByteClass(tag[i]) & kClassBlank)) ++i;
   };
   auto quotedRun = [&](int& from, int& to) {
     char q = tag[i];
@@ -213,21 +214,42 @@ bool FindAttrib(const char* tag, int n, LPCTSTR name, int& valueStart, int& valu
   });
 }
 
+// The five markup characters and their entities; every other byte stands for itself.
+struct Entity {
+  const char* text;
+  size_t length;
+};
+constexpr std::array<Entity, 256> kEntities = [] {
+  std::array<Entity, 256> entities{};
+  entities['<'] = {"&lt;", 4};
+  entities['&'] = {"&amp;", 5};
+  entities['>'] = {"&gt;", 4};
+  entities['\''] = {"&apos;", 6};
+  entities['"'] = {"&quot;", 6};
+  return entities;
+}();
+
+size_t EscapedLength(const char* text) {
+  size_t length = 0;
+  for (const char* p = text ? text : ""; *p; ++p) {
+    const size_t entity = kEntities[static_cast<unsigned char>(*p)].length;
+    length += entity ? entity : 1;
+  }
+  return length;
+}
+
 // Appends text with the five markup characters as entities.
 void AppendEscaped(std::string& out, const char* text) {
-  for (const char* p = text ? text : "";;) {
-    const size_t plain = std::strcspn(p, "<&>'\"");
-    out.append(p, plain);
-    p += plain;
-    switch (*p) {
-      case '<': out += "&lt;"; break;
-      case '&': out += "&amp;"; break;
-      case '>': out += "&gt;"; break;
-      case '\'': out += "&apos;"; break;
-      case '"': out += "&quot;"; break;
-      default: return;
+  size_t at = out.size();
+  out.resize(at + EscapedLength(text));
+  for (const char* p = text ? text : ""; *p; ++p) {
+    const Entity& e = kEntities[static_cast<unsigned char>(*p)];
+    if (e.length) {
+      std::memcpy(&out[at], e.text, e.length);
+      at += e.length;
+    } else {
+      out[at++] = *p;
     }
-    ++p;
   }
 }
 
@@ -737,6 +759,17 @@ void CXmlDoc::ChunkReplace(Chunk& c, int local, int removeLength, const char* in
     p.bytes.replace(static_cast<size_t>(at), static_cast<size_t>(removeLength), insert, static_cast<size_t>(insertLength));
     p.length += insertLength - removeLength;
     if (p.length == 0) c.pieces.erase(c.pieces.begin() + static_cast<std::ptrdiff_t>(k));
+  } else if (!p.owned && at > 0 && at + removeLength < p.length && insertLength > 0) {
+    // Inside one view: it becomes the view before, the bytes inserted and the view after.
+    Piece two[2];
+    two[0].owned = true;
+    two[0].length = insertLength;
+    two[0].bytes.assign(insert, static_cast<size_t>(insertLength));
+    two[1].base_offset = p.base_offset + at + removeLength;
+    two[1].length = p.length - at - removeLength;
+    p.length = at;
+    c.pieces.insert(c.pieces.begin() + static_cast<std::ptrdiff_t>(k) + 1, std::make_move_iterator(two),
+                    std::make_move_iterator(two + 2));
   } else {
     const int first = CutPieces(c, local);
     const int end = CutPieces(c, local + removeLength);
@@ -833,6 +866,13 @@ bool CXmlDoc::Splice(int offset, int removeLength, const char* insert, int inser
   while (local + removeLength > chunks_[static_cast<size_t>(order_[static_cast<size_t>(order)])].length) {
     MergeNextChunk(order);
   }
+  SpliceInChunk(order, local, offset, removeLength, insert, insertLength, shiftFrom);
+  return true;
+}
+
+// Splice of bytes that the chunk at position `order` holds, from local on.
+void CXmlDoc::SpliceInChunk(int order, int local, int offset, int removeLength, const char* insert, int insertLength,
+                            int shiftFrom) {
   const int chunk = order_[static_cast<size_t>(order)];
   Chunk& c = chunks_[static_cast<size_t>(chunk)];
   ChunkReplace(c, local, removeLength, insert, insertLength);
@@ -849,7 +889,6 @@ bool CXmlDoc::Splice(int offset, int removeLength, const char* insert, int inser
   pristine_ = false;
   whole_valid_ = false;
   if (c.length > kChunkLimit) SplitChunk(order);
-  return true;
 }
 
 // count bytes from offset, contiguous: in place when one piece holds them, else copied.
@@ -893,7 +932,18 @@ bool CXmlDoc::TagInText(int n) const {
 }
 
 const char* CXmlDoc::TagBytes(int n, std::string& scratch) const {
-  return TextBytes(Start(n), Rec(n).StartTagLength(), scratch);
+  const int count = Rec(n).StartTagLength();
+  if (!pristine_) {
+    // Most tags lie in one piece of their anchor's chunk.
+    const Anchor& a = anchors_[static_cast<size_t>(n)];
+    const char* whole = nullptr;
+    ForEachPiece(chunks_[static_cast<size_t>(a.chunk)], a.offset, [&](const char* data, int length) {
+      if (length >= count) whole = data;
+      return false;
+    });
+    if (whole) return whole;
+  }
+  return TextBytes(Start(n), count, scratch);
 }
 
 void CXmlDoc::GrowAncestors(int n, int delta) {
@@ -1326,6 +1376,7 @@ bool CXmlDoc::SetElementAttrib(int position, LPCTSTR name, LPCTSTR value) {
       &scanned);
   const bool emptyTag = IsEmptyTag(tag, startTag);
   std::string insert;  // the bytes written: the value escaped, with its quotes and name as needed
+  insert.reserve(given + EscapedLength(value) + 4);  // name, value, '=', blank and quotes
   int at, removed, valueAt, valueLength;
   if (found && quote == ValueQuote::Open) {
     // A quote that the tag never closes: only the text after it is replaced, so the tag's
@@ -1388,7 +1439,15 @@ bool CXmlDoc::SetElementAttrib(int position, LPCTSTR name, LPCTSTR value) {
       return false;
     }
   }
-  Splice(start + at, removed, insert.data(), static_cast<int>(insert.size()), start + at + 1);
+  // The splice lies in the chunk of the tag's anchor unless the tag crosses into the next one.
+  const Anchor& anchor = anchors_[static_cast<size_t>(position)];
+  const int local = anchor.offset + at;
+  if (local < chunks_[static_cast<size_t>(anchor.chunk)].length - removed) {
+    SpliceInChunk(order_of_[static_cast<size_t>(anchor.chunk)], local, start + at, removed, insert.data(),
+                  static_cast<int>(insert.size()), start + at + 1);
+  } else {
+    Splice(start + at, removed, insert.data(), static_cast<int>(insert.size()), start + at + 1);
+  }
   ElemRecord& w = Rec(position);
   w.tag_lengths = (w.tag_lengths & ~kMaxStartTag) | static_cast<std::uint32_t>(startTag + delta);
   GrowAncestors(position, delta);

@@ -200,6 +200,8 @@ class CXmlDoc {
   void SplitChunk(int order);
   void RebuildChunkIndex();
   bool Splice(int offset, int removeLength, const char* insert, int insertLength, int shiftFrom);
+  void SpliceInChunk(int order, int local, int offset, int removeLength, const char* insert, int insertLength,
+                     int shiftFrom);
 
   // A record whose start tag lies in the text (records of an earlier text may not).
   bool TagInText(int n) const;
