@@ -2,6 +2,10 @@
 
 #include <sys/stat.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -131,6 +135,53 @@ struct ScanEnd {
   bool regular = true;
 };
 
+// The first byte at or after i that is no blank.
+inline int BlanksEnd(const char* tag, int i, int end) {
+  while (i < end && (ByteClass(tag[i]) & kClassBlank)) ++i;
+  return i;
+}
+
+// From i on, the first of 16 bytes at a time that is of the stop classes or a quote, while 16
+// bytes remain before end; i itself when no instructions for it are at hand.
+inline int StopsStart(const char* tag, int i, int end, unsigned char stops) {
+#if defined(__SSE2__)
+  for (; i + 16 <= end; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tag + i));
+    auto is = [&bytes](char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); };
+    __m128i hit = _mm_or_si128(is('"'), is('\''));
+    if (stops & kClassBlank) hit = _mm_or_si128(hit, _mm_or_si128(_mm_or_si128(is(' '), is('\t')), _mm_or_si128(is('\n'), is('\r'))));
+    if (stops & kClassEquals) hit = _mm_or_si128(hit, is('='));
+    if (stops & kClassClose) hit = _mm_or_si128(hit, is('>'));
+    if (stops & kClassStop) hit = _mm_or_si128(hit, _mm_or_si128(is('/'), is('?')));
+    const int mask = _mm_movemask_epi8(hit);
+    if (mask) return i + __builtin_ctz(static_cast<unsigned>(mask));
+  }
+#else
+  (void)tag;
+  (void)end;
+  (void)stops;
+#endif
+  return i;
+}
+
+// The end of an unquoted run from i: the first byte of the stop classes; quoted is set when a
+// quote lies inside the run.
+inline int RunEnd(const char* tag, int i, int end, unsigned char stops, bool& quoted) {
+  for (;;) {
+    i = StopsStart(tag, i, end, stops);
+    while (i < end && !(ByteClass(tag[i]) & (stops | kClassQuote))) ++i;
+    if (i >= end || !IsQuote(tag[i])) return i;
+    quoted = true;
+    ++i;
+  }
+}
+
+// The closing quote of the quoted run whose opening quote is at i; end when there is none.
+inline int QuoteEnd(const char* tag, int i, int end) {
+  const void* close = i + 1 < end ? std::memchr(tag + i + 1, tag[i], static_cast<size_t>(end - i - 1)) : nullptr;
+  return close ? static_cast<int>(static_cast<const char*>(close) - tag) : end;
+}
+
 // The attribute scan of a start tag of n bytes. Values never run into the tag's closing ">".
 // Calls visit(nameStart, nameEnd, valueStart, valueEnd, quote) for each attribute in tag order,
 // where [valueStart, valueEnd) is the value between its quotes (or the unquoted run), until visit
@@ -138,67 +189,61 @@ struct ScanEnd {
 template <class Visit>
 bool ScanAttribs(const char* tag, int n, Visit visit, ScanEnd* scanEnd = nullptr) {
   const int end = n > 0 && tag[n - 1] == '>' ? n - 1 : n;
-  unsigned char met = 0;   // classes of the bytes of names and unquoted values
+  bool quoted = false;     // a quote inside the tag name, a name or an unquoted value
   bool irregular = false;  // a quoted name, a quote never closed or an empty unquoted value
-  int i = 1;
-  while (i < end && IsBlank(tag[i])) ++i;
+  int i = BlanksEnd(tag, 1, end);
   const int tagName = i;
   i = NameEnd(tag, i, end);
   int last = i;
   if (scanEnd)
-    for (int k = tagName; k < i; ++k) met |= ByteClass(tag[k]);
-  auto skipBlanks = [&]() {
-    while (i < end && (ByteClass(tag[i]) & kClassBlank)) ++i;
-  };
-  auto quotedRun = [&](int& from, int& to) {
-    char q = tag[i];
-    from = ++i;
-    const void* close = i < end ? std::memchr(tag + i, q, static_cast<size_t>(end - i)) : nullptr;
-    i = close ? static_cast<int>(static_cast<const char*>(close) - tag) : end;
-    to = i;
-    if (i < end) ++i;
-  };
-  auto ended = [&](bool answer) {
-    if (scanEnd) *scanEnd = ScanEnd{i, last, !irregular && !(met & kClassQuote)};
-    return answer;
-  };
+    for (int k = tagName; k < i; ++k) quoted = quoted || IsQuote(tag[k]);
   const unsigned char kNameEnds = kClassBlank | kClassEquals | kClassClose | kClassStop;
   for (;;) {
-    skipBlanks();
-    if (i >= end || (ByteClass(tag[i]) & (kClassClose | kClassStop))) return ended(false);
+    i = BlanksEnd(tag, i, end);
+    if (i >= end || (ByteClass(tag[i]) & (kClassClose | kClassStop))) break;
     int ns, ne;
     if (IsQuote(tag[i])) {
-      quotedRun(ns, ne);
+      ns = i + 1;
+      ne = i = QuoteEnd(tag, i, end);
+      if (i < end) ++i;
       irregular = true;
     } else {
       ns = i;
-      for (unsigned char c; i < end && !((c = ByteClass(tag[i])) & kNameEnds); ++i) met |= c;
-      ne = i;
+      ne = i = RunEnd(tag, i, end, kNameEnds, quoted);
       if (ns == ne) {  // a stray "="
         last = ++i;
         continue;
       }
     }
     last = i;
-    skipBlanks();
+    i = BlanksEnd(tag, i, end);
     if (i >= end || tag[i] != '=') continue;  // a name without a value is no attribute
-    ++i;
-    skipBlanks();
+    i = BlanksEnd(tag, i + 1, end);
     int vs, ve;
     ValueQuote q = ValueQuote::None;
     if (i < end && IsQuote(tag[i])) {
-      quotedRun(vs, ve);
-      q = ve < end ? ValueQuote::Closed : ValueQuote::Open;
-      irregular = irregular || q == ValueQuote::Open;
+      vs = i + 1;
+      ve = i = QuoteEnd(tag, i, end);
+      if (i < end) {
+        ++i;
+        q = ValueQuote::Closed;
+      } else {
+        q = ValueQuote::Open;
+        irregular = true;
+      }
     } else {
       vs = i;
-      for (unsigned char c; i < end && !((c = ByteClass(tag[i])) & (kClassBlank | kClassClose)); ++i) met |= c;
-      ve = i;
+      ve = i = RunEnd(tag, i, end, kClassBlank | kClassClose, quoted);
       irregular = irregular || vs == ve;
     }
     last = i;
-    if (visit(ns, ne, vs, ve, q)) return ended(true);
+    if (visit(ns, ne, vs, ve, q)) {
+      if (scanEnd) *scanEnd = ScanEnd{i, last, !irregular && !quoted};
+      return true;
+    }
   }
+  if (scanEnd) *scanEnd = ScanEnd{i, last, !irregular && !quoted};
+  return false;
 }
 
 // The first attribute the given name matches.
@@ -238,10 +283,10 @@ size_t EscapedLength(const char* text) {
   return length;
 }
 
-// Appends text with the five markup characters as entities.
-void AppendEscaped(std::string& out, const char* text) {
+// Appends text with the five markup characters as entities; escapedLength is EscapedLength(text).
+void AppendEscaped(std::string& out, const char* text, size_t escapedLength) {
   size_t at = out.size();
-  out.resize(at + EscapedLength(text));
+  out.resize(at + escapedLength);
   for (const char* p = text ? text : ""; *p; ++p) {
     const Entity& e = kEntities[static_cast<unsigned char>(*p)];
     if (e.length) {
@@ -1354,7 +1399,7 @@ bool CXmlDoc::SetElementAttrib(int position, LPCTSTR name, LPCTSTR value) {
   if (!Valid(position) || node_kind_ != 1 || !IsWritableName(name) || !TagInText(position)) return false;
   const int start = Start(position);
   const int startTag = Rec(position).StartTagLength();
-  std::string scratch;
+  std::string& scratch = write_scratch_.tag;
   const char* tag = TagBytes(position, scratch);
   // One scan finds the first attribute the name matches and tells whether the tag is plain.
   const size_t given = std::strlen(name);
@@ -1365,7 +1410,7 @@ bool CXmlDoc::SetElementAttrib(int position, LPCTSTR name, LPCTSTR value) {
   ScanAttribs(
       tag, startTag,
       [&](int ns, int ne, int s, int e, ValueQuote q) {
-        if (!found && NameMatches(tag + ns, ne - ns, name, given)) {
+        if (!found && tag[ns] == name[0] && NameMatches(tag + ns, ne - ns, name, given)) {
           found = true;
           vs = s;
           ve = e;
@@ -1375,22 +1420,24 @@ bool CXmlDoc::SetElementAttrib(int position, LPCTSTR name, LPCTSTR value) {
       },
       &scanned);
   const bool emptyTag = IsEmptyTag(tag, startTag);
-  std::string insert;  // the bytes written: the value escaped, with its quotes and name as needed
-  insert.reserve(given + EscapedLength(value) + 4);  // name, value, '=', blank and quotes
+  std::string& insert = write_scratch_.insert;  // the bytes written: the value escaped, with its quotes and name
+  insert.clear();
+  const size_t escapedLength = EscapedLength(value);
+  insert.reserve(given + escapedLength + 4);  // name, value, '=', blank and quotes
   int at, removed, valueAt, valueLength;
   if (found && quote == ValueQuote::Open) {
     // A quote that the tag never closes: only the text after it is replaced, so the tag's
     // quotes stay as they were.
     at = vs;
     removed = ve - vs;
-    AppendEscaped(insert, value);
+    AppendEscaped(insert, value, escapedLength);
     valueAt = at;
     valueLength = static_cast<int>(insert.size());
   } else if (found) {
     at = quote == ValueQuote::Closed ? vs - 1 : vs;
     removed = (quote == ValueQuote::Closed ? ve + 1 : ve) - at;
     insert += '"';
-    AppendEscaped(insert, value);
+    AppendEscaped(insert, value, escapedLength);
     valueLength = static_cast<int>(insert.size()) - 1;
     insert += '"';
     valueAt = at + 1;
@@ -1403,7 +1450,7 @@ bool CXmlDoc::SetElementAttrib(int position, LPCTSTR name, LPCTSTR value) {
     removed = 0;
     insert.append(1, ' ').append(name, given).append("=\"");
     valueAt = at + static_cast<int>(insert.size());
-    AppendEscaped(insert, value);
+    AppendEscaped(insert, value, escapedLength);
     valueLength = at + static_cast<int>(insert.size()) - valueAt;
     insert += '"';
   }
@@ -1554,7 +1601,7 @@ bool CXmlDoc::AddElement(LPCTSTR name, int flags) {
 
 CString CXmlDoc::EscapeXmlText(LPCTSTR text) {
   std::string out;
-  AppendEscaped(out, text);
+  AppendEscaped(out, text, EscapedLength(text));
   return CString(out.data(), static_cast<int>(out.size()));
 }
 

@@ -230,4 +230,10 @@ class CXmlDoc {
   std::vector<int> order_of_;   // position in order_ of each chunk number (-1 for merged ones)
   std::vector<int> lengths_;    // Fenwick tree of the chunk lengths in text order
   std::vector<Anchor> anchors_;  // by record number
+
+  // Buffers of SetElementAttrib, kept from one write to the next.
+  struct WriteScratch {
+    std::string tag;     // a start tag that spans pieces, put together
+    std::string insert;  // the bytes spliced in
+  } write_scratch_;
 };
