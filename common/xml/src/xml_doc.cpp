@@ -124,14 +124,15 @@ constexpr std::array<unsigned char, 256> kByteClass = [] {
 }();
 inline unsigned char ByteClass(char c) { return kByteClass[static_cast<unsigned char>(c)]; }
 
-// Where an attribute scan ended, where the last name or value it read ended, and whether all it
-// read was regular: every quote delimits a quoted value it closed, and every unquoted value holds
-// a byte. Then the quotes pair as the parser pairs them (from the tag's start, each quote open
-// until the next of its kind), no ">" lies outside them before the scan's end, and no "=" at the
-// end waits for a value.
+// Where an attribute scan ended, where the last name or value it read ended, where the tag name
+// ends, and whether all it read was regular: every quote delimits a quoted value it closed, and
+// every unquoted value holds a byte. Then the quotes pair as the parser pairs them (from the
+// tag's start, each quote open until the next of its kind), no ">" lies outside them before the
+// scan's end, and no "=" at the end waits for a value.
 struct ScanEnd {
   int at = 0;
   int last = 0;
+  int tagNameEnd = 0;
   bool regular = true;
 };
 
@@ -194,6 +195,7 @@ bool ScanAttribs(const char* tag, int n, Visit visit, ScanEnd* scanEnd = nullptr
   int i = BlanksEnd(tag, 1, end);
   const int tagName = i;
   i = NameEnd(tag, i, end);
+  const int tagNameEnd = i;
   int last = i;
   if (scanEnd)
     for (int k = tagName; k < i; ++k) quoted = quoted || IsQuote(tag[k]);
@@ -238,11 +240,11 @@ bool ScanAttribs(const char* tag, int n, Visit visit, ScanEnd* scanEnd = nullptr
     }
     last = i;
     if (visit(ns, ne, vs, ve, q)) {
-      if (scanEnd) *scanEnd = ScanEnd{i, last, !irregular && !quoted};
+      if (scanEnd) *scanEnd = ScanEnd{i, last, tagNameEnd, !irregular && !quoted};
       return true;
     }
   }
-  if (scanEnd) *scanEnd = ScanEnd{i, last, !irregular && !quoted};
+  if (scanEnd) *scanEnd = ScanEnd{i, last, tagNameEnd, !irregular && !quoted};
   return false;
 }
 
@@ -776,7 +778,7 @@ void CXmlDoc::Flatten(Chunk& c) {
   Piece whole;
   whole.owned = true;
   whole.length = c.length;
-  whole.bytes.reserve(static_cast<size_t>(c.length));
+  whole.bytes.reserve(static_cast<size_t>(c.length + kChunkBytes / 4));  // room for the next writes in place
   ForEachPiece(c, 0, [&](const char* data, int length) {
     whole.bytes.append(data, static_cast<size_t>(length));
     return true;
@@ -1443,10 +1445,7 @@ bool CXmlDoc::SetElementAttrib(int position, LPCTSTR name, LPCTSTR value) {
     valueAt = at + 1;
   } else {
     at = emptyTag ? startTag - 2 : startTag - 1;
-    int nameEnd = 1;
-    while (nameEnd < startTag && IsBlank(tag[nameEnd])) ++nameEnd;
-    nameEnd = NameEnd(tag, nameEnd, startTag);
-    while (at > nameEnd && IsBlank(tag[at - 1])) --at;
+    while (at > scanned.tagNameEnd && IsBlank(tag[at - 1])) --at;
     removed = 0;
     insert.append(1, ' ').append(name, given).append("=\"");
     valueAt = at + static_cast<int>(insert.size());
