@@ -10,7 +10,7 @@
 // process (no trimming, no separate mappings for large blocks), so neither side pays for pages
 // handed back to the system and touched again the next round; one round of each side warms the
 // heap before the timed rounds. Times are CPU time (the machine is shared); prints the median of
-// each side and the ratio CXmlDoc / libxml2 with its goal.
+// each side and the median of the rounds' ratios CXmlDoc / libxml2 with its goal.
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <malloc.h>
@@ -171,8 +171,12 @@ bool SameAfterWrites(CXmlDoc& ours, xmlDocPtr theirs, const std::vector<Write>& 
   return true;
 }
 
+// The ratio is the median of the rounds' ratios: each round's two sides ran next to each other,
+// so a load that comes and goes on the machine weighs on both.
 void Report(const char* what, const std::vector<double>& ours, const std::vector<double>& theirs) {
-  const double ratio = Median(ours) / Median(theirs);
+  std::vector<double> ratios;
+  for (size_t r = 0; r < ours.size(); ++r) ratios.push_back(ours[r] / theirs[r]);
+  const double ratio = Median(ratios);
   std::printf("  %-30s CXmlDoc %9.3f ms   libxml2 %9.3f ms   ratio %.2f (goal: at most %.2f) %s\n", what,
               Median(ours), Median(theirs), ratio, kGoal, ratio <= kGoal ? "met" : "MISSED");
 }
@@ -237,7 +241,7 @@ int main() {
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
   std::printf("malloc: freed memory kept by the process on both sides (a warm heap); CPU time, median of the rounds\n");
-  Run(1 << 20, 9);
-  Run(10 << 20, 5);
+  Run(1 << 20, 15);
+  Run(10 << 20, 9);
   return 0;
 }
