@@ -655,13 +655,20 @@ void CXmlDoc::BuildChunks() {
 }
 
 void CXmlDoc::RebuildChunkIndex() {
+  const size_t count = order_.size();
+  lengths_.assign(count + 1, 0);
+  for (size_t k = 0; k < count; ++k) lengths_[k + 1] = chunks_[static_cast<size_t>(order_[k])].length;
+  IndexChunkLengths();
+}
+
+// Makes order_of_ from order_, and the sum tree from lengths_ holding each chunk's own length
+// (at its position + 1).
+void CXmlDoc::IndexChunkLengths() {
   const int count = static_cast<int>(order_.size());
   order_of_.assign(chunks_.size(), -1);
-  lengths_.assign(static_cast<size_t>(count) + 1, 0);
   for (int k = 0; k < count; ++k) {
     order_of_[static_cast<size_t>(order_[static_cast<size_t>(k)])] = k;
     int i = k + 1;
-    lengths_[static_cast<size_t>(i)] += chunks_[static_cast<size_t>(order_[static_cast<size_t>(k)])].length;
     int j = i + (i & -i);
     if (j <= count) lengths_[static_cast<size_t>(j)] += lengths_[static_cast<size_t>(i)];
   }
@@ -859,8 +866,17 @@ void CXmlDoc::MergeNextChunk(int order) {
     Attach(into, n);
   }
   chunks_[static_cast<size_t>(from)] = Chunk();
+  // The sum tree back to each chunk's own length (from the top down, each sum is taken out of
+  // the one it went into), the merged chunk taken out, and summed again: no chunk is read.
+  const int count = static_cast<int>(order_.size());
+  for (int i = count; i >= 1; --i) {
+    int j = i + (i & -i);
+    if (j <= count) lengths_[static_cast<size_t>(j)] -= lengths_[static_cast<size_t>(i)];
+  }
+  lengths_[static_cast<size_t>(order) + 1] = c.length;
+  lengths_.erase(lengths_.begin() + order + 2);
   order_.erase(order_.begin() + order + 1);
-  RebuildChunkIndex();
+  IndexChunkLengths();
 }
 
 // Cuts the chunk at position `order` into chunks of at most kChunkBytes.
@@ -1403,6 +1419,9 @@ bool CXmlDoc::SetElementAttrib(int position, LPCTSTR name, LPCTSTR value) {
   const int startTag = Rec(position).StartTagLength();
   std::string& scratch = write_scratch_.tag;
   const char* tag = TagBytes(position, scratch);
+  // The anchors a splice in the tag's chunk moves: fetched while the tag is scanned.
+  const Chunk& home = chunks_[static_cast<size_t>(anchors_[static_cast<size_t>(position)].chunk)];
+  for (int n = home.first_rec; n < std::min(home.end_rec, used_); n += 8) __builtin_prefetch(&anchors_[static_cast<size_t>(n)]);
   // One scan finds the first attribute the name matches and tells whether the tag is plain.
   const size_t given = std::strlen(name);
   int vs = 0, ve = 0;

@@ -199,6 +199,7 @@ class CXmlDoc {
   void MergeNextChunk(int order);
   void SplitChunk(int order);
   void RebuildChunkIndex();
+  void IndexChunkLengths();
   bool Splice(int offset, int removeLength, const char* insert, int insertLength, int shiftFrom);
   void SpliceInChunk(int order, int local, int offset, int removeLength, const char* insert, int insertLength,
                      int shiftFrom);
