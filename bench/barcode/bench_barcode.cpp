@@ -1,8 +1,11 @@
-// Encodes a fixed set of contents per symbology with our encoders and with libzint, and prints
-// the time per encoding of each and their ratio.
+// Encodes a fixed set of contents per symbology with our encoders and with libzint, the two sides
+// alternating in slices of one run, and prints the CPU time per encoding of each (median of the
+// slices) and the ratio ours/zint against its goal. The buffer is reset once, as the dialog's
+// buffer is; each encoding then writes over the previous one.
+#include <time.h>
 #include <zint.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,10 +21,18 @@ struct Symbology {
   std::vector<const char*> contents;
 };
 
-using Clock = std::chrono::steady_clock;
+const double kGoal = 0.5;  // ours/zint at most
+const int kSlices = 7;
 
-double Seconds(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
 }
 
 }  // namespace
@@ -40,7 +51,7 @@ int main(int argc, char** argv) {
       {"CodeEan13", BARCODE_EANX, {"690123456789", "400638133393", "012345678901", "978020137962", "123456789012"}},
   };
 
-  std::printf("%-10s %8s %14s %14s %8s\n", "symbology", "encodes", "ours ns/enc", "zint ns/enc", "zint/ours");
+  std::printf("%-10s %8s %14s %14s %10s\n", "symbology", "encodes", "ours ns/enc", "zint ns/enc", "ours/zint");
   double total_ours = 0, total_zint = 0;
   long sink = 0;
   BarRunBuffer buffer;
@@ -60,33 +71,49 @@ int main(int argc, char** argv) {
         return 1;
       }
     }
-    const long encodes = static_cast<long>(rounds) * static_cast<long>(s.contents.size());
+    const int slice_rounds = std::max(1, rounds / kSlices);
+    const long slice_encodes = static_cast<long>(slice_rounds) * static_cast<long>(s.contents.size());
 
-    Clock::time_point start = Clock::now();
-    for (int r = 0; r < rounds; ++r)
-      for (const char* content : s.contents) {
-        buffer.wide_width = 3;
-        sink += EncodeBySymbology(&buffer, s.name, content) + buffer.length;
+    auto ours_slice = [&] {
+      double start = CpuSeconds();
+      for (int r = 0; r < slice_rounds; ++r)
+        for (const char* content : s.contents) {
+          buffer.wide_width = 3;
+          sink += EncodeBySymbology(&buffer, s.name, content) + buffer.length;
+        }
+      return (CpuSeconds() - start) / static_cast<double>(slice_encodes);
+    };
+    auto zint_slice = [&] {
+      double start = CpuSeconds();
+      for (int r = 0; r < slice_rounds; ++r)
+        for (const char* content : s.contents) {
+          ZBarcode_Clear(symbol);
+          symbol->symbology = s.zint_type;
+          sink += ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char*>(content),
+                                  static_cast<int>(std::strlen(content))) + symbol->width;
+        }
+      return (CpuSeconds() - start) / static_cast<double>(slice_encodes);
+    };
+    std::vector<double> ours_times, zint_times;
+    for (int slice = 0; slice < kSlices; ++slice) {
+      if (slice % 2 == 0) {
+        ours_times.push_back(ours_slice());
+        zint_times.push_back(zint_slice());
+      } else {
+        zint_times.push_back(zint_slice());
+        ours_times.push_back(ours_slice());
       }
-    double ours = Seconds(start);
-
-    start = Clock::now();
-    for (int r = 0; r < rounds; ++r)
-      for (const char* content : s.contents) {
-        ZBarcode_Clear(symbol);
-        symbol->symbology = s.zint_type;
-        sink += ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char*>(content),
-                                static_cast<int>(std::strlen(content))) + symbol->width;
-      }
-    double zint = Seconds(start);
-
+    }
+    double ours = Median(ours_times), zint = Median(zint_times);
     total_ours += ours;
     total_zint += zint;
-    std::printf("%-10s %8ld %14.1f %14.1f %8.2f\n", s.name, encodes, ours * 1e9 / encodes,
-                zint * 1e9 / encodes, zint / ours);
+    std::printf("%-10s %8ld %14.1f %14.1f %10.2f\n", s.name, slice_encodes * kSlices, ours * 1e9, zint * 1e9,
+                ours / zint);
   }
   ZBarcode_Delete(symbol);
-  std::printf("total: ours %.3f s, zint %.3f s, zint/ours %.2f (checksum %ld)\n", total_ours, total_zint,
-              total_zint / total_ours, sink);
+  std::printf("total (CPU time, sum of the medians per encoding): ours %.1f ns, zint %.1f ns (checksum %ld)\n",
+              total_ours * 1e9, total_zint * 1e9, sink);
+  std::printf("ours/zint %.2f (goal: at most %.2f) %s\n", total_ours / total_zint, kGoal,
+              total_ours / total_zint <= kGoal ? "met" : "MISSED");
   return 0;
 }

@@ -6,12 +6,17 @@
 //  - attribute writes: 2,000 writes to elements picked at random over the whole document, one
 //    half rewriting an attribute, the other adding one (CXmlDoc: SetElementAttrib; libxml2:
 //    xmlSetProp), each round on a freshly parsed document.
-// Prints the median time of each side and the ratio CXmlDoc / libxml2.
+// Both sides run in one process under the same malloc settings: freed memory stays with the
+// process (no trimming, no separate mappings for large blocks), so neither side pays for pages
+// handed back to the system and touched again the next round; one round of each side warms the
+// heap before the timed rounds. Times are CPU time (the machine is shared); prints the median of
+// each side and the median of the rounds' ratios CXmlDoc / libxml2 with its goal.
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <malloc.h>
+#include <time.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -22,13 +27,15 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+const double kGoal = 1.0;  // CXmlDoc / libxml2 at most, for both comparisons
 
 const char* const kAttributes[] = {"key_name", "bshift", "balt", "bctrl", "_PRO_MDL_DRAWING",
                                    "item_name", "action_on_sel_one", "m_scale"};
 
-double MsSince(Clock::time_point from) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
+double CpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
 double Median(std::vector<double> v) {
@@ -123,11 +130,11 @@ double OursWrites(const std::string& text, const std::vector<Write>& writes, CXm
     items.push_back(n);
   }
   doc.SetCurrentElement(items[0]);
-  auto t0 = Clock::now();
+  const double t0 = CpuMs();
   for (const Write& w : writes) {
     if (!doc.SetElementAttrib(items[static_cast<size_t>(w.item)], w.name, w.value.c_str())) std::exit(1);
   }
-  return MsSince(t0);
+  return CpuMs() - t0;
 }
 
 double TheirsWrites(const std::string& text, const std::vector<Write>& writes, xmlDocPtr& doc) {
@@ -136,12 +143,12 @@ double TheirsWrites(const std::string& text, const std::vector<Write>& writes, x
   for (xmlNodePtr n = xmlDocGetRootElement(doc)->children; n; n = n->next) {
     if (n->type == XML_ELEMENT_NODE) items.push_back(n);
   }
-  auto t0 = Clock::now();
+  const double t0 = CpuMs();
   for (const Write& w : writes) {
     xmlSetProp(items[static_cast<size_t>(w.item)], reinterpret_cast<const xmlChar*>(w.name),
                reinterpret_cast<const xmlChar*>(w.value.c_str()));
   }
-  return MsSince(t0);
+  return CpuMs() - t0;
 }
 
 // Both sides hold the same values after the same writes.
@@ -164,6 +171,16 @@ bool SameAfterWrites(CXmlDoc& ours, xmlDocPtr theirs, const std::vector<Write>& 
   return true;
 }
 
+// The ratio is the median of the rounds' ratios: each round's two sides ran next to each other,
+// so a load that comes and goes on the machine weighs on both.
+void Report(const char* what, const std::vector<double>& ours, const std::vector<double>& theirs) {
+  std::vector<double> ratios;
+  for (size_t r = 0; r < ours.size(); ++r) ratios.push_back(ours[r] / theirs[r]);
+  const double ratio = Median(ratios);
+  std::printf("  %-30s CXmlDoc %9.3f ms   libxml2 %9.3f ms   ratio %.2f (goal: at most %.2f) %s\n", what,
+              Median(ours), Median(theirs), ratio, kGoal, ratio <= kGoal ? "met" : "MISSED");
+}
+
 void Run(size_t bytes, int rounds) {
   int items = 0;
   const std::string text = MakeDocument(bytes, items);
@@ -171,16 +188,16 @@ void Run(size_t bytes, int rounds) {
               sizeof kAttributes / sizeof *kAttributes);
 
   std::vector<double> ours, theirs;
-  long ourSum = 0, theirSum = 0;
+  long ourSum = OursParseAndRead(text), theirSum = TheirsParseAndRead(text);  // warm-up
   for (int r = 0; r < rounds; ++r) {
     for (int side = 0; side < 2; ++side) {
-      auto t0 = Clock::now();
+      const double t0 = CpuMs();
       if ((side + r) % 2 == 0) {
         ourSum = OursParseAndRead(text);
-        ours.push_back(MsSince(t0));
+        ours.push_back(CpuMs() - t0);
       } else {
         theirSum = TheirsParseAndRead(text);
-        theirs.push_back(MsSince(t0));
+        theirs.push_back(CpuMs() - t0);
       }
     }
   }
@@ -188,37 +205,43 @@ void Run(size_t bytes, int rounds) {
     std::printf("the two sides read different values (%ld, %ld)\n", ourSum, theirSum);
     std::exit(1);
   }
-  std::printf("  parse + read every attribute   CXmlDoc %9.3f ms   libxml2 %9.3f ms   ratio %.2f\n", Median(ours),
-              Median(theirs), Median(ours) / Median(theirs));
+  Report("parse + read every attribute", ours, theirs);
 
   const int kWrites = 2000;
   const std::vector<Write> writes = MakeWrites(items, kWrites);
   ours.clear();
   theirs.clear();
-  for (int r = 0; r < rounds; ++r) {
+  for (int r = -1; r < rounds; ++r) {  // round -1 warms up
     CXmlDoc doc;
     xmlDocPtr theirDoc = nullptr;
+    double our = 0, their = 0;
     if (r % 2 == 0) {
-      ours.push_back(OursWrites(text, writes, doc));
-      theirs.push_back(TheirsWrites(text, writes, theirDoc));
+      our = OursWrites(text, writes, doc);
+      their = TheirsWrites(text, writes, theirDoc);
     } else {
-      theirs.push_back(TheirsWrites(text, writes, theirDoc));
-      ours.push_back(OursWrites(text, writes, doc));
+      their = TheirsWrites(text, writes, theirDoc);
+      our = OursWrites(text, writes, doc);
     }
-    if (r == 0 && !SameAfterWrites(doc, theirDoc, writes)) {
+    if (r >= 0) {
+      ours.push_back(our);
+      theirs.push_back(their);
+    }
+    if (r == -1 && !SameAfterWrites(doc, theirDoc, writes)) {
       std::printf("the two sides hold different values after the writes\n");
       std::exit(1);
     }
     xmlFreeDoc(theirDoc);
   }
-  std::printf("  %d attribute writes          CXmlDoc %9.3f ms   libxml2 %9.3f ms   ratio %.2f\n", kWrites,
-              Median(ours), Median(theirs), Median(ours) / Median(theirs));
+  Report((std::to_string(kWrites) + " attribute writes").c_str(), ours, theirs);
 }
 
 }  // namespace
 
 int main() {
-  Run(1 << 20, 9);
-  Run(10 << 20, 5);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  std::printf("malloc: freed memory kept by the process on both sides (a warm heap); CPU time, median of the rounds\n");
+  Run(1 << 20, 15);
+  Run(10 << 20, 9);
   return 0;
 }

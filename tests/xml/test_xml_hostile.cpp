@@ -196,6 +196,39 @@ TEST(XmlHostile, WritesKeepAMalformedTagWhole) {
   EXPECT_EQ(Bytes(doc.m_doc_text), before);
 }
 
+// A write lands where the attribute scan reads it back, or nowhere: an attribute added after an
+// "=" still waiting for its value, or behind a "/" or "?" that ends the scan, would not read back
+// and is refused; a tag the scan reads whole takes the write.
+TEST(XmlHostile, WritesLandWhereTheScanReadsThem) {
+  const struct {
+    const char* tag;
+    const char* name;
+    const char* value;
+    bool written;
+    const char* after;
+  } cases[] = {
+      {"<e b=></e>", "x", "1", false, "<e b=></e>"},
+      {"<e b= ></e>", "x", "1", false, "<e b= ></e>"},
+      {"<e k=\t/>", "c", "v", false, "<e k=\t/>"},  // k's value is the "/"
+      {"<e b=\"1\" c/>", "n", "v", false, "<e b=\"1\" c/>"},
+      {"<e b=\"1\"?>", "n", "v", false, "<e b=\"1\"?>"},
+      {"<e b='1' c=\"2\"/>", "b", "<", true, "<e b=\"&lt;\" c=\"2\"/>"},
+      {"<e b=x/>", "n", "v", true, "<e b=x/ n=\"v\">"},
+      {"<e b=\"1\" />", "n", "v", true, "<e b=\"1\" n=\"v\" />"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tag);
+    CXmlDoc doc;
+    Parse(doc, c.tag);
+    ASSERT_TRUE(doc.SetCurrentElement(1));
+    EXPECT_EQ(doc.SetAttrib(c.name, c.value), c.written);
+    EXPECT_EQ(Bytes(doc.m_doc_text), c.after);
+    if (c.written) {
+      EXPECT_EQ(Bytes(doc.GetAttrib(c.name)), c.value);
+    }
+  }
+}
+
 // Each unmatched end tag under a deep stack of open elements: the parse stays linear (the test's
 // time-out is the guard).
 TEST(XmlHostile, UnmatchedEndTagsParseInLinearTime) {

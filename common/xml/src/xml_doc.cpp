@@ -2,11 +2,17 @@
 
 #include <sys/stat.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -67,16 +73,16 @@ bool IsWritableName(const char* name) {
   return true;
 }
 
-// A given name matches a name it equals, or one it continues with one of " =/[]".
-bool NameMatches(const char* s, int n, LPCTSTR name) {
-  if (!name) return false;
-  size_t given = std::strlen(name);
-  size_t have = static_cast<size_t>(n);
-  if (given < have || std::memcmp(name, s, have) != 0) return false;
+// A given name of `given` bytes matches a name it equals, or one it continues with one of " =/[]".
+bool NameMatches(const char* s, int n, LPCTSTR name, size_t given) {
+  const size_t have = static_cast<size_t>(n);
+  if (given < have || (have > 0 && s[0] != name[0]) || std::memcmp(name, s, have) != 0) return false;
   if (given == have) return true;
   char c = name[have];
   return c == ' ' || c == '=' || c == '/' || c == '[' || c == ']';
 }
+
+bool NameMatches(const char* s, int n, LPCTSTR name) { return name && NameMatches(s, n, name, std::strlen(name)); }
 
 // tag: a start tag of n bytes, "<" through ">".
 bool IsEmptyTag(const char* tag, int n) {
@@ -105,68 +111,193 @@ int StartTagExtent(const char* t, int len) {
 
 enum class ValueQuote { None, Closed, Open };
 
+// Byte classes of the attribute scan.
+enum : unsigned char { kClassBlank = 1, kClassEquals = 2, kClassClose = 4, kClassStop = 8, kClassQuote = 16 };
+constexpr std::array<unsigned char, 256> kByteClass = [] {
+  std::array<unsigned char, 256> classes{};
+  for (unsigned char c : {' ', '\t', '\n', '\r'}) classes[c] = kClassBlank;
+  classes['='] = kClassEquals;
+  classes['>'] = kClassClose;
+  classes['/'] = classes['?'] = kClassStop;
+  classes['"'] = classes['\''] = kClassQuote;
+  return classes;
+}();
+inline unsigned char ByteClass(char c) { return kByteClass[static_cast<unsigned char>(c)]; }
+
+// Where an attribute scan ended, where the last name or value it read ended, where the tag name
+// ends, and whether all it read was regular: every quote delimits a quoted value it closed, and
+// every unquoted value holds a byte. Then the quotes pair as the parser pairs them (from the
+// tag's start, each quote open until the next of its kind), no ">" lies outside them before the
+// scan's end, and no "=" at the end waits for a value.
+struct ScanEnd {
+  int at = 0;
+  int last = 0;
+  int tagNameEnd = 0;
+  bool regular = true;
+};
+
+// The first byte at or after i that is no blank.
+inline int BlanksEnd(const char* tag, int i, int end) {
+  while (i < end && (ByteClass(tag[i]) & kClassBlank)) ++i;
+  return i;
+}
+
+// From i on, the first of 16 bytes at a time that is of the stop classes or a quote, while 16
+// bytes remain before end; i itself when no instructions for it are at hand.
+inline int StopsStart(const char* tag, int i, int end, unsigned char stops) {
+#if defined(__SSE2__)
+  for (; i + 16 <= end; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tag + i));
+    auto is = [&bytes](char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); };
+    __m128i hit = _mm_or_si128(is('"'), is('\''));
+    if (stops & kClassBlank) hit = _mm_or_si128(hit, _mm_or_si128(_mm_or_si128(is(' '), is('\t')), _mm_or_si128(is('\n'), is('\r'))));
+    if (stops & kClassEquals) hit = _mm_or_si128(hit, is('='));
+    if (stops & kClassClose) hit = _mm_or_si128(hit, is('>'));
+    if (stops & kClassStop) hit = _mm_or_si128(hit, _mm_or_si128(is('/'), is('?')));
+    const int mask = _mm_movemask_epi8(hit);
+    if (mask) return i + __builtin_ctz(static_cast<unsigned>(mask));
+  }
+#else
+  (void)tag;
+  (void)end;
+  (void)stops;
+#endif
+  return i;
+}
+
+// The end of an unquoted run from i: the first byte of the stop classes; quoted is set when a
+// quote lies inside the run.
+inline int RunEnd(const char* tag, int i, int end, unsigned char stops, bool& quoted) {
+  for (;;) {
+    i = StopsStart(tag, i, end, stops);
+    while (i < end && !(ByteClass(tag[i]) & (stops | kClassQuote))) ++i;
+    if (i >= end || !IsQuote(tag[i])) return i;
+    quoted = true;
+    ++i;
+  }
+}
+
+// The closing quote of the quoted run whose opening quote is at i; end when there is none.
+inline int QuoteEnd(const char* tag, int i, int end) {
+  const void* close = i + 1 < end ? std::memchr(tag + i + 1, tag[i], static_cast<size_t>(end - i - 1)) : nullptr;
+  return close ? static_cast<int>(static_cast<const char*>(close) - tag) : end;
+}
+
 // The attribute scan of a start tag of n bytes. Values never run into the tag's closing ">".
 // Calls visit(nameStart, nameEnd, valueStart, valueEnd, quote) for each attribute in tag order,
 // where [valueStart, valueEnd) is the value between its quotes (or the unquoted run), until visit
-// answers true; answers whether it did.
+// answers true; answers whether it did. With scanEnd, reports how the scan ended.
 template <class Visit>
-bool ScanAttribs(const char* tag, int n, Visit visit) {
+bool ScanAttribs(const char* tag, int n, Visit visit, ScanEnd* scanEnd = nullptr) {
   const int end = n > 0 && tag[n - 1] == '>' ? n - 1 : n;
-  int i = 1;
-  while (i < end && IsBlank(tag[i])) ++i;
+  bool quoted = false;     // a quote inside the tag name, a name or an unquoted value
+  bool irregular = false;  // a quoted name, a quote never closed or an empty unquoted value
+  int i = BlanksEnd(tag, 1, end);
+  const int tagName = i;
   i = NameEnd(tag, i, end);
-  auto skipBlanks = [&]() {
-    while (i < end && IsBlank(tag[i])) ++i;
-  };
-  auto quotedRun = [&](int& from, int& to) {
-    char q = tag[i];
-    from = ++i;
-    while (i < end && tag[i] != q) ++i;
-    to = i;
-    if (i < end) ++i;
-  };
+  const int tagNameEnd = i;
+  int last = i;
+  if (scanEnd)
+    for (int k = tagName; k < i; ++k) quoted = quoted || IsQuote(tag[k]);
+  const unsigned char kNameEnds = kClassBlank | kClassEquals | kClassClose | kClassStop;
   for (;;) {
-    skipBlanks();
-    if (i >= end || tag[i] == '/' || tag[i] == '>' || tag[i] == '?') return false;
+    i = BlanksEnd(tag, i, end);
+    if (i >= end || (ByteClass(tag[i]) & (kClassClose | kClassStop))) break;
     int ns, ne;
     if (IsQuote(tag[i])) {
-      quotedRun(ns, ne);
+      ns = i + 1;
+      ne = i = QuoteEnd(tag, i, end);
+      if (i < end) ++i;
+      irregular = true;
     } else {
       ns = i;
-      while (i < end && !IsBlank(tag[i]) && tag[i] != '=' && tag[i] != '>' && tag[i] != '/' && tag[i] != '?') ++i;
-      ne = i;
+      ne = i = RunEnd(tag, i, end, kNameEnds, quoted);
       if (ns == ne) {  // a stray "="
-        ++i;
+        last = ++i;
         continue;
       }
     }
-    skipBlanks();
+    last = i;
+    i = BlanksEnd(tag, i, end);
     if (i >= end || tag[i] != '=') continue;  // a name without a value is no attribute
-    ++i;
-    skipBlanks();
+    i = BlanksEnd(tag, i + 1, end);
     int vs, ve;
     ValueQuote q = ValueQuote::None;
     if (i < end && IsQuote(tag[i])) {
-      quotedRun(vs, ve);
-      q = ve < end ? ValueQuote::Closed : ValueQuote::Open;
+      vs = i + 1;
+      ve = i = QuoteEnd(tag, i, end);
+      if (i < end) {
+        ++i;
+        q = ValueQuote::Closed;
+      } else {
+        q = ValueQuote::Open;
+        irregular = true;
+      }
     } else {
       vs = i;
-      while (i < end && !IsBlank(tag[i]) && tag[i] != '>') ++i;
-      ve = i;
+      ve = i = RunEnd(tag, i, end, kClassBlank | kClassClose, quoted);
+      irregular = irregular || vs == ve;
     }
-    if (visit(ns, ne, vs, ve, q)) return true;
+    last = i;
+    if (visit(ns, ne, vs, ve, q)) {
+      if (scanEnd) *scanEnd = ScanEnd{i, last, tagNameEnd, !irregular && !quoted};
+      return true;
+    }
   }
+  if (scanEnd) *scanEnd = ScanEnd{i, last, tagNameEnd, !irregular && !quoted};
+  return false;
 }
 
 // The first attribute the given name matches.
 bool FindAttrib(const char* tag, int n, LPCTSTR name, int& valueStart, int& valueEnd, ValueQuote& quote) {
+  if (!name) return false;
+  const size_t given = std::strlen(name);
   return ScanAttribs(tag, n, [&](int ns, int ne, int vs, int ve, ValueQuote q) {
-    if (!NameMatches(tag + ns, ne - ns, name)) return false;
+    if (!NameMatches(tag + ns, ne - ns, name, given)) return false;
     valueStart = vs;
     valueEnd = ve;
     quote = q;
     return true;
   });
+}
+
+// The five markup characters and their entities; every other byte stands for itself.
+struct Entity {
+  const char* text;
+  size_t length;
+};
+constexpr std::array<Entity, 256> kEntities = [] {
+  std::array<Entity, 256> entities{};
+  entities['<'] = {"&lt;", 4};
+  entities['&'] = {"&amp;", 5};
+  entities['>'] = {"&gt;", 4};
+  entities['\''] = {"&apos;", 6};
+  entities['"'] = {"&quot;", 6};
+  return entities;
+}();
+
+size_t EscapedLength(const char* text) {
+  size_t length = 0;
+  for (const char* p = text ? text : ""; *p; ++p) {
+    const size_t entity = kEntities[static_cast<unsigned char>(*p)].length;
+    length += entity ? entity : 1;
+  }
+  return length;
+}
+
+// Appends text with the five markup characters as entities; escapedLength is EscapedLength(text).
+void AppendEscaped(std::string& out, const char* text, size_t escapedLength) {
+  size_t at = out.size();
+  out.resize(at + escapedLength);
+  for (const char* p = text ? text : ""; *p; ++p) {
+    const Entity& e = kEntities[static_cast<unsigned char>(*p)];
+    if (e.length) {
+      std::memcpy(&out[at], e.text, e.length);
+      at += e.length;
+    } else {
+      out[at++] = *p;
+    }
+  }
 }
 
 }  // namespace
@@ -524,13 +655,20 @@ void CXmlDoc::BuildChunks() {
 }
 
 void CXmlDoc::RebuildChunkIndex() {
+  const size_t count = order_.size();
+  lengths_.assign(count + 1, 0);
+  for (size_t k = 0; k < count; ++k) lengths_[k + 1] = chunks_[static_cast<size_t>(order_[k])].length;
+  IndexChunkLengths();
+}
+
+// Makes order_of_ from order_, and the sum tree from lengths_ holding each chunk's own length
+// (at its position + 1).
+void CXmlDoc::IndexChunkLengths() {
   const int count = static_cast<int>(order_.size());
   order_of_.assign(chunks_.size(), -1);
-  lengths_.assign(static_cast<size_t>(count) + 1, 0);
   for (int k = 0; k < count; ++k) {
     order_of_[static_cast<size_t>(order_[static_cast<size_t>(k)])] = k;
     int i = k + 1;
-    lengths_[static_cast<size_t>(i)] += chunks_[static_cast<size_t>(order_[static_cast<size_t>(k)])].length;
     int j = i + (i & -i);
     if (j <= count) lengths_[static_cast<size_t>(j)] += lengths_[static_cast<size_t>(i)];
   }
@@ -647,7 +785,7 @@ void CXmlDoc::Flatten(Chunk& c) {
   Piece whole;
   whole.owned = true;
   whole.length = c.length;
-  whole.bytes.reserve(static_cast<size_t>(c.length));
+  whole.bytes.reserve(static_cast<size_t>(c.length + kChunkBytes / 4));  // room for the next writes in place
   ForEachPiece(c, 0, [&](const char* data, int length) {
     whole.bytes.append(data, static_cast<size_t>(length));
     return true;
@@ -660,6 +798,7 @@ void CXmlDoc::Flatten(Chunk& c) {
 // where they are: only the inserted bytes are stored.
 void CXmlDoc::ChunkReplace(Chunk& c, int local, int removeLength, const char* insert, int insertLength) {
   if (c.pieces.empty()) {
+    c.pieces.reserve(kMaxPieces + 3);  // room for the cuts until the chunk is put together again
     Piece view;
     view.base_offset = c.base_offset;
     view.length = c.length;
@@ -674,6 +813,17 @@ void CXmlDoc::ChunkReplace(Chunk& c, int local, int removeLength, const char* in
     p.bytes.replace(static_cast<size_t>(at), static_cast<size_t>(removeLength), insert, static_cast<size_t>(insertLength));
     p.length += insertLength - removeLength;
     if (p.length == 0) c.pieces.erase(c.pieces.begin() + static_cast<std::ptrdiff_t>(k));
+  } else if (!p.owned && at > 0 && at + removeLength < p.length && insertLength > 0) {
+    // Inside one view: it becomes the view before, the bytes inserted and the view after.
+    Piece two[2];
+    two[0].owned = true;
+    two[0].length = insertLength;
+    two[0].bytes.assign(insert, static_cast<size_t>(insertLength));
+    two[1].base_offset = p.base_offset + at + removeLength;
+    two[1].length = p.length - at - removeLength;
+    p.length = at;
+    c.pieces.insert(c.pieces.begin() + static_cast<std::ptrdiff_t>(k) + 1, std::make_move_iterator(two),
+                    std::make_move_iterator(two + 2));
   } else {
     const int first = CutPieces(c, local);
     const int end = CutPieces(c, local + removeLength);
@@ -716,8 +866,17 @@ void CXmlDoc::MergeNextChunk(int order) {
     Attach(into, n);
   }
   chunks_[static_cast<size_t>(from)] = Chunk();
+  // The sum tree back to each chunk's own length (from the top down, each sum is taken out of
+  // the one it went into), the merged chunk taken out, and summed again: no chunk is read.
+  const int count = static_cast<int>(order_.size());
+  for (int i = count; i >= 1; --i) {
+    int j = i + (i & -i);
+    if (j <= count) lengths_[static_cast<size_t>(j)] -= lengths_[static_cast<size_t>(i)];
+  }
+  lengths_[static_cast<size_t>(order) + 1] = c.length;
+  lengths_.erase(lengths_.begin() + order + 2);
   order_.erase(order_.begin() + order + 1);
-  RebuildChunkIndex();
+  IndexChunkLengths();
 }
 
 // Cuts the chunk at position `order` into chunks of at most kChunkBytes.
@@ -770,6 +929,13 @@ bool CXmlDoc::Splice(int offset, int removeLength, const char* insert, int inser
   while (local + removeLength > chunks_[static_cast<size_t>(order_[static_cast<size_t>(order)])].length) {
     MergeNextChunk(order);
   }
+  SpliceInChunk(order, local, offset, removeLength, insert, insertLength, shiftFrom);
+  return true;
+}
+
+// Splice of bytes that the chunk at position `order` holds, from local on.
+void CXmlDoc::SpliceInChunk(int order, int local, int offset, int removeLength, const char* insert, int insertLength,
+                            int shiftFrom) {
   const int chunk = order_[static_cast<size_t>(order)];
   Chunk& c = chunks_[static_cast<size_t>(chunk)];
   ChunkReplace(c, local, removeLength, insert, insertLength);
@@ -786,7 +952,6 @@ bool CXmlDoc::Splice(int offset, int removeLength, const char* insert, int inser
   pristine_ = false;
   whole_valid_ = false;
   if (c.length > kChunkLimit) SplitChunk(order);
-  return true;
 }
 
 // count bytes from offset, contiguous: in place when one piece holds them, else copied.
@@ -830,7 +995,18 @@ bool CXmlDoc::TagInText(int n) const {
 }
 
 const char* CXmlDoc::TagBytes(int n, std::string& scratch) const {
-  return TextBytes(Start(n), Rec(n).StartTagLength(), scratch);
+  const int count = Rec(n).StartTagLength();
+  if (!pristine_) {
+    // Most tags lie in one piece of their anchor's chunk.
+    const Anchor& a = anchors_[static_cast<size_t>(n)];
+    const char* whole = nullptr;
+    ForEachPiece(chunks_[static_cast<size_t>(a.chunk)], a.offset, [&](const char* data, int length) {
+      if (length >= count) whole = data;
+      return false;
+    });
+    if (whole) return whole;
+  }
+  return TextBytes(Start(n), count, scratch);
 }
 
 void CXmlDoc::GrowAncestors(int n, int delta) {
@@ -1241,37 +1417,60 @@ bool CXmlDoc::SetElementAttrib(int position, LPCTSTR name, LPCTSTR value) {
   if (!Valid(position) || node_kind_ != 1 || !IsWritableName(name) || !TagInText(position)) return false;
   const int start = Start(position);
   const int startTag = Rec(position).StartTagLength();
-  std::string scratch;
+  std::string& scratch = write_scratch_.tag;
   const char* tag = TagBytes(position, scratch);
-  const CString escaped = EscapeXmlText(value);
-  const std::string_view escapedBytes(escaped, static_cast<size_t>(escaped.GetLength()));
-  std::string insert;
-  int vs, ve;
-  ValueQuote quote;
-  int at, removed, valueAt;
-  if (FindAttrib(tag, startTag, name, vs, ve, quote)) {
-    if (quote == ValueQuote::Open) {
-      // A quote that the tag never closes: only the text after it is replaced, so the tag's
-      // quotes stay as they were.
-      at = vs;
-      removed = ve - vs;
-      insert.assign(escapedBytes);
-      valueAt = at;
-    } else {
-      at = quote == ValueQuote::Closed ? vs - 1 : vs;
-      removed = (quote == ValueQuote::Closed ? ve + 1 : ve) - at;
-      insert.append(1, '"').append(escapedBytes).append(1, '"');
-      valueAt = at + 1;
-    }
+  // The anchors a splice in the tag's chunk moves: fetched while the tag is scanned.
+  const Chunk& home = chunks_[static_cast<size_t>(anchors_[static_cast<size_t>(position)].chunk)];
+  for (int n = home.first_rec; n < std::min(home.end_rec, used_); n += 8) __builtin_prefetch(&anchors_[static_cast<size_t>(n)]);
+  // One scan finds the first attribute the name matches and tells whether the tag is plain.
+  const size_t given = std::strlen(name);
+  int vs = 0, ve = 0;
+  ValueQuote quote = ValueQuote::None;
+  bool found = false;
+  ScanEnd scanned;
+  ScanAttribs(
+      tag, startTag,
+      [&](int ns, int ne, int s, int e, ValueQuote q) {
+        if (!found && tag[ns] == name[0] && NameMatches(tag + ns, ne - ns, name, given)) {
+          found = true;
+          vs = s;
+          ve = e;
+          quote = q;
+        }
+        return false;
+      },
+      &scanned);
+  const bool emptyTag = IsEmptyTag(tag, startTag);
+  std::string& insert = write_scratch_.insert;  // the bytes written: the value escaped, with its quotes and name
+  insert.clear();
+  const size_t escapedLength = EscapedLength(value);
+  insert.reserve(given + escapedLength + 4);  // name, value, '=', blank and quotes
+  int at, removed, valueAt, valueLength;
+  if (found && quote == ValueQuote::Open) {
+    // A quote that the tag never closes: only the text after it is replaced, so the tag's
+    // quotes stay as they were.
+    at = vs;
+    removed = ve - vs;
+    AppendEscaped(insert, value, escapedLength);
+    valueAt = at;
+    valueLength = static_cast<int>(insert.size());
+  } else if (found) {
+    at = quote == ValueQuote::Closed ? vs - 1 : vs;
+    removed = (quote == ValueQuote::Closed ? ve + 1 : ve) - at;
+    insert += '"';
+    AppendEscaped(insert, value, escapedLength);
+    valueLength = static_cast<int>(insert.size()) - 1;
+    insert += '"';
+    valueAt = at + 1;
   } else {
-    at = IsEmptyTag(tag, startTag) ? startTag - 2 : startTag - 1;
-    int nameEnd = 1;
-    while (nameEnd < startTag && IsBlank(tag[nameEnd])) ++nameEnd;
-    nameEnd = NameEnd(tag, nameEnd, startTag);
-    while (at > nameEnd && IsBlank(tag[at - 1])) --at;
+    at = emptyTag ? startTag - 2 : startTag - 1;
+    while (at > scanned.tagNameEnd && IsBlank(tag[at - 1])) --at;
     removed = 0;
-    insert.append(1, ' ').append(name).append("=\"").append(escapedBytes).append(1, '"');
-    valueAt = at + static_cast<int>(insert.size() - escapedBytes.size()) - 1;
+    insert.append(1, ' ').append(name, given).append("=\"");
+    valueAt = at + static_cast<int>(insert.size());
+    AppendEscaped(insert, value, escapedLength);
+    valueLength = at + static_cast<int>(insert.size()) - valueAt;
+    insert += '"';
   }
   const int delta = static_cast<int>(insert.size()) - removed;
   if (static_cast<long long>(startTag) + delta > static_cast<long long>(kMaxStartTag) ||
@@ -1281,21 +1480,39 @@ bool CXmlDoc::SetElementAttrib(int position, LPCTSTR name, LPCTSTR value) {
   }
   // In a malformed tag the parser and the attribute scan may read quotes differently. The
   // written tag must still end at its ">", stay empty or not as it was, and read the value
-  // back where it was written; otherwise nothing is written.
-  std::string changed(tag, static_cast<size_t>(at));
-  changed += insert;
-  changed.append(tag + at + removed, static_cast<size_t>(startTag - at - removed));
-  const int changedLength = static_cast<int>(changed.size());
-  int readStart = 0, readEnd = 0;
-  ValueQuote readQuote;
-  if (StartTagExtent(changed.data(), changedLength) != changedLength ||
-      IsEmptyTag(changed.data(), changedLength) != IsEmptyTag(tag, startTag) ||
-      !FindAttrib(changed.data(), changedLength, name, readStart, readEnd, readQuote) || readStart != valueAt ||
-      readEnd - readStart != static_cast<int>(escapedBytes.size())) {
-    m_result.Format("Element tag at offset %d cannot take attribute '%s'", start, name);
-    return false;
+  // back where it was written; otherwise nothing is written. A plain tag (it ends in ">", the
+  // scan reached it and read it as regular) keeps all three when a closed
+  // quoted value is replaced or an attribute is added after all the scan read: the quotes written
+  // pair, and the bytes before and after the splice read as before. Any other tag is written
+  // out changed and read again.
+  const bool plain = startTag >= 2 && tag[startTag - 1] == '>' && scanned.regular &&
+                     (scanned.at >= startTag - 1 ||
+                      (scanned.at == startTag - 2 && (ByteClass(tag[scanned.at]) & kClassStop)));
+  const bool keeps = plain && (found ? quote == ValueQuote::Closed : scanned.last <= at && at <= scanned.at);
+  if (!keeps) {
+    std::string changed(tag, static_cast<size_t>(at));
+    changed += insert;
+    changed.append(tag + at + removed, static_cast<size_t>(startTag - at - removed));
+    const int changedLength = static_cast<int>(changed.size());
+    int readStart = 0, readEnd = 0;
+    ValueQuote readQuote;
+    if (StartTagExtent(changed.data(), changedLength) != changedLength ||
+        IsEmptyTag(changed.data(), changedLength) != emptyTag ||
+        !FindAttrib(changed.data(), changedLength, name, readStart, readEnd, readQuote) || readStart != valueAt ||
+        readEnd - readStart != valueLength) {
+      m_result.Format("Element tag at offset %d cannot take attribute '%s'", start, name);
+      return false;
+    }
   }
-  Splice(start + at, removed, insert.data(), static_cast<int>(insert.size()), start + at + 1);
+  // The splice lies in the chunk of the tag's anchor unless the tag crosses into the next one.
+  const Anchor& anchor = anchors_[static_cast<size_t>(position)];
+  const int local = anchor.offset + at;
+  if (local < chunks_[static_cast<size_t>(anchor.chunk)].length - removed) {
+    SpliceInChunk(order_of_[static_cast<size_t>(anchor.chunk)], local, start + at, removed, insert.data(),
+                  static_cast<int>(insert.size()), start + at + 1);
+  } else {
+    Splice(start + at, removed, insert.data(), static_cast<int>(insert.size()), start + at + 1);
+  }
   ElemRecord& w = Rec(position);
   w.tag_lengths = (w.tag_lengths & ~kMaxStartTag) | static_cast<std::uint32_t>(startTag + delta);
   GrowAncestors(position, delta);
@@ -1402,16 +1619,7 @@ bool CXmlDoc::AddElement(LPCTSTR name, int flags) {
 
 CString CXmlDoc::EscapeXmlText(LPCTSTR text) {
   std::string out;
-  for (const char* p = text ? text : ""; *p; ++p) {
-    switch (*p) {
-      case '<': out += "&lt;"; break;
-      case '&': out += "&amp;"; break;
-      case '>': out += "&gt;"; break;
-      case '\'': out += "&apos;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += *p;
-    }
-  }
+  AppendEscaped(out, text, EscapedLength(text));
   return CString(out.data(), static_cast<int>(out.size()));
 }
 

@@ -1,5 +1,7 @@
 #include "barcode/barcode.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 const char* const g_barcode_symbologies[BAR_SYMBOLOGY_COUNT] = {
@@ -11,8 +13,8 @@ namespace {
 // Pattern tables
 
 // Code 39: nine elements, bar first; 'w' marks a wide element.
-const char kCode39Chars[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%*";
-const char* const kCode39Patterns[44] = {
+constexpr char kCode39Chars[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%*";
+constexpr const char* kCode39Patterns[44] = {
     "nnnwwnwnn", "wnnwnnnnw", "nnwwnnnnw", "wnwwnnnnn", "nnnwwnnnw",  // 0-4
     "wnnwwnnnn", "nnwwwnnnn", "nnnwnnwnw", "wnnwnnwnn", "nnwwnnwnn",  // 5-9
     "wnnnnwnnw", "nnwnnwnnw", "wnwnnwnnn", "nnnnwwnnw", "wnnnwwnnn",  // A-E
@@ -23,15 +25,15 @@ const char* const kCode39Patterns[44] = {
     "nwwnwnnnn", "nwnnnnwnw", "wwnnnnwnn", "nwwnnnwnn", "nwnwnwnnn",  // Z - . space $
     "nwnwnnnwn", "nwnnnwnwn", "nnnwnwnwn", "nwnnwnwnn",              // / + % *
 };
-const int kCode39Star = 43;
+constexpr int kCode39Star = 43;
 
 // Interleaved 2 of 5: five elements per digit; 'w' marks a wide element.
-const char* const kI2of5Patterns[10] = {"nnwwn", "wnnnw", "nwnnw", "wwnnn", "nnwnw",
+constexpr const char* kI2of5Patterns[10] = {"nnwwn", "wnnnw", "nwnnw", "wwnnn", "nnwnw",
                                          "wnwnn", "nwwnn", "nnnww", "wnnwn", "nwnwn"};
 
 // Code 93: module widths of bar, space, bar, space, bar, space (nine modules), values 0 to 47.
-const char kCode93Chars[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%";
-const char* const kCode93Patterns[48] = {
+constexpr char kCode93Chars[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%";
+constexpr const char* kCode93Patterns[48] = {
     "131112", "111213", "111312", "111411", "121113", "121212", "121311", "111114",  // 0-7
     "131211", "141111", "211113", "211212", "211311", "221112", "221211", "231111",  // 8-F
     "112113", "112212", "112311", "122112", "132111", "111123", "111222", "111321",  // G-N
@@ -39,11 +41,11 @@ const char* const kCode93Patterns[48] = {
     "112122", "112221", "122121", "123111", "121131", "311112", "311211", "321111",  // W-$
     "112131", "113121", "211131", "121221", "312111", "311121", "122211", "111141",  // /-start
 };
-const int kCode93Start = 47;
+constexpr int kCode93Start = 47;
 
 // Code 93 full ASCII: one character stands for its own value, two are a shift and a letter or
 // digit ('$', '%', '/', '+' first name the shifts 43 to 46).
-const char* const kCode93Ascii[128] = {
+constexpr const char* kCode93Ascii[128] = {
     "%U", "$A", "$B", "$C", "$D", "$E", "$F", "$G", "$H", "$I", "$J", "$K", "$L", "$M", "$N",
     "$O", "$P", "$Q", "$R", "$S", "$T", "$U", "$V", "$W", "$X", "$Y", "$Z", "%A", "%B", "%C",
     "%D", "%E", " ",  "/A", "/B", "/C", "$",  "%",  "/F", "/G", "/H", "/I", "/J", "+",  "/L",
@@ -57,7 +59,7 @@ const char* const kCode93Ascii[128] = {
 
 // Code 128: module widths of bar, space, ... for values 0 to 106 (the stop with its
 // termination bar).
-const char* const kCode128Patterns[107] = {
+constexpr const char* kCode128Patterns[107] = {
     "212222", "222122", "222221", "121223", "121322", "131222", "122213", "122312", "132212",
     "221213", "221312", "231212", "112232", "122132", "122231", "113222", "123122", "123221",
     "223211", "221132", "221231", "213212", "223112", "312131", "311222", "321122", "321221",
@@ -83,61 +85,161 @@ enum {
 
 // EAN-13: odd-parity (L) digit patterns, one character per module, space first. The even (G)
 // pattern is the R pattern reversed; R is L with every module inverted.
-const char* const kEanL[10] = {"0001101", "0011001", "0010011", "0111101", "0100011",
+constexpr const char* kEanL[10] = {"0001101", "0011001", "0010011", "0111101", "0100011",
                                "0110001", "0101111", "0111011", "0110111", "0001011"};
 // Parity of digits 2 to 7 by the first digit ('E' marks the even set).
-const char* const kEanParity[10] = {"OOOOOO", "OOEOEE", "OOEEOE", "OOEEEO", "OEOOEE",
+constexpr const char* kEanParity[10] = {"OOOOOO", "OOEOEE", "OOEEOE", "OOEEEO", "OEOOEE",
                                     "OEEOOE", "OEEEOO", "OEOEOE", "OEOEEO", "OEEOEO"};
+
+// ---------------------------------------------------------------------------------------------
+// Run bytes of each pattern, built from the tables above at compile time
+
+struct RunPattern {
+  unsigned char runs[16];  // past length: 0
+  int length;
+};
+
+constexpr void AddRun(RunPattern& pattern, unsigned char bits) { pattern.runs[pattern.length++] = bits; }
+
+// Narrow/wide elements ('n' or 'w'), bar first; gap adds one narrow space after them.
+constexpr RunPattern FromElements(const char* elements, bool gap) {
+  RunPattern pattern{};
+  bool dark = true;
+  for (const char* p = elements; *p; ++p, dark = !dark)
+    AddRun(pattern, static_cast<unsigned char>((dark ? BAR_RUN_DARK : 0) | (*p == 'w' ? BAR_RUN_WIDE : 0)));
+  if (gap) AddRun(pattern, 0);
+  return pattern;
+}
+
+// One run per module; widths are digit counts of alternating bars and spaces, bar first.
+constexpr RunPattern FromWidths(const char* widths) {
+  RunPattern pattern{};
+  bool dark = true;
+  for (const char* p = widths; *p; ++p, dark = !dark)
+    for (int k = 0; k < *p - '0'; ++k) AddRun(pattern, dark ? BAR_RUN_DARK : 0);
+  return pattern;
+}
+
+// One run per module of a '1'/'0' string, inverted and/or read backwards, with the extra bits.
+constexpr RunPattern FromModules(const char* modules, bool invert, bool backwards, unsigned char extra) {
+  int n = 0;
+  while (modules[n]) ++n;
+  RunPattern pattern{};
+  for (int i = 0; i < n; ++i) {
+    char module = modules[backwards ? n - 1 - i : i];
+    AddRun(pattern, static_cast<unsigned char>((((module == '1') != invert) ? BAR_RUN_DARK : 0) | extra));
+  }
+  return pattern;
+}
+
+template <size_t N, typename Make>
+constexpr std::array<RunPattern, N> PatternTable(Make make) {
+  std::array<RunPattern, N> table{};
+  for (size_t i = 0; i < N; ++i) table[i] = make(i);
+  return table;
+}
+
+constexpr int IndexIn(const char* chars, char c) {
+  for (int i = 0; chars[i]; ++i)
+    if (chars[i] == c) return i;
+  return -1;
+}
+
+// Code 39: every character with its gap; the star stays out of the data index (-1 like any
+// character outside the table), lower-case letters index as upper case.
+constexpr auto kCode39Runs =
+    PatternTable<44>([](size_t i) { return FromElements(kCode39Patterns[i], true); });
+constexpr std::array<signed char, 256> kCode39Index = [] {
+  std::array<signed char, 256> index{};
+  for (int c = 0; c < 256; ++c) {
+    int upper = c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
+    int i = c == 0 ? -1 : IndexIn(kCode39Chars, static_cast<char>(upper));
+    index[static_cast<size_t>(c)] = static_cast<signed char>(i == kCode39Star ? -1 : i);
+  }
+  return index;
+}();
+
+// Interleaved 2 of 5: the ten runs of each pair of digits, 10 * first + second.
+constexpr auto kI2of5PairRuns = PatternTable<100>([](size_t i) {
+  const char* bars = kI2of5Patterns[i / 10];
+  const char* spaces = kI2of5Patterns[i % 10];
+  RunPattern pattern{};
+  for (int k = 0; k < 5; ++k) {
+    AddRun(pattern, static_cast<unsigned char>(BAR_RUN_DARK | (bars[k] == 'w' ? BAR_RUN_WIDE : 0)));
+    AddRun(pattern, spaces[k] == 'w' ? BAR_RUN_WIDE : 0);
+  }
+  return pattern;
+});
+constexpr RunPattern kI2of5Start = FromElements("nnnn", false);
+constexpr RunPattern kI2of5Stop = FromElements("wnn", false);
+
+// Code 93: the values of each ASCII character (second -1 for a single value) and the runs of
+// each value.
+struct Code93Form {
+  signed char first, second;
+};
+constexpr std::array<Code93Form, 128> kCode93Values = [] {
+  std::array<Code93Form, 128> values{};
+  for (size_t c = 0; c < 128; ++c) {
+    const char* form = kCode93Ascii[c];
+    if (form[1] != '\0')
+      values[c] = {static_cast<signed char>(43 + IndexIn("$%/+", form[0])),
+                   static_cast<signed char>(IndexIn(kCode93Chars, form[1]))};
+    else
+      values[c] = {static_cast<signed char>(IndexIn(kCode93Chars, form[0])), -1};
+  }
+  return values;
+}();
+constexpr auto kCode93Runs = PatternTable<48>([](size_t i) { return FromWidths(kCode93Patterns[i]); });
+constexpr RunPattern kCode93Termination = FromWidths("1");
+
+constexpr auto kCode128Runs = PatternTable<107>([](size_t i) { return FromWidths(kCode128Patterns[i]); });
+
+// EAN-13: L (odd), G (even: R read backwards) and R (L inverted) digits, and the long guards.
+constexpr auto kEanLRuns = PatternTable<10>([](size_t i) { return FromModules(kEanL[i], false, false, 0); });
+constexpr auto kEanGRuns = PatternTable<10>([](size_t i) { return FromModules(kEanL[i], true, true, 0); });
+constexpr auto kEanRRuns = PatternTable<10>([](size_t i) { return FromModules(kEanL[i], true, false, 0); });
+constexpr RunPattern kEanEdgeGuard = FromModules("101", false, false, BAR_RUN_LONG);
+constexpr RunPattern kEanCentreGuard = FromModules("01010", false, false, BAR_RUN_LONG);
 
 // ---------------------------------------------------------------------------------------------
 // Writing runs
 
-void ClearRuns(BarRunBuffer* buffer) {
-  std::memset(buffer->runs, 0, sizeof buffer->runs);
-  buffer->length = 0;
+// The runs of the buffer's last encoding; 0 past them when the buffer was reset once and since
+// filled only by the encoders.
+int32_t UsedRuns(const BarRunBuffer* buffer) {
+  return buffer->length < 0 ? 0 : buffer->length > BAR_RUN_CAPACITY ? BAR_RUN_CAPACITY : buffer->length;
 }
 
-// Appends runs to a cleared buffer, refusing any run past its end.
+// Overwrites the runs from the start of the buffer, refusing any run past its end. Only the
+// runs written and those of the previous encoding are cleared, not the whole buffer.
 class RunWriter {
  public:
-  explicit RunWriter(BarRunBuffer* buffer) : buffer_(buffer) { ClearRuns(buffer_); }
+  explicit RunWriter(BarRunBuffer* buffer) : buffer_(buffer) {}
 
-  void Put(unsigned char bits) {
-    if (count_ >= BAR_RUN_CAPACITY) {
+  void Put(const RunPattern& pattern) {
+    if (count_ + static_cast<int32_t>(sizeof pattern.runs) <= BAR_RUN_CAPACITY) {
+      std::memcpy(buffer_->runs + count_, pattern.runs, sizeof pattern.runs);  // the tail is 0
+    } else if (count_ + pattern.length <= BAR_RUN_CAPACITY) {
+      std::memcpy(buffer_->runs + count_, pattern.runs, static_cast<size_t>(pattern.length));
+    } else {
       ok_ = false;
       return;
     }
-    buffer_->runs[count_++] = bits;
-  }
-
-  // Narrow/wide elements ('n' or 'w'), starting with a bar when dark_first is set.
-  void Elements(const char* pattern, bool dark_first) {
-    bool dark = dark_first;
-    for (const char* p = pattern; *p; ++p, dark = !dark)
-      Put(static_cast<unsigned char>((dark ? BAR_RUN_DARK : 0) | (*p == 'w' ? BAR_RUN_WIDE : 0)));
-  }
-
-  // One run per module; widths are digit counts of alternating bars and spaces, bar first.
-  void Modules(const char* widths) {
-    bool dark = true;
-    for (const char* p = widths; *p; ++p, dark = !dark)
-      for (int k = 0; k < *p - '0'; ++k) Put(dark ? BAR_RUN_DARK : 0);
-  }
-
-  // One run per module from a '1'/'0' string, each with the extra bits added.
-  void Bits(const char* modules, bool invert, unsigned char extra) {
-    for (const char* p = modules; *p; ++p)
-      Put(static_cast<unsigned char>((((*p == '1') != invert) ? BAR_RUN_DARK : 0) | extra));
+    count_ += pattern.length;
   }
 
   void Fail() { ok_ = false; }
 
   // Commits the length on success; otherwise leaves the buffer cleared.
   int Finish() {
+    int32_t used = UsedRuns(buffer_);
     if (!ok_) {
-      ClearRuns(buffer_);
+      std::memset(buffer_->runs, 0, static_cast<size_t>(std::max(used, count_)));
+      buffer_->length = 0;
       return 0;
     }
+    if (used > count_) std::memset(buffer_->runs + count_, 0, static_cast<size_t>(used - count_));
     buffer_->length = count_;
     return 1;
   }
@@ -147,12 +249,6 @@ class RunWriter {
   int32_t count_ = 0;
   bool ok_ = true;
 };
-
-int IndexOf(const char* chars, char c) {
-  if (c == '\0') return -1;
-  const char* p = std::strchr(chars, c);
-  return p ? static_cast<int>(p - chars) : -1;
-}
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -167,32 +263,26 @@ int Code128Value(int set, unsigned char c) {
   if (c >= 32 && c <= 126) return c - 32;
   return -1;
 }
-
 }  // namespace
 
 void ResetBarRunBuffer(BarRunBuffer* buffer, int32_t wide_width) {
-  ClearRuns(buffer);
+  std::memset(buffer->runs, 0, sizeof buffer->runs);
+  buffer->length = 0;
   buffer->wide_width = wide_width;
 }
 
 int EncodeCode39(BarRunBuffer* buffer, const char* text) {
   RunWriter out(buffer);
-  auto put = [&out](int index) {
-    out.Elements(kCode39Patterns[index], true);
-    out.Put(0);  // gap between characters
-  };
-  put(kCode39Star);
-  for (const char* p = text; *p; ++p) {
-    char c = *p;
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    int index = IndexOf(kCode39Chars, c);
-    if (index < 0 || index == kCode39Star) {
+  out.Put(kCode39Runs[kCode39Star]);
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
+    int index = kCode39Index[*p];
+    if (index < 0) {
       out.Fail();
       break;
     }
-    put(index);
+    out.Put(kCode39Runs[static_cast<size_t>(index)]);
   }
-  put(kCode39Star);
+  out.Put(kCode39Runs[kCode39Star]);
   return out.Finish();
 }
 
@@ -206,16 +296,10 @@ int EncodeI2of5(BarRunBuffer* buffer, const char* text) {
     return out.Finish();
   }
 
-  out.Elements("nnnn", true);
-  for (size_t i = 0; i + 1 < length; i += 2) {
-    const char* bars = kI2of5Patterns[text[i] - '0'];
-    const char* spaces = kI2of5Patterns[text[i + 1] - '0'];
-    for (int k = 0; k < 5; ++k) {
-      out.Put(static_cast<unsigned char>(BAR_RUN_DARK | (bars[k] == 'w' ? BAR_RUN_WIDE : 0)));
-      out.Put(spaces[k] == 'w' ? BAR_RUN_WIDE : 0);
-    }
-  }
-  out.Elements("wnn", true);
+  out.Put(kI2of5Start);
+  for (size_t i = 0; i + 1 < length; i += 2)
+    out.Put(kI2of5PairRuns[static_cast<size_t>((text[i] - '0') * 10 + (text[i + 1] - '0'))]);
+  out.Put(kI2of5Stop);
   return out.Finish();
 }
 
@@ -232,13 +316,11 @@ int EncodeCode93(BarRunBuffer* buffer, const char* text) {
       ok = false;
       break;
     }
-    const char* form = kCode93Ascii[c];
-    if (form[1] != '\0') {
-      values[count++] = static_cast<unsigned char>(43 + IndexOf("$%/+", form[0]));
+    const Code93Form form = kCode93Values[c];
+    values[count++] = static_cast<unsigned char>(form.first);
+    if (form.second >= 0) {
       if (count == kMaxValues) break;
-      values[count++] = static_cast<unsigned char>(IndexOf(kCode93Chars, form[1]));
-    } else {
-      values[count++] = static_cast<unsigned char>(IndexOf(kCode93Chars, form[0]));
+      values[count++] = static_cast<unsigned char>(form.second);
     }
   }
   if (!ok || count == kMaxValues) {
@@ -255,15 +337,14 @@ int EncodeCode93(BarRunBuffer* buffer, const char* text) {
   int check_c = sum_c % 47;
   int check_k = (sum_k + check_c) % 47;
 
-  out.Modules(kCode93Patterns[kCode93Start]);
-  for (int i = 0; i < count; ++i) out.Modules(kCode93Patterns[values[i]]);
-  out.Modules(kCode93Patterns[check_c]);
-  out.Modules(kCode93Patterns[check_k]);
-  out.Modules(kCode93Patterns[kCode93Start]);
-  out.Modules("1");  // termination bar
+  out.Put(kCode93Runs[kCode93Start]);
+  for (int i = 0; i < count; ++i) out.Put(kCode93Runs[values[i]]);
+  out.Put(kCode93Runs[static_cast<size_t>(check_c)]);
+  out.Put(kCode93Runs[static_cast<size_t>(check_k)]);
+  out.Put(kCode93Runs[kCode93Start]);
+  out.Put(kCode93Termination);
   return out.Finish();
 }
-
 int EncodeCode128(BarRunBuffer* buffer, const char* text, int start_set) {
   RunWriter out(buffer);
   if (start_set < CODE128_SET_A || start_set > CODE128_SET_C) {
@@ -325,10 +406,10 @@ int EncodeCode128(BarRunBuffer* buffer, const char* text, int start_set) {
   int sum = start;
   for (int i = 0; i < count; ++i) sum += values[i] * (i + 1);
 
-  out.Modules(kCode128Patterns[start]);
-  for (int i = 0; i < count; ++i) out.Modules(kCode128Patterns[values[i]]);
-  out.Modules(kCode128Patterns[sum % 103]);
-  out.Modules(kCode128Patterns[C128_STOP]);
+  out.Put(kCode128Runs[static_cast<size_t>(start)]);
+  for (int i = 0; i < count; ++i) out.Put(kCode128Runs[values[i]]);
+  out.Put(kCode128Runs[static_cast<size_t>(sum % 103)]);
+  out.Put(kCode128Runs[C128_STOP]);
   return out.Finish();
 }
 
@@ -351,45 +432,44 @@ int EncodeEan13(BarRunBuffer* buffer, const char* text) {
   for (int i = 0; i < 12; ++i) sum += digits[i] * (i % 2 == 0 ? 1 : 3);
   int check = (10 - sum % 10) % 10;
 
-  out.Bits("101", false, BAR_RUN_LONG);
+  out.Put(kEanEdgeGuard);
   const char* parity = kEanParity[digits[0]];
-  for (int i = 1; i <= 6; ++i) {
-    const char* l = kEanL[digits[i]];
-    if (parity[i - 1] == 'E') {
-      // Even set: the R pattern (L inverted) read backwards.
-      char g[8];
-      for (int k = 0; k < 7; ++k) g[k] = l[6 - k] == '1' ? '0' : '1';
-      g[7] = '\0';
-      out.Bits(g, false, 0);
-    } else {
-      out.Bits(l, false, 0);
-    }
-  }
-  out.Bits("01010", false, BAR_RUN_LONG);
-  for (int i = 7; i < 12; ++i) out.Bits(kEanL[digits[i]], true, 0);
-  out.Bits(kEanL[check], true, 0);
-  out.Bits("101", false, BAR_RUN_LONG);
+  for (int i = 1; i <= 6; ++i)
+    out.Put(parity[i - 1] == 'E' ? kEanGRuns[static_cast<size_t>(digits[i])] : kEanLRuns[static_cast<size_t>(digits[i])]);
+  out.Put(kEanCentreGuard);
+  for (int i = 7; i < 12; ++i) out.Put(kEanRRuns[static_cast<size_t>(digits[i])]);
+  out.Put(kEanRRuns[static_cast<size_t>(check)]);
+  out.Put(kEanEdgeGuard);
   return out.Finish();
 }
 
 int EncodeBySymbology(BarRunBuffer* buffer, const char* name, const char* text) {
-  auto same = [](const char* a, const char* b) {
-    for (;; ++a, ++b) {
-      char x = *a >= 'A' && *a <= 'Z' ? static_cast<char>(*a - 'A' + 'a') : *a;
-      char y = *b >= 'A' && *b <= 'Z' ? static_cast<char>(*b - 'A' + 'a') : *b;
-      if (x != y) return false;
-      if (x == '\0') return true;
-    }
+  // The names of g_barcode_symbologies in lower case, in the same order.
+  static const struct {
+    const char* name;
+    size_t length;
+    int (*encode)(BarRunBuffer*, const char*);
+  } kEncoders[BAR_SYMBOLOGY_COUNT] = {
+      {"code39", 6, EncodeCode39},
+      {"code93", 6, EncodeCode93},
+      {"code128a", 8, [](BarRunBuffer* b, const char* t) { return EncodeCode128(b, t, CODE128_SET_A); }},
+      {"code128b", 8, [](BarRunBuffer* b, const char* t) { return EncodeCode128(b, t, CODE128_SET_B); }},
+      {"code128c", 8, [](BarRunBuffer* b, const char* t) { return EncodeCode128(b, t, CODE128_SET_C); }},
+      {"codei2of5", 9, EncodeI2of5},
+      {"codeean13", 9, EncodeEan13},
   };
-  if (same(name, "Code39")) return EncodeCode39(buffer, text);
-  if (same(name, "Code93")) return EncodeCode93(buffer, text);
-  if (same(name, "Code128A")) return EncodeCode128(buffer, text, CODE128_SET_A);
-  if (same(name, "Code128B")) return EncodeCode128(buffer, text, CODE128_SET_B);
-  if (same(name, "Code128C")) return EncodeCode128(buffer, text, CODE128_SET_C);
-  if (same(name, "CodeI2of5")) return EncodeI2of5(buffer, text);
-  if (same(name, "CodeEan13")) return EncodeEan13(buffer, text);
-  ClearRuns(buffer);
-  return 0;
+  char folded[10];
+  size_t length = 0;
+  for (; name[length] && length < sizeof folded; ++length) {
+    char c = name[length];
+    folded[length] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  if (name[length] == '\0')
+    for (const auto& e : kEncoders)
+      if (e.length == length && std::memcmp(folded, e.name, length) == 0) return e.encode(buffer, text);
+  RunWriter out(buffer);
+  out.Fail();
+  return out.Finish();
 }
 
 int DrawBarRuns(const BarRunBuffer& buffer, BarRunCanvas& canvas, int x, int top, int bottom,

@@ -199,7 +199,10 @@ class CXmlDoc {
   void MergeNextChunk(int order);
   void SplitChunk(int order);
   void RebuildChunkIndex();
+  void IndexChunkLengths();
   bool Splice(int offset, int removeLength, const char* insert, int insertLength, int shiftFrom);
+  void SpliceInChunk(int order, int local, int offset, int removeLength, const char* insert, int insertLength,
+                     int shiftFrom);
 
   // A record whose start tag lies in the text (records of an earlier text may not).
   bool TagInText(int n) const;
@@ -228,4 +231,10 @@ class CXmlDoc {
   std::vector<int> order_of_;   // position in order_ of each chunk number (-1 for merged ones)
   std::vector<int> lengths_;    // Fenwick tree of the chunk lengths in text order
   std::vector<Anchor> anchors_;  // by record number
+
+  // Buffers of SetElementAttrib, kept from one write to the next.
+  struct WriteScratch {
+    std::string tag;     // a start tag that spans pieces, put together
+    std::string insert;  // the bytes spliced in
+  } write_scratch_;
 };
