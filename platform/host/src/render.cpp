@@ -192,8 +192,7 @@ class Painter {
     // dimensions
     PaintDimensions();
     // entities, then notes
-    for (const auto& [id, e] : d_.entities)
-      if (e.shown && e.sheet == s_.number) PaintEntity(e, Frame{});
+    PaintEntities(d_.entities, Frame{}, s_.number);
     for (const auto& [id, n] : d_.notes)
       if (n.shown && n.sheet == s_.number) PaintNote(n, Frame{}, nullptr);
     // instances
@@ -301,6 +300,58 @@ class Painter {
       else
         LineTo(q);
     }
+  }
+
+  // Entities of a sheet or of an instance's definition. Straight lines of their own width are
+  // pen strokes: consecutive ones of one colour are filled together as one shape of their
+  // outlines (ends cut square at the end points), so strokes side by side (a bar's lines, a QR
+  // symbol's runs of modules) meet without a seam in any rasteriser, unblended in pictures.
+  template <class Entities>
+  void PaintEntities(const Entities& entities, const Frame& f, int sheet) {
+    bool pending = false;
+    Rgb pen{0, 0, 0};
+    auto flush = [&] {
+      if (!pending) return;
+      SetColor(pen);
+      if (image_) cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
+      cairo_fill(cr_);
+      cairo_set_antialias(cr_, CAIRO_ANTIALIAS_DEFAULT);
+      pending = false;
+    };
+    for (const auto& [id, e] : entities) {
+      if (sheet && (!e.shown || e.sheet != sheet)) continue;  // a definition's are drawn with its instance
+      if (e.width <= 0 || e.curve.type != KIT_CURVE_LINE) {
+        flush();
+        PaintEntity(e, f);
+        continue;
+      }
+      const Rgb c = ColorOf(e.color);
+      if (pending && (c.r != pen.r || c.g != pen.g || c.b != pen.b)) flush();
+      pen = c;
+      pending |= AddPenStroke(e, f);
+    }
+    flush();
+  }
+
+  // The outline of a straight pen stroke, added to the path, always turning the same way so that
+  // overlapping outlines fill as one; false for a stroke of no length.
+  bool AddPenStroke(const Entity& e, const Frame& f) {
+    double a[2], b[2], ax, ay, bx, by;
+    f.Map(e.curve.d.line.end1, a);
+    f.Map(e.curve.d.line.end2, b);
+    Device(a, &ax, &ay);
+    Device(b, &bx, &by);
+    const double len = std::hypot(bx - ax, by - ay);
+    if (len == 0) return false;
+    double half = e.width * f.Scale() * k_ / 2;
+    if (image_) half = std::max(half, 0.5);  // at least one pixel wide: a thinner stroke may miss every pixel
+    const double nx = -(by - ay) / len * half, ny = (bx - ax) / len * half;
+    cairo_move_to(cr_, ax + nx, ay + ny);
+    cairo_line_to(cr_, bx + nx, by + ny);
+    cairo_line_to(cr_, bx - nx, by - ny);
+    cairo_line_to(cr_, ax - nx, ay - ny);
+    cairo_close_path(cr_);
+    return true;
   }
 
   void PaintEntity(const Entity& e, const Frame& f) {
@@ -500,7 +551,7 @@ class Painter {
     if (def == d_.definitions.end()) return;
     Placement placement = PlacementOf(mdl_, d_, def->second, in);
     Frame f{&placement};
-    for (const auto& [id, e] : def->second.entities) PaintEntity(e, f);
+    PaintEntities(def->second.entities, f, 0);
     for (const auto& [id, n] : def->second.notes) PaintNote(n, f, &in.vartexts);
   }
 
