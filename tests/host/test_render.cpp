@@ -275,25 +275,38 @@ std::vector<std::vector<std::array<double, 2>>> SvgPaths(const std::string& svg)
 }
 
 // A balloon's leader leaves the circle: it starts on the circle (radius 5 about the instance's
-// location) and so never crosses the number inside.
+// location) and so never crosses the number inside, whichever way it runs (the number's text box
+// is as wide as the number shown, not as the prompt "\index\" it replaces).
 TEST(Render, BalloonLeaderStartsOnItsCircle) {
   fs::path dir = ScratchDir();
-  std::string error;
-  ProMdl d = host::OpenModel(std::string(TEST_FIXTURE_DIR) + "/fixtures/drawing/FRAME.drw", &error);
-  ASSERT_TRUE(d) << error;
-  fs::path svg = dir / "frame.svg";
-  ASSERT_TRUE(host::RenderSheet(d, 1, svg.string(), &error)) << error;
-  // Instance 51: the circle's centre at (150, 80), the leader's end at (70, 20); y down from the
-  // paper's top in the SVG.
-  const double centre[2] = {150, 297 - 80}, end[2] = {70, 297 - 20};
-  int leaders = 0;
-  for (const auto& pts : SvgPaths(ReadFile(svg))) {
-    auto at_end = [&](const std::array<double, 2>& p) { return std::hypot(p[0] - end[0], p[1] - end[1]) < 1e-3; };
-    if (pts.size() < 2 || !at_end(pts.back()) || at_end(pts.front())) continue;  // not the arrowhead
-    ++leaders;
-    EXPECT_NEAR(std::hypot(pts[0][0] - centre[0], pts[0][1] - centre[1]), 5.0, 0.01);
+  const std::string fixture = ReadFile(fs::path(TEST_FIXTURE_DIR) / "fixtures/drawing/FRAME.drw");
+  const size_t at = fixture.find("\"at\": [70, 20]");
+  ASSERT_NE(at, std::string::npos);
+  // Instance 51: the circle's centre at (150, 80); its leader's end, to the lower left or right.
+  const double ends[][2] = {{70, 20}, {230, 80}};
+  for (const auto& end_at : ends) {
+    SCOPED_TRACE("leader to " + std::to_string(end_at[0]) + ", " + std::to_string(end_at[1]));
+    host::ResetSession();
+    std::string text = fixture;
+    text.replace(at, 14, "\"at\": [" + std::to_string(end_at[0]) + ", " + std::to_string(end_at[1]) + "]");
+    fs::copy(fs::path(TEST_FIXTURE_DIR) / "fixtures/drawing", dir, fs::copy_options::overwrite_existing);
+    WriteFile(dir / "FRAME.drw", text);
+    std::string error;
+    ProMdl d = host::OpenModel((dir / "FRAME.drw").string(), &error);
+    ASSERT_TRUE(d) << error;
+    fs::path svg = dir / "frame.svg";
+    ASSERT_TRUE(host::RenderSheet(d, 1, svg.string(), &error)) << error;
+    // y down from the paper's top in the SVG.
+    const double centre[2] = {150, 297 - 80}, end[2] = {end_at[0], 297 - end_at[1]};
+    int leaders = 0;
+    for (const auto& pts : SvgPaths(ReadFile(svg))) {
+      auto at_end = [&](const std::array<double, 2>& p) { return std::hypot(p[0] - end[0], p[1] - end[1]) < 1e-3; };
+      if (pts.size() < 2 || !at_end(pts.back()) || at_end(pts.front())) continue;  // not the arrowhead
+      ++leaders;
+      EXPECT_NEAR(std::hypot(pts[0][0] - centre[0], pts[0][1] - centre[1]), 5.0, 0.01);
+    }
+    EXPECT_EQ(leaders, 1);
   }
-  EXPECT_EQ(leaders, 1);
 }
 
 }  // namespace

@@ -675,10 +675,14 @@ class Painter {
 
   // ---- leaders ------------------------------------------------------------------------------
 
-  // The outline of a note's texts: the rectangle of each line.
-  void NoteOutline(const Note& n, const Frame& f, std::vector<Segment>* out) const {
+  // The outline of a note's texts: the rectangle of each line, as drawn (vartexts in place of an
+  // instance's prompts).
+  void NoteOutline(const Note& n, const Frame& f, std::vector<Segment>* out,
+                   const std::vector<std::pair<std::wstring, std::wstring>>* vartexts = nullptr) const {
     const TextFrame tf = NoteFrame(n, f);
-    for (const LineBox& b : LineBoxes(n.lines, d_.TextHeight())) {
+    std::vector<TextLine> lines = n.lines;
+    if (vartexts) FillPrompts(&lines, *vartexts);
+    for (const LineBox& b : LineBoxes(lines, d_.TextHeight())) {
       double c[4][2];
       tf.Map(0, b.baseline, c[0]);
       tf.Map(b.width, b.baseline, c[1]);
@@ -706,7 +710,7 @@ class Painter {
         prev[1] = q[1];
       }
     }
-    for (const auto& [id, n] : def->second.notes) NoteOutline(n, f, out);
+    for (const auto& [id, n] : def->second.notes) NoteOutline(n, f, out, &in.vartexts);
   }
 
   // A leader: from the location along the elbow toward the end's side, then to the end, with
