@@ -446,8 +446,12 @@ class Painter {
   // definition notes.
   void PaintNote(const Note& n, const Frame& f,
                  const std::vector<std::pair<std::wstring, std::wstring>>* vartexts) {
-    std::vector<TextLine> lines = n.lines;
-    if (vartexts) FillPrompts(&lines, *vartexts);
+    std::vector<TextLine> filled;
+    if (vartexts) {
+      filled = n.lines;
+      FillPrompts(&filled, *vartexts);
+    }
+    const std::vector<TextLine>& lines = vartexts ? filled : n.lines;
     const TextFrame tf = NoteFrame(n, f);
     std::vector<LineBox> boxes = LineBoxes(lines, d_.TextHeight());
     SetColor(ColorOf(n.color));
