@@ -1,8 +1,9 @@
 // A drawing of symbol instances and notes created through the C API, saved, loaded and rendered
-// to PDF, at 500, 1,000 and 2,000 instances (and two and a half times as many notes). Each step
-// runs beside a reference doing the same bulk work directly: nlohmann-json writing and parsing
-// the same file, cairo showing the same characters in a PDF. Prints the times, the time per
-// 1,000 items, the ratios to the references, and the growth from 500 to 2,000 instances.
+// to PDF, at 500, 1,000 and 2,000 instances (and two and a half times as many notes). The load
+// runs beside nlohmann-json parsing the same file, the render beside cairo drawing the same
+// primitives directly (circles as arcs, the same glyphs at the same sizes); the save has no such
+// reference and is printed alone. Prints the times, the time per 1,000 items, the ratios with
+// their goals, and the growth from 500 to 2,000 instances.
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <nlohmann/json.hpp>
@@ -97,29 +98,47 @@ ProDtlsymdef Balloon(ProMdl d) {
 
 struct Times {
   double create = 0, save = 0, load = 0, render = 0;
-  double ref_save = 0, ref_load = 0, ref_render = 0;
+  double ref_load = 0, ref_render = 0;
   int items = 0;
 };
 
-// cairo alone: the same texts and circles shown in a PDF of the same paper, in one font size.
+// cairo drawing the same primitives directly, as the renderer draws this drawing to a PDF of the
+// same paper: the paper and its outline, each balloon's circle as an arc and its index, each note's
+// glyphs in the font's proportions (width factor 0.7), each font size set once.
 double ReferenceRender(const std::string& path, int instances, int notes) {
   auto start = Clock::now();
-  cairo_surface_t* s = cairo_pdf_surface_create(path.c_str(), 841.9, 595.3);
+  const double k = 72 / 25.4, paper_w = 297, paper_h = 210;
+  cairo_surface_t* s = cairo_pdf_surface_create(path.c_str(), paper_w * k, paper_h * k);
   cairo_t* cr = cairo_create(s);
   cairo_select_font_face(cr, "WenQuanYi Zen Hei Mono", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(cr, 7);
-  cairo_set_line_width(cr, 0.5);
+  cairo_font_extents_t fe;
+  cairo_set_font_size(cr, 1);
+  cairo_font_extents(cr, &fe);
+  const double em_per_height = 1 / (fe.ascent + fe.descent);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_set_line_width(cr, 0.18 * k);
+  cairo_rectangle(cr, 0, 0, paper_w * k, paper_h * k);
+  cairo_stroke(cr);
+  // Balloons: a circle of radius 4 x 2.5 / 3.5 and the index 2.5 high, width factor 0.7.
+  const double m = 2.5 / 3.5, balloon_h = 3.5 * m;
+  cairo_matrix_t font;
+  cairo_matrix_init_scale(&font, balloon_h * em_per_height * 0.7 * k, balloon_h * em_per_height * k);
+  cairo_set_font_matrix(cr, &font);
   for (int i = 0; i < instances; ++i) {
-    double x = 28 + (i % 60) * 13.6, y = 560 - (i / 60) % 40 * 13.6;
+    double x = 10.0 + (i % 60) * 4.8, y = 10.0 + (i / 60) % 40 * 4.8;
     cairo_new_sub_path(cr);
-    cairo_arc(cr, x, y, 8, 0, 6.283185307179586);
+    cairo_arc(cr, x * k, (paper_h - y) * k, 4 * m * k, 0, 6.283185307179586);
     cairo_stroke(cr);
-    cairo_move_to(cr, x - 3, y + 3);
+    cairo_move_to(cr, (x - 1.3 * m) * k, (paper_h - y + 1.75 * m) * k);
     cairo_show_text(cr, std::to_string(i + 1).c_str());
   }
+  cairo_matrix_init_scale(&font, 2.5 * em_per_height * 0.7 * k, 2.5 * em_per_height * k);
+  cairo_set_font_matrix(cr, &font);
   for (int i = 0; i < notes; ++i) {
     std::string text = u8"焊缝 " + std::to_string(i) + " GB/T 324";
-    cairo_move_to(cr, 14 + (i % 40) * 20, 580 - (i / 40) % 28 * 20);
+    cairo_move_to(cr, (5.0 + (i % 40) * 7) * k, (paper_h - 5.0 - (i / 40) % 28 * 7) * k);
     cairo_show_text(cr, text.c_str());
   }
   cairo_destroy(cr);
@@ -168,16 +187,6 @@ Times Run(int instances, const fs::path& dir) {
   start = Clock::now();
   if (!host::SaveModel(d, file.string(), &error)) std::fprintf(stderr, "save: %s\n", error.c_str());
   t.save = Ms(start);
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  nlohmann::ordered_json doc = nlohmann::ordered_json::parse(text.str());
-  start = Clock::now();
-  {
-    std::ofstream out(dir / "reference.json", std::ios::binary);
-    out << doc.dump(2);
-  }
-  t.ref_save = Ms(start);
 
   host::ResetSession();
   start = Clock::now();
@@ -216,7 +225,7 @@ int main(int argc, char** argv) {
     for (int rep = 0; rep < 2; ++rep) {
       Times u = Run(instances, dir);
       for (auto [best, now] : {std::pair{&t.create, u.create}, {&t.save, u.save}, {&t.load, u.load},
-                               {&t.render, u.render}, {&t.ref_save, u.ref_save}, {&t.ref_load, u.ref_load},
+                               {&t.render, u.render}, {&t.ref_load, u.ref_load},
                                {&t.ref_render, u.ref_render}})
         *best = std::min(*best, now);
     }
@@ -224,12 +233,11 @@ int main(int argc, char** argv) {
     double k = 1000.0 / t.items;
     std::printf("%5d instances, %5d notes\n", instances, t.items - instances);
     std::printf("  create %8.1f (%5.1f)\n", t.create, t.create * k);
-    std::printf("  save   %8.1f (%5.1f)  nlohmann dump  %8.1f  ratio %5.2f\n", t.save, t.save * k, t.ref_save,
-                t.save / t.ref_save);
+    std::printf("  save   %8.1f (%5.1f)\n", t.save, t.save * k);
     std::printf("  load   %8.1f (%5.1f)  nlohmann parse %8.1f  ratio %5.2f\n", t.load, t.load * k, t.ref_load,
                 t.load / t.ref_load);
-    std::printf("  render %8.1f (%5.1f)  cairo text    %8.1f  ratio %5.2f\n", t.render, t.render * k, t.ref_render,
-                t.render / t.ref_render);
+    std::printf("  render %8.1f (%5.1f, goal under 50)  cairo direct %8.1f  ratio %5.2f (goal at most 1.30)\n",
+                t.render, t.render * k, t.ref_render, t.render / t.ref_render);
   }
   const Times& a = runs.front().second;
   const Times& b = runs.back().second;

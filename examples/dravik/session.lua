@@ -92,8 +92,8 @@ for _, r in ipairs(ui.log("shell")) do print("shell " .. r.verb .. " " .. r.file
 -- usage note, then the sorting dialog. The repeat region's index is unfixed, the balloons are
 -- collected, the region is set to sort by common name, the balloons are numbered around each view
 -- (each view from its first balloon, counter-clockwise, FRONT before TOP), the index is fixed and
--- the common names come back; the sheet is rendered to DRW0003.svg. The region's macros stop for
--- a pick of the table (and of a cell of its common-name column), answered by user.select.
+-- the common names come back; the sheet is rendered to DRW0003.svg and DRW0003.png. The region's
+-- macros stop for a pick of the table (and of a cell of its common-name column), answered by user.select.
 local pump = host.open("DRW0003.drw")
 host.activate(pump)
 local function numbers(label)
@@ -122,4 +122,5 @@ ui.click("IDD_BOM_SORT", "IDC_BOM_SORT_FIX")
 ui.click("IDD_BOM_SORT", "IDC_BOM_SORT_RESTORE")
 numbers("balloons after sorting")
 host.render(pump, 1, out .. "/DRW0003.svg")
-print("rendered " .. out .. "/DRW0003.svg")
+host.render(pump, 1, out .. "/DRW0003.png")
+print("rendered " .. out .. "/DRW0003.svg and DRW0003.png")

@@ -2,6 +2,8 @@
 // sized on the current drawing.
 #include "symbols/user_symbols.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "helpers/param_component.h"
@@ -46,8 +48,13 @@ user_center_line::~user_center_line() = default;
 user_center_line_barcode::user_center_line_barcode() = default;
 
 void user_center_line_barcode::_fill_bar(double left, double width, double factor) {
-  for (int k = 0; k * m_pen_step < width; ++k) m_collector.lines.push_back(VerticalLine(left + k * m_pen_step * factor, 10.0));
-  m_collector.lines.push_back(VerticalLine(left + width * factor, 10.0));
+  // Lines a pen (one step x factor) wide and a step x factor apart, the outer ones half a pen
+  // inside the bar's edges: the bar is solid and exactly width x factor wide.
+  const double pen = m_pen_step * factor;
+  const double right = left + width * factor;
+  const int lines = std::max(1, static_cast<int>(std::ceil(width / m_pen_step - 1e-9)));
+  for (int k = 0; k + 1 < lines; ++k) m_collector.lines.push_back(VerticalLine(left + (k + 0.5) * pen, 10.0));
+  m_collector.lines.push_back(VerticalLine(std::max(left + pen / 2, right - pen / 2), 10.0));
 }
 
 bool user_center_line_barcode::_create(ProMdl drawing) {
@@ -58,7 +65,7 @@ bool user_center_line_barcode::_create(ProMdl drawing) {
     x += modules * m_width_factor / 5.0;
   }
   ug_general_symbol::ug_sym_creater creater(&m_collector);
-  creater.m_line_width = m_pen_step;
+  creater.m_line_width = m_pen_step * m_width_factor;
   for (int k = 0; k < 3; ++k) creater.m_place_point[k] = m_pick_point[k];
   int id = 0;
   if (!creater.CreateUserSymbol(0.0, &id, 0, 1.0, false, false, 0)) return false;

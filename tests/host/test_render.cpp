@@ -1,11 +1,16 @@
 // Sheet renders, checked with real PDF and image tools.
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <regex>
+#include <sstream>
+#include <cwchar>
+#include <array>
 
 #include "drawing_helpers.h"
+#include "host/dimensions.h"
 #include "helpers.h"
 #include "test_support/command.h"
 
@@ -82,13 +87,65 @@ TEST(Render, NotesInAPdfLieInsideTheirEnvelopes) {
     EXPECT_LE(b.x1, env.x1 + tol) << text;
     EXPECT_GE(b.y0, env.y0 - tol) << text;
     EXPECT_LE(b.y1, env.y1 + tol) << text;
-    // The text fills its envelope along the line (not a tiny text in a corner).
-    double along = std::max(b.x1 - b.x0, b.y1 - b.y0), env_along = std::max(env.x1 - env.x0, env.y1 - env.y0);
-    EXPECT_GT(along, 0.9 * env_along) << text;
+    // The text stands as tall as its envelope and runs along most of it (its glyphs keep their
+    // proportions inside wider cells).
+    const bool turned = env.y1 - env.y0 > env.x1 - env.x0;
+    double along = turned ? b.y1 - b.y0 : b.x1 - b.x0, env_along = turned ? env.y1 - env.y0 : env.x1 - env.x0;
+    double across = turned ? b.x1 - b.x0 : b.y1 - b.y0, env_across = turned ? env.x1 - env.x0 : env.y1 - env.y0;
+    EXPECT_GT(along, 0.75 * env_along) << text;
+    EXPECT_GT(across, 0.95 * env_across) << text;
   };
   for (size_t i = 0; i < notes.size(); ++i) inside(cases[i].word, EnvelopeBox(&notes[i], 0, 210));
   inside("FIRST", EnvelopeBox(&two, 0, 210));
   inside(u8"第二行", EnvelopeBox(&two, 1, 210));
+}
+
+// A glyph's width over the text's height as the font draws it: its advance over the font's
+// ascent plus descent, read through cairo's own font selection.
+double FontAspect(const char* utf8) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 4, 4);
+  cairo_t* cr = cairo_create(s);
+  cairo_select_font_face(cr, "WenQuanYi Zen Hei Mono", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, 100);
+  cairo_font_extents_t font;
+  cairo_text_extents_t glyph;
+  cairo_font_extents(cr, &font);
+  cairo_text_extents(cr, utf8, &glyph);
+  cairo_destroy(cr);
+  cairo_surface_destroy(s);
+  return glyph.x_advance / (font.ascent + font.descent);
+}
+
+// Single characters keep their font's proportions times the width factor: a digit is not
+// widened to its metric cell (0.9 of the height times the factor).
+TEST(Render, GlyphsKeepTheirFontsProportionsTimesTheWidthFactor) {
+  fs::path dir = ScratchDir();
+  ProMdl d = host::NewModel("GLYPHS", KIT_MDL_DRAWING);
+  host::Activate(d);
+  struct Case {
+    std::wstring text;
+    const char* word;
+    double height, width;
+  };
+  const Case cases[] = {{L"8", "8", 10, 1.0}, {L"8", "8", 10, 0.5}, {L"W", "W", 6, 0.7}, {L"焊", u8"焊", 10, 0.7}};
+  for (size_t i = 0; i < std::size(cases); ++i)
+    MakeNote(d, nullptr, 20 + 40.0 * i, 100, {{{cases[i].text, cases[i].height, cases[i].width}}});
+  fs::path pdf = dir / "glyphs.pdf";
+  std::string error;
+  ASSERT_TRUE(host::RenderSheet(d, 1, pdf.string(), &error)) << error;
+  auto words = PdfWords(pdf);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(std::string(c.word) + " width factor " + std::to_string(c.width));
+    auto it = std::find_if(words.begin(), words.end(), [&](const auto& w) {
+      return w.first == c.word && std::fabs(w.second.x0 - (20 + 40.0 * i) * 72 / 25.4) < 20;
+    });
+    ASSERT_NE(it, words.end());
+    const Box& b = it->second;
+    EXPECT_NEAR(b.y1 - b.y0, c.height * 72 / 25.4, 0.02 * c.height * 72 / 25.4);
+    const double expected = FontAspect(c.word) * c.width * c.height * 72 / 25.4;
+    EXPECT_NEAR(b.x1 - b.x0, expected, 0.02 * expected);
+  }
 }
 
 TEST(Render, SvgAndPngOfASheetWithEveryItemKind) {
@@ -98,11 +155,21 @@ TEST(Render, SvgAndPngOfASheetWithEveryItemKind) {
   ASSERT_TRUE(d) << error;
   ASSERT_TRUE(host::RenderSheet(d, 1, (dir / "frame.svg").string(), &error)) << error;
   ASSERT_TRUE(host::RenderSheet(d, 2, (dir / "frame.png").string(), &error)) << error;
+  ASSERT_TRUE(host::RenderSheet(d, 2, (dir / "frame300.png").string(), &error, 300)) << error;
+  EXPECT_FALSE(host::RenderSheet(d, 2, (dir / "frame0.png").string(), &error, 0));
   ASSERT_TRUE(host::RenderSheet(d, 1, (dir / "frame.pdf").string(), &error)) << error;
   auto lint = RunCommand("xmllint --noout " + ShellQuote((dir / "frame.svg").string()), Streams::kStdoutAndStderr);
   EXPECT_EQ(lint.exit_code, 0) << lint.output;
   std::string svg = ReadFile(dir / "frame.svg");
   EXPECT_NE(svg.find("viewBox=\"0 0 420 297\""), std::string::npos);
+  // True size: the A3 sheet is 420 x 297 mm, on white paper drawn before anything else.
+  std::smatch size;
+  ASSERT_TRUE(std::regex_search(svg, size, std::regex(R"re(<svg[^>]* width="([0-9.]+)mm" height="([0-9.]+)mm")re")));
+  EXPECT_EQ(std::stod(size[1]), 420);
+  EXPECT_EQ(std::stod(size[2]), 297);
+  EXPECT_TRUE(std::regex_search(
+      svg, std::regex(R"re(</defs>\s*<g[^>]*>\s*<rect x="0" y="0" width="420" height="297" style="fill:rgb\(100%,100%,100%\))re")))
+      << svg.substr(0, 2000);
   // The instance of "ball_note" shows its variable text "3" in place of "\index\".
   auto text = RunCommand("pdftotext " + ShellQuote((dir / "frame.pdf").string()) + " -");
   EXPECT_NE(text.output.find("3"), std::string::npos);
@@ -112,8 +179,134 @@ TEST(Render, SvgAndPngOfASheetWithEveryItemKind) {
   auto png = RunCommand("pngtopnm " + ShellQuote((dir / "frame.png").string()) + " | head -c 20",
                         Streams::kStdout);
   EXPECT_NE(png.output.find("2550 1650"), std::string::npos) << png.output;
+  auto png300 = RunCommand("pngtopnm " + ShellQuote((dir / "frame300.png").string()) + " | head -c 20",
+                           Streams::kStdout);
+  EXPECT_NE(png300.output.find("5100 3300"), std::string::npos) << png300.output;
   EXPECT_FALSE(host::RenderSheet(d, 3, (dir / "none.pdf").string(), &error));
   EXPECT_FALSE(host::RenderSheet(d, 1, (dir / "frame.bmp").string(), &error));
+}
+
+// A kit array of text lines.
+KitLine* TextLines(const std::vector<std::wstring>& texts) {
+  KitLine* lines = nullptr;
+  ProArrayAlloc(0, sizeof(KitLine), 1, reinterpret_cast<ProArray*>(&lines));
+  for (const auto& t : texts) {
+    KitLine line{};
+    std::wcsncpy(line, t.c_str(), 80);
+    ProArrayObjectAdd(reinterpret_cast<ProArray*>(&lines), -1, 1, &line);
+  }
+  return lines;
+}
+
+// The rendered sheet shows its table (grid and cell texts, each inside its cell) and its
+// dimension: the value where the dimension stands, and a tolerance stacked after "H7(" in half-
+// height texts, the upper above the lower, with ")" after both.
+TEST(Render, TableAndDimensionReadBackFromThePdf) {
+  fs::path dir = ScratchDir();
+  std::string error;
+  ProMdl d = host::OpenModel(std::string(TEST_FIXTURE_DIR) + "/fixtures/drawing/FRAME.drw", &error);
+  ASSERT_TRUE(d) << error;
+  ProDimension dim{KIT_TYPE_DIMENSION, 60, d};
+  KitLine* lines = TextLines({L"@D H7(@++0.021@#@-+0.000@#)"});
+  ASSERT_EQ(ProDimensionTextSet(&dim, lines), PRO_TK_NO_ERROR);
+  ProArrayFree(reinterpret_cast<ProArray*>(&lines));
+  fs::path pdf = dir / "frame.pdf";
+  ASSERT_TRUE(host::RenderSheet(d, 1, pdf.string(), &error)) << error;
+  const auto words = PdfWords(pdf);
+  const double k = 72 / 25.4, sheet_height = 297;
+  auto find = [&](const std::string& text, const Box& within) -> const Box* {
+    for (const auto& [w, b] : words)
+      if (w == text && b.x0 >= within.x0 - 0.1 && b.x1 <= within.x1 + 0.1 && b.y0 >= within.y0 - 0.1 &&
+          b.y1 <= within.y1 + 0.1)
+        return &b;
+    return nullptr;
+  };
+
+  // The table: upper-left corner (300, 280), columns 15, 50 and 15 wide, rows 7 high.
+  const double widths[] = {15, 50, 15};
+  const std::vector<std::vector<std::string>> cells = {{u8"序号", u8"名称", u8"数量"}, {"1", "SUB", "1"}};
+  for (size_t r = 0; r < cells.size(); ++r) {
+    double x = 300;
+    for (size_t c = 0; c < cells[r].size(); ++c) {
+      const Box cell{x * k, (sheet_height - (280 - 7.0 * r)) * k, (x + widths[c]) * k,
+                     (sheet_height - (280 - 7.0 * (r + 1))) * k};
+      x += widths[c];
+      if (cells[r][c].empty()) continue;
+      EXPECT_NE(find(cells[r][c], cell), nullptr) << "row " << r + 1 << " column " << c + 1 << ": " << cells[r][c];
+    }
+  }
+
+  // The dimension stands at (210, 140), 3.5 high.
+  const Box page{0, 0, 420 * k, sheet_height * k};
+  const Box* value = nullptr;  // "40.00 H7(": one text
+  for (const auto& [w, b] : words)
+    if (w.rfind("40.00", 0) == 0 && w.size() > 3 && w.compare(w.size() - 3, 3, "H7(") == 0) value = &b;
+  ASSERT_NE(value, nullptr);
+  EXPECT_GE(value->x0, 210 * k - 0.1);  // the first glyph in its cell, 0.9 x 3.5 wide
+  EXPECT_LT(value->x0, (210 + 0.9 * 3.5 / 2) * k);
+  EXPECT_NEAR(value->y1, (sheet_height - 140) * k, 0.5);  // standing on its baseline
+  const Box* upper = find("+0.021", page);
+  const Box* lower = find("+0.000", page);
+  const Box* close = find(")", page);
+  ASSERT_TRUE(upper && lower && close);
+  EXPECT_GE(upper->x0, value->x1 - 0.1);
+  EXPECT_NEAR(upper->x0, lower->x0, 0.1);
+  EXPECT_LE(upper->y1, lower->y0 + 0.1);  // above it
+  EXPECT_NEAR(upper->y1 - upper->y0, (value->y1 - value->y0) / 2, 0.2);
+  EXPECT_NEAR(lower->y1, value->y1, 0.1);  // on the value's baseline
+  EXPECT_GE(close->x0, std::max(upper->x1, lower->x1) - 0.1);
+}
+
+// The points of every path drawn in an SVG, in order.
+std::vector<std::vector<std::array<double, 2>>> SvgPaths(const std::string& svg) {
+  std::vector<std::vector<std::array<double, 2>>> paths;
+  std::regex d_attr(R"re(<path [^>]*d="([^"]*)")re");
+  for (std::sregex_iterator it(svg.begin(), svg.end(), d_attr), end; it != end; ++it) {
+    std::vector<std::array<double, 2>> pts;
+    std::istringstream in((*it)[1].str());
+    std::string op;
+    double x, y;
+    while (in >> op) {
+      if ((op == "M" || op == "L") && in >> x >> y) pts.push_back({x, y});
+    }
+    paths.push_back(pts);
+  }
+  return paths;
+}
+
+// A balloon's leader leaves the circle: it starts on the circle (radius 5 about the instance's
+// location) and so never crosses the number inside, whichever way it runs (the number's text box
+// is as wide as the number shown, not as the prompt "\index\" it replaces).
+TEST(Render, BalloonLeaderStartsOnItsCircle) {
+  fs::path dir = ScratchDir();
+  const std::string fixture = ReadFile(fs::path(TEST_FIXTURE_DIR) / "fixtures/drawing/FRAME.drw");
+  const size_t at = fixture.find("\"at\": [70, 20]");
+  ASSERT_NE(at, std::string::npos);
+  // Instance 51: the circle's centre at (150, 80); its leader's end, to the lower left or right.
+  const double ends[][2] = {{70, 20}, {230, 80}};
+  for (const auto& end_at : ends) {
+    SCOPED_TRACE("leader to " + std::to_string(end_at[0]) + ", " + std::to_string(end_at[1]));
+    host::ResetSession();
+    std::string text = fixture;
+    text.replace(at, 14, "\"at\": [" + std::to_string(end_at[0]) + ", " + std::to_string(end_at[1]) + "]");
+    fs::copy(fs::path(TEST_FIXTURE_DIR) / "fixtures/drawing", dir, fs::copy_options::overwrite_existing);
+    WriteFile(dir / "FRAME.drw", text);
+    std::string error;
+    ProMdl d = host::OpenModel((dir / "FRAME.drw").string(), &error);
+    ASSERT_TRUE(d) << error;
+    fs::path svg = dir / "frame.svg";
+    ASSERT_TRUE(host::RenderSheet(d, 1, svg.string(), &error)) << error;
+    // y down from the paper's top in the SVG.
+    const double centre[2] = {150, 297 - 80}, end[2] = {end_at[0], 297 - end_at[1]};
+    int leaders = 0;
+    for (const auto& pts : SvgPaths(ReadFile(svg))) {
+      auto at_end = [&](const std::array<double, 2>& p) { return std::hypot(p[0] - end[0], p[1] - end[1]) < 1e-3; };
+      if (pts.size() < 2 || !at_end(pts.back()) || at_end(pts.front())) continue;  // not the arrowhead
+      ++leaders;
+      EXPECT_NEAR(std::hypot(pts[0][0] - centre[0], pts[0][1] - centre[1]), 5.0, 0.01);
+    }
+    EXPECT_EQ(leaders, 1);
+  }
 }
 
 }  // namespace

@@ -1,11 +1,16 @@
 // FormatBarCode and USER_SYM end to end: Orsel's dialogs driven by the scripted user, the symbol
 // placed on the drawing, and the rendered sheet read back (bar codes by zbarimg).
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "dravik_fixture.h"
 #include "host/drawing_session.h"
 #include "test_support/command.h"
+#include "test_support/files.h"
 #include "test_support/pbm.h"
 #include "win/actions.h"
 #include "win/path.h"
@@ -49,32 +54,43 @@ class PlacedSymbols : public DravikSession {
 struct SymbologyCase {
   const char* name;
   const char* content;
-  const char* zbar;
   const char* decoded;
 };
 
 const SymbologyCase kSymbologies[] = {
-    {"Code39", "CODE-39 A", "code39", "CODE-39 A"},
-    {"Code93", "Test 93", "code93", "Test 93"},
-    {"Code128A", "HELLO 128", "code128", "HELLO 128"},
-    {"Code128B", "Hello, World!", "code128", "Hello, World!"},
-    {"Code128C", "123456", "code128", "123456"},
-    {"CodeI2of5", "0123456789", "i25", "0123456789"},
-    {"CodeEan13", "690123456789", "ean13", "6901234567892"},
+    {"Code39", "CODE-39 A", "CODE-39 A"},
+    {"Code93", "Test 93", "Test 93"},
+    {"Code128A", "HELLO 128", "HELLO 128"},
+    {"Code128B", "Hello, World!", "Hello, World!"},
+    {"Code128C", "123456", "123456"},
+    {"CodeI2of5", "0123456789", "0123456789"},
+    {"CodeEan13", "690123456789", "6901234567892"},
 };
 
-// What zbarimg reads from the sheet, binarised at half intensity first as a scanner does: the bars
-// are lines a pen width apart, whose anti-aliased edges leave grey stripes inside the bars.
-std::string Decode(const fs::path& png, const std::string& symbology) {
-  const std::string pbm = png.string() + ".pbm";
-  const auto bw = test_support::RunCommand("pngtopnm " + test_support::ShellQuote(png.string()) +
-                                           " | ppmtopgm | pamthreshold -simple -threshold=0.5 | pamtopnm > " +
-                                           test_support::ShellQuote(pbm));
-  if (bw.exit_code != 0) return "(netpbm " + std::to_string(bw.exit_code) + ")";
-  std::string options = "-S" + symbology + ".enable";
-  if (symbology == "i25") options += " -Si25.min-length=2";
-  const auto r = test_support::RunCommand("zbarimg --raw -q -Sdisable " + options + " " + test_support::ShellQuote(pbm));
+const char kZbarSymbologies[] =
+    "-Sdisable -Scode39.enable -Scode93.enable -Scode128.enable -Si25.enable -Si25.min-length=2 -Sean13.enable";
+
+// What zbarimg reads from a picture, a line each.
+std::string Decode(const fs::path& picture) {
+  const auto r = test_support::RunCommand(std::string("zbarimg --raw -q ") + kZbarSymbologies + " " +
+                                          test_support::ShellQuote(picture.string()));
   return r.exit_code == 0 ? r.output : "(zbarimg " + std::to_string(r.exit_code) + ")";
+}
+
+// What zbarimg reads from each of many pictures (one run), sorted, by picture.
+std::map<std::string, std::vector<std::string>> DecodeEach(const std::vector<std::string>& pictures) {
+  std::string command = std::string("zbarimg --xml -q ") + kZbarSymbologies;
+  for (const std::string& p : pictures) command += " " + test_support::ShellQuote(p);
+  const auto r = test_support::RunCommand(command);
+  std::map<std::string, std::vector<std::string>> read;
+  const std::regex source(R"re(<source href='([^']*)'>([\s\S]*?)</source>)re"), data(R"re(<!\[CDATA\[([^\]]*)\]\]>)re");
+  for (std::sregex_iterator it(r.output.begin(), r.output.end(), source), end; it != end; ++it) {
+    auto& texts = read[(*it)[1]];
+    const std::string symbols = (*it)[2];
+    for (std::sregex_iterator d(symbols.begin(), symbols.end(), data); d != end; ++d) texts.push_back((*d)[1]);
+    std::sort(texts.begin(), texts.end());
+  }
+  return read;
 }
 
 // Each symbology chosen in the dialog and placed where the user clicks: the sheet as rendered
@@ -99,16 +115,81 @@ TEST_F(PlacedSymbols, BarCodeOfEachSymbologyReadsBackFromTheRenderedSheet) {
     ASSERT_EQ(instances.size(), 1u);
     EXPECT_DOUBLE_EQ(instances[0].attach.at[0], 20.0);
     EXPECT_DOUBLE_EQ(instances[0].scaled_height, 40.0);
-    EXPECT_EQ(Decode(Render(drawing, std::string(c.name) + ".png"), c.zbar), std::string(c.decoded) + "\n");
+    EXPECT_EQ(Decode(Render(drawing, std::string(c.name) + ".png")), std::string(c.decoded) + "\n");
   }
   ProMdl again = NewDrawing("BC_AGAIN");
   BarCode("set_text", {"IDC_BAR_CODE_HEIGHT", "40"});
   BarCode("click", {"IDOK"});
   host::QueueMouse(1, 20, 100);
   host::RunCommand("FormatBarCode", nullptr);
-  EXPECT_EQ(Decode(Render(again, "again.png"), "ean13"), "6901234567892\n");
+  EXPECT_EQ(Decode(Render(again, "again.png")), "6901234567892\n");
   EXPECT_TRUE(win::user::Mismatches().empty());
   EXPECT_TRUE(MessageBoxTexts().empty());
+}
+
+// Every symbology at 20, 30 and 40 mm and width factors 0.5, 1, 2 and 3 reads back from the
+// rendered sheet, as PNG and as PDF: bars are solid and exactly as wide as their modules at every
+// size. Each size is one sheet holding the seven symbols, drawn at 150 dots an inch, or finer when
+// a module would be narrower than 2.5 dots; the PDF is rasterised at the same resolution.
+TEST_F(PlacedSymbols, EverySymbologyReadsBackAtEveryHeightAndWidthFactor) {
+  StartWithOrsel();
+  struct Symbol {
+    const char* type;
+    const char* content;
+    const char* decoded;
+  };
+  const Symbol symbols[] = {{"Code39", "C39", "C39"},          {"Code93", "c93", "c93"},
+                            {"Code128A", "A128", "A128"},      {"Code128B", "b128", "b128"},
+                            {"Code128C", "1234", "1234"},      {"CodeI2of5", "5678", "5678"},
+                            {"CodeEan13", "690123456789", "6901234567892"}};
+  std::vector<std::string> expected;
+  for (const Symbol& s : symbols) expected.push_back(s.decoded);
+  std::sort(expected.begin(), expected.end());
+  constexpr double kModules = 100, kQuiet = 15;  // the widest symbol, and the quiet zone, in modules
+  std::vector<std::string> pictures, sizes;
+  int n = 0;
+  for (double height : {20.0, 30.0, 40.0})
+    for (double factor : {0.5, 1.0, 2.0, 3.0}) {
+      const std::string name = "BT" + std::to_string(++n);
+      SCOPED_TRACE(name + ": height " + std::to_string(height) + ", width factor " + std::to_string(factor));
+      const double module = factor * height / 50;  // bars are 10 high and a module factor / 5 wide
+      const double gap = std::max(10.0, kQuiet * module);
+      const double width = (kModules + 2 * kQuiet) * module, sheet_height = 7 * (height + gap) + gap;
+      const fs::path file = folder_.parent_path() / (name + ".drw");
+      test_support::WriteFile(file, R"({"format":"host-model","version":1,"type":"drawing","name":")" + name +
+                                        R"(","sheets":[{"number":1,"name":"1","size":10,"width":)" +
+                                        std::to_string(width) + R"(,"height":)" + std::to_string(sheet_height) +
+                                        R"(,"units":"mm"}]})");
+      std::string error;
+      ProMdl drawing = host::OpenModel(file.string(), &error);
+      ASSERT_NE(drawing, nullptr) << error;
+      host::Activate(drawing);
+      for (size_t i = 0; i < std::size(symbols); ++i) {
+        BarCode("pick", {"IDC_BAR_CODE_TYPE", symbols[i].type});
+        BarCode("set_text", {"IDC_BAR_CODE_CONTENT", symbols[i].content});
+        BarCode("set_text", {"IDC_BAR_CODE_HEIGHT", std::to_string(height)});
+        BarCode("set_text", {"IDC_BAR_CODE_WIDTH", std::to_string(factor)});
+        BarCode("click", {"IDOK"});
+        host::QueueMouse(1, kQuiet * module, gap + i * (height + gap));
+        ASSERT_EQ(host::RunCommand("FormatBarCode", nullptr), host::RunStatus::kRan);
+      }
+      ASSERT_EQ(host::Instances(drawing).size(), std::size(symbols));
+      const int dpi = static_cast<int>(std::max(150.0, std::ceil(2.5 * 25.4 / module)));
+      const fs::path png = folder_.parent_path() / (name + ".png"), pdf = folder_.parent_path() / (name + ".pdf");
+      ASSERT_TRUE(host::RenderSheet(drawing, 1, png.string(), &error, dpi)) << error;
+      ASSERT_TRUE(host::RenderSheet(drawing, 1, pdf.string(), &error)) << error;
+      const auto raster = test_support::RunCommand("pdftoppm -r " + std::to_string(dpi) + " -gray -png -singlefile " +
+                                                   test_support::ShellQuote(pdf.string()) + " " +
+                                                   test_support::ShellQuote(pdf.string()));
+      ASSERT_EQ(raster.exit_code, 0) << raster.output;
+      const std::string size = "height " + std::to_string(height) + ", width factor " + std::to_string(factor) +
+                               ", " + std::to_string(dpi) + " dpi";
+      pictures.insert(pictures.end(), {png.string(), pdf.string() + ".png"});
+      sizes.insert(sizes.end(), {"PNG, " + size, "PDF, " + size});
+    }
+  EXPECT_TRUE(win::user::Mismatches().empty());
+  auto read = DecodeEach(pictures);
+  for (size_t i = 0; i < pictures.size(); ++i) EXPECT_EQ(read[pictures[i]], expected) << sizes[i];
 }
 
 // A cancelled dialog places nothing and asks for no point; a pick with another button than the

@@ -78,8 +78,8 @@ TEST_F(DemoAddin, CommandPlacesASymbolBuiltFromPrimitivesAtThePickedPlace) {
   std::smatch line;
   ASSERT_TRUE(std::regex_search(text, line, std::regex("d=\"M 200 147 L ([0-9.]+) 147 \""))) << text;
   EXPECT_NEAR(std::stod(line[1]), 200 + 40 * m, 0.01);  // the SVG keeps 1/256 of a unit
-  // The leader runs from there to the point the entity was picked at.
-  EXPECT_NE(text.find("d=\"M 200 147 L 150 197 \""), std::string::npos);
+  // The leader runs from where it leaves the symbol to the point the entity was picked at.
+  EXPECT_TRUE(std::regex_search(text, std::regex("d=\"M [0-9.]+ [0-9.]+ L 150 197 \""))) << text;
 }
 
 TEST_F(DemoAddin, CancelledPickLeavesTheDrawingAsItWas) {

@@ -30,15 +30,15 @@ std::string Attribute(xmlNode* node, const char* name) {
   return text;
 }
 
-// "M x y L x y ... Z": the points, in order.
+// "M x y L x y C x y x y x y ... Z": the points passed through (a curve's end), in order.
 std::vector<Point> PathPoints(const std::string& d) {
   std::istringstream in(d);
   std::vector<Point> points;
   std::string token;
   while (in >> token) {
-    if (token == "M" || token == "L") {
+    if (token == "M" || token == "L" || token == "C") {
       Point p{};
-      in >> p.x >> p.y;
+      for (int i = token == "C" ? 3 : 1; i > 0; --i) in >> p.x >> p.y;
       points.push_back(p);
     }
   }
@@ -90,7 +90,7 @@ TEST_F(Render, PlacedSymbolHoldsItsLineArcAndTextWhereTheInstancePutsThem) {
     if (points.size() == 2 && Near(points[0].x, 100) && Near(points[0].y, top - 50) && Near(points[1].x, 140) &&
         Near(points[1].y, top - 50))
       line = true;
-    if (points.size() > 8 && Near(points.front().x, 130) && Near(points.back().x, 110)) {
+    if (points.size() >= 3 && Near(points.front().x, 130) && Near(points.back().x, 110)) {
       arc = true;
       for (const Point& p : points) {
         EXPECT_NEAR(std::hypot(p.x - 120, p.y - (top - 50)), 10.0, 0.01);
@@ -101,11 +101,12 @@ TEST_F(Render, PlacedSymbolHoldsItsLineArcAndTextWhereTheInstancePutsThem) {
   EXPECT_TRUE(line);
   EXPECT_TRUE(arc);
 
-  // "A1" at (104, 54), 7 high: one glyph a character, 0.9 x 7 x 0.7 apart, on a baseline in
-  // the text's cell.
+  // "A1" at (104, 54), 7 high: one glyph a character, 0.9 x 7 x 0.7 apart, each narrower than
+  // its cell and centred in it, on a baseline in the text's cell.
   ASSERT_EQ(content.glyphs.size(), 2u);
-  EXPECT_NEAR(content.glyphs[0].x, 104.0, 1e-3);
-  EXPECT_NEAR(content.glyphs[1].x, 104.0 + 0.9 * 7 * 0.7, 1e-3);
+  EXPECT_GT(content.glyphs[0].x, 104.0);
+  EXPECT_LT(content.glyphs[0].x, 104.0 + 0.9 * 7 * 0.7 / 2);
+  EXPECT_NEAR(content.glyphs[1].x - content.glyphs[0].x, 0.9 * 7 * 0.7, 1e-3);
   for (const Point& g : content.glyphs) {
     EXPECT_LE(g.y, top - 54 + 1e-3);
     EXPECT_GE(g.y, top - 54 - 7);

@@ -29,10 +29,11 @@ std::vector<std::string> MessageBoxTexts() {
   return texts;
 }
 
-// A one-module bar, a one-module space and a three-module bar: the first bar's lines at 0, 0.05,
-// 0.1, 0.15 and 0.2 times the factor, the wide bar's from 0.4 to 1.0 times the factor, all 10
-// high and a pen step wide; the instance at the pick, as high as asked in the sheet's units.
-TEST_F(UserSymbols, BarsAreLinesAPenStepApartScaledByTheFactorAndSizedInSheetUnits) {
+// A one-module bar, a one-module space and a three-module bar, drawn with a pen of 0.05 times the
+// factor: the first bar's lines at 0.025 ... 0.175 times the factor (covering 0 to 0.2), the wide
+// bar's at 0.425 ... 0.975 (covering 0.4 to 1.0), all 10 high; the instance at the pick, as high
+// as asked in the sheet's units.
+TEST_F(UserSymbols, BarsAreLinesAPenApartCoveringTheirModulesAndSizedInSheetUnits) {
   struct Case {
     const char* drawing;
     double factor;
@@ -41,6 +42,7 @@ TEST_F(UserSymbols, BarsAreLinesAPenStepApartScaledByTheFactorAndSizedInSheetUni
   };
   const Case cases[] = {{"SYMBOLS.drw", 1.0, 10.0, 10.0},
                         {"SYMBOLS.drw", 2.0, 25.0, 25.0},
+                        {"SYMBOLS.drw", 0.5, 20.0, 20.0},
                         {"INCHES.drw", 1.0, 10.0, 10.0 / 25.4}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.drawing) + " factor " + std::to_string(c.factor));
@@ -57,10 +59,8 @@ TEST_F(UserSymbols, BarsAreLinesAPenStepApartScaledByTheFactorAndSizedInSheetUni
     ASSERT_TRUE(barcode._create(drawing_));
 
     std::vector<double> expected;
-    for (int k = 0; k < 4; ++k) expected.push_back(k * 0.05 * c.factor);
-    expected.push_back(0.2 * c.factor);
-    for (int k = 0; k < 12; ++k) expected.push_back((0.4 + k * 0.05) * c.factor);
-    expected.push_back(1.0 * c.factor);
+    for (int k = 0; k < 4; ++k) expected.push_back((0.025 + k * 0.05) * c.factor);
+    for (int k = 0; k < 12; ++k) expected.push_back((0.425 + k * 0.05) * c.factor);
     const auto instances = Instances();
     ASSERT_EQ(instances.size(), 1u);
     const auto entities = host::DefinitionEntities(drawing_, instances[0].definition);
@@ -72,7 +72,7 @@ TEST_F(UserSymbols, BarsAreLinesAPenStepApartScaledByTheFactorAndSizedInSheetUni
       EXPECT_NEAR(e.d.line.end2[0], expected[i], 1e-12) << i;
       EXPECT_EQ(e.d.line.end1[1], 0.0);
       EXPECT_EQ(e.d.line.end2[1], 10.0);
-      EXPECT_EQ(entities[i].width, 0.05);
+      EXPECT_DOUBLE_EQ(entities[i].width, 0.05 * c.factor);
     }
     EXPECT_DOUBLE_EQ(instances[0].attach.at[0], 5.0);
     EXPECT_DOUBLE_EQ(instances[0].attach.at[1], 7.0);

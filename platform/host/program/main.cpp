@@ -71,7 +71,7 @@ const char kUsage[] =
     "                             notes, prompts} of each symbol definition\n"
     "  host.instances(name [, sheet])  {id, sheet, definition, definition_name, attach_type,\n"
     "                             attach, x, y, angle, scaled_height, shown, vartexts, leaders}\n"
-    "  host.render(name, sheet, file)  draw the sheet to .svg, .png or .pdf\n"
+    "  host.render(name, sheet, file[, dpi])  draw the sheet to .svg, .png (150 dpi) or .pdf\n"
     "  host.tables(name)          {id, sheet, header_rows, has_region, sort, fixed, cells} of each\n"
     "                             table (cells: rows of texts, header rows first)\n"
     "  host.common_name(name)     the model's common name\n"
@@ -581,7 +581,9 @@ int LRender(lua_State* L) {
   ProMdl m = CheckModel(L, 1);
   int sheet = static_cast<int>(luaL_checkinteger(L, 2));
   std::string error;
-  if (!host::RenderSheet(m, sheet, Resolve(luaL_checkstring(L, 3)), &error)) return luaL_error(L, "%s", error.c_str());
+  const double dpi = luaL_optnumber(L, 4, 150);
+  if (!host::RenderSheet(m, sheet, Resolve(luaL_checkstring(L, 3)), &error, dpi))
+    return luaL_error(L, "%s", error.c_str());
   return 0;
 }
 

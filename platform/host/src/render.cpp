@@ -3,7 +3,7 @@
 // Coordinates are mapped to the device by the renderer itself (sheet units, y up, to device
 // units, y down), so cairo draws with an identity matrix and the SVG holds plain sheet
 // coordinates. Text is drawn character by character in a CJK font found through fontconfig,
-// each glyph fitted to the cell the text metric gives it.
+// each glyph in its font's proportions within the cell the text metric gives it.
 #include <cairo-ft.h>
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
@@ -22,6 +22,8 @@
 #include "drawing_objects.h"
 #include "host/drawing_session.h"
 #include "render.h"
+#include "tables_model.h"
+#include "win/codepage.h"
 #include "win/file.h"
 
 namespace host::detail {
@@ -139,39 +141,78 @@ struct Frame {
   double Angle() const { return placement ? placement->angle_deg : 0; }
 };
 
+// A similarity of the plane that texts are laid out in: a point (x, y) of the text frame lands
+// at origin + scale R (x, y), R turning by the angle whose cosine and sine are ca and sa.
+struct TextFrame {
+  double origin[2] = {0, 0};
+  double ca = 1, sa = 0;
+  double scale = 1;
+  void Map(double x, double y, double out[2]) const {
+    out[0] = origin[0] + scale * (ca * x - sa * y);
+    out[1] = origin[1] + scale * (sa * x + ca * y);
+  }
+};
+
+// The outline of what a leader leaves: segments in drawing coordinates.
+using Segment = std::array<double, 4>;
+
+// The parameter (0..1) along p->q where it crosses the segment s, or -1.
+double Crossing(const double p[2], const double q[2], const Segment& s) {
+  const double rx = q[0] - p[0], ry = q[1] - p[1];
+  const double sx = s[2] - s[0], sy = s[3] - s[1];
+  const double den = rx * sy - ry * sx;
+  if (std::fabs(den) < 1e-12) return -1;
+  const double wx = s[0] - p[0], wy = s[1] - p[1];
+  const double t = (wx * sy - wy * sx) / den, u = (wx * ry - wy * rx) / den;
+  return t >= 0 && t <= 1 && u >= 0 && u <= 1 ? t : -1;
+}
+
 class Painter {
  public:
   Painter(cairo_t* cr, ProMdl mdl, const Drawing& d, const Sheet& s, double k, Font* font)
       : cr_(cr), mdl_(mdl), d_(d), s_(s), k_(k), font_(font) {
     unit_mm_ = s.units == "inch" ? 25.4 : 1.0;
+    image_ = cairo_surface_get_type(cairo_get_target(cr_)) == CAIRO_SURFACE_TYPE_IMAGE;
   }
 
   void Paint() {
     cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
     cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
-    // 1. the paper outline
+    // the paper, white, and its outline
+    cairo_set_source_rgb(cr_, 1, 1, 1);
+    cairo_rectangle(cr_, 0, 0, s_.width * k_, s_.height * k_);
+    cairo_fill(cr_);
     SetColor({0, 0, 0});
     cairo_set_line_width(cr_, DefaultWidth() * k_);
     cairo_rectangle(cr_, 0, 0, s_.width * k_, s_.height * k_);
     cairo_stroke(cr_);
-    // 2. views and their model edges
+    // views and their model edges
     for (ProView v : s_.views) PaintView(*v);
-    // 5. entities, then notes
-    for (const auto& [id, e] : d_.entities)
-      if (e.shown && e.sheet == s_.number) PaintEntity(e, Frame{});
+    // tables
+    for (const auto& [id, t] : d_.tables)
+      if (t.sheet == s_.number) PaintTable(t);
+    // dimensions
+    PaintDimensions();
+    // entities, then notes
+    PaintEntities(d_.entities, Frame{}, s_.number);
     for (const auto& [id, n] : d_.notes)
       if (n.shown && n.sheet == s_.number) PaintNote(n, Frame{}, nullptr);
-    // 6. instances
+    // instances
     for (const auto& [id, in] : d_.instances)
       if (in.shown && in.sheet == s_.number) PaintInstance(in);
-    // 7. leaders
+    // leaders, from where they leave their item's outline
     for (const auto& [id, n] : d_.notes)
-      if (n.shown && n.sheet == s_.number)
-        for (const auto& l : n.leaders) PaintLeader(n.attach, 0, l, n.color);
+      if (n.shown && n.sheet == s_.number && !n.leaders.empty()) {
+        std::vector<Segment> outline;
+        NoteOutline(n, Frame{}, &outline);
+        for (const auto& l : n.leaders) PaintLeader(n.attach, 0, l, n.color, outline);
+      }
     for (const auto& [id, in] : d_.instances)
-      if (in.shown && in.sheet == s_.number) {
+      if (in.shown && in.sheet == s_.number && !in.leaders.empty()) {
+        std::vector<Segment> outline;
+        InstanceOutline(in, &outline);
         double elbow = in.elbow_default ? DefaultArrow() : in.elbow_length;
-        for (const auto& l : in.leaders) PaintLeader(in.attach, elbow, l, KitColor{0, 0});
+        for (const auto& l : in.leaders) PaintLeader(in.attach, elbow, l, KitColor{0, 0}, outline);
       }
   }
 
@@ -193,56 +234,150 @@ class Painter {
     Device(p, &x, &y);
     cairo_line_to(cr_, x, y);
   }
+  void Line(const double a[2], const double b[2]) {
+    MoveTo(a);
+    LineTo(b);
+  }
   void SetColor(const Rgb& c) { cairo_set_source_rgb(cr_, c.r, c.g, c.b); }
   void SetWidth(double w, double scale) { cairo_set_line_width(cr_, (w > 0 ? w * scale : DefaultWidth()) * k_); }
 
-  // Points along a curve in its own coordinates (lines: the two ends; arcs and circles: 64 steps).
-  static std::vector<std::array<double, 3>> Polyline(const KitCurvedata& c) {
-    std::vector<std::array<double, 3>> pts;
-    int steps = c.type == KIT_CURVE_LINE ? 1 : 64;
-    for (int i = 0; i <= steps; ++i) {
-      std::array<double, 3> p;
-      CurvePoint(c, static_cast<double>(i) / steps, p.data());
-      pts.push_back(p);
+  // Adds a curve to the path, its points taken to drawing points by map (affine: a frame's
+  // placement, or a view's transform with z dropped). Arcs and circles go in as arcs: an arc is
+  // the image of a unit circle's arc under the affine map of its centre and two radii, so
+  // projected circles come out as ellipses; one seen edge-on goes in as points along it.
+  template <class Map>
+  void AddCurve(const KitCurvedata& c, const Map& map) {
+    if (c.type == KIT_CURVE_LINE) {
+      double a[2], b[2];
+      map(c.d.line.end1, a);
+      map(c.d.line.end2, b);
+      Line(a, b);
+      return;
     }
-    return pts;
+    double centre[3], ra[3], rb[3], from = 0, to = 2 * kPi;
+    if (c.type == KIT_CURVE_ARC) {
+      const auto& a = c.d.arc;
+      for (int i = 0; i < 3; ++i) {
+        centre[i] = a.origin[i];
+        ra[i] = a.origin[i] + a.radius * a.vector1[i];
+        rb[i] = a.origin[i] + a.radius * a.vector2[i];
+      }
+      double span = a.end_angle - a.start_angle;
+      if (span <= 0) span += 2 * kPi;
+      from = a.start_angle;
+      to = from + span;
+    } else {
+      double half[3];
+      CurvePoint(c, 0, ra);
+      CurvePoint(c, 0.25, rb);
+      CurvePoint(c, 0.5, half);
+      for (int i = 0; i < 3; ++i) centre[i] = (ra[i] + half[i]) / 2;
+    }
+    double o[2], pa[2], pb[2];
+    map(centre, o);
+    map(ra, pa);
+    map(rb, pb);
+    double ox, oy, ax, ay, bx, by;
+    Device(o, &ox, &oy);
+    Device(pa, &ax, &ay);
+    Device(pb, &bx, &by);
+    ax -= ox, ay -= oy, bx -= ox, by -= oy;
+    const double size = std::max(std::hypot(ax, ay), std::hypot(bx, by));
+    if (size > 0 && std::fabs(ax * by - ay * bx) > 1e-6 * size * size) {
+      cairo_matrix_t m;
+      cairo_matrix_init(&m, ax, ay, bx, by, ox, oy);
+      cairo_new_sub_path(cr_);
+      cairo_set_matrix(cr_, &m);
+      cairo_arc(cr_, 0, 0, 1, from, to);
+      cairo_identity_matrix(cr_);
+      return;
+    }
+    constexpr int kSteps = 64;
+    for (int i = 0; i <= kSteps; ++i) {
+      double p[3], q[2];
+      CurvePoint(c, static_cast<double>(i) / kSteps, p);
+      map(p, q);
+      if (i == 0)
+        MoveTo(q);
+      else
+        LineTo(q);
+    }
   }
 
-  void StrokePolyline(const std::vector<std::array<double, 2>>& pts) {
-    if (pts.size() < 2) return;
-    MoveTo(pts[0].data());
-    for (size_t i = 1; i < pts.size(); ++i) LineTo(pts[i].data());
-    cairo_stroke(cr_);
+  // Entities of a sheet or of an instance's definition. Straight lines of their own width are
+  // pen strokes: consecutive ones of one colour are filled together as one shape of their
+  // outlines (ends cut square at the end points), so strokes side by side (a bar's lines, a QR
+  // symbol's runs of modules) meet without a seam in any rasteriser, unblended in pictures.
+  template <class Entities>
+  void PaintEntities(const Entities& entities, const Frame& f, int sheet) {
+    bool pending = false;
+    Rgb pen{0, 0, 0};
+    auto flush = [&] {
+      if (!pending) return;
+      SetColor(pen);
+      if (image_) cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
+      cairo_fill(cr_);
+      cairo_set_antialias(cr_, CAIRO_ANTIALIAS_DEFAULT);
+      pending = false;
+    };
+    for (const auto& [id, e] : entities) {
+      if (sheet && (!e.shown || e.sheet != sheet)) continue;  // a definition's are drawn with its instance
+      if (e.width <= 0 || e.curve.type != KIT_CURVE_LINE) {
+        flush();
+        PaintEntity(e, f);
+        continue;
+      }
+      const Rgb c = ColorOf(e.color);
+      if (pending && (c.r != pen.r || c.g != pen.g || c.b != pen.b)) flush();
+      pen = c;
+      pending |= AddPenStroke(e, f);
+    }
+    flush();
+  }
+
+  // The outline of a straight pen stroke, added to the path, always turning the same way so that
+  // overlapping outlines fill as one; false for a stroke of no length.
+  bool AddPenStroke(const Entity& e, const Frame& f) {
+    double a[2], b[2], ax, ay, bx, by;
+    f.Map(e.curve.d.line.end1, a);
+    f.Map(e.curve.d.line.end2, b);
+    Device(a, &ax, &ay);
+    Device(b, &bx, &by);
+    const double len = std::hypot(bx - ax, by - ay);
+    if (len == 0) return false;
+    double half = e.width * f.Scale() * k_ / 2;
+    if (image_) half = std::max(half, 0.5);  // at least one pixel wide: a thinner stroke may miss every pixel
+    const double nx = -(by - ay) / len * half, ny = (bx - ax) / len * half;
+    cairo_move_to(cr_, ax + nx, ay + ny);
+    cairo_line_to(cr_, bx + nx, by + ny);
+    cairo_line_to(cr_, bx - nx, by - ny);
+    cairo_line_to(cr_, ax - nx, ay - ny);
+    cairo_close_path(cr_);
+    return true;
   }
 
   void PaintEntity(const Entity& e, const Frame& f) {
-    std::vector<std::array<double, 2>> pts;
-    for (const auto& p : Polyline(e.curve)) {
-      std::array<double, 2> q;
-      f.Map(p.data(), q.data());
-      pts.push_back(q);
-    }
     SetColor(ColorOf(e.color));
     SetWidth(e.width, f.Scale());
     // A line of its own width is a filled pen stroke: it covers exactly its length and its
-    // width, unblended, so that strokes side by side (a QR symbol's runs of modules) touch
-    // without a seam or an overlap. Lines of the default width keep round, smoothed ends.
-    // Unblended, a stroke narrower than a pixel could miss every pixel centre and leave a gap
-    // between strokes closer than a pixel (a bar code's bars): on pictures it is at least one
-    // pixel wide.
+    // width, unblended, so that strokes side by side (a QR symbol's runs of modules, a bar's
+    // lines) touch without a seam or an overlap. Lines of the default width keep round, smoothed
+    // ends. Unblended, a stroke narrower than a pixel could miss every pixel centre and leave a
+    // gap between strokes closer than a pixel: on pictures it is at least one pixel wide.
     if (e.width > 0) {
       cairo_set_line_cap(cr_, CAIRO_LINE_CAP_BUTT);
       cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
-      if (cairo_surface_get_type(cairo_get_target(cr_)) == CAIRO_SURFACE_TYPE_IMAGE) {
-        double w = cairo_get_line_width(cr_), dx = w, dy = 0;
-        cairo_user_to_device_distance(cr_, &dx, &dy);
-        const double device = std::hypot(dx, dy);
-        if (device > 0 && device < 1) cairo_set_line_width(cr_, w / device);
+      if (image_) {
+        double w = cairo_get_line_width(cr_);
+        if (w > 0 && w < 1) cairo_set_line_width(cr_, 1);
       }
     }
-    StrokePolyline(pts);
-    cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
-    cairo_set_antialias(cr_, CAIRO_ANTIALIAS_DEFAULT);
+    AddCurve(e.curve, [&f](const double p[3], double out[2]) { f.Map(p, out); });
+    cairo_stroke(cr_);
+    if (e.width > 0) {
+      cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
+      cairo_set_antialias(cr_, CAIRO_ANTIALIAS_DEFAULT);
+    }
   }
 
   void PaintView(const KitViewObj& v) {
@@ -275,13 +410,13 @@ class Painter {
       for (const auto& e : *edges) {
         KitCurvedata c{};
         if (!e.is_object() || !e.contains("id") || !EdgeCurve(mdl, e.value("id", 0), &c)) continue;
-        std::vector<std::array<double, 2>> pts;
-        for (const auto& p : Polyline(c)) {
+        AddCurve(c, [&to_drawing](const double p[3], double out[2]) {
           double q[3];
-          ApplyPoint(to_drawing, p.data(), q);
-          pts.push_back({q[0], q[1]});
-        }
-        StrokePolyline(pts);
+          ApplyPoint(to_drawing, p, q);
+          out[0] = q[0];
+          out[1] = q[1];
+        });
+        cairo_stroke(cr_);
       }
     if (auto features = m->doc.find("features"); features != m->doc.end() && features->is_array())
       for (const auto& f : *features) {
@@ -295,83 +430,122 @@ class Painter {
       }
   }
 
-  // The texts of a note, each character fitted to its metric cell. vartexts replace the
-  // "\prompt\" texts of an instance's definition notes.
+  // The frame a note's texts are laid out in: its location through the item's frame, turned by
+  // the note's angle and the frame's.
+  static TextFrame NoteFrame(const Note& n, const Frame& f) {
+    TextFrame tf;
+    double location[2];
+    NoteLocation(n, location);
+    f.Map(location, tf.origin);
+    tf.scale = f.Scale();
+    double angle = (n.angle + f.Angle()) * kPi / 180;
+    tf.ca = std::cos(angle);
+    tf.sa = std::sin(angle);
+    return tf;
+  }
+
+  // The texts of a note, line by line. vartexts replace the "\prompt\" texts of an instance's
+  // definition notes.
   void PaintNote(const Note& n, const Frame& f,
                  const std::vector<std::pair<std::wstring, std::wstring>>* vartexts) {
-    std::vector<TextLine> lines = n.lines;
-    if (vartexts)
-      for (auto& line : lines)
-        for (auto& t : line) {
-          if (t.text.size() < 2 || t.text.front() != L'\\' || t.text.back() != L'\\') continue;
-          std::wstring key;
-          for (wchar_t c : t.text)
-            if (c != L'\\') key += c;
-          for (const auto& [p, v] : *vartexts)
-            if (p == key) {
-              t.text = v;
-              break;
-            }
-        }
-    double origin[2], location[2];
-    NoteLocation(n, location);
-    f.Map(location, origin);
-    double scale = f.Scale();
-    double angle = (n.angle + f.Angle()) * kPi / 180;
-    double ca = std::cos(angle), sa = std::sin(angle);
+    std::vector<TextLine> filled;
+    if (vartexts) {
+      filled = n.lines;
+      FillPrompts(&filled, *vartexts);
+    }
+    const std::vector<TextLine>& lines = vartexts ? filled : n.lines;
+    const TextFrame tf = NoteFrame(n, f);
     std::vector<LineBox> boxes = LineBoxes(lines, d_.TextHeight());
     SetColor(ColorOf(n.color));
     for (size_t i = 0; i < lines.size(); ++i) {
       double x = 0;
-      for (const Text& t : lines[i]) {
-        double h = t.height > 0 ? t.height : d_.TextHeight();
-        double w = t.width > 0 ? t.width : 1.0;
-        run_.clear();
-        for (wchar_t c : t.text) {
-          double cell = CharAdvance(c, h, w);
-          const Font::Glyph& g = font_->Lookup(c);
-          // Characters whose glyphs scale alike share one show.
-          if (!run_.empty() && cell / g.advance != run_sx_) PaintRun(origin, ca, sa, scale, boxes[i].baseline, h);
-          if (run_.empty()) run_sx_ = cell / g.advance;
-          if (c != L' ') run_.push_back(RunChar{c, g.index, x});
-          x += cell;
-        }
-        PaintRun(origin, ca, sa, scale, boxes[i].baseline, h);
-      }
+      for (const Text& t : lines[i])
+        x += PaintText(tf, x, boxes[i].baseline, t.text, t.height > 0 ? t.height : d_.TextHeight(),
+                       t.width > 0 ? t.width : 1.0);
     }
+  }
+
+  static void FillPrompts(std::vector<TextLine>* lines,
+                          const std::vector<std::pair<std::wstring, std::wstring>>& vartexts) {
+    for (auto& line : *lines)
+      for (auto& t : line) {
+        if (t.text.size() < 2 || t.text.front() != L'\\' || t.text.back() != L'\\') continue;
+        std::wstring key;
+        for (wchar_t c : t.text)
+          if (c != L'\\') key += c;
+        for (const auto& [p, v] : vartexts)
+          if (p == key) {
+            t.text = v;
+            break;
+          }
+      }
+  }
+
+  // One text from x on the baseline of a text frame, h high with width factor w: each character
+  // in its font's proportions, its width times w, as tall as the text (ascent plus descent) or
+  // smaller when that would not fit its metric cell, centred in the cell and standing on the
+  // baseline (lifted by the descent). Returns the text's advance.
+  double PaintText(const TextFrame& tf, double x, double baseline, const std::wstring& text, double h, double w) {
+    const double tall = h / (font_->ascent() + font_->descent());
+    const double start = x;
+    run_.clear();
+    for (wchar_t c : text) {
+      const double cell = CharAdvance(c, h, w);
+      if (c == L' ') {
+        if (!run_.empty()) run_.push_back(RunChar{c, 0, x, false});
+      } else {
+        const Font::Glyph& g = font_->Lookup(c);
+        const double size = std::min(tall, cell / (g.advance * w));
+        if (!run_.empty() && size != run_size_) PaintRun(tf, baseline, w);
+        run_size_ = size;
+        run_.push_back(RunChar{c, g.index, x + (cell - g.advance * size * w) / 2, true});
+      }
+      x += cell;
+    }
+    PaintRun(tf, baseline, w);
+    return x - start;
   }
 
   struct RunChar {
     wchar_t c;
     unsigned long index;
-    double x;  // in the line, from its left end
+    double x;     // the glyph's origin in the text frame
+    bool glyph;   // false for a blank: text without a glyph
   };
 
-  // Glyphs of one run: font space scaled to the cells (advance to cell width, ascent plus
-  // descent to the text height), turned with the note, the baseline lifted by the descent so
-  // that the glyphs stay inside the line's envelope.
-  void PaintRun(const double origin[2], double ca, double sa, double scale, double baseline, double h) {
-    if (run_.empty()) return;
-    double sx = run_sx_ * scale, sy = h / (font_->ascent() + font_->descent()) * scale;
-    cairo_matrix_t m;
-    cairo_matrix_init(&m, k_ * sx * ca, -k_ * sx * sa, k_ * sy * sa, k_ * sy * ca, 0, 0);
+  void SetFontMatrix(const cairo_matrix_t& m) {
+    if (font_set_ && std::memcmp(&m, &font_matrix_, sizeof m) == 0) return;
     cairo_set_font_matrix(cr_, &m);
+    font_matrix_ = m;
+    font_set_ = true;
+  }
+
+  // Glyphs of one size shown together, turned with the text frame.
+  void PaintRun(const TextFrame& tf, double baseline, double w) {
+    if (run_.empty()) return;
+    const double sx = run_size_ * w * tf.scale, sy = run_size_ * tf.scale;
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, k_ * sx * tf.ca, -k_ * sx * tf.sa, k_ * sy * tf.sa, k_ * sy * tf.ca, 0, 0);
+    SetFontMatrix(m);
     glyphs_.clear();
     clusters_.clear();
     std::wstring text;
-    double ly = baseline * scale + font_->descent() * sy;
+    const double ly = baseline + font_->descent() * run_size_;
+    while (!run_.empty() && !run_.back().glyph) run_.pop_back();
     for (const RunChar& rc : run_) {
-      double lx = rc.x * scale;
-      double p[2] = {origin[0] + ca * lx - sa * ly, origin[1] + sa * lx + ca * ly};
+      text += rc.c;
+      if (!rc.glyph) continue;
+      double p[2];
+      tf.Map(rc.x, ly, p);
       cairo_glyph_t g;
       g.index = rc.index;
       Device(p, &g.x, &g.y);
       glyphs_.push_back(g);
-      std::string one = WideToUtf8(std::wstring(1, rc.c));
-      clusters_.push_back(cairo_text_cluster_t{static_cast<int>(one.size()), 1});
-      text += rc.c;
     }
+    // One cluster for the run: its characters stand apart in their cells, and a PDF reader takes
+    // them as one piece of text rather than as letters with spaces between them.
     std::string utf8 = WideToUtf8(text);
+    clusters_.push_back(cairo_text_cluster_t{static_cast<int>(utf8.size()), static_cast<int>(glyphs_.size())});
     cairo_show_text_glyphs(cr_, utf8.c_str(), static_cast<int>(utf8.size()), glyphs_.data(),
                            static_cast<int>(glyphs_.size()), clusters_.data(), static_cast<int>(clusters_.size()),
                            static_cast<cairo_text_cluster_flags_t>(0));
@@ -383,29 +557,201 @@ class Painter {
     if (def == d_.definitions.end()) return;
     Placement placement = PlacementOf(mdl_, d_, def->second, in);
     Frame f{&placement};
-    for (const auto& [id, e] : def->second.entities) PaintEntity(e, f);
+    PaintEntities(def->second.entities, f, 0);
     for (const auto& [id, n] : def->second.notes) PaintNote(n, f, &in.vartexts);
   }
 
+  // A table: its grid, row by row from the upper-left corner, and each cell's text centred in
+  // its cell at the drawing's text height, narrowed to fit the column.
+  void PaintTable(const Table& t) {
+    const int rows = TableRows(t), columns = TableColumns(t);
+    if (rows == 0 || columns == 0) return;
+    const double row_height = RowHeight(d_), h = d_.TextHeight();
+    std::vector<double> xs{t.at[0]};
+    for (int c = 1; c <= columns; ++c)
+      xs.push_back(xs.back() + (c <= static_cast<int>(t.col_widths.size()) ? t.col_widths[c - 1] : 20.0));
+    const double top = t.at[1], bottom = t.at[1] - rows * row_height;
+    SetColor({0, 0, 0});
+    SetWidth(-1, 1);
+    for (int r = 0; r <= rows; ++r) {
+      const double a[2] = {xs.front(), top - r * row_height}, b[2] = {xs.back(), top - r * row_height};
+      Line(a, b);
+    }
+    for (double x : xs) {
+      const double a[2] = {x, top}, b[2] = {x, bottom};
+      Line(a, b);
+    }
+    cairo_stroke(cr_);
+    TextFrame tf;
+    for (int r = 1; r <= rows; ++r)
+      for (int c = 1; c <= columns; ++c) {
+        const std::wstring text = win::GbkToWide(CellText(t, r, c));
+        if (text.empty()) continue;
+        double natural = 0;
+        for (wchar_t ch : text) natural += CharAdvance(ch, h, 1.0);
+        const double room = xs[c] - xs[c - 1] - h / 2;
+        const double w = natural > room && room > 0 ? room / natural : 1.0;
+        double centre[2];
+        CellCentre(d_, t, r, c, centre);
+        PaintText(tf, centre[0] - natural * w / 2, centre[1] - h / 2, text, h, w);
+      }
+  }
+
+  // Dimensions shown on this sheet: the drawing's own, on the sheet of the view they name (the
+  // first sheet without one), and those of the models the sheet's views show, in the view they
+  // name.
+  void PaintDimensions() {
+    Model* m = LiveModel(mdl_);
+    if (!m) return;
+    for (const auto& [id, dim] : m->dimensions.items) {
+      const std::string view = DimensionView(dim);
+      int sheet = 1;
+      for (const Sheet& other : d_.sheets)
+        for (ProView v : other.views)
+          if (!view.empty() && v->name == view) sheet = other.number;
+      if (sheet == s_.number) PaintDimension(dim);
+    }
+    for (ProView v : s_.views) {
+      ProMdl shown = v->model_file.empty() ? nullptr : ResolveModelFile(v->model_file, mdl_);
+      Model* solid = shown == mdl_ ? nullptr : LiveModel(shown);
+      if (!solid) continue;
+      for (const auto& [id, dim] : solid->dimensions.items)
+        if (DimensionView(dim) == v->name) PaintDimension(dim);
+    }
+  }
+
+  static std::string DimensionView(const Dimension& dim) {
+    auto v = dim.raw.find("view");
+    return v != dim.raw.end() && v->is_string() ? v->get<std::string>() : std::string();
+  }
+
+  // A dimension's text lines from its position down, as a note's: "@D" shows the value (or the
+  // override) with its decimals, and "@+...@#" and "@-...@#" stand at half height, the upper
+  // above the lower, after the text before them. The model holds no witness or dimension lines.
+  void PaintDimension(const Dimension& dim) {
+    if (!dim.shown) return;
+    auto at = dim.raw.find("at");
+    if (at == dim.raw.end() || !at->is_array() || at->size() < 2 || !(*at)[0].is_number() || !(*at)[1].is_number())
+      return;
+    TextFrame tf;
+    tf.origin[0] = (*at)[0].get<double>();
+    tf.origin[1] = (*at)[1].get<double>();
+    char value[64];
+    std::snprintf(value, sizeof value, "%.*f", std::clamp(dim.decimals, 0, 12),
+                  dim.display == 1 ? dim.override_value : dim.value);
+    const std::wstring shown = Utf8ToWide(value);
+    const double h = d_.TextHeight();
+    SetColor({0, 0, 0});
+    double baseline = 0;
+    for (const std::wstring& line : dim.text) {
+      double x = 0, upper = 0, lower = 0;  // the advances of the stack being built
+      std::wstring plain;
+      auto flush_plain = [&] {
+        x += PaintText(tf, x, baseline, plain, h, 1.0);
+        plain.clear();
+      };
+      auto close_stack = [&] {
+        x += std::max(upper, lower);
+        upper = lower = 0;
+      };
+      for (size_t i = 0; i < line.size();) {
+        if (line.compare(i, 2, L"@D") == 0) {
+          close_stack();
+          plain += shown;
+          i += 2;
+        } else if (line.compare(i, 2, L"@+") == 0 || line.compare(i, 2, L"@-") == 0) {
+          flush_plain();
+          const bool up = line[i + 1] == L'+';
+          size_t end = line.find(L"@#", i + 2);
+          if (end == std::wstring::npos) end = line.size();
+          double& advance = up ? upper : lower;
+          advance = std::max(advance, PaintText(tf, x, baseline + (up ? h / 2 : 0), line.substr(i + 2, end - i - 2),
+                                                h / 2, 1.0));
+          i = std::min(line.size(), end + 2);
+        } else {
+          close_stack();
+          plain += line[i++];
+        }
+      }
+      close_stack();
+      flush_plain();
+      baseline -= 1.5 * h;
+    }
+  }
+
+  // ---- leaders ------------------------------------------------------------------------------
+
+  // The outline of a note's texts: the rectangle of each line, as drawn (vartexts in place of an
+  // instance's prompts).
+  void NoteOutline(const Note& n, const Frame& f, std::vector<Segment>* out,
+                   const std::vector<std::pair<std::wstring, std::wstring>>* vartexts = nullptr) const {
+    const TextFrame tf = NoteFrame(n, f);
+    std::vector<TextLine> lines = n.lines;
+    if (vartexts) FillPrompts(&lines, *vartexts);
+    for (const LineBox& b : LineBoxes(lines, d_.TextHeight())) {
+      double c[4][2];
+      tf.Map(0, b.baseline, c[0]);
+      tf.Map(b.width, b.baseline, c[1]);
+      tf.Map(b.width, b.baseline + b.height, c[2]);
+      tf.Map(0, b.baseline + b.height, c[3]);
+      for (int i = 0; i < 4; ++i) out->push_back({c[i][0], c[i][1], c[(i + 1) % 4][0], c[(i + 1) % 4][1]});
+    }
+  }
+
+  // The outline of an instance: its entities (arcs and circles as 64 chords) and its texts.
+  void InstanceOutline(const Instance& in, std::vector<Segment>* out) const {
+    auto def = d_.definitions.find(in.def);
+    if (def == d_.definitions.end()) return;
+    Placement placement = PlacementOf(mdl_, d_, def->second, in);
+    Frame f{&placement};
+    for (const auto& [id, e] : def->second.entities) {
+      const int steps = e.curve.type == KIT_CURVE_LINE ? 1 : 64;
+      double prev[2] = {0, 0};
+      for (int i = 0; i <= steps; ++i) {
+        double p[3], q[2];
+        CurvePoint(e.curve, static_cast<double>(i) / steps, p);
+        f.Map(p, q);
+        if (i > 0) out->push_back({prev[0], prev[1], q[0], q[1]});
+        prev[0] = q[0];
+        prev[1] = q[1];
+      }
+    }
+    for (const auto& [id, n] : def->second.notes) NoteOutline(n, f, out, &in.vartexts);
+  }
+
   // A leader: from the location along the elbow toward the end's side, then to the end, with
-  // an arrowhead or a filled dot there.
-  void PaintLeader(const Attach& from, double elbow, const Attach& to, const KitColor& color) {
+  // an arrowhead or a filled dot there. It is drawn from the last point where that path crosses
+  // its item's outline, so it never runs through the item's texts.
+  void PaintLeader(const Attach& from, double elbow, const Attach& to, const KitColor& color,
+                   const std::vector<Segment>& outline) {
     double a[2], b[2];
     AttachPoint(from, a);
     AttachPoint(to, b);
-    double e[2] = {a[0] + (b[0] >= a[0] ? elbow : -elbow), a[1]};
+    std::vector<std::array<double, 2>> path{{a[0], a[1]}};
+    if (elbow > 0) path.push_back({a[0] + (b[0] >= a[0] ? elbow : -elbow), a[1]});
+    path.push_back({b[0], b[1]});
+    size_t leg = 0;
+    double start[2] = {a[0], a[1]};
+    for (size_t i = 0; i + 1 < path.size(); ++i) {
+      double last = -1;
+      for (const Segment& s : outline) last = std::max(last, Crossing(path[i].data(), path[i + 1].data(), s));
+      if (last < 0) continue;
+      leg = i;
+      for (int j = 0; j < 2; ++j) start[j] = path[i][j] + last * (path[i + 1][j] - path[i][j]);
+    }
     SetColor(ColorOf(color));
     SetWidth(-1, 1);
-    MoveTo(a);
-    if (elbow > 0) LineTo(e);
-    LineTo(b);
+    MoveTo(start);
+    for (size_t i = leg + 1; i < path.size(); ++i) LineTo(path[i].data());
     cairo_stroke(cr_);
     double size = DefaultArrow() * 0.8;
-    double dx = b[0] - (elbow > 0 ? e[0] : a[0]), dy = b[1] - (elbow > 0 ? e[1] : a[1]);
+    const auto& before = path[path.size() - 2];
+    double dx = b[0] - before[0], dy = b[1] - before[1];
     double len = std::hypot(dx, dy);
     if (to.end == "filled_dot") {
       double x, y;
       Device(b, &x, &y);
+      cairo_new_sub_path(cr_);
       cairo_arc(cr_, x, y, size * 0.25 * k_, 0, 2 * kPi);
       cairo_fill(cr_);
     } else if (len > 0) {
@@ -428,10 +774,13 @@ class Painter {
   double k_;
   Font* font_;
   double unit_mm_ = 1;
+  bool image_ = false;
   std::vector<RunChar> run_;
-  double run_sx_ = 1;
+  double run_size_ = 1;
   std::vector<cairo_glyph_t> glyphs_;
   std::vector<cairo_text_cluster_t> clusters_;
+  cairo_matrix_t font_matrix_{};
+  bool font_set_ = false;
 };
 
 bool EndsWith(const std::string& s, const char* ext) {
@@ -525,7 +874,7 @@ namespace host {
 
 using namespace host::detail;
 
-bool RenderSheet(ProMdl drawing, int sheet, const std::string& path_utf8, std::string* error) {
+bool RenderSheet(ProMdl drawing, int sheet, const std::string& path_utf8, std::string* error, double dpi) {
   double w = 0, h = 0, unit = 1;
   if (!SheetPaperSize(drawing, sheet, &w, &h, &unit)) {
     if (error) *error = "no sheet " + std::to_string(sheet) + " in that model";
@@ -537,7 +886,11 @@ bool RenderSheet(ProMdl drawing, int sheet, const std::string& path_utf8, std::s
     if (error) *error = "the file must end in .svg, .png or .pdf";
     return false;
   }
-  const double k = svg ? 1 : pdf ? 72.0 / 25.4 * unit : kRenderDpi / 25.4 * unit;
+  if (png && !(dpi > 0 && dpi <= kMaxRenderDpi)) {
+    if (error) *error = "the resolution must be above 0 and at most " + std::to_string(int(kMaxRenderDpi)) + " dpi";
+    return false;
+  }
+  const double k = svg ? 1 : pdf ? 72.0 / 25.4 * unit : dpi / 25.4 * unit;
   int pw = 0, ph = 0;
   std::string why;
   if (png && !ExportPixelSize(w, h, k, &pw, &ph, &why)) {
@@ -553,12 +906,12 @@ bool RenderSheet(ProMdl drawing, int sheet, const std::string& path_utf8, std::s
               : cairo_image_surface_create(CAIRO_FORMAT_RGB24, pw, ph),
         &why);
     if (!surface) return false;
-    if (svg) cairo_svg_surface_restrict_to_version(surface, CAIRO_SVG_VERSION_1_1);
-    cairo_t* cr = cairo_create(surface);
-    if (png) {
-      cairo_set_source_rgb(cr, 1, 1, 1);
-      cairo_paint(cr);
+    if (svg) {
+      // Sheet units are the SVG's user units and its document unit: the sheet opens at its size.
+      cairo_svg_surface_restrict_to_version(surface, CAIRO_SVG_VERSION_1_1);
+      cairo_svg_surface_set_document_unit(surface, unit == 1.0 ? CAIRO_SVG_UNIT_MM : CAIRO_SVG_UNIT_IN);
     }
+    cairo_t* cr = cairo_create(surface);
     drawn = DrawSheet(cr, drawing, sheet, k, &why);
     cairo_destroy(cr);
     bool written = drawn;

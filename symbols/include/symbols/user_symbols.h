@@ -29,8 +29,8 @@ class user_center_line_barcode : public user_center_line {
   // Draws the bars, places the symbol free at the pick point and sizes it; false, and nothing
   // sized, when no instance was placed.
   bool _create(ProMdl drawing) override;
-  // The vertical lines of one bar: one a pen step x factor apart from the left edge, and one
-  // closing line at left + width x factor.
+  // The vertical lines of one bar, drawn with a pen of one step x factor: a pen apart, the
+  // first and the last half a pen inside the edges left and left + width x factor.
   void _fill_bar(double left, double width, double factor);
 
   std::vector<std::int32_t> m_colours;  // 1 bar, 0 space

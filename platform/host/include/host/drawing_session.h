@@ -142,7 +142,8 @@ std::vector<InstanceInfo> Instances(ProMdl drawing, int sheet = -1);
 std::vector<std::vector<double>> TemporaryCircles();
 
 // ---- rendering ---------------------------------------------------------------------------------
-// Draws one sheet to SVG, PNG or PDF, chosen by the file's extension. False with *error set.
-bool RenderSheet(ProMdl drawing, int sheet, const std::string& path_utf8, std::string* error);
+// Draws one sheet to SVG, PNG or PDF, chosen by the file's extension; a PNG at dpi dots per inch
+// (above 0, at most 2,400). False with *error set.
+bool RenderSheet(ProMdl drawing, int sheet, const std::string& path_utf8, std::string* error, double dpi = 150);
 
 }  // namespace host
