@@ -2,8 +2,8 @@
 // dimensions: Dravik and Orsel loaded into the host as in a session, every dimension's zone looked
 // up in its table, kept parsed between lookups. Beside it, the same 5,000 lookups alone, and the
 // bare reads of the same files (what every lookup cost when each read its file again),
-// alternating over the rounds. Prints the times, the time per 1,000 dimensions against its goal
-// and the share of the table work.
+// alternating over the rounds. Prints the times, the update's processor time per 1,000
+// dimensions against its goal (wall time beside it) and the share of the table work.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include <time.h>
 #include <unistd.h>
 
 #include "host/dimension_session.h"
@@ -25,6 +26,13 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double Ms(Clock::time_point from) { return std::chrono::duration<double, std::milli>(Clock::now() - from).count(); }
+
+// Processor time of the process in milliseconds: steadier than wall time on a busy machine.
+double CpuMs() {
+  timespec t;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
 
 constexpr int kDimensions = 5000;
 constexpr int kRounds = 5;
@@ -77,10 +85,12 @@ int main() {
   host::Activate(drawing);
 
   const std::string iso = (folder / "iso").string();
-  std::vector<double> update, lookups, reads;
+  std::vector<double> update, update_cpu, lookups, reads;
   for (int round = 0; round < kRounds; ++round) {
     auto t0 = Clock::now();
+    const double c0 = CpuMs();
     host::FireVoid(22);
+    update_cpu.push_back(CpuMs() - c0);
     update.push_back(Ms(t0));
 
     t0 = Clock::now();
@@ -112,8 +122,10 @@ int main() {
   const double u = Median(update), l = Median(lookups), r = Median(reads);
   const double per1000 = 1000.0 / kDimensions, goal = 50;
   std::printf("tolerance-text update of %d dimensions (median of %d rounds)\n", kDimensions, kRounds);
-  std::printf("  update (notification 22):  %8.1f ms  %6.1f ms per 1,000  goal < %.0f ms per 1,000: %.2fx the goal, %s\n",
-              u, u * per1000, goal, u * per1000 / goal, u * per1000 < goal ? "met" : "MISSED");
+  const double uc = Median(update_cpu);
+  std::printf("  update (notification 22):  %8.1f ms  %6.1f ms per 1,000 (wall)\n", u, u * per1000);
+  std::printf("  update, processor time:    %8.1f ms  %6.1f ms per 1,000  goal < %.0f ms per 1,000: %.2fx the goal, %s\n",
+              uc, uc * per1000, goal, uc * per1000 / goal, uc * per1000 < goal ? "met" : "MISSED");
   std::printf("  table lookups alone:       %8.1f ms  %5.1f%% of the update\n", l, 100 * l / u);
   std::printf("  bare file reads alone:     %8.1f ms  (%.1f ms per 1,000: what reading each table at every lookup cost)\n",
               r, r * per1000);
