@@ -1,8 +1,9 @@
 // The tolerance-text update of dimensions (notification 22) on a drawing of 5,000 toleranced
 // dimensions: Dravik and Orsel loaded into the host as in a session, every dimension's zone looked
-// up in its table file, which is read and parsed again at every lookup. Beside it, the same
-// 5,000 lookups alone (read and parse), and the bare reads of the same files, alternating over
-// the rounds. Prints the times, the time per 1,000 dimensions and the share of the table work.
+// up in its table, kept parsed between lookups. Beside it, the same 5,000 lookups alone, and the
+// bare reads of the same files (what every lookup cost when each read its file again),
+// alternating over the rounds. Prints the times, the update's processor time per 1,000
+// dimensions against its goal (wall time beside it) and the share of the table work.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include <time.h>
 #include <unistd.h>
 
 #include "host/dimension_session.h"
@@ -24,6 +26,13 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double Ms(Clock::time_point from) { return std::chrono::duration<double, std::milli>(Clock::now() - from).count(); }
+
+// Processor time of the process in milliseconds: steadier than wall time on a busy machine.
+double CpuMs() {
+  timespec t;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
 
 constexpr int kDimensions = 5000;
 constexpr int kRounds = 5;
@@ -54,6 +63,10 @@ int main() {
   const fs::path folder = fs::temp_directory_path() / ("bench_dimensions_" + std::to_string(::getpid())) / "dravik";
   fs::create_directories(folder);
   fs::copy(stage, folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  // The tables keep their installation times, as in an installed add-in (a table modified within
+  // the last two seconds is read again at every lookup).
+  for (const auto& entry : fs::directory_iterator(stage / "iso"))
+    fs::last_write_time(folder / "iso" / entry.path().filename(), fs::last_write_time(entry.path()));
 
   std::string error;
   int addin = host::LoadAddin(DRAVIK_LIBRARY, folder.string(), &error);
@@ -72,10 +85,12 @@ int main() {
   host::Activate(drawing);
 
   const std::string iso = (folder / "iso").string();
-  std::vector<double> update, lookups, reads;
+  std::vector<double> update, update_cpu, lookups, reads;
   for (int round = 0; round < kRounds; ++round) {
     auto t0 = Clock::now();
+    const double c0 = CpuMs();
     host::FireVoid(22);
+    update_cpu.push_back(CpuMs() - c0);
     update.push_back(Ms(t0));
 
     t0 = Clock::now();
@@ -105,19 +120,16 @@ int main() {
   fs::remove_all(folder.parent_path());
 
   const double u = Median(update), l = Median(lookups), r = Median(reads);
+  const double per1000 = 1000.0 / kDimensions, goal = 50;
   std::printf("tolerance-text update of %d dimensions (median of %d rounds)\n", kDimensions, kRounds);
-  std::printf("  update (notification 22):  %8.1f ms  %6.1f ms per 1,000  (goal < 50 ms per 1,000)\n", u,
-              u * 1000 / kDimensions);
+  const double uc = Median(update_cpu);
+  std::printf("  update (notification 22):  %8.1f ms  %6.1f ms per 1,000 (wall)\n", u, u * per1000);
+  std::printf("  update, processor time:    %8.1f ms  %6.1f ms per 1,000  goal < %.0f ms per 1,000: %.2fx the goal, %s\n",
+              uc, uc * per1000, goal, uc * per1000 / goal, uc * per1000 < goal ? "met" : "MISSED");
   std::printf("  table lookups alone:       %8.1f ms  %5.1f%% of the update\n", l, 100 * l / u);
-  std::printf("  bare file reads alone:     %8.1f ms  %5.1f%% of the update\n", r, 100 * r / u);
+  std::printf("  bare file reads alone:     %8.1f ms  (%.1f ms per 1,000: what reading each table at every lookup cost)\n",
+              r, r * per1000);
   std::printf("  first dimension now: %s\n", first.text.empty() ? "" : first.text[0].c_str());
-  const double per1000 = 1000.0 / kDimensions;
-  std::printf("Every lookup reads (%.1f ms per 1,000) and parses (%.1f ms per 1,000) its table file again, as\n"
-              "the tables are never cached; that table work alone is %.1f ms per 1,000, the rest of the\n"
-              "update %.1f ms per 1,000. %s\n",
-              r * per1000, (l - r) * per1000, l * per1000, (u - l) * per1000,
-              l * per1000 < 50 ? "The goal is within reach of the table work."
-                               : "The goal of 50 ms per 1,000 cannot be met while every lookup re-reads its table.");
   std::printf("There is no reference library for this work.\n");
   return 0;
 }

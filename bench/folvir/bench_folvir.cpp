@@ -94,6 +94,9 @@ double Median(std::vector<double> v) {
   return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+// Folvir's goal for both time and peak memory: at most qpdf's.
+constexpr double kGoal = 1.0;
+
 // One page count: the inputs, the configuration, then the two programs in turn.
 bool Compare(const std::string& dir, int pages, int rounds) {
   std::vector<CString> files;
@@ -135,12 +138,14 @@ bool Compare(const std::string& dir, int pages, int rounds) {
     ours_peak = std::max(ours_peak, f.peak_kib);
     theirs_peak = std::max(theirs_peak, q.peak_kib);
   }
+  const double time_ratio = Median(ratios), memory_ratio = static_cast<double>(ours_peak) / theirs_peak;
   std::printf("%6d  %9.3f  %9.3f  %6.2f  %6.2f  %10ld  %10ld  %6.2f  %9.0f  %9.0f\n", pages,
-              Median(ours), Median(theirs), Median(ratios), Median(cpu_ratios), ours_peak,
-              theirs_peak,
-              static_cast<double>(ours_peak) / theirs_peak,
-              std::filesystem::file_size(dir + "/merged.pdf") / 1024.0,
+              Median(ours), Median(theirs), time_ratio, Median(cpu_ratios), ours_peak, theirs_peak,
+              memory_ratio, std::filesystem::file_size(dir + "/merged.pdf") / 1024.0,
               std::filesystem::file_size(dir + "/qpdf_out.pdf") / 1024.0);
+  std::printf("        time %.2fx qpdf (goal at most %.1fx: %s), peak memory %.2fx qpdf (goal at most %.1fx: %s)\n",
+              time_ratio, kGoal, time_ratio <= kGoal ? "met" : "MISSED", memory_ratio, kGoal,
+              memory_ratio <= kGoal ? "met" : "MISSED");
   std::fflush(stdout);
   return true;
 }

@@ -8,15 +8,14 @@
 #include <cstdio>
 
 namespace {
-// A plain application object, for the MFC start-up of a console program.
+// A plain application object, for the MFC start-up of a console program (it has no windows).
 CWinApp theApp;
-CAppLifetime g_app_lifetime(theApp);
 }  // namespace
 
 int main(int argc, char** argv) {
   if (!GetModuleHandleA(nullptr))
     std::printf("错误: GetModuleHandle 失败\n");
-  else if (!g_app_lifetime.InitResult())
+  else if (!theApp.InitInstance())
     std::printf("错误: MFC 初始化失败\n");
 
   if (argc != 2) {

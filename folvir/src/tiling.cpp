@@ -123,7 +123,10 @@ std::vector<Placement> PlaceTiles(const std::vector<TilePage>& pages, bool conti
   return placed;
 }
 
-JobLayout LayoutPages(const std::vector<TilePage>& pages, bool continuous, double gap) {
+namespace {
+
+// The layout at one gap, with the factor it needs.
+JobLayout LayoutAtGap(const std::vector<TilePage>& pages, bool continuous, double gap) {
   int sheets = 0;
   std::vector<Placement> placed = PlaceTiles(pages, continuous, gap, &sheets);
   JobLayout job;
@@ -139,7 +142,6 @@ JobLayout LayoutPages(const std::vector<TilePage>& pages, bool continuous, doubl
   // The layout of a page spans the origin, its tiles and the gap beyond the last ones. A tile
   // whose page fits its slot within the tolerance spans its slot; a larger page spans its slot
   // and itself.
-  double margin = std::max(gap, 0.0);
   for (OutputPage& page : out) {
     double left = 0, bottom = 0, right = 0, top = 0;
     for (const Placement& t : page.tiles) {
@@ -154,15 +156,36 @@ JobLayout LayoutPages(const std::vector<TilePage>& pages, bool continuous, doubl
       }
       left = std::min(left, l);
       bottom = std::min(bottom, b);
-      right = std::max(right, r + margin);
-      top = std::max(top, tp + margin);
+      right = std::max(right, r + gap);
+      top = std::max(top, tp + gap);
     }
     if (right - left > page.width) job.scale = std::min(job.scale, page.width / (right - left));
     if (top - bottom > page.height) job.scale = std::min(job.scale, page.height / (top - bottom));
     page.shift_x = left;
     page.shift_y = bottom;
   }
+  job.gap = gap;
   return job;
+}
+
+}  // namespace
+
+JobLayout LayoutPages(const std::vector<TilePage>& pages, bool continuous, double gap) {
+  const double wanted = std::max(gap, 0.0);
+  JobLayout job = LayoutAtGap(pages, continuous, wanted);
+  if (job.scale == 1.0 || wanted == 0.0) return job;
+  JobLayout tight = LayoutAtGap(pages, continuous, 0.0);
+  if (tight.scale != 1.0) return tight;  // too large even without a gap: scaled, no gap
+  // The largest gap at which every sheet still holds its layout: the extents grow with the gap.
+  double fits = 0.0, too_wide = wanted;
+  for (int step = 0; step < 40; ++step) {
+    const double mid = (fits + too_wide) / 2;
+    if (LayoutAtGap(pages, continuous, mid).scale == 1.0)
+      fits = mid;
+    else
+      too_wide = mid;
+  }
+  return fits == 0.0 ? tight : LayoutAtGap(pages, continuous, fits);
 }
 
 }  // namespace folvir

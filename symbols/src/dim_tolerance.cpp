@@ -1,13 +1,17 @@
 #include "symbols/dim_tolerance.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <string>
 
 #include "binding/orsel_binding.h"
 #include "binding/text_prompt.h"
 #include "win/codepage.h"
+#include "win/debug.h"
 
 namespace {
+
+constexpr std::size_t kHostLineChars = sizeof(KitLine) / sizeof(wchar_t) - 1;  // 80
 
 // One run over the dimensions of a drawing.
 struct UpdateRun {
@@ -15,18 +19,26 @@ struct UpdateRun {
   bool bound = false;  // GC_UPDATE is there to call
 };
 
-// The first line goes through GC_UPDATE; the other lines stay as they are. The visited item is
-// used as visited, so a reference dimension keeps its own type.
+// The first line goes through GC_UPDATE; the other lines stay exactly as the host holds them.
+// The visited item is used as visited, so a reference dimension keeps its own type.
 ProError UpdateDimensionTolerance(ProDimension* dimension, ProError, ProAppData data) {
   const auto* run = static_cast<const UpdateRun*>(data);
-  std::vector<CString> lines;
-  if (run->bound && GetDimensionTextLines(dimension, &lines) && !lines.empty()) {
-    double value = 0;
-    CString rewritten;
-    if (ProDimensionValueGet(dimension, &value) == PRO_TK_NO_ERROR &&
-        CallGcUpdate(run->folder, value, lines[0], &rewritten)) {
-      lines[0] = rewritten;
+  std::vector<std::wstring> lines;
+  std::string first;
+  double value = 0;
+  CString rewritten;
+  // A first line outside GBK holds no zone GC_UPDATE could read.
+  if (run->bound && GetDimensionTextLines(dimension, &lines) && !lines.empty() &&
+      win::TryWideToGbk(lines[0], first) && ProDimensionValueGet(dimension, &value) == PRO_TK_NO_ERROR &&
+      CallGcUpdate(run->folder, value, CString(first.c_str(), static_cast<int>(first.size())), &rewritten)) {
+    std::wstring line;
+    if (win::TryGbkToWide(std::string(rewritten, rewritten.GetLength()), line) && line.size() <= kHostLineChars) {
+      lines[0] = line;
       SetDimensionTextLines(dimension, lines);
+    } else {
+      // Cut, the line would end inside its deviations: the old text stays.
+      const std::string trace = "UpdateDimensionTolerance: the rewritten line does not fit one host line, kept: " + first;
+      OutputDebugStringA(trace.c_str());
     }
   }
   UpdateDimensionDisplay(dimension);
@@ -55,38 +67,27 @@ bool UpdateDimensionTolerances(ProDrawing drawing) {
   return true;
 }
 
-bool GetDimensionTextLines(ProDimension* dimension, std::vector<CString>* lines) {
+bool GetDimensionTextLines(ProDimension* dimension, std::vector<std::wstring>* lines) {
   wchar_t** wide = nullptr;
   if (ProDimensionTextWstringsGet(dimension, &wide) != PRO_TK_NO_ERROR) return false;
   int count = 0;
   ProArraySizeGet(wide, &count);
-  lines->clear();
-  for (int i = 0; i < count; ++i) {
-    std::string gbk;
-    win::TryWideToGbk(wide[i], gbk);  // a character outside GBK leaves the line empty
-    lines->emplace_back(gbk.c_str(), static_cast<int>(gbk.size()));
-  }
+  lines->assign(wide, wide + count);
   ProWstringproarrayFree(wide);
   return true;
 }
 
-bool SetDimensionTextLines(ProDimension* dimension, const std::vector<CString>& lines) {
-  constexpr size_t kLineChars = sizeof(KitLine) / sizeof(wchar_t) - 1;  // 80
+bool SetDimensionTextLines(ProDimension* dimension, const std::vector<std::wstring>& lines) {
+  if (std::any_of(lines.begin(), lines.end(), [](const std::wstring& l) { return l.size() > kHostLineChars; }))
+    return false;
   ProArray array = nullptr;
   if (ProArrayAlloc(0, sizeof(KitLine), 1, &array) != PRO_TK_NO_ERROR) return false;
-  bool ok = true;
-  for (const CString& line : lines) {
-    std::wstring wide;
-    if (!win::TryGbkToWide(std::string(line, line.GetLength()), wide)) {
-      ok = false;
-      break;
-    }
+  for (const std::wstring& line : lines) {
     KitLine element = {};
-    // Wide characters are whole characters here: the cut never splits one.
-    std::wmemcpy(element, wide.c_str(), std::min(wide.size(), kLineChars));
+    std::wmemcpy(element, line.c_str(), line.size());
     ProArrayObjectAdd(&array, -1, 1, element);
   }
-  if (ok) ok = ProDimensionTextSet(dimension, static_cast<KitLine*>(array)) == PRO_TK_NO_ERROR;
+  const bool ok = ProDimensionTextSet(dimension, static_cast<KitLine*>(array)) == PRO_TK_NO_ERROR;
   ProArrayFree(&array);
   return ok;
 }

@@ -107,18 +107,16 @@ class MergeOutput : public ::testing::Test {
   std::map<std::string, InputWord> inputs_;
 };
 
-// Three sheets, each needing another factor to keep its tiles and gaps on it; the job takes the
-// smallest. Slots with g = 10: level 1 upper half at y = g + 1684 + g, level 2 right column at
-// x = g + 1190 + g, level 3 upper row at + 842 + g, level 4 right column at + 595 + g, level 5
-// upper row at + 421 + g, level 6 right column at + 297 + g.
-TEST_F(MergeOutput, MixedSizesOnA0SheetsAtOneFactor) {
+// Configured with a gap of 10, every sheet prints at 1:1: the gap gives way so that the tiles
+// abut and stay on their sheet (with the gap, the A1 halves and their gaps would need 3398
+// points of a 3368 sheet). Positions are those of the slots without gaps.
+TEST_F(MergeOutput, MixedSizesOnA0SheetsAtFullSize) {
   auto inputs = MakeInputs({
       {Portrait(kA4, "M01"), Landscape(kA4, "M02"), Portrait(kA3, "M03")},
       {Landscape(kA1, "M04"), Portrait(kA2, "M05"), Landscape(kA2, "M06")},
       {Portrait(kA0, "M07"), Portrait(kA6, "M08"), Landscape(kA5, "M09"), Portrait(kA5, "M10")},
   });
-  const double g = 10;
-  std::string out = Merge(inputs, false, g);
+  std::string out = Merge(inputs, false, 10);
   std::string report;
   EXPECT_TRUE(pdfcheck::QpdfCheck(out, &report)) << report;
   pdfcheck::PdfInfo info = pdfcheck::ReadInfo(out);
@@ -128,30 +126,42 @@ TEST_F(MergeOutput, MixedSizesOnA0SheetsAtOneFactor) {
     EXPECT_DOUBLE_EQ(w, 2380);
     EXPECT_DOUBLE_EQ(h, 3368);
   }
-  // Sheet 1 needs 2380 / 2400 (the A0), sheet 2 2380 / 2410 (M06 in the right column of
-  // level 2), sheet 3 3368 / 3418 (M09 in the upper row of level 5).
-  const double factor = 3368 / (g + 1684 + g + 842 + g + 421 + g + 421 + g);
-  const double y1 = g + 1684 + g, y3 = y1 + 842 + g, y5 = y3 + 421 + g;
-  const double x2 = g + 1190 + g, x4 = x2 + 595 + g;
   ExpectTiles(out,
               {
-                  {"M07", 1, g, g, false},
-                  {"M04", 2, g, y1, false},
-                  {"M05", 2, g, g, false},
-                  {"M06", 2, x2 + 1190, g, true},
-                  {"M03", 3, g + 1190, y3, true},
-                  {"M01", 3, g, y1, false},
-                  {"M02", 3, g + 595 + g + 595, y1, true},
-                  {"M09", 3, x2, y5, false},
-                  {"M10", 3, x2 + 595, y3, true},
-                  {"M08", 3, x4, y5, false},
+                  {"M07", 1, 0, 0, false},
+                  {"M04", 2, 0, 1684, false},
+                  {"M05", 2, 0, 0, false},
+                  {"M06", 2, 2380, 0, true},
+                  {"M03", 3, 1190, 2526, true},
+                  {"M01", 3, 0, 1684, false},
+                  {"M02", 3, 1190, 1684, true},
+                  {"M09", 3, 1190, 2526 + 421, false},
+                  {"M10", 3, 1190 + 595, 2526, true},
+                  {"M08", 3, 1190 + 595, 2526 + 421, false},
               },
-              factor);
+              1.0);
 }
 
-// The factor's edge cases: none with no gap while every page is within the tolerance of its
-// slot (ISO sizes are a little larger than their slots); one page larger than A0 sets it for
-// every sheet; on continuous paper the tall page's width binds.
+// A job of A1 sheets, each pair on one sheet: the tiles of neighbouring halves abut, measured
+// between the origins of the two pages (the markers' offsets within their pages taken off).
+TEST_F(MergeOutput, A1SheetsAbutAtFullSize) {
+  auto inputs = MakeInputs({{Landscape(kA1, "U1"), Landscape(kA1, "U2"), Landscape(kA1, "U3")}});
+  std::string out = Merge(inputs, false, 10);
+  ExpectTiles(out, {{"U1", 1, 0, 1684, false}, {"U2", 1, 0, 0, false}, {"U3", 2, 0, 1684, false}},
+              1.0);
+  auto text = pdfcheck::ReadWords(out);
+  ASSERT_EQ(text.size(), 2u);
+  const pdfcheck::Word* upper = pdfcheck::FindWord(text[0], "U1");
+  const pdfcheck::Word* lower = pdfcheck::FindWord(text[0], "U2");
+  ASSERT_TRUE(upper && lower);
+  // The upper page's origin lies one slot (1684) above the lower one's: no gap between them.
+  const double upper_origin = upper->y_min - inputs_["U1"].box.y_min;
+  const double lower_origin = lower->y_min - inputs_["U2"].box.y_min;
+  EXPECT_NEAR(upper_origin - lower_origin, 1684, 0.05);
+}
+
+// Only tiles that do not fit without a gap scale the job: one page larger than A0 sets the
+// factor for every sheet, with no gap; on continuous paper the same.
 TEST_F(MergeOutput, FactorOfTheJob) {
   const double g = 10;
   {
@@ -172,46 +182,38 @@ TEST_F(MergeOutput, FactorOfTheJob) {
     SCOPED_TRACE("larger than A0");
     auto inputs = MakeInputs({{{5000, 8000, "BIG"}, Portrait(kA4, "SMALL")}});
     std::string out = Merge(inputs, false, g);
-    ExpectTiles(out, {{"BIG", 1, g, g, false}, {"SMALL", 2, g, g + 1684 + g + 842 + g, false}},
-                3368 / (g + 8000 + g));
+    ExpectTiles(out, {{"BIG", 1, 0, 0, false}, {"SMALL", 2, 0, 2526, false}}, 3368.0 / 8000);
   }
   {
     SCOPED_TRACE("one A4");
     auto inputs = MakeInputs({{Portrait(kA4, "ONLY")}});
     std::string out = Merge(inputs, false, g);
-    ExpectTiles(out, {{"ONLY", 1, g, 2526 + 3 * g, false}}, 3368 / (2526 + 3 * g + 842 + g));
+    ExpectTiles(out, {{"ONLY", 1, 0, 2526, false}}, 1.0);
   }
 }
 
 TEST_F(MergeOutput, ContinuousPaperIsOneTallPage) {
   auto inputs = MakeInputs({{Portrait(kA0, "S1"), Portrait(kA0, "S2")}, {Portrait(kA0, "S3")}});
-  const double g = 10;
-  std::string out = Merge(inputs, true, g);
+  std::string out = Merge(inputs, true, 10);
   EXPECT_TRUE(pdfcheck::QpdfCheck(out));
   pdfcheck::PdfInfo info = pdfcheck::ReadInfo(out);
   EXPECT_EQ(info.pages, 1);
   ASSERT_EQ(info.sizes.size(), 1u);
   EXPECT_DOUBLE_EQ(info.sizes[0].first, 2380);
   EXPECT_DOUBLE_EQ(info.sizes[0].second, 10104);
-  // The first sheet on top; g + 2380 + g across binds.
-  ExpectTiles(out,
-              {{"S1", 1, g, 2 * (3368 + g) + g, false},
-               {"S2", 1, g, 3368 + g + g, false},
-               {"S3", 1, g, g, false}},
-              2380 / (g + 2380 + g));
+  // The first sheet on top, the sheets abut at full size.
+  ExpectTiles(out, {{"S1", 1, 0, 2 * 3368, false}, {"S2", 1, 0, 3368, false}, {"S3", 1, 0, 0, false}},
+              1.0);
 }
 
 // Turned pages read upright once the sheet is turned a quarter clockwise: the corner square of
 // each landscape page in a portrait slot lies at the bottom left of its tile.
 TEST_F(MergeOutput, TurnedPagesReadUpright) {
   auto inputs = MakeInputs({{Landscape(kA4, "T1"), Portrait(kA1, "T2")}});
-  const double g = 10;
-  std::string out = Merge(inputs, false, g);
-  // The upper half with the gaps below and above it binds: 3398 high.
-  const double factor = 3368 / (g + 1684 + g + 1684 + g);
+  std::string out = Merge(inputs, false, 10);
+  const double factor = 1.0;
   // T2 turned in the upper half, T1 turned in the upper left A4 slot of the lower half.
-  const std::vector<Tile> tiles = {{"T2", 1, g + 2380, g + 1684 + g, true},
-                                   {"T1", 1, g + 595, g + 842 + g, true}};
+  const std::vector<Tile> tiles = {{"T2", 1, 2380, 1684, true}, {"T1", 1, 595, 842, true}};
   ExpectTiles(out, tiles, factor);
   pdfcheck::Raster img = pdfcheck::Render(out, 1, 18);
   const std::pair<PageSpec, const Tile*> pages[] = {{Landscape(kA4, "T1"), &tiles[1]},

@@ -147,8 +147,11 @@ TEST(PlaceTiles, ContinuousPaperStacksSheetsFromTheTop) {
   ASSERT_EQ(out.tiles.size(), 3u);
   EXPECT_EQ(out.tiles[0].page, 0u);
   EXPECT_GT(out.tiles[0].y, out.tiles[1].y);
-  // The width binds: g + 2380 + g.
-  EXPECT_DOUBLE_EQ(job.scale, 2380.0 / 2400.0);
+  // With the gap the width would be g + 2380 + g: the gap gives way and the sheets abut.
+  EXPECT_EQ(job.scale, 1.0);
+  EXPECT_EQ(job.gap, 0.0);
+  EXPECT_DOUBLE_EQ(out.tiles[0].y, 2 * 3368);
+  EXPECT_DOUBLE_EQ(out.tiles[2].y, 0);
 }
 
 // Every slot, as it is placed at the job's factor, lies within its page, and every page within
@@ -177,8 +180,10 @@ const std::pair<double, double> kIsoA0{2383.94, 3370.39}, kIsoA1{1683.78, 2383.9
     kIsoA2{1190.55, 1683.78}, kIsoA3{841.89, 1190.55}, kIsoA4{595.28, 841.89},
     kIsoA5{419.53, 595.28}, kIsoA6{297.64, 419.53};
 
-// The factor of a job is the smallest that one of its sheets needs, and every sheet takes it.
-TEST(LayoutPages, OneFactorForTheWholeJob) {
+// A job prints at 1:1: the gap gives way, down to 0, to keep every sheet's layout on it. Only
+// tiles that do not fit even without a gap (a page larger than A0) scale the job, by the
+// smallest factor that one of its sheets needs, and every sheet takes it.
+TEST(LayoutPages, GapGivesWayBeforeTheJobIsScaled) {
   const double g = 10;
   struct Case {
     const char* name;
@@ -187,27 +192,25 @@ TEST(LayoutPages, OneFactorForTheWholeJob) {
     double gap;
     double scale;
   } cases[] = {
-      // Sheet 1: the A0 needs 2380 / (g + 2380 + g); sheet 2: the A4 in the top left quarter of
-      // the top left quarter reaches 2526 + 3g + 842 + g.
-      {"A0 and A4", {kIsoA0, kIsoA4}, false, g, 3368 / (2526 + 3 * g + 842 + g)},
-      // The sixth A6 takes the right column of level 6, at x = g + (1190 + g) + (595 + g) +
-      // (297 + g), and the gap beyond it.
-      {"A0, A2 and six A6",
-       {kIsoA0, kIsoA2, kIsoA6, kIsoA6, kIsoA6, kIsoA6, kIsoA6, kIsoA6},
-       false, g, 2380 / (g + (1190 + g) + (595 + g) + (297 + g) + 297 + g)},
-      {"one A4", {{595, 842}}, false, g, 3368 / (2526 + 3 * g + 842 + g)},
-      // No gap: ISO sizes stay within the tolerance of their slots, unscaled.
+      // With the gap, the A1 pages and their gaps would need 3368 / (g + 1684 + g + 1684 + g).
+      {"A1 sheets", {kIsoA1, kIsoA1, kIsoA1}, false, g, 1.0},
+      // The A4 in the top left quarter of the top left quarter would reach 2526 + 3g + 842 + g.
+      {"A0 and A4", {kIsoA0, kIsoA4}, false, g, 1.0},
+      {"A0, A2 and six A6", {kIsoA0, kIsoA2, kIsoA6, kIsoA6, kIsoA6, kIsoA6, kIsoA6, kIsoA6}, false, g, 1.0},
+      {"one A4, a wide gap", {{595, 842}}, false, 500, 1.0},
+      {"continuous with gaps", {kIsoA0, kIsoA0}, true, g, 1.0},
+      // ISO sizes stay within the tolerance of their slots, unscaled.
       {"every class, no gap",
        {kIsoA0, kIsoA1, {2383.94, 1683.78}, kIsoA2, kIsoA3, kIsoA4, {841.89, 595.28}, kIsoA5,
         kIsoA6, kIsoA6, kIsoA6},
        false, 0, 1.0},
       {"continuous, no gap", {kIsoA0, kIsoA1, kIsoA4}, true, 0, 1.0},
-      {"tolerance reached", {{2385, 3373}, {600, 847}}, false, 0, 1.0},
+      {"tolerance reached", {{2385, 3373}, {600, 847}}, false, g, 1.0},
       // A page beyond the tolerance counts with its own size, and the other sheets follow it.
-      {"just beyond the tolerance", {{2385.5, 3368}, kIsoA4}, false, 0, 2380 / 2385.5},
+      {"just beyond the tolerance", {{2385.5, 3368}, kIsoA4}, false, g, 2380 / 2385.5},
       {"larger than A0", {{5000, 8000}, kIsoA4, kIsoA4}, false, 0, 3368.0 / 8000},
-      {"larger than A0 with gaps", {{5000, 8000}, kIsoA4}, false, g, 3368 / (g + 8000 + g)},
-      {"continuous with gaps", {kIsoA0, kIsoA0}, true, g, 2380 / (2380 + 2 * g)},
+      {"larger than A0 with gaps", {{5000, 8000}, kIsoA4}, false, g, 3368.0 / 8000},
+      {"larger than A0, continuous", {kIsoA0, {3000, 3368}}, true, g, 2380.0 / 3000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -217,6 +220,7 @@ TEST(LayoutPages, OneFactorForTheWholeJob) {
       EXPECT_EQ(job.scale, 1.0);
     else
       EXPECT_NEAR(job.scale, c.scale, 1e-12);
+    EXPECT_EQ(job.gap, 0.0);
     size_t tiles = 0;
     for (const OutputPage& pg : job.pages) tiles += pg.tiles.size();
     EXPECT_EQ(tiles, pages.size());

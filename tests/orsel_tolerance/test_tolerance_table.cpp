@@ -1,5 +1,8 @@
 // Reading .ttl tables and looking sizes and grades up.
+#include <chrono>
 #include <climits>
+#include <filesystem>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -97,14 +100,51 @@ TEST_F(ToleranceTableTest, WindowsPathFindsFileWhateverTheCase) {
     EXPECT_TRUE(LookupTolerance((dir_ + "\\HOLE_js.TTL").c_str(), 2, 7, &e));
 }
 
-TEST_F(ToleranceTableTest, FileIsReadAgainAtEveryLookup) {
-    const std::string path = Write("shaft_g.ttl", "\"Basic Size\" 6\n18 - 30 \"-7/-20\"\n");
-    ToleranceRowEntry e;
-    ASSERT_TRUE(LookupTolerance(path.c_str(), 25, 6, &e));
-    EXPECT_DOUBLE_EQ(e.lowerDeviation, -20);
-    Write("shaft_g.ttl", "\"Basic Size\" 6\n18 - 30 \"-7/-21\"\n");
-    ASSERT_TRUE(LookupTolerance(path.c_str(), 25, 6, &e));
-    EXPECT_DOUBLE_EQ(e.lowerDeviation, -21);
+// Parsed tables are kept, and a table whose file was edited is read again at the next lookup:
+// edited in place at once (within one tick of the file system's clock), edited in place long
+// after it was read, replaced by another file of the same size and modification time, removed
+// and written again. Every edit keeps the file's size.
+TEST_F(ToleranceTableTest, EditedTableIsReadAgain) {
+    const char kBefore[] = "\"Basic Size\" 6\n18 - 30 \"-7/-20\"\n";
+    const char kAfter[] = "\"Basic Size\" 6\n18 - 30 \"-7/-21\"\n";
+    const auto hourAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& path)> age;  // after the first write
+        std::function<void(const std::string& path)> edit;
+    };
+    const Case cases[] = {
+        {"at once", [](const std::string&) {}, [&](const std::string&) { Write("shaft_g.ttl", kAfter); }},
+        {"long after the read", [&](const std::string& path) { std::filesystem::last_write_time(path, hourAgo); },
+         [&](const std::string&) { Write("shaft_g.ttl", kAfter); }},
+        {"replaced, same size and time",
+         [&](const std::string& path) { std::filesystem::last_write_time(path, hourAgo); },
+         [&](const std::string& path) {
+             const std::string other = Write("other.ttl", kAfter);
+             std::filesystem::last_write_time(other, hourAgo);
+             std::filesystem::rename(other, path);
+         }},
+        {"removed and written again", [](const std::string&) {},
+         [&](const std::string& path) {
+             std::filesystem::remove(path);
+             ToleranceRowEntry e;
+             EXPECT_FALSE(LookupTolerance(path.c_str(), 25, 6, &e));
+             Write("shaft_g.ttl", kAfter);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Write("shaft_g.ttl", kBefore);
+        c.age(path);
+        ToleranceRowEntry e;
+        for (int lookup = 0; lookup < 2; ++lookup) {
+            ASSERT_TRUE(LookupTolerance(path.c_str(), 25, 6, &e));
+            EXPECT_DOUBLE_EQ(e.lowerDeviation, -20);
+        }
+        c.edit(path);
+        ASSERT_TRUE(LookupTolerance(path.c_str(), 25, 6, &e));
+        EXPECT_DOUBLE_EQ(e.lowerDeviation, -21);
+    }
 }
 
 }  // namespace

@@ -76,13 +76,17 @@ struct OutputPage {
   std::vector<Placement> tiles;
 };
 
-// The output pages of a tiling, one per sheet or one tall page with continuous paper, and the
-// one factor by which the whole job is scaled: the smallest that any of its pages needs so
-// that its tiles, the gaps beyond them and the origin lie within it. A page that fits its slot
-// within the size tolerance counts as its slot, so with no gap the factor is exactly 1 unless
-// a page is larger than A0. No output page when there is no page.
+// The output pages of a tiling, one per sheet or one tall page with continuous paper, the gap
+// between their tiles and the one factor by which the whole job is scaled. The layout of a page
+// spans the origin, its tiles and the gap beyond the last ones; a page that fits its slot
+// within the size tolerance counts as its slot. The job prints at 1:1 with the largest gap, up
+// to the configured one (a negative one counts as 0), at which every page holds its layout;
+// only when the tiles do not fit even without a gap (a page larger than A0) is the gap 0 and
+// the job scaled by the smallest factor that any of its pages needs. No output page when there
+// is no page.
 struct JobLayout {
   double scale = 1.0;
+  double gap = 0.0;
   std::vector<OutputPage> pages;
 };
 JobLayout LayoutPages(const std::vector<TilePage>& pages, bool continuous, double gap);

@@ -1,7 +1,6 @@
 #include "tolerance/gc_update.h"
 
 #include <cctype>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -111,8 +110,6 @@ bool GC_UPDATE(CString folder, double size, CString lineText, CString* newText) 
         zones.push_back({codes[i].pos, end - codes[i].pos});
     }
 
-    // Each table is read once per call, however many zones of the line name it.
-    std::map<std::string, ToleranceTable> tables;
     std::vector<CString> pieces;
     for (const TextMatch& code : codes) {
         const std::string text = line.substr(code.pos, code.length - 1);
@@ -139,13 +136,8 @@ bool GC_UPDATE(CString folder, double size, CString lineText, CString* newText) 
         trace.Format("GC_UPDATE: path=%s  %f %d", static_cast<LPCTSTR>(path), size, grade);
         Trace(trace);
 
-        auto table = tables.find(ToStd(path));
-        if (table == tables.end()) {
-            table = tables.emplace(ToStd(path), ToleranceTable()).first;
-            table->second.Load(path);  // a table that cannot be read finds nothing
-        }
         ToleranceRowEntry entry;
-        if (!gradeRead || !table->second.Find(size, grade, &entry)) {
+        if (!gradeRead || !LookupTolerance(path, size, grade, &entry)) {
             Trace("failed");
             return false;
         }

@@ -6,7 +6,11 @@
 #include <cstdlib>
 #include <memory>
 
+#include <sys/stat.h>
+#include <time.h>
+
 #include "win/file.h"
+#include "win/path.h"
 
 namespace orsel::detail {
 
@@ -17,6 +21,31 @@ struct FileCloser {
 };
 
 }  // namespace
+
+bool FileStamp::operator==(const FileStamp& o) const {
+    return device == o.device && inode == o.inode && size == o.size && modified == o.modified && changed == o.changed;
+}
+
+namespace {
+long long Ns(const timespec& t) { return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec; }
+}  // namespace
+
+bool StampTableFile(const char* windowsPath, FileStamp* stamp) {
+    struct stat st;
+    if (::stat(win::ToLinuxPath(windowsPath).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    stamp->device = st.st_dev;
+    stamp->inode = st.st_ino;
+    stamp->size = st.st_size;
+    stamp->modified = Ns(st.st_mtim);
+    stamp->changed = Ns(st.st_ctim);
+    return true;
+}
+
+long long WallClockNs() {
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    return Ns(now);
+}
 
 bool ReadTableLines(const char* windowsPath, std::vector<std::string>* lines) {
     // Binary, with the text mode's CR LF translation done here: the text stream hands its bytes

@@ -7,6 +7,22 @@
 
 namespace orsel::detail {
 
+// What a table file's status says of its contents: it holds the same bytes as long as none of
+// these changed (an edit in place changes the size or the times, a replacement the inode).
+// Times in nanoseconds since the epoch.
+struct FileStamp {
+    unsigned long long device = 0, inode = 0;
+    long long size = 0;
+    long long modified = 0, changed = 0;
+    bool operator==(const FileStamp& o) const;
+};
+
+// The stamp of the table at the GBK Windows path; false when the path names no file.
+bool StampTableFile(const char* windowsPath, FileStamp* stamp);
+
+// The wall clock in nanoseconds since the epoch, as file times count.
+long long WallClockNs();
+
 // Reads every line of the table at the GBK Windows path in text mode (line ends removed).
 // False when the file cannot be opened.
 bool ReadTableLines(const char* windowsPath, std::vector<std::string>* lines);

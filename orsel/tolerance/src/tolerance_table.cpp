@@ -1,5 +1,8 @@
 #include "tolerance/tolerance_table.h"
 
+#include <mutex>
+#include <string>
+
 #include "gbk_search.h"
 #include "table_file.h"
 
@@ -192,9 +195,45 @@ bool ToleranceTable::Find(double size, int grade, ToleranceRowEntry* entry) cons
     return false;
 }
 
+std::shared_ptr<const ToleranceTable> LoadToleranceTable(const CString& path) {
+    // A file's times count in ticks of its file system (up to 2 s): an edit within the tick of
+    // the last read can leave its stamp as it was. A table is trusted only once its last
+    // modification lies that far before the time it was read.
+    constexpr long long kTimeGrain = 2000000000LL;
+    struct Kept {
+        detail::FileStamp stamp;
+        long long readAt = 0;
+        std::shared_ptr<const ToleranceTable> table;  // null: no header line
+    };
+    static std::mutex mutex;
+    static std::map<std::string, Kept> kept;
+
+    // The clock and the stamp are taken before the file is read: a change after them makes the
+    // next lookup read the file again.
+    const long long now = detail::WallClockNs();
+    detail::FileStamp stamp;
+    const std::string key(path, path.GetLength());
+    if (!detail::StampTableFile(path, &stamp)) {
+        std::lock_guard<std::mutex> lock(mutex);
+        kept.erase(key);
+        return nullptr;
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        const auto it = kept.find(key);
+        if (it != kept.end() && it->second.stamp == stamp && stamp.modified <= it->second.readAt - kTimeGrain)
+            return it->second.table;
+    }
+    auto table = std::make_shared<ToleranceTable>();
+    if (!table->Load(path)) table.reset();
+    std::lock_guard<std::mutex> lock(mutex);
+    kept[key] = {stamp, now, table};
+    return table;
+}
+
 bool LookupTolerance(const CString& path, double size, int grade, ToleranceRowEntry* entry) {
-    ToleranceTable table;
-    return table.Load(path) && table.Find(size, grade, entry);
+    const std::shared_ptr<const ToleranceTable> table = LoadToleranceTable(path);
+    return table && table->Find(size, grade, entry);
 }
 
 }  // namespace orsel

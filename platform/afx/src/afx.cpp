@@ -5,11 +5,8 @@
 #include <map>
 #include <memory>
 
-#include "win/dialog.h"
-#include "win/gdi.h"
+#include "afx_module.h"
 #include "win/resources.h"
-#include "win/window.h"
-#include "win/window_state.h"
 
 namespace {
 
@@ -66,10 +63,9 @@ AFX_MODULE_STATE* AfxGetModuleState() {
   return s.current;
 }
 
-AFX_MODULE_STATE* AfxSetModuleState(AFX_MODULE_STATE* state) {
+AFX_MODULE_STATE* afx::SwapModuleState(AFX_MODULE_STATE* state) {
   AFX_MODULE_STATE* old = AfxGetModuleState();
   States().current = state ? state : StateOfBase(ProgramBase());
-  win::SetCreatingModule(States().current->base);
   return old;
 }
 
@@ -97,15 +93,6 @@ CWinApp::~CWinApp() {
   if (state->app == this) state->app = nullptr;
 }
 
-HICON CWinApp::LoadIcon(UINT id) const { return LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCE(id)); }
-
 BOOL CWinApp::InitInstance() { return TRUE; }
 
 int CWinApp::ExitInstance() { return 0; }
-
-CAppLifetime::CAppLifetime(CWinApp& app) : app_(app), init_result_(app.InitInstance()) {}
-
-CAppLifetime::~CAppLifetime() {
-  app_.ExitInstance();
-  win::DestroyModuleWindows(AfxModuleStateOf(&app_)->base);
-}

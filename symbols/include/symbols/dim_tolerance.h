@@ -3,9 +3,9 @@
 // its current value, from the tables of the add-in folder's "iso".
 #pragma once
 
+#include <string>
 #include <vector>
 
-#include "afx/cstring.h"
 #include "host/kit.h"
 
 // The notification-22 callback: with a drawing current, runs UpdateDimensionTolerances; 0.
@@ -16,8 +16,9 @@ int NotifyUpdateDimTolerances();
 // missing export is reported once. True.
 bool UpdateDimensionTolerances(ProDrawing drawing);
 
-// The text lines of a dimension, GBK; false when they cannot be read.
-bool GetDimensionTextLines(ProDimension* dimension, std::vector<CString>* lines);
-// Sets the lines; each is taken as data and cut to one host line (80 characters, whole
-// characters only). False when a line is no GBK text or the host refuses them.
-bool SetDimensionTextLines(ProDimension* dimension, const std::vector<CString>& lines);
+// The text lines of a dimension as the host holds them (wide, so a line holding a character
+// outside GBK keeps it); false when they cannot be read.
+bool GetDimensionTextLines(ProDimension* dimension, std::vector<std::wstring>* lines);
+// Sets the lines, taken as data. False, and nothing set, when a line is longer than one host
+// line (80 characters) or the host refuses them.
+bool SetDimensionTextLines(ProDimension* dimension, const std::vector<std::wstring>& lines);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -18,7 +19,7 @@ struct ToleranceRowEntry {
     double lowerDeviation = 0;  // micrometres; the symmetric value of a js cell
 };
 
-// A table parsed for one lookup and discarded afterwards.
+// A parsed table.
 struct ToleranceTable {
     // Column order; a column whose header number does not fit an int has no grade and adds no
     // entries.
@@ -33,8 +34,14 @@ struct ToleranceTable {
     bool Find(double size, int grade, ToleranceRowEntry* entry) const;
 };
 
-// Reads the table at the Windows path (read completely at every call) and looks the size and
-// grade up. False without a message on every failure.
+// The parsed table at the Windows path. Tables are kept by path, each read again only when its
+// file changed (device, inode, size, modification or status-change time to the nanosecond), so
+// an edited table is seen at the next lookup. Null when the file cannot be read or has no
+// header line.
+std::shared_ptr<const ToleranceTable> LoadToleranceTable(const CString& path);
+
+// Looks the size and grade up in the table at the Windows path. False without a message on
+// every failure.
 bool LookupTolerance(const CString& path, double size, int grade, ToleranceRowEntry* entry);
 
 }  // namespace orsel
