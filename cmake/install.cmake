@@ -10,7 +10,7 @@ install(DIRECTORY ${SUITE_STAGE_DIR}/dravik/ DESTINATION dravik
   PATTERN "*.xml" EXCLUDE PATTERN "*.dat" EXCLUDE)
 install(TARGETS Dravik Curvon_64 LIBRARY DESTINATION dravik)
 install(TARGETS Orsel LIBRARY DESTINATION dravik)
-install(TARGETS folvir RUNTIME DESTINATION dravik/pdf)
+install(TARGETS Folvir RUNTIME DESTINATION dravik/pdf)
 
 install(DIRECTORY ${SUITE_STAGE_DIR}/tessin/ DESTINATION tessin
   PATTERN "*.so" EXCLUDE PATTERN "*.dll" EXCLUDE PATTERN "*.xml" EXCLUDE PATTERN "*.dat" EXCLUDE)

@@ -9,7 +9,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh"
 build=${BUILD_DIR:-$root/build}
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j"${JOBS:-$(nproc)}" --target host-run Dravik dravik_stage symbol_demo Orsel folvir \
+cmake --build "$build" -j"${JOBS:-$(nproc)}" --target host-run Dravik dravik_stage symbol_demo Orsel Folvir \
   Curvon_64 Tessin tessin_stage
 stage="$build/stage"
 # The session runs on a fresh copy of the staged add-in folders: the settings it writes stay there,
