@@ -58,6 +58,9 @@ TEST_F(KeymapSession, KeyInTheHostRunsItsMacro) {
 
 TEST_F(KeymapSession, ExampleSessionMakesAnItemInTheEditorAndRunsIt) {
   std::filesystem::remove(folder_ / "keymap_configure.xml");
+  // A copy of the staged add-in folder, as the example asks for.
+  std::filesystem::copy_file(std::filesystem::path(SUITE_STAGE_DIR) / "dravik" / "Orsel64_v120.dll",
+                             folder_ / "Orsel64_v120.dll", std::filesystem::copy_options::overwrite_existing);
   auto [code, out] = test_support::RunCommand(std::string(HOST_RUN) + " --addin " + DRAVIK_LIBRARY + " " +
                                                   test_support::ShellQuote(folder_.string()) + " " + SUITE_SOURCE_DIR +
                                                   "/examples/dravik/keymap.lua",

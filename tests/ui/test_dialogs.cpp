@@ -350,6 +350,7 @@ TEST_F(DialogLayer, ScriptMistakesAreFoundWhenQueued) {
       {"inside a batch", win::Batch("IDD_FIXTURE", {win::user::Dialog("IDD_FIXTURE", "check", {"IDC_FIX_CHEK"})}),
        "no control 'IDC_FIX_CHEK'"},
       {"a dialog not loaded yet is checked when it runs", win::user::Dialog("IDD_LATER", "click", {"IDC_X"}), ""},
+      {"a key in the dialog's queue", win::user::Key('M', true), ""},
   };
   for (const Case& c : cases) {
     std::string problem = win::QueuedActionProblem(c.entry);

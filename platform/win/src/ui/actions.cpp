@@ -295,6 +295,7 @@ bool ActionMismatch(const user::Entry& action, const std::string& why) {
 }
 
 std::string QueuedActionProblem(const user::Entry& action) {
+  if (action.kind != user::Kind::Dialog) return {};  // a key, a clock step, a box or menu answer
   const std::string& a = action.text;
   if (a == "batch") {
     if (const auto* inner = std::any_cast<std::vector<user::Entry>>(&action.data))
