@@ -3,8 +3,12 @@
 #include <cstring>
 #include <string>
 
+#include "afx/cstring.h"
 #include "fuzz_support.h"
 #include "symbols/weld_files.h"
+
+// The add-in folder a set-aside file is told through: the scratch folder, which holds no Orsel.
+CString GetTextFolder() { return CString((fuzz::ScratchDir() + "/").c_str()); }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string path = fuzz::WriteScratch("user_save.dat", data, size);
