@@ -1,0 +1,30 @@
+// The datum symbol's settings, datum.xml: the input is one file in the text folder, read over a new
+// record as the command BASE reads it. The record is written, and what was written reads and writes
+// again to the same bytes.
+#include <string>
+
+#include "afx/cstring.h"
+#include "fuzz_support.h"
+#include "symbols/datum_symbol.h"
+#include "test_support/files.h"
+
+CString GetTextFolder() { return CString((fuzz::ScratchDir() + "/").c_str()); }
+
+namespace {
+
+std::string ReadAndWrite() {
+  pro_sym_datum record;
+  if (!ReadDatumConfigure(&record)) return {};
+  FUZZ_CHECK(WriteDatumConfigure(record));
+  return test_support::ReadFile(fuzz::ScratchPath("datum.xml"));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::WriteScratch("datum.xml", data, size);
+  const std::string once = ReadAndWrite();
+  if (once.empty()) return 0;
+  FUZZ_CHECK(ReadAndWrite() == once);
+  return 0;
+}
