@@ -99,4 +99,10 @@ bool LibxmlRead(const std::string& gbk_text, std::vector<XmlElement>* elements) 
   return true;
 }
 
+void CheckSettles(const std::function<std::string()>& read_and_write) {
+  const std::string once = read_and_write();
+  if (once.empty()) return;
+  FUZZ_CHECK(read_and_write() == once);
+}
+
 }  // namespace fuzz

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,5 +61,10 @@ struct XmlElement {
 // The elements of a document in document order, as libxml2 reads the text as GBK whatever it
 // declares. False when libxml2 finds it not well formed.
 bool LibxmlRead(const std::string& gbk_text, std::vector<XmlElement>* elements);
+
+// A file that settles: read_and_write reads the scratch file afresh, writes it back and answers the
+// bytes written ("" when it did not read); the bytes written once must read and write again to the
+// same bytes.
+void CheckSettles(const std::function<std::string()>& read_and_write);
 
 }  // namespace fuzz

@@ -32,8 +32,6 @@ HHOOK& KeyboardHookHandle() { return g_hook; }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::WriteScratch("keymap_configure.xml", data, size);
-  const std::string once = ReadAndWrite();
-  if (once.empty()) return 0;
-  FUZZ_CHECK(ReadAndWrite() == once);
+  fuzz::CheckSettles(ReadAndWrite);
   return 0;
 }

@@ -24,8 +24,6 @@ std::string ReadAndWrite() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::WriteScratch("global_configure.xml", data, size);
-  const std::string once = ReadAndWrite();
-  if (once.empty()) return 0;
-  FUZZ_CHECK(ReadAndWrite() == once);
+  fuzz::CheckSettles(ReadAndWrite);
   return 0;
 }
