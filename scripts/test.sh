@@ -12,7 +12,7 @@ step() {
   local name=$1 start=$SECONDS
   shift
   "$@"
-  echo "test.sh: $name took $((SECONDS - start)) s"
+  echo "test.sh: $name took $((SECONDS - start)) s" >&2
 }
 
 step "installing the dependencies" bash "$root/scripts/install-deps.sh"
