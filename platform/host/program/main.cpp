@@ -98,8 +98,6 @@ const char kUsage[] =
 
 std::string Utf8(const std::string& gbk) { return win::GbkToUtf8(gbk); }
 
-std::string Resolve(const std::string& path) { return ScriptPath(path); }
-
 ProMdl CheckModel(lua_State* L, int arg) {
   const char* name = luaL_checkstring(L, arg);
   ProMdl m = host::FindModel(name);
@@ -122,7 +120,7 @@ void SetField(lua_State* L, const char* key, const std::string& value) {
 }
 
 int LOpen(lua_State* L) {
-  std::string path = Resolve(luaL_checkstring(L, 1));
+  std::string path = ScriptPath(luaL_checkstring(L, 1));
   std::string error;
   ProMdl m = host::OpenModel(path, &error);
   if (!m) return luaL_error(L, "%s", error.c_str());
@@ -230,7 +228,7 @@ int LRepaint(lua_State* L) {
 
 int LSave(lua_State* L) {
   ProMdl m = CheckModel(L, 1);
-  std::string path = lua_isnoneornil(L, 2) ? std::string() : Resolve(luaL_checkstring(L, 2));
+  std::string path = lua_isnoneornil(L, 2) ? std::string() : ScriptPath(luaL_checkstring(L, 2));
   std::string error;
   if (!host::SaveModel(m, path, &error)) return luaL_error(L, "%s", error.c_str());
   return 0;
@@ -449,7 +447,7 @@ void SetLeaders(lua_State* L, const std::vector<host::AttachInfo>& leaders) {
 }
 
 int LSearchFolder(lua_State* L) {
-  host::AddSearchFolder(Resolve(luaL_checkstring(L, 1)));
+  host::AddSearchFolder(ScriptPath(luaL_checkstring(L, 1)));
   return 0;
 }
 
@@ -582,7 +580,7 @@ int LRender(lua_State* L) {
   int sheet = static_cast<int>(luaL_checkinteger(L, 2));
   std::string error;
   const double dpi = luaL_optnumber(L, 4, 150);
-  if (!host::RenderSheet(m, sheet, Resolve(luaL_checkstring(L, 3)), &error, dpi))
+  if (!host::RenderSheet(m, sheet, ScriptPath(luaL_checkstring(L, 3)), &error, dpi))
     return luaL_error(L, "%s", error.c_str());
   return 0;
 }
@@ -732,15 +730,21 @@ struct AddinArg {
   bool raw = false;
 };
 
-// An add-in folder holds the add-in's settings (*.xml) or its configuration library (Orsel64*.dll);
-// a folder with neither is most likely not the add-in folder (its text/ subfolder, say).
-bool LooksLikeAddinFolder(const std::string& folder) {
+// The configuration library in an add-in folder (Orsel64*.dll), or "" when it holds none.
+std::string ConfigurationLibrary(const std::string& folder) {
   std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-    std::string name = entry.path().filename().string();
-    bool xml = name.size() > 4 && name.compare(name.size() - 4, 4, ".xml") == 0;
-    if (xml || name.rfind("Orsel64", 0) == 0) return true;
-  }
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+    if (entry.path().filename().string().rfind("Orsel64", 0) == 0) return entry.path().string();
+  return {};
+}
+
+// An add-in folder holds the add-in's settings (*.xml) or its configuration library; a folder with
+// neither is most likely not the add-in folder (its text/ subfolder, say).
+bool LooksLikeAddinFolder(const std::string& folder) {
+  if (!ConfigurationLibrary(folder).empty()) return true;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+    if (entry.path().extension() == ".xml") return true;
   return false;
 }
 
@@ -749,15 +753,11 @@ bool LooksLikeAddinFolder(const std::string& folder) {
 int PrintDialogs(const std::vector<AddinArg>& addins) {
   // The configuration library is one library under a name per add-in: the first one found is loaded.
   std::vector<std::string> libraries;
-  bool configuration = false;
+  std::string configuration;
   for (const auto& a : addins) {
     libraries.push_back(a.library);
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(a.folder, ec))
-      if (!configuration && entry.path().filename().string().rfind("Orsel64", 0) == 0) {
-        libraries.push_back(entry.path().string());
-        configuration = true;
-      }
+    if (configuration.empty() && !(configuration = ConfigurationLibrary(a.folder)).empty())
+      libraries.push_back(configuration);
   }
   std::vector<void*> handles;
   for (const auto& lib : libraries) {
