@@ -3,6 +3,7 @@
 // symbol of the code stored under k, '#' the ink on the button face.
 #include "symbol_bitmaps.h"
 
+// clang-format off
 namespace orsel_res {
 
 const SymbolPicture kSymbolPictures[35] = {
@@ -1024,3 +1025,4 @@ const SymbolPicture kSymbolPictures[35] = {
 };
 
 }  // namespace orsel_res
+// clang-format on

@@ -373,6 +373,7 @@ def render(table):
         "// symbol of the code stored under k, '#' the ink on the button face.",
         "#include \"symbol_bitmaps.h\"",
         "",
+        "// clang-format off",
         "namespace orsel_res {",
         "",
         "const SymbolPicture kSymbolPictures[%d] = {" % BUTTONS,
@@ -382,7 +383,7 @@ def render(table):
         lines.append("    {{")
         lines.extend("        \"%s\"," % row for row in rows)
         lines.append("    }},")
-    lines += ["};", "", "}  // namespace orsel_res", ""]
+    lines += ["};", "", "}  // namespace orsel_res", "// clang-format on", ""]
     return "\n".join(lines)
 
 

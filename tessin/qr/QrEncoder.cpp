@@ -6,6 +6,8 @@
 
 namespace {
 
+// The tables are laid out by hand, one row a line.
+// clang-format off
 // Version table: version; total codewords; data codewords L, M, Q, H; count of alignment centre
 // coordinates other than 6 and up to six of them; first block group (blocks, codewords, data codewords)
 // for L, M, Q, H; second block group in the same form.
@@ -136,6 +138,7 @@ const int kCountWidth[3][4] = {
     {12, 11, 16, 10},
     {14, 13, 16, 12},
 };
+// clang-format on
 const int kGroupFirst[3] = {1, 10, 27};
 const int kGroupLast[3] = {9, 26, 40};
 

@@ -38,6 +38,8 @@ struct Range {
     double lower, upper;
 };
 
+// The tables are laid out by hand, as published.
+// clang-format off
 // ISO 286-1, table 1: standard tolerance values IT1..IT13 (micrometres) for nominal sizes to 500 mm.
 const Range kMainRanges[] = {{0, 3}, {3, 6}, {6, 10}, {10, 18}, {18, 30}, {30, 50}, {50, 80},
                              {80, 120}, {120, 180}, {180, 250}, {250, 315}, {315, 400}, {400, 500}};
@@ -307,6 +309,7 @@ const Published kPublished[] = {
     {"shaft", "t", 5, 25, 50, 41},     {"shaft", "t", 5, 35, 59, 48},     {"shaft", "t", 5, 60, 79, 66},
     {"hole", "f", 5, 25, 29, 20},      {"hole", "t", 5, 25, -38, -47},    {"hole", "t", 5, 35, -44, -55},
 };
+// clang-format on
 
 TEST(Iso286Tables, PublishedValues) {
     for (const Published& p : kPublished) {

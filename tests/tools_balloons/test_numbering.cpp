@@ -80,6 +80,8 @@ struct Case {
 
 const std::vector<Placed> kFour = {{10, 60, 0}, {100, 60, 1}, {190, 60, 2}, {280, 60, 3}};
 
+// One case a row.
+// clang-format off
 const Case kCases[] = {
     {"clockwise from 100 degrees", kFour, 4, 1, true, 1, {}, {2, 1, 4, 3}, 5},
     {"counter-clockwise from 100 degrees", kFour, 4, 1, false, 1, {}, {4, 1, 2, 3}, 5},
@@ -99,6 +101,7 @@ const Case kCases[] = {
      {4, 1, 2, 3}, 5},
     {"numbers past the key table", kFour, 4, 1, true, 154, {}, {155, 154, 157, 156}, 158},
 };
+// clang-format on
 
 class NumberingTable : public Numbering, public ::testing::WithParamInterface<Case> {};
 

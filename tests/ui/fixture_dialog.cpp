@@ -1,4 +1,6 @@
 // The fixture dialogs' templates and message map.
+// The templates are laid out in columns by hand.
+// clang-format off
 #include "fixture_dialog.h"
 
 BEGIN_MESSAGE_MAP(CFixtureDlg, CDialog)
@@ -47,3 +49,4 @@ extern const win::ResourceSet kFixtureResources = {{&kFixture, &kFixtureModeless
 namespace {
 const win::ResourceRegistration kRegistration(kFixtureResources);
 }  // namespace
+// clang-format on

@@ -1,5 +1,7 @@
 // Dialog 9099 IDD_BOM_NATIVE: the dialog of BOM_PTC for the host's own balloons; the view list
 // is sorted by view name.
+// The templates are laid out in columns by hand.
+// clang-format off
 #include "../resource.h"
 
 namespace {
@@ -21,3 +23,4 @@ extern const win::DialogTemplate kBomNativeDialog = {DLG(IDD_BOM_NATIVE), "BOM �
     {CTL(IDC_STATIC),                 Ctl::Static,  "符号大小系数", 150, 192,  50,  10, win::Hidden},
     {CTL(IDC_BOM_NATIVE_SCALE),       Ctl::Edit,    "",             205, 190,  40,  12, win::Hidden},
 }};
+// clang-format on

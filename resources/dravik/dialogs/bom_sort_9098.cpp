@@ -1,5 +1,7 @@
 // Dialog 9098 IDD_BOM_SORT: the balloon sorting dialog of USER_BOM_SORT. The position page's
 // controls lie on the tab control's page area with the balloon table and start hidden (page 0).
+// The templates are laid out in columns by hand.
+// clang-format off
 #include "../resource.h"
 
 namespace {
@@ -53,3 +55,4 @@ extern const win::DialogTemplate kBomSortDialog = {DLG(IDD_BOM_SORT), "球标排
     {CTL(IDC_BOM_SORT_RECT_PICTURE),    Ctl::Picture, "",                  140, 234,  60,  45, win::Bitmap(IDB_BOM_RECTANGULAR) | win::Hidden},
     {CTL(IDC_BOM_SORT_CIRCLE_PICTURE),  Ctl::Picture, "",                  210, 234,  60,  45, win::Bitmap(IDB_BOM_CIRCULAR) | win::Hidden},
 }};
+// clang-format on

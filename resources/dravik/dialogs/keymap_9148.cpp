@@ -1,5 +1,7 @@
 // Dialog 9148 IDD_KEYMAP: the key-map editor of USER_MAP_KEY. The four text edits lie on the tab
 // control's page area (OnInitDialog moves them there again); three of them start hidden.
+// The templates are laid out in columns by hand.
+// clang-format off
 #include "../resource.h"
 
 namespace {
@@ -42,3 +44,4 @@ extern const win::DialogTemplate kKeymapDialog = {DLG(IDD_KEYMAP), "快捷键编
     {CTL(IDC_KEYMAP_SEL_MORE),   Ctl::Edit,    "",                                     134, 184, 198,  86, kPageEdit | win::Hidden},
     {CTL(IDC_KEYMAP_REFERENCE),  Ctl::Edit,    "",                                     134, 184, 198,  86, win::MultiLine | win::ReadOnly | win::VScroll | win::Hidden},
 }};
+// clang-format on

@@ -1,4 +1,6 @@
 // Dialog 9072 IDD_MORE: the about box of ABOUT_AUTHOR, naming the tool set and its version.
+// The templates are laid out in columns by hand.
+// clang-format off
 #include "../resource.h"
 #include "../version.h"
 
@@ -11,3 +13,4 @@ extern const win::DialogTemplate kMoreDialog = {DLG(IDD_MORE), "关于", {"宋�
     {CTL(IDC_STATIC),        win::Ctl::Static,  "按中国制图习惯标注工程图",        60, 54, 170, 10, 0},  // 5
     {CTL(IDOK),              win::Ctl::Button,  "确定",                            95, 88,  50, 14, win::Default},
 }};
+// clang-format on

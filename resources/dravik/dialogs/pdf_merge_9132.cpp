@@ -1,5 +1,7 @@
 // Dialog 9132 IDD_PDF_MERGE: the sheet list of merge printing, the picture of the clicked sheet,
 // the paper and the output file.
+// The templates are laid out in columns by hand.
+// clang-format off
 #include "../resource.h"
 
 extern const win::DialogTemplate kPdfMergeDialog = {DLG(IDD_PDF_MERGE), "拼图打印", {"宋体", 9}, {520, 300}, win::Visible | win::SysMenu, {
@@ -23,3 +25,4 @@ extern const win::DialogTemplate kPdfMergeDialog = {DLG(IDD_PDF_MERGE), "拼图�
     {CTL(IDC_PDF_MERGE_PARAMETERS),    win::Ctl::Button,   "PDF参数",   453, 230,  60,  14, win::Hidden},
     {CTL(IDC_PDF_MERGE_DELETE),        win::Ctl::Button,   "删除图纸",  315, 264,  60,  14, win::Hidden},
 }};
+// clang-format on

@@ -2,6 +2,8 @@
 // dialog's own client area, behind the side-text edits. Combo boxes are given with their closed
 // height; the dropped list height follows in a comment. The radio group 3032 (dash position)
 // holds 1005 and 1006 after it, the group 3007 (leader side) holds 3008.
+// The templates are laid out in columns by hand.
+// clang-format off
 #include "../resource.h"
 
 namespace {
@@ -80,3 +82,4 @@ extern const win::DialogTemplate kWeldDialog = {DLG(IDD_WELD), "焊接符号标�
     {CTL(IDC_WELD_COLOUR_2),        Ctl::Button, "",          100,   1,   8,   8, win::OwnerDraw | win::Hidden},
     {CTL(IDC_WELD_COLOUR_3),        Ctl::Button, "",          100,   1,   8,   8, win::OwnerDraw | win::Hidden},
 }};
+// clang-format on

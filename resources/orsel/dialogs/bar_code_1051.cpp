@@ -1,5 +1,7 @@
 // Dialog 1051 IDD_BAR_CODE: symbology, content and sizes of a bar code; the lower third of the
 // client area is the preview, painted by the dialog.
+// The templates are laid out in columns by hand.
+// clang-format off
 #include "../symbol_resource.h"
 
 extern const win::DialogTemplate kBarCodeDialog = {DLG(IDD_BAR_CODE), "条形码生成", {"MS Shell Dlg", 8}, {401, 178}, win::Visible | win::SysMenu, {
@@ -14,3 +16,4 @@ extern const win::DialogTemplate kBarCodeDialog = {DLG(IDD_BAR_CODE), "条形码
     {CTL(IDC_STATIC),            win::Ctl::Static,  "高度",            302, 103,  20,  10, 0},
     {CTL(IDC_BAR_CODE_HEIGHT),   win::Ctl::Edit,    "",              330, 101,  64,  12, 0},
 }};
+// clang-format on

@@ -1,5 +1,7 @@
 // Dialog 1005 IDD_DATUM: the datum symbol settings; the leader factor, the line gap, the mirror
 // and the button 1010 are hidden.
+// The templates are laid out in columns by hand.
+// clang-format off
 #include "../resource.h"
 
 using win::Ctl;
@@ -27,3 +29,4 @@ extern const win::DialogTemplate kDatumDialog = {DLG(IDD_DATUM), "基准标注",
     {CTL(IDCANCEL),               Ctl::Button,  "取消",            122, 112,  50, 14, 0},
     {CTL(IDC_DATUM_PLACE),        Ctl::Button,  "标注",              7, 112,  50, 14, win::Hidden},  // 20
 }};
+// clang-format on

@@ -1,5 +1,7 @@
 // Dialog 1050 IDD_DXF_MANAGER: the symbol manager. The tree and the preview are windows of their
 // own class, subclassed by their controls; the property grid is made in its placeholder's place.
+// The templates are laid out in columns by hand.
+// clang-format off
 #include "../symbol_resource.h"
 
 extern const win::DialogTemplate kDxfManagerDialog = {DLG(IDD_DXF_MANAGER), "图形管理器", {"MS Shell Dlg", 8}, {341, 321}, win::Visible | win::SysMenu, {
@@ -17,3 +19,4 @@ extern const win::DialogTemplate kDxfManagerDialog = {DLG(IDD_DXF_MANAGER), "图
     {CTL(IDCANCEL),                      win::Ctl::Button,  "取消",   284, 285,  50,  14, 0},
     {CTL(IDOK),                          win::Ctl::Button,  "Insert", 284, 300,  50,  14, win::Default},
 }};
+// clang-format on

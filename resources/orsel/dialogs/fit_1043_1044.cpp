@@ -1,5 +1,7 @@
 // Dialogs 1043 IDD_BASE_SHAFT and 1044 IDD_BASE_HOLE: the fit grids in the three group boxes
 // (clearance, transition, interference fits), in columns of 36-unit buttons.
+// The templates are laid out in columns by hand.
+// clang-format off
 #include <cctype>
 #include <string>
 #include <vector>
@@ -94,3 +96,4 @@ win::DialogTemplate Make(bool shaftBasis) {
 
 extern const win::DialogTemplate kShaftBasisDialog = Make(true);
 extern const win::DialogTemplate kHoleBasisDialog = Make(false);
+// clang-format on

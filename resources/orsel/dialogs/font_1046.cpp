@@ -1,4 +1,6 @@
 // Dialog 1046 IDD_FONT: the font of a note.
+// The templates are laid out in columns by hand.
+// clang-format off
 #include "../resource.h"
 
 using win::Ctl;
@@ -25,3 +27,4 @@ extern const win::DialogTemplate kFontDialog = {DLG(IDD_FONT), "字体设置", {
     {CTL(IDOK),                   Ctl::Button,  "确定",     120, 155,  50, 14, win::Default},
     {CTL(IDCANCEL),               Ctl::Button,  "取消",     180, 155,  50, 14, 0},
 }};
+// clang-format on

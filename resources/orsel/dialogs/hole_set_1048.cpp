@@ -1,6 +1,8 @@
 // Dialog 1048 IDD_HOLE_SET: the layout of a same-hole annotation; "放置" is its only button. The
 // picture shows the four layouts side by side (176 x 48 units: four cells of 66 x 72 pixels);
 // each layout's radio stands in its cell, under the drawing.
+// The templates are laid out in columns by hand.
+// clang-format off
 #include "../resource.h"
 
 using win::Ctl;
@@ -18,3 +20,4 @@ extern const win::DialogTemplate kHoleSetDialog = {DLG(IDD_HOLE_SET), "相同孔
     {CTL(IDC_HOLE_SET_RADIUS),  Ctl::Edit,    "",     123,  60,  50, 12, 0},
     {CTL(IDOK),                 Ctl::Button,  "放置",  75,  80,  50, 14, win::Default},  // 10
 }};
+// clang-format on

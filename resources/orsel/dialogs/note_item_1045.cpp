@@ -1,4 +1,6 @@
 // Dialog 1045 IDD_NOTE_ITEM: one technical-requirement item, its title and its text.
+// The templates are laid out in columns by hand.
+// clang-format off
 #include "../resource.h"
 
 using win::Ctl;
@@ -12,3 +14,4 @@ extern const win::DialogTemplate kNoteItemDialog = {DLG(IDD_NOTE_ITEM), "技术�
     {CTL(IDOK),                 Ctl::Button,  "确定", 140, 130,  50,  14, win::Default},  // 5
     {CTL(IDCANCEL),             Ctl::Button,  "取消", 200, 130,  50,  14, 0},
 }};
+// clang-format on

@@ -1,4 +1,6 @@
 // Dialog 1000 IDD_TEXT_EDIT: the text editor with its 35 symbol buttons in rows of 12, 12, 11.
+// The templates are laid out in columns by hand.
+// clang-format off
 #include <string>
 
 #include "../resource.h"
@@ -26,3 +28,4 @@ win::DialogTemplate Make() {
 }  // namespace
 
 extern const win::DialogTemplate kTextEditDialog = Make();
+// clang-format on

@@ -1,6 +1,8 @@
 // Dialogs 1041 IDD_HOLE_GC and 1042 IDD_SHAFT_GC: the zone grids, one column per zone letter,
 // the button of grade g at y = (g - 1) x 12; the hole dialog's captions in upper case, the
 // shaft dialog's in lower case. A control has one name in both (IDC_GC_H7).
+// The templates are laid out in columns by hand.
+// clang-format off
 #include <cctype>
 #include <cstdlib>
 #include <string>
@@ -63,3 +65,4 @@ win::DialogTemplate Make(bool hole) {
 
 extern const win::DialogTemplate kHoleZoneDialog = Make(true);
 extern const win::DialogTemplate kShaftZoneDialog = Make(false);
+// clang-format on

@@ -1,4 +1,6 @@
 // Dialog 5006 IDD_QR: the QR dialog of QR_CODE.
+// The templates are laid out in columns by hand.
+// clang-format off
 #include "../resource.h"
 
 namespace {
@@ -18,3 +20,4 @@ extern const win::DialogTemplate kQrDialog = {DLG(IDD_QR), "二维码生成", {"
     {CTL(IDC_QR_PREVIEW),     Ctl::Button, "预览",         120, 168,  60, 14, 0},
     {CTL(IDOK),               Ctl::Button, "生成二维码",    185, 168,  65, 14, win::Default},  // 10
 }};
+// clang-format on

@@ -1,4 +1,6 @@
 // Dialog 5001 IDD_QR_ABOUT: Tessin's about box, shown before every QR command.
+// The templates are laid out in columns by hand.
+// clang-format off
 #include "../resource.h"
 
 extern const win::DialogTemplate kQrAboutDialog = {DLG(IDD_QR_ABOUT), "关于 Tessin", {"宋体", 9}, {220, 96}, win::Visible | win::SysMenu, {
@@ -10,3 +12,4 @@ extern const win::DialogTemplate kQrAboutDialog = {DLG(IDD_QR_ABOUT), "关于 Te
     {CTL(IDC_STATIC),            win::Ctl::Static,  "并以符号放置在工程图上",       60, 54, 150, 10, 0},  // 5
     {CTL(IDOK),                  win::Ctl::Button,  "确定",                        85, 74,  50, 14, win::Default},
 }};
+// clang-format on

@@ -59,6 +59,8 @@ struct AFX_MSGMAP {
   const AFX_MSGMAP_ENTRY* lpEntries;
 };
 
+// Message-map entries, one a line.
+// clang-format off
 #define afx_msg
 
 #define DECLARE_MESSAGE_MAP()                          \
@@ -124,6 +126,7 @@ struct AFX_MSGMAP {
 #define ON_WM_CONTEXTMENU() {WM_CONTEXTMENU, 0, 0, 0, AFX_THUNK(self->OnContextMenu(CWnd::FromHandle(reinterpret_cast<HWND>(w)), CPoint(l)); return 0)},
 #define ON_WM_DRAWITEM() {WM_DRAWITEM, 0, 0, 0, AFX_THUNK(self->OnDrawItem(static_cast<int>(w), reinterpret_cast<LPDRAWITEMSTRUCT>(l)); return TRUE)},
 #define ON_WM_MEASUREITEM() {WM_MEASUREITEM, 0, 0, 0, AFX_THUNK(self->OnMeasureItem(static_cast<int>(w), reinterpret_cast<LPMEASUREITEMSTRUCT>(l)); return TRUE)},
+// clang-format on
 
 class CCmdTarget : public CObject {
   DECLARE_DYNAMIC(CCmdTarget)
