@@ -172,7 +172,7 @@ double Crossing(const double p[2], const double q[2], const Segment& s) {
 class Painter {
  public:
   Painter(cairo_t* cr, ProMdl mdl, const Drawing& d, const Sheet& s, double k, Font* font)
-      : cr_(cr), mdl_(mdl), d_(d), s_(s), k_(k), font_(font) {
+      : cr_(cr), mdl_(mdl), d_(d), s_(s), k_(k), font_(font), text_height_(d.TextHeight()) {
     unit_mm_ = s.units == "inch" ? 25.4 : 1.0;
     image_ = cairo_surface_get_type(cairo_get_target(cr_)) == CAIRO_SURFACE_TYPE_IMAGE;
   }
@@ -226,7 +226,7 @@ class Painter {
 
  private:
   double DefaultWidth() const { return 0.18 / unit_mm_; }
-  double DefaultArrow() const { return d_.TextHeight(); }
+  double DefaultArrow() const { return text_height_; }
 
   void Device(const double p[2], double* x, double* y) const {
     *x = p[0] * k_;
@@ -452,9 +452,11 @@ class Painter {
     NoteLocation(n, location);
     f.Map(location, tf.origin);
     tf.scale = f.Scale();
-    double angle = (n.angle + f.Angle()) * kPi / 180;
-    tf.ca = std::cos(angle);
-    tf.sa = std::sin(angle);
+    const double angle = (n.angle + f.Angle()) * kPi / 180;
+    if (angle != 0) {
+      tf.ca = std::cos(angle);
+      tf.sa = std::sin(angle);
+    }
     return tf;
   }
 
@@ -468,12 +470,12 @@ class Painter {
     }
     const std::vector<TextLine>& lines = vartexts ? filled_ : n.lines;
     const TextFrame tf = NoteFrame(n, f);
-    std::vector<LineBox> boxes = LineBoxes(lines, d_.TextHeight());
+    LineBoxes(lines, text_height_, &boxes_);
     SetColor(ColorOf(n.color));
     for (size_t i = 0; i < lines.size(); ++i) {
       double x = 0;
       for (const Text& t : lines[i])
-        x += PaintText(tf, x, boxes[i].baseline, t.text, t.height > 0 ? t.height : d_.TextHeight(),
+        x += PaintText(tf, x, boxes_[i].baseline, t.text, t.height > 0 ? t.height : text_height_,
                        t.width > 0 ? t.width : 1.0);
     }
   }
@@ -577,7 +579,7 @@ class Painter {
   void PaintTable(const Table& t) {
     const int rows = TableRows(t), columns = TableColumns(t);
     if (rows == 0 || columns == 0) return;
-    const double row_height = RowHeight(d_), h = d_.TextHeight();
+    const double row_height = RowHeight(d_), h = text_height_;
     std::vector<double> xs{t.at[0]};
     for (int c = 1; c <= columns; ++c)
       xs.push_back(xs.back() + (c <= static_cast<int>(t.col_widths.size()) ? t.col_widths[c - 1] : 20.0));
@@ -651,7 +653,7 @@ class Painter {
     std::snprintf(value, sizeof value, "%.*f", std::clamp(dim.decimals, 0, 12),
                   dim.display == 1 ? dim.override_value : dim.value);
     const std::wstring shown = Utf8ToWide(value);
-    const double h = d_.TextHeight();
+    const double h = text_height_;
     SetColor({0, 0, 0});
     double baseline = 0;
     for (const std::wstring& line : dim.text) {
@@ -699,7 +701,7 @@ class Painter {
     const TextFrame tf = NoteFrame(n, f);
     std::vector<TextLine> lines = n.lines;
     if (vartexts) FillPrompts(&lines, *vartexts);
-    for (const LineBox& b : LineBoxes(lines, d_.TextHeight())) {
+    for (const LineBox& b : LineBoxes(lines, text_height_)) {
       double c[4][2];
       tf.Map(0, b.baseline, c[0]);
       tf.Map(b.width, b.baseline, c[1]);
@@ -784,12 +786,14 @@ class Painter {
   const Sheet& s_;
   double k_;
   Font* font_;
+  const double text_height_;  // the drawing's, for texts without a height
   double unit_mm_ = 1;
   bool image_ = false;
   Rgb color_{0, 0, 0};
   bool color_set_ = false;
   std::vector<RunChar> run_;
   std::vector<TextLine> filled_;  // an instance's note with its prompts filled
+  std::vector<LineBox> boxes_;    // of the note being drawn
   double run_size_ = 1;
   std::vector<cairo_glyph_t> glyphs_;
   std::string utf8_;  // the run's text
