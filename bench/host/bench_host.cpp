@@ -2,8 +2,8 @@
 // to PDF, at 500, 1,000 and 2,000 instances (and two and a half times as many notes). The load
 // runs beside nlohmann-json parsing the same file, the render beside cairo drawing the same
 // primitives directly (circles as arcs, the same glyphs in the same places, each text one
-// cluster); the save has no such reference and is printed alone. Prints the times, the time per 1,000 items, the ratios with
-// their goals, and the growth from 500 to 2,000 instances.
+// cluster); the save has no such reference and is printed alone. Prints the processor times, the
+// time per 1,000 items, the ratios with their goals, and the growth from 500 to 2,000 instances.
 #include <cairo-ft.h>
 #include <cairo-pdf.h>
 #include <cairo.h>
@@ -350,7 +350,7 @@ Times Run(int instances, const fs::path& dir) {
 int main(int argc, char** argv) {
   fs::path dir = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path() / "bench_host";
   fs::create_directories(dir);
-  std::printf("host drawing: instances, notes; times in ms (per 1,000 items); reference and ratio\n");
+  std::printf("host drawing: instances, notes; processor ms (per 1,000 items); reference and ratio\n");
   Run(200, dir);  // warms up the font and the allocator
   std::vector<std::pair<int, Times>> runs;
   for (int instances : {500, 1000, 2000}) {
