@@ -113,24 +113,21 @@ ProDtlsymdef Balloon(ProMdl d) {
   return def;
 }
 
+constexpr int kRenderPairs = 4;  // a round's
+
 struct Times {
   double create = 0, save = 0, load = 0, render = 0;
   double ref_load = 0, ref_render = 0;
-  double render_ratio = 0;  // of this round's renders
+  std::vector<double> render_ratios;  // of each pair of renders
   int items = 0;
 };
 
-// The font as the renderer finds it (fontconfig's match for the family, a FreeType face of cairo),
-// held for the process.
+// The family's FreeType face (cairo matches it through fontconfig), held for the process as the
+// renderer holds its own.
 cairo_font_face_t* Face() {
   FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("WenQuanYi Zen Hei Mono"));
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(pattern);
   FcPatternDestroy(pattern);
-  cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(match);
-  FcPatternDestroy(match);
   return face;
 }
 
@@ -146,21 +143,14 @@ struct Glyph {
 // blanks hold cells but no glyph; the text is one cluster of its glyphs.
 class CellText {
  public:
+  // Metrics come from the font at kUnit on the PDF surface, whose font options leave them unhinted.
   CellText(cairo_t* cr, double k, double paper_h) : cr_(cr), k_(k), paper_h_(paper_h) {
-    cairo_matrix_t unit, identity;
-    cairo_matrix_init_scale(&unit, kUnit, kUnit);
-    cairo_matrix_init_identity(&identity);
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    unit_ = cairo_scaled_font_create(cairo_get_font_face(cr), &unit, &identity, options);
-    cairo_font_options_destroy(options);
+    cairo_set_font_size(cr_, kUnit);
     cairo_font_extents_t fe;
-    cairo_scaled_font_extents(unit_, &fe);
+    cairo_font_extents(cr_, &fe);
     ascent_ = fe.ascent / kUnit;
     descent_ = fe.descent / kUnit;
   }
-  ~CellText() { cairo_scaled_font_destroy(unit_); }
 
   // UTF-8 text from (x, y) in sheet millimetres, y up, h high with width factor w.
   void Show(double x, double y, const std::string& text, double h, double w) {
@@ -193,19 +183,20 @@ class CellText {
   const Glyph& Lookup(std::string_view c) {
     auto it = cache_.find(c);
     if (it != cache_.end()) return it->second;
+    const std::string text(c);
+    cairo_set_font_size(cr_, kUnit);
+    set_size_ = 0;
     Glyph g;
+    cairo_text_extents_t ext;
+    cairo_text_extents(cr_, text.c_str(), &ext);
+    if (ext.x_advance > 0) g.advance = ext.x_advance / kUnit;
     cairo_glyph_t* glyphs = nullptr;
     int n = 0;
-    if (cairo_scaled_font_text_to_glyphs(unit_, 0, 0, c.data(), static_cast<int>(c.size()), &glyphs, &n, nullptr,
-                                         nullptr, nullptr) == CAIRO_STATUS_SUCCESS &&
-        n == 1) {
-      g.index = glyphs[0].index;
-      cairo_text_extents_t ext;
-      cairo_scaled_font_glyph_extents(unit_, glyphs, 1, &ext);
-      if (ext.x_advance > 0) g.advance = ext.x_advance / kUnit;
-    }
+    cairo_scaled_font_text_to_glyphs(cairo_get_scaled_font(cr_), 0, 0, text.data(), static_cast<int>(text.size()),
+                                     &glyphs, &n, nullptr, nullptr, nullptr);
+    if (n == 1) g.index = glyphs[0].index;
     cairo_glyph_free(glyphs);
-    return cache_.emplace(std::string(c), g).first->second;
+    return cache_.emplace(text, g).first->second;
   }
 
   void Flush() {
@@ -227,7 +218,6 @@ class CellText {
 
   cairo_t* cr_;
   double k_, paper_h_;
-  cairo_scaled_font_t* unit_ = nullptr;
   double ascent_ = 0.8, descent_ = 0.2, size_ = 1, w_ = 1, set_size_ = 0, set_w_ = 0;
   std::map<std::string, Glyph, std::less<>> cache_;
   std::vector<cairo_glyph_t> glyphs_;
@@ -328,8 +318,8 @@ Times Run(int instances, const fs::path& dir) {
   }
   t.ref_load = Ms(start);
 
-  // Ours and the reference twice each, in the order ours, reference, reference, ours, so that
-  // neither gains from its place in the round nor from a drift in the machine's speed.
+  // Pairs of renders, ours and the reference one after the other, first one then the other going
+  // first, so that neither gains from its place; each side's best, and the ratio of each pair.
   auto render = [&] {
     start = Clock::now();
     if (!host::RenderSheet(loaded, 1, (dir / "BENCH.pdf").string(), &error))
@@ -337,11 +327,19 @@ Times Run(int instances, const fs::path& dir) {
     return Ms(start);
   };
   const std::string reference = (dir / "reference.pdf").string();
-  t.render = render();
-  t.ref_render = ReferenceRender(reference, instances, notes);
-  t.ref_render = (t.ref_render + ReferenceRender(reference, instances, notes)) / 2;
-  t.render = (t.render + render()) / 2;
-  t.render_ratio = t.render / t.ref_render;
+  for (int pair = 0; pair < kRenderPairs; ++pair) {
+    double ours = 0, direct = 0;
+    if (pair % 2 == 0) {
+      ours = render();
+      direct = ReferenceRender(reference, instances, notes);
+    } else {
+      direct = ReferenceRender(reference, instances, notes);
+      ours = render();
+    }
+    t.render = pair == 0 ? ours : std::min(t.render, ours);
+    t.ref_render = pair == 0 ? direct : std::min(t.ref_render, direct);
+    t.render_ratios.push_back(ours / direct);
+  }
   return t;
 }
 
@@ -355,19 +353,19 @@ int main(int argc, char** argv) {
   std::vector<std::pair<int, Times>> runs;
   for (int instances : {500, 1000, 2000}) {
     // The best of three rounds for each step's time (the machine is shared); the render's ratio
-    // is the median of the rounds' ratios.
+    // is the median of its pairs' ratios, four pairs a round.
     Times t = Run(instances, dir);
-    std::vector<double> ratios{t.render_ratio};
     for (int rep = 0; rep < 2; ++rep) {
       Times u = Run(instances, dir);
-      ratios.push_back(u.render_ratio);
+      t.render_ratios.insert(t.render_ratios.end(), u.render_ratios.begin(), u.render_ratios.end());
       for (auto [best, now] : {std::pair{&t.create, u.create}, {&t.save, u.save}, {&t.load, u.load},
                                {&t.render, u.render}, {&t.ref_load, u.ref_load},
                                {&t.ref_render, u.ref_render}})
         *best = std::min(*best, now);
     }
-    std::sort(ratios.begin(), ratios.end());
-    t.render_ratio = ratios[1];
+    std::sort(t.render_ratios.begin(), t.render_ratios.end());
+    const size_t n = t.render_ratios.size();
+    const double ratio = (t.render_ratios[(n - 1) / 2] + t.render_ratios[n / 2]) / 2;
     runs.emplace_back(instances, t);
     double k = 1000.0 / t.items;
     std::printf("%5d instances, %5d notes\n", instances, t.items - instances);
@@ -375,9 +373,9 @@ int main(int argc, char** argv) {
     std::printf("  save   %8.1f (%5.1f)\n", t.save, t.save * k);
     std::printf("  load   %8.1f (%5.1f)  nlohmann parse %8.1f  ratio %5.2f\n", t.load, t.load * k, t.ref_load,
                 t.load / t.ref_load);
-    std::printf("  render %8.1f (%5.1f, goal under 50, %s)  cairo direct %8.1f  ratio %5.2f (goal at most 1.30, %s)\n",
-                t.render, t.render * k, t.render * k < 50 ? "met" : "missed", t.ref_render, t.render_ratio,
-                t.render_ratio <= 1.30 ? "met" : "missed");
+    std::printf("  render %8.1f (%5.1f, goal under 50, %s)  cairo direct %8.1f  ratio %5.2f (median of %zu pairs, goal at most 1.30, %s)\n",
+                t.render, t.render * k, t.render * k < 50 ? "met" : "missed", t.ref_render, ratio, n,
+                ratio <= 1.30 ? "met" : "missed");
   }
   const Times& a = runs.front().second;
   const Times& b = runs.back().second;
