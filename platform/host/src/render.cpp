@@ -464,10 +464,7 @@ class Painter {
   // definition notes.
   void PaintNote(const Note& n, const Frame& f,
                  const std::vector<std::pair<std::wstring, std::wstring>>* vartexts) {
-    if (vartexts) {
-      filled_ = n.lines;  // into the buffers of the last instance's
-      FillPrompts(&filled_, *vartexts);
-    }
+    if (vartexts) FillPrompts(n.lines, *vartexts, &filled_);
     const std::vector<TextLine>& lines = vartexts ? filled_ : n.lines;
     const TextFrame tf = NoteFrame(n, f);
     LineBoxes(lines, text_height_, &boxes_);
@@ -480,20 +477,40 @@ class Painter {
     }
   }
 
-  static void FillPrompts(std::vector<TextLine>* lines,
-                          const std::vector<std::pair<std::wstring, std::wstring>>& vartexts) {
-    for (auto& line : *lines)
-      for (auto& t : line) {
-        if (t.text.size() < 2 || t.text.front() != L'\\' || t.text.back() != L'\\') continue;
-        std::wstring key;
-        for (wchar_t c : t.text)
-          if (c != L'\\') key += c;
-        for (const auto& [p, v] : vartexts)
-          if (p == key) {
-            t.text = v;
-            break;
-          }
+  // The texts of lines as they are drawn (each one's text, height and width) into the buffers of
+  // *out, the "\prompt\" texts replaced by their vartexts.
+  static void FillPrompts(const std::vector<TextLine>& lines,
+                          const std::vector<std::pair<std::wstring, std::wstring>>& vartexts,
+                          std::vector<TextLine>* out) {
+    out->resize(lines.size());
+    for (size_t i = 0; i < lines.size(); ++i) {
+      (*out)[i].resize(lines[i].size());
+      for (size_t j = 0; j < lines[i].size(); ++j) {
+        const Text& from = lines[i][j];
+        Text& t = (*out)[i][j];
+        t.height = from.height;
+        t.width = from.width;
+        const std::wstring* shown = &from.text;
+        if (from.text.size() >= 2 && from.text.front() == L'\\' && from.text.back() == L'\\')
+          for (const auto& [p, v] : vartexts)
+            if (IsPrompt(from.text, p)) {
+              shown = &v;
+              break;
+            }
+        t.text = *shown;
       }
+    }
+  }
+
+  // Whether text without its backslashes is the prompt p.
+  static bool IsPrompt(const std::wstring& text, const std::wstring& p) {
+    size_t k = 0;
+    for (wchar_t c : text) {
+      if (c == L'\\') continue;
+      if (k == p.size() || p[k] != c) return false;
+      ++k;
+    }
+    return k == p.size();
   }
 
   // One text from x on the baseline of a text frame, h high with width factor w: each character
@@ -699,9 +716,9 @@ class Painter {
   void NoteOutline(const Note& n, const Frame& f, std::vector<Segment>* out,
                    const std::vector<std::pair<std::wstring, std::wstring>>* vartexts = nullptr) const {
     const TextFrame tf = NoteFrame(n, f);
-    std::vector<TextLine> lines = n.lines;
-    if (vartexts) FillPrompts(&lines, *vartexts);
-    for (const LineBox& b : LineBoxes(lines, text_height_)) {
+    std::vector<TextLine> filled;
+    if (vartexts) FillPrompts(n.lines, *vartexts, &filled);
+    for (const LineBox& b : LineBoxes(vartexts ? filled : n.lines, text_height_)) {
       double c[4][2];
       tf.Map(0, b.baseline, c[0]);
       tf.Map(b.width, b.baseline, c[1]);
