@@ -14,6 +14,7 @@
 #include <chrono>
 #include <ctime>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -262,6 +263,21 @@ double ReferenceRender(const std::string& path, int instances, int notes) {
   return Ms(start);
 }
 
+// Whether two PDFs hold the same bytes apart from their dates.
+bool SameApartFromDates(const fs::path& a, const fs::path& b) {
+  auto read = [](const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    std::string pdf = bytes.str();
+    for (const char* key : {"/CreationDate (", "/ModDate ("})
+      for (size_t at = pdf.find(key); at != std::string::npos; at = pdf.find(key, at + 1))
+        for (size_t i = at + std::strlen(key); i < pdf.size() && pdf[i] != ')'; ++i) pdf[i] = '0';
+    return pdf;
+  };
+  return read(a) == read(b);
+}
+
 Times Run(int instances, const fs::path& dir) {
   host::ResetSession();
   Times t;
@@ -376,6 +392,8 @@ int main(int argc, char** argv) {
     std::printf("  render %8.1f (%5.1f, goal under 50, %s)  cairo direct %8.1f  ratio %5.2f (median of %zu pairs, goal at most 1.30, %s)\n",
                 t.render, t.render * k, t.render * k < 50 ? "met" : "missed", t.ref_render, ratio, n,
                 ratio <= 1.30 ? "met" : "missed");
+    std::printf("  the direct drawing's PDF is the renderer's, dates aside: %s\n",
+                SameApartFromDates(dir / "BENCH.pdf", dir / "reference.pdf") ? "yes" : "NO (not like for like)");
   }
   const Times& a = runs.front().second;
   const Times& b = runs.back().second;
