@@ -263,6 +263,13 @@ double CharAdvance(wchar_t c, double height, double width_factor) {
 
 std::vector<LineBox> LineBoxes(const std::vector<TextLine>& lines, double default_height) {
   std::vector<LineBox> boxes;
+  LineBoxes(lines, default_height, &boxes);
+  return boxes;
+}
+
+void LineBoxes(const std::vector<TextLine>& lines, double default_height, std::vector<LineBox>* out) {
+  std::vector<LineBox>& boxes = *out;
+  boxes.clear();
   for (size_t i = 0; i < lines.size(); ++i) {
     LineBox b;
     b.height = lines[i].empty() ? default_height : 0;
@@ -275,7 +282,6 @@ std::vector<LineBox> LineBoxes(const std::vector<TextLine>& lines, double defaul
     if (i > 0) b.baseline = boxes.back().baseline - 1.5 * std::max(boxes.back().height, b.height);
     boxes.push_back(b);
   }
-  return boxes;
 }
 
 void AttachPoint(const Attach& a, double out[2]) {

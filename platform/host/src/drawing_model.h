@@ -228,6 +228,8 @@ struct LineBox {
 double CharAdvance(wchar_t c, double height, double width_factor);
 // Line boxes of a note's lines in the note frame (y up from the location).
 std::vector<LineBox> LineBoxes(const std::vector<TextLine>& lines, double default_height);
+// The same into boxes (its storage reused).
+void LineBoxes(const std::vector<TextLine>& lines, double default_height, std::vector<LineBox>* boxes);
 // The note's location: the drawing point of its attachment.
 void NoteLocation(const Note& n, double out[2]);
 // The four corners of a line box turned by angle (degrees) about the note's location.

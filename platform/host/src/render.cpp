@@ -52,12 +52,14 @@ class Font {
   struct Glyph {
     unsigned long index = 0;
     double advance = 1;  // at size 1
+    std::string utf8;    // the character
   };
   const Glyph& Lookup(wchar_t c) {
     auto it = glyphs_.find(c);
     if (it != glyphs_.end()) return it->second;
     Glyph g;
-    std::string utf8 = WideToUtf8(std::wstring(1, c));
+    g.utf8 = WideToUtf8(std::wstring(1, c));
+    const std::string& utf8 = g.utf8;
     cairo_glyph_t* glyphs = nullptr;
     int n = 0;
     if (cairo_scaled_font_text_to_glyphs(unit_, 0, 0, utf8.c_str(), static_cast<int>(utf8.size()), &glyphs, &n,
@@ -69,7 +71,7 @@ class Font {
       if (ext.x_advance > 0) g.advance = ext.x_advance / kUnit;
     }
     cairo_glyph_free(glyphs);
-    return glyphs_.emplace(c, g).first->second;
+    return glyphs_.emplace(c, std::move(g)).first->second;
   }
 
  private:
@@ -170,7 +172,7 @@ double Crossing(const double p[2], const double q[2], const Segment& s) {
 class Painter {
  public:
   Painter(cairo_t* cr, ProMdl mdl, const Drawing& d, const Sheet& s, double k, Font* font)
-      : cr_(cr), mdl_(mdl), d_(d), s_(s), k_(k), font_(font) {
+      : cr_(cr), mdl_(mdl), d_(d), s_(s), k_(k), font_(font), text_height_(d.TextHeight()) {
     unit_mm_ = s.units == "inch" ? 25.4 : 1.0;
     image_ = cairo_surface_get_type(cairo_get_target(cr_)) == CAIRO_SURFACE_TYPE_IMAGE;
   }
@@ -179,7 +181,7 @@ class Painter {
     cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
     cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
     // the paper, white, and its outline
-    cairo_set_source_rgb(cr_, 1, 1, 1);
+    SetColor({1, 1, 1});
     cairo_rectangle(cr_, 0, 0, s_.width * k_, s_.height * k_);
     cairo_fill(cr_);
     SetColor({0, 0, 0});
@@ -195,30 +197,36 @@ class Painter {
     PaintDimensions();
     // entities, then notes
     PaintEntities(d_.entities, Frame{}, s_.number);
+    std::vector<const Note*> led_notes;
     for (const auto& [id, n] : d_.notes)
-      if (n.shown && n.sheet == s_.number) PaintNote(n, Frame{}, nullptr);
+      if (n.shown && n.sheet == s_.number) {
+        PaintNote(n, Frame{}, nullptr);
+        if (!n.leaders.empty()) led_notes.push_back(&n);
+      }
     // instances
+    std::vector<const Instance*> led_instances;
     for (const auto& [id, in] : d_.instances)
-      if (in.shown && in.sheet == s_.number) PaintInstance(in);
+      if (in.shown && in.sheet == s_.number) {
+        PaintInstance(in);
+        if (!in.leaders.empty()) led_instances.push_back(&in);
+      }
     // leaders, from where they leave their item's outline
-    for (const auto& [id, n] : d_.notes)
-      if (n.shown && n.sheet == s_.number && !n.leaders.empty()) {
-        std::vector<Segment> outline;
-        NoteOutline(n, Frame{}, &outline);
-        for (const auto& l : n.leaders) PaintLeader(n.attach, 0, l, n.color, outline);
-      }
-    for (const auto& [id, in] : d_.instances)
-      if (in.shown && in.sheet == s_.number && !in.leaders.empty()) {
-        std::vector<Segment> outline;
-        InstanceOutline(in, &outline);
-        double elbow = in.elbow_default ? DefaultArrow() : in.elbow_length;
-        for (const auto& l : in.leaders) PaintLeader(in.attach, elbow, l, KitColor{0, 0}, outline);
-      }
+    for (const Note* n : led_notes) {
+      std::vector<Segment> outline;
+      NoteOutline(*n, Frame{}, &outline);
+      for (const auto& l : n->leaders) PaintLeader(n->attach, 0, l, n->color, outline);
+    }
+    for (const Instance* in : led_instances) {
+      std::vector<Segment> outline;
+      InstanceOutline(*in, &outline);
+      double elbow = in->elbow_default ? DefaultArrow() : in->elbow_length;
+      for (const auto& l : in->leaders) PaintLeader(in->attach, elbow, l, KitColor{0, 0}, outline);
+    }
   }
 
  private:
   double DefaultWidth() const { return 0.18 / unit_mm_; }
-  double DefaultArrow() const { return d_.TextHeight(); }
+  double DefaultArrow() const { return text_height_; }
 
   void Device(const double p[2], double* x, double* y) const {
     *x = p[0] * k_;
@@ -238,7 +246,13 @@ class Painter {
     MoveTo(a);
     LineTo(b);
   }
-  void SetColor(const Rgb& c) { cairo_set_source_rgb(cr_, c.r, c.g, c.b); }
+  // The source colour, set only when it changes (each set makes cairo a new pattern).
+  void SetColor(const Rgb& c) {
+    if (color_set_ && c.r == color_.r && c.g == color_.g && c.b == color_.b) return;
+    cairo_set_source_rgb(cr_, c.r, c.g, c.b);
+    color_ = c;
+    color_set_ = true;
+  }
   void SetWidth(double w, double scale) { cairo_set_line_width(cr_, (w > 0 ? w * scale : DefaultWidth()) * k_); }
 
   // Adds a curve to the path, its points taken to drawing points by map (affine: a frame's
@@ -438,9 +452,11 @@ class Painter {
     NoteLocation(n, location);
     f.Map(location, tf.origin);
     tf.scale = f.Scale();
-    double angle = (n.angle + f.Angle()) * kPi / 180;
-    tf.ca = std::cos(angle);
-    tf.sa = std::sin(angle);
+    const double angle = (n.angle + f.Angle()) * kPi / 180;
+    if (angle != 0) {
+      tf.ca = std::cos(angle);
+      tf.sa = std::sin(angle);
+    }
     return tf;
   }
 
@@ -448,37 +464,53 @@ class Painter {
   // definition notes.
   void PaintNote(const Note& n, const Frame& f,
                  const std::vector<std::pair<std::wstring, std::wstring>>* vartexts) {
-    std::vector<TextLine> filled;
-    if (vartexts) {
-      filled = n.lines;
-      FillPrompts(&filled, *vartexts);
-    }
-    const std::vector<TextLine>& lines = vartexts ? filled : n.lines;
+    if (vartexts) FillPrompts(n.lines, *vartexts, &filled_);
+    const std::vector<TextLine>& lines = vartexts ? filled_ : n.lines;
     const TextFrame tf = NoteFrame(n, f);
-    std::vector<LineBox> boxes = LineBoxes(lines, d_.TextHeight());
+    LineBoxes(lines, text_height_, &boxes_);
     SetColor(ColorOf(n.color));
     for (size_t i = 0; i < lines.size(); ++i) {
       double x = 0;
       for (const Text& t : lines[i])
-        x += PaintText(tf, x, boxes[i].baseline, t.text, t.height > 0 ? t.height : d_.TextHeight(),
+        x += PaintText(tf, x, boxes_[i].baseline, t.text, t.height > 0 ? t.height : text_height_,
                        t.width > 0 ? t.width : 1.0);
     }
   }
 
-  static void FillPrompts(std::vector<TextLine>* lines,
-                          const std::vector<std::pair<std::wstring, std::wstring>>& vartexts) {
-    for (auto& line : *lines)
-      for (auto& t : line) {
-        if (t.text.size() < 2 || t.text.front() != L'\\' || t.text.back() != L'\\') continue;
-        std::wstring key;
-        for (wchar_t c : t.text)
-          if (c != L'\\') key += c;
-        for (const auto& [p, v] : vartexts)
-          if (p == key) {
-            t.text = v;
-            break;
-          }
+  // The texts of lines as they are drawn (each one's text, height and width) into the buffers of
+  // *out, the "\prompt\" texts replaced by their vartexts.
+  static void FillPrompts(const std::vector<TextLine>& lines,
+                          const std::vector<std::pair<std::wstring, std::wstring>>& vartexts,
+                          std::vector<TextLine>* out) {
+    out->resize(lines.size());
+    for (size_t i = 0; i < lines.size(); ++i) {
+      (*out)[i].resize(lines[i].size());
+      for (size_t j = 0; j < lines[i].size(); ++j) {
+        const Text& from = lines[i][j];
+        Text& t = (*out)[i][j];
+        t.height = from.height;
+        t.width = from.width;
+        const std::wstring* shown = &from.text;
+        if (from.text.size() >= 2 && from.text.front() == L'\\' && from.text.back() == L'\\')
+          for (const auto& [p, v] : vartexts)
+            if (IsPrompt(from.text, p)) {
+              shown = &v;
+              break;
+            }
+        t.text = *shown;
       }
+    }
+  }
+
+  // Whether text without its backslashes is the prompt p.
+  static bool IsPrompt(const std::wstring& text, const std::wstring& p) {
+    size_t k = 0;
+    for (wchar_t c : text) {
+      if (c == L'\\') continue;
+      if (k == p.size() || p[k] != c) return false;
+      ++k;
+    }
+    return k == p.size();
   }
 
   // One text from x on the baseline of a text frame, h high with width factor w: each character
@@ -492,13 +524,13 @@ class Painter {
     for (wchar_t c : text) {
       const double cell = CharAdvance(c, h, w);
       if (c == L' ') {
-        if (!run_.empty()) run_.push_back(RunChar{c, 0, x, false});
+        if (!run_.empty()) run_.push_back(RunChar{nullptr, x});
       } else {
         const Font::Glyph& g = font_->Lookup(c);
         const double size = std::min(tall, cell / (g.advance * w));
         if (!run_.empty() && size != run_size_) PaintRun(tf, baseline, w);
         run_size_ = size;
-        run_.push_back(RunChar{c, g.index, x + (cell - g.advance * size * w) / 2, true});
+        run_.push_back(RunChar{&g, x + (cell - g.advance * size * w) / 2});
       }
       x += cell;
     }
@@ -507,10 +539,8 @@ class Painter {
   }
 
   struct RunChar {
-    wchar_t c;
-    unsigned long index;
-    double x;     // the glyph's origin in the text frame
-    bool glyph;   // false for a blank: text without a glyph
+    const Font::Glyph* glyph;  // null for a blank: text without a glyph
+    double x;                  // the glyph's origin in the text frame
   };
 
   void SetFontMatrix(const cairo_matrix_t& m) {
@@ -528,27 +558,27 @@ class Painter {
     cairo_matrix_init(&m, k_ * sx * tf.ca, -k_ * sx * tf.sa, k_ * sy * tf.sa, k_ * sy * tf.ca, 0, 0);
     SetFontMatrix(m);
     glyphs_.clear();
-    clusters_.clear();
-    std::wstring text;
+    utf8_.clear();
     const double ly = baseline + font_->descent() * run_size_;
     while (!run_.empty() && !run_.back().glyph) run_.pop_back();
     for (const RunChar& rc : run_) {
-      text += rc.c;
-      if (!rc.glyph) continue;
+      if (!rc.glyph) {
+        utf8_ += ' ';
+        continue;
+      }
+      utf8_ += rc.glyph->utf8;
       double p[2];
       tf.Map(rc.x, ly, p);
       cairo_glyph_t g;
-      g.index = rc.index;
+      g.index = rc.glyph->index;
       Device(p, &g.x, &g.y);
       glyphs_.push_back(g);
     }
     // One cluster for the run: its characters stand apart in their cells, and a PDF reader takes
     // them as one piece of text rather than as letters with spaces between them.
-    std::string utf8 = WideToUtf8(text);
-    clusters_.push_back(cairo_text_cluster_t{static_cast<int>(utf8.size()), static_cast<int>(glyphs_.size())});
-    cairo_show_text_glyphs(cr_, utf8.c_str(), static_cast<int>(utf8.size()), glyphs_.data(),
-                           static_cast<int>(glyphs_.size()), clusters_.data(), static_cast<int>(clusters_.size()),
-                           static_cast<cairo_text_cluster_flags_t>(0));
+    const cairo_text_cluster_t cluster{static_cast<int>(utf8_.size()), static_cast<int>(glyphs_.size())};
+    cairo_show_text_glyphs(cr_, utf8_.data(), static_cast<int>(utf8_.size()), glyphs_.data(),
+                           static_cast<int>(glyphs_.size()), &cluster, 1, static_cast<cairo_text_cluster_flags_t>(0));
     run_.clear();
   }
 
@@ -566,7 +596,7 @@ class Painter {
   void PaintTable(const Table& t) {
     const int rows = TableRows(t), columns = TableColumns(t);
     if (rows == 0 || columns == 0) return;
-    const double row_height = RowHeight(d_), h = d_.TextHeight();
+    const double row_height = RowHeight(d_), h = text_height_;
     std::vector<double> xs{t.at[0]};
     for (int c = 1; c <= columns; ++c)
       xs.push_back(xs.back() + (c <= static_cast<int>(t.col_widths.size()) ? t.col_widths[c - 1] : 20.0));
@@ -640,7 +670,7 @@ class Painter {
     std::snprintf(value, sizeof value, "%.*f", std::clamp(dim.decimals, 0, 12),
                   dim.display == 1 ? dim.override_value : dim.value);
     const std::wstring shown = Utf8ToWide(value);
-    const double h = d_.TextHeight();
+    const double h = text_height_;
     SetColor({0, 0, 0});
     double baseline = 0;
     for (const std::wstring& line : dim.text) {
@@ -686,9 +716,9 @@ class Painter {
   void NoteOutline(const Note& n, const Frame& f, std::vector<Segment>* out,
                    const std::vector<std::pair<std::wstring, std::wstring>>* vartexts = nullptr) const {
     const TextFrame tf = NoteFrame(n, f);
-    std::vector<TextLine> lines = n.lines;
-    if (vartexts) FillPrompts(&lines, *vartexts);
-    for (const LineBox& b : LineBoxes(lines, d_.TextHeight())) {
+    std::vector<TextLine> filled;
+    if (vartexts) FillPrompts(n.lines, *vartexts, &filled);
+    for (const LineBox& b : LineBoxes(vartexts ? filled : n.lines, text_height_)) {
       double c[4][2];
       tf.Map(0, b.baseline, c[0]);
       tf.Map(b.width, b.baseline, c[1]);
@@ -773,12 +803,17 @@ class Painter {
   const Sheet& s_;
   double k_;
   Font* font_;
+  const double text_height_;  // the drawing's, for texts without a height
   double unit_mm_ = 1;
   bool image_ = false;
+  Rgb color_{0, 0, 0};
+  bool color_set_ = false;
   std::vector<RunChar> run_;
+  std::vector<TextLine> filled_;  // an instance's note with its prompts filled
+  std::vector<LineBox> boxes_;    // of the note being drawn
   double run_size_ = 1;
   std::vector<cairo_glyph_t> glyphs_;
-  std::vector<cairo_text_cluster_t> clusters_;
+  std::string utf8_;  // the run's text
   cairo_matrix_t font_matrix_{};
   bool font_set_ = false;
 };
