@@ -826,7 +826,7 @@ void CXmlDoc::Flatten(Chunk& c) {
 // where they are: only the inserted bytes are stored.
 void CXmlDoc::ChunkReplace(Chunk& c, int local, int removeLength, const char* insert, int insertLength) {
   if (c.pieces.empty()) {
-    c.pieces.reserve(8);  // the cuts of a few writes (more grow the list until it is put together)
+    c.pieces.reserve(kMaxPieces + 3);  // room for the cuts until the chunk is put together again
     Piece view;
     view.base_offset = c.base_offset;
     view.length = c.length;
