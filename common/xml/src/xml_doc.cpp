@@ -36,9 +36,16 @@ inline bool IsNameStart(char ch) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c > 'z' || c == '_' || c == ':';
 }
 
-inline bool IsNameTerminator(char c) {
-  return IsBlank(c) || c == '<' || c == '>' || c == '=' || c == '\\' || c == '/' || c == '?' || c == '!';
-}
+// Bytes that end a name: blanks and < > = \ / ? !; a name to be written holds no quote either.
+enum : unsigned char { kEndsName = 1, kNotInWrittenName = 2 };
+constexpr std::array<unsigned char, 256> kNameBytes = [] {
+  std::array<unsigned char, 256> bytes{};
+  for (unsigned char c : {' ', '\t', '\n', '\r', '<', '>', '=', '\\', '/', '?', '!'}) bytes[c] = kEndsName | kNotInWrittenName;
+  bytes['"'] = bytes['\''] = kNotInWrittenName;
+  return bytes;
+}();
+
+inline bool IsNameTerminator(char c) { return kNameBytes[static_cast<unsigned char>(c)] & kEndsName; }
 
 inline bool IsQuote(char c) { return c == '"' || c == '\''; }
 
@@ -67,7 +74,7 @@ bool IsWritableName(const char* name) {
       i += 2;
       continue;
     }
-    if (IsNameTerminator(name[i]) || IsQuote(name[i])) return false;
+    if (kNameBytes[static_cast<unsigned char>(name[i])] & kNotInWrittenName) return false;
     ++i;
   }
   return true;
@@ -208,8 +215,11 @@ bool ScanAttribs(const char* tag, int n, Visit visit, ScanEnd* scanEnd = nullptr
   i = NameEnd(tag, i, end);
   const int tagNameEnd = i;
   int last = i;
-  if (scanEnd)
-    for (int k = tagName; k < i; ++k) quoted = quoted || IsQuote(tag[k]);
+  if (scanEnd) {
+    unsigned char classes = 0;
+    for (int k = tagName; k < i; ++k) classes |= ByteClass(tag[k]);
+    quoted = classes & kClassQuote;
+  }
   const unsigned char kNameEnds = kClassBlank | kClassEquals | kClassClose | kClassStop;
   for (;;) {
     i = BlanksEnd(tag, i, end);
@@ -303,15 +313,16 @@ void AppendEscaped(std::string& out, const char* text, size_t escapedLength) {
     out.append(text ? text : "", length);
     return;
   }
-  size_t at = out.size();
+  const size_t at = out.size();
   out.resize(at + escapedLength);
-  for (const char* p = text ? text : ""; *p; ++p) {
+  char* to = &out[at];
+  for (const char* p = text; *p; ++p) {
     const Entity& e = kEntities[static_cast<unsigned char>(*p)];
     if (e.length) {
-      std::memcpy(&out[at], e.text, e.length);
-      at += e.length;
+      std::memcpy(to, e.text, e.length);
+      to += e.length;
     } else {
-      out[at++] = *p;
+      *to++ = *p;
     }
   }
 }
