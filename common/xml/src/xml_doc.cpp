@@ -36,9 +36,16 @@ inline bool IsNameStart(char ch) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c > 'z' || c == '_' || c == ':';
 }
 
-inline bool IsNameTerminator(char c) {
-  return IsBlank(c) || c == '<' || c == '>' || c == '=' || c == '\\' || c == '/' || c == '?' || c == '!';
-}
+// Bytes that end a name: blanks and < > = \ / ? !; a name to be written holds no quote either.
+enum : unsigned char { kEndsName = 1, kNotInWrittenName = 2 };
+constexpr std::array<unsigned char, 256> kNameBytes = [] {
+  std::array<unsigned char, 256> bytes{};
+  for (unsigned char c : {' ', '\t', '\n', '\r', '<', '>', '=', '\\', '/', '?', '!'}) bytes[c] = kEndsName | kNotInWrittenName;
+  bytes['"'] = bytes['\''] = kNotInWrittenName;
+  return bytes;
+}();
+
+inline bool IsNameTerminator(char c) { return kNameBytes[static_cast<unsigned char>(c)] & kEndsName; }
 
 inline bool IsQuote(char c) { return c == '"' || c == '\''; }
 
@@ -67,7 +74,7 @@ bool IsWritableName(const char* name) {
       i += 2;
       continue;
     }
-    if (IsNameTerminator(name[i]) || IsQuote(name[i])) return false;
+    if (kNameBytes[static_cast<unsigned char>(name[i])] & kNotInWrittenName) return false;
     ++i;
   }
   return true;
@@ -178,9 +185,20 @@ inline int RunEnd(const char* tag, int i, int end, unsigned char stops, bool& qu
 }
 
 // The closing quote of the quoted run whose opening quote is at i; end when there is none.
+// Values are short: 16 bytes at a time in place, without a call.
 inline int QuoteEnd(const char* tag, int i, int end) {
-  const void* close = i + 1 < end ? std::memchr(tag + i + 1, tag[i], static_cast<size_t>(end - i - 1)) : nullptr;
-  return close ? static_cast<int>(static_cast<const char*>(close) - tag) : end;
+  const char quote = tag[i];
+  int k = i + 1;
+#if defined(__SSE2__)
+  const __m128i quotes = _mm_set1_epi8(quote);
+  for (; k + 16 <= end; k += 16) {
+    const int mask = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(tag + k)), quotes));
+    if (mask) return k + __builtin_ctz(static_cast<unsigned>(mask));
+  }
+#endif
+  for (; k < end; ++k)
+    if (tag[k] == quote) return k;
+  return end;
 }
 
 // The attribute scan of a start tag of n bytes. Values never run into the tag's closing ">".
@@ -197,8 +215,11 @@ bool ScanAttribs(const char* tag, int n, Visit visit, ScanEnd* scanEnd = nullptr
   i = NameEnd(tag, i, end);
   const int tagNameEnd = i;
   int last = i;
-  if (scanEnd)
-    for (int k = tagName; k < i; ++k) quoted = quoted || IsQuote(tag[k]);
+  if (scanEnd) {
+    unsigned char classes = 0;
+    for (int k = tagName; k < i; ++k) classes |= ByteClass(tag[k]);
+    quoted = classes & kClassQuote;
+  }
   const unsigned char kNameEnds = kClassBlank | kClassEquals | kClassClose | kClassStop;
   for (;;) {
     i = BlanksEnd(tag, i, end);
@@ -287,15 +308,21 @@ size_t EscapedLength(const char* text) {
 
 // Appends text with the five markup characters as entities; escapedLength is EscapedLength(text).
 void AppendEscaped(std::string& out, const char* text, size_t escapedLength) {
-  size_t at = out.size();
+  const size_t length = text ? std::strlen(text) : 0;
+  if (length == escapedLength) {  // nothing to escape
+    out.append(text ? text : "", length);
+    return;
+  }
+  const size_t at = out.size();
   out.resize(at + escapedLength);
-  for (const char* p = text ? text : ""; *p; ++p) {
+  char* to = &out[at];
+  for (const char* p = text; *p; ++p) {
     const Entity& e = kEntities[static_cast<unsigned char>(*p)];
     if (e.length) {
-      std::memcpy(&out[at], e.text, e.length);
-      at += e.length;
+      std::memcpy(to, e.text, e.length);
+      to += e.length;
     } else {
-      out[at++] = *p;
+      *to++ = *p;
     }
   }
 }
@@ -643,6 +670,8 @@ void CXmlDoc::BuildChunks() {
   text_length_ = base_.GetLength();
   const int count = text_length_ == 0 ? 1 : static_cast<int>((static_cast<long long>(text_length_) + kChunkBytes - 1) >> kChunkShift);
   chunks_.clear();
+  // Room for the chunks that writes cut off, so that adding one seldom moves the whole table.
+  chunks_.reserve(static_cast<size_t>(count) + static_cast<size_t>(count) / 8 + 4);
   chunks_.resize(static_cast<size_t>(count));
   order_.resize(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
@@ -671,6 +700,16 @@ void CXmlDoc::IndexChunkLengths() {
     int i = k + 1;
     int j = i + (i & -i);
     if (j <= count) lengths_[static_cast<size_t>(j)] += lengths_[static_cast<size_t>(i)];
+  }
+}
+
+// Turns the sum tree back into each chunk's own length at its position + 1: from the top down,
+// each sum is taken out of the one it went into.
+void CXmlDoc::UnsumChunkLengths() {
+  const int count = static_cast<int>(order_.size());
+  for (int i = count; i >= 1; --i) {
+    int j = i + (i & -i);
+    if (j <= count) lengths_[static_cast<size_t>(j)] -= lengths_[static_cast<size_t>(i)];
   }
 }
 
@@ -866,13 +905,8 @@ void CXmlDoc::MergeNextChunk(int order) {
     Attach(into, n);
   }
   chunks_[static_cast<size_t>(from)] = Chunk();
-  // The sum tree back to each chunk's own length (from the top down, each sum is taken out of
-  // the one it went into), the merged chunk taken out, and summed again: no chunk is read.
-  const int count = static_cast<int>(order_.size());
-  for (int i = count; i >= 1; --i) {
-    int j = i + (i & -i);
-    if (j <= count) lengths_[static_cast<size_t>(j)] -= lengths_[static_cast<size_t>(i)];
-  }
+  // The merged chunk taken out of the lengths, and summed again: no chunk is read.
+  UnsumChunkLengths();
   lengths_[static_cast<size_t>(order) + 1] = c.length;
   lengths_.erase(lengths_.begin() + order + 2);
   order_.erase(order_.begin() + order + 1);
@@ -916,8 +950,14 @@ void CXmlDoc::SplitChunk(int order) {
   c.pieces[0].bytes.resize(static_cast<size_t>(size));
   c.pieces[0].length = size;
   c.length = size;
+  // The parts put into the lengths after the chunk, and summed again: no other chunk is read.
+  UnsumChunkLengths();
+  lengths_[static_cast<size_t>(order) + 1] = size;
+  std::vector<int> partLengths;
+  for (int m : made) partLengths.push_back(chunks_[static_cast<size_t>(m)].length);
+  lengths_.insert(lengths_.begin() + order + 2, partLengths.begin(), partLengths.end());
   order_.insert(order_.begin() + order + 1, made.begin(), made.end());
-  RebuildChunkIndex();
+  IndexChunkLengths();
 }
 
 // Replaces removeLength bytes at offset by exactly insertLength bytes; the records that start
@@ -989,7 +1029,12 @@ int CXmlDoc::SkipBlanks(int offset) const {
 }
 
 bool CXmlDoc::TagInText(int n) const {
-  const int start = Start(n);
+  int start;
+  return TagInText(n, start);
+}
+
+bool CXmlDoc::TagInText(int n, int& start) const {
+  start = Start(n);
   const int tag = Rec(n).StartTagLength();
   return start >= 0 && tag >= 2 && start <= text_length_ - tag;
 }
@@ -1414,8 +1459,8 @@ std::vector<CXmlDoc::Attrib> CXmlDoc::GetElementAttribs(int position) const {
 bool CXmlDoc::SetAttrib(LPCTSTR name, LPCTSTR value) { return SetElementAttrib(current_, name, value); }
 
 bool CXmlDoc::SetElementAttrib(int position, LPCTSTR name, LPCTSTR value) {
-  if (!Valid(position) || node_kind_ != 1 || !IsWritableName(name) || !TagInText(position)) return false;
-  const int start = Start(position);
+  int start;
+  if (!Valid(position) || node_kind_ != 1 || !IsWritableName(name) || !TagInText(position, start)) return false;
   const int startTag = Rec(position).StartTagLength();
   std::string& scratch = write_scratch_.tag;
   const char* tag = TagBytes(position, scratch);

@@ -200,12 +200,14 @@ class CXmlDoc {
   void SplitChunk(int order);
   void RebuildChunkIndex();
   void IndexChunkLengths();
+  void UnsumChunkLengths();
   bool Splice(int offset, int removeLength, const char* insert, int insertLength, int shiftFrom);
   void SpliceInChunk(int order, int local, int offset, int removeLength, const char* insert, int insertLength,
                      int shiftFrom);
 
   // A record whose start tag lies in the text (records of an earlier text may not).
   bool TagInText(int n) const;
+  bool TagInText(int n, int& start) const;  // start: the tag's offset
   const char* TagBytes(int n, std::string& scratch) const;
   void GrowAncestors(int n, int delta);
 
