@@ -241,7 +241,7 @@ int main() {
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
   std::printf("malloc: freed memory kept by the process on both sides (a warm heap); CPU time, median of the rounds\n");
-  Run(1 << 20, 15);
+  Run(1 << 20, 31);
   Run(10 << 20, 9);
   return 0;
 }
