@@ -723,9 +723,18 @@ struct Icon {
   cairo_surface_t* surface;
 };
 
+// The shared icons of LoadIcon, by module and id: they live as long as the process.
 std::map<std::pair<const void*, int>, Icon*>& Icons() {
-  static std::map<std::pair<const void*, int>, Icon*> icons;
-  return icons;
+  static struct Shared {
+    std::map<std::pair<const void*, int>, Icon*> icons;
+    ~Shared() {
+      for (auto& i : icons) {
+        cairo_surface_destroy(i.second->surface);
+        delete i.second;
+      }
+    }
+  } shared;
+  return shared.icons;
 }
 
 std::set<Icon*>& LiveIcons() {
