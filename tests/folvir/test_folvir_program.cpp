@@ -219,8 +219,14 @@ TEST_F(FolvirProgram, UnwritableOutput) {
 TEST_F(FolvirProgram, HugeSheetCountIsRefused) {
   std::ofstream(conf_) << "<pdf_configure m_output_path=\"" << out_
                        << "\" m_paper_size=\"A0\"><papers paper_size=\"2147483647\"/></pdf_configure>";
-  // At most 512 MiB of address space.
-  CommandResult r = Shell("ulimit -v 524288; " + ShellQuote(kFolvir) + " " + ShellQuote(conf_));
+  // At most 512 MiB of address space (not under AddressSanitizer, whose shadow memory alone
+  // reserves terabytes of it; its allocator then stops an oversized list itself).
+#ifdef __SANITIZE_ADDRESS__
+  const std::string limit;
+#else
+  const std::string limit = "ulimit -v 524288; ";
+#endif
+  CommandResult r = Shell(limit + ShellQuote(kFolvir) + " " + ShellQuote(conf_));
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_NE(r.output.find("无法打开配置文件：" + conf_ + "\n"), std::string::npos) << r.output;
   EXPECT_FALSE(Exists(out_));

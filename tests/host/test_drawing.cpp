@@ -284,6 +284,8 @@ TEST(Handles, CopiesAreTheCallersAndTheModelChangesOnlyThroughItsCalls) {
   ASSERT_EQ(ProDtlnotetextStringGet(texts[0], &s), PRO_TK_NO_ERROR);
   EXPECT_STREQ(s, L"原文");
   ProWstringFree(s);
+  ProArrayFree(reinterpret_cast<ProArray*>(&texts));
+  ProArrayFree(reinterpret_cast<ProArray*>(&read));
   ProDtlattach at = nullptr;
   ASSERT_EQ(ProDtlnotedataAttachmentGet(again, &at), PRO_TK_NO_ERROR);
   int type = 0;
@@ -395,6 +397,8 @@ TEST(Symbols, InstancesPlaceTheirDefinitionAndFillItsPrompts) {
   ASSERT_EQ(ProDtlsyminstdataVartextsSet(read, only), PRO_TK_NO_ERROR);
   ASSERT_EQ(ProDtlsyminstModify(&inst, read), PRO_TK_NO_ERROR);
   EXPECT_EQ(host::Instances(d)[0].vartexts, (std::vector<std::pair<std::string, std::string>>{{"index", "3"}}));
+  ProArrayFree(reinterpret_cast<ProArray*>(&vts));
+  ProArrayFree(reinterpret_cast<ProArray*>(&only));
 
   // A definition in use cannot go; once its instance is deleted it can.
   EXPECT_EQ(ProDtlsymdefDelete(&def), KIT_E_NO_PERMISSION);

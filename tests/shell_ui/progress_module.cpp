@@ -3,6 +3,10 @@
 #include "afx/afx.h"
 #include "shell_ui/dlg_process.h"
 
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 class CProbeApp : public CWinApp {};
@@ -23,6 +27,9 @@ extern "C" __attribute__((visibility("default"))) void drop_progress() { g_progr
 extern "C" __attribute__((visibility("default"))) HWND leak_progress() {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   auto* dialog = new CDlgProcess;  // never deleted
+#ifdef __SANITIZE_ADDRESS__
+  __lsan_ignore_object(dialog);  // on purpose: the leak checker is not to report it
+#endif
   dialog->Create(9141, nullptr);
   return dialog->m_hWnd;
 }

@@ -165,9 +165,12 @@ TEST_F(Collect, CreoBalloonNotesWithLeaders) {
 
   scene::Scene none = Pump();
   none.notes = {scene::Note{301, "FRONT", {220, 260}, "2", {}}};
+  notes.clear();  // its wrappers free their arrays in the session that gave them
   host::ResetSession();
   SetUp();
-  ASSERT_NE(Open(none), nullptr);
+  ProMdl drawing = Open(none);
+  ASSERT_NE(drawing, nullptr);
+  notes.m_view_balloons[nullptr].push_back(std::make_shared<sym_def::pro_untity_note>(drawing, 301));  // left over
   EXPECT_FALSE(CollectNoteBalloons(notes));
   EXPECT_TRUE(notes.m_view_balloons.empty());
   EXPECT_EQ(scene::MessageBoxes(), std::vector<std::string>{"收集原生PTC球标失败，尝试进行PTC用户自定义球标搜索"});

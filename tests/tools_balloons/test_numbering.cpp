@@ -23,6 +23,11 @@ struct Placed {
 };
 
 struct Numbering : scene::Session {
+  // The wrappers free their arrays in the session that gave them, before it ends.
+  void TearDown() override {
+    wrapped_.clear();
+    scene::Session::TearDown();
+  }
   // Parts P0, P1, ... named "Pk" in common, one component each (feature 10 + k); one balloon per
   // placement (ids 100, 101, ...), "index" k + 1.
   void Build(const std::vector<Placed>& placed, int parts) {

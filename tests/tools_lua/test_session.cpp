@@ -68,19 +68,24 @@ TEST_F(LuaSession, RelationsOfTwoModelsThroughDravik) {
 }
 
 // Every state is closed when Dravik unloads: valgrind finds no memory error and nothing lost
-// in the whole run, unload included.
+// in the whole run, unload included. Valgrind cannot run a program built with AddressSanitizer:
+// there the sanitizers check the same run, a report failing its exit code.
 TEST_F(LuaSession, UnloadClosesEveryStateUnderValgrind) {
   std::string cmd = HostCommand();
+#ifndef __SANITIZE_ADDRESS__
   cmd.replace(cmd.find(HOST_RUN), std::string(HOST_RUN).size(),
               std::string("valgrind --leak-check=full --show-leak-kinds=definite,indirect ") + HOST_RUN);
+#endif
   CommandResult r = Shell(cmd);
   EXPECT_EQ(r.exit_code, 0) << r.output;
   EXPECT_NE(r.output.find("GEAR.COUNT = 2\n"), std::string::npos) << r.output;
+#ifndef __SANITIZE_ADDRESS__
   bool no_leaks = r.output.find("All heap blocks were freed") != std::string::npos ||
                   (r.output.find("definitely lost: 0 bytes") != std::string::npos &&
                    r.output.find("indirectly lost: 0 bytes") != std::string::npos);
   EXPECT_TRUE(no_leaks) << r.output;
   EXPECT_NE(r.output.find("ERROR SUMMARY: 0 errors"), std::string::npos) << r.output;
+#endif
 }
 
 // Dravik carries its own Lua: it neither exports nor imports a Lua symbol, so its calls can

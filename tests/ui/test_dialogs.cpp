@@ -253,6 +253,25 @@ TEST_F(DialogLayer, SortedListUsesCollationAndNotifiesOnlyWithNotify) {
   EXPECT_NE(user.mismatches()[0].find("no item missing"), std::string::npos);
 }
 
+// GetDlgItem's answer is cast to the control's class (as OnInitDialog above does): the object
+// behind it must be of that class.
+TEST_F(DialogLayer, TemporaryObjectsAreOfTheControlsClass) {
+  std::vector<std::string> wrong;
+  win::RegisterDialogAction("probe", [&](HWND dlg, const win::user::Entry&) {
+    CWnd* d = CWnd::FromHandle(dlg);
+    if (!dynamic_cast<CComboBox*>(d->GetDlgItem(IDC_FIX_KIND))) wrong.push_back("combo box");
+    if (!dynamic_cast<CEdit*>(d->GetDlgItem(IDC_FIX_NAME))) wrong.push_back("edit");
+    if (!dynamic_cast<CButton*>(d->GetDlgItem(IDC_FIX_CHECK))) wrong.push_back("button");
+    if (!dynamic_cast<CListBox*>(d->GetDlgItem(IDC_FIX_PLAIN_LIST))) wrong.push_back("list box");
+    return true;
+  });
+  Act("probe");
+  Act("click", {"IDCANCEL"});
+  CFixtureDlg dlg;
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  EXPECT_EQ(wrong, std::vector<std::string>{});
+}
+
 TEST_F(DialogLayer, NotificationsArriveInOrderAndAreLockedOutDuringExchange) {
   Act("set_text", {"IDC_FIX_COUNT", "12"});
   Act("pick", {"IDC_FIX_KIND", "beta"});

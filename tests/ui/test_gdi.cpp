@@ -9,6 +9,7 @@
 
 #include "test_support/command.h"
 #include "win/codepage.h"
+#include "win/dialog.h"
 #include "win/gdi.h"
 #include "win/gdiplus.h"
 #include "win/ui.h"
@@ -161,6 +162,28 @@ TEST_F(Gdi, MonochromeBitmapsGiveDibBitsAndFilesADecoderReads) {
 namespace {
 
 class GdiPlus : public Gdi {};
+
+// What GDI and the dialog manager make for a DC or a window goes with it: a memory DC's first
+// 1 x 1 bitmap with the DC, a dialog's font from its template with the dialog.
+TEST_F(Gdi, ObjectsMadeForADcOrADialogGoWithIt) {
+  HDC memory = CreateCompatibleDC(nullptr);
+  HBITMAP picture = CreateCompatibleBitmap(memory, 4, 4);
+  HGDIOBJ first = SelectObject(memory, picture);
+  BITMAP bm{};
+  ASSERT_NE(GetObjectA(first, sizeof bm, &bm), 0);
+  SelectObject(memory, first);
+  DeleteDC(memory);
+  EXPECT_EQ(GetObjectA(first, sizeof bm, &bm), 0) << "the DC's first bitmap outlived it";
+  EXPECT_EQ(DeleteObject(picture), TRUE);
+
+  static const win::DialogTemplate dialog{{7300, "IDD_FONTED"}, "Fonted", {"SimSun", 9}, {100, 60}, 0, {}};
+  HWND h = win::CreateDialogFromTemplate(dialog, nullptr, nullptr, nullptr, 0);
+  ASSERT_NE(h, nullptr);
+  HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageA(h, WM_GETFONT, 0, 0));
+  ASSERT_NE(font, nullptr);
+  DestroyWindow(h);
+  EXPECT_EQ(DeleteObject(font), FALSE) << "the dialog's font outlived it";
+}
 
 TEST_F(GdiPlus, DrawsOnlyWhileStartedWithDashesArrowsAndPolygons) {
   {

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 
+#include "afx/controls.h"
 #include "afx/dc.h"
 #include "afx/menu.h"
 #include "afx_internal.h"
@@ -102,6 +103,27 @@ CWnd* CWnd::FromHandlePermanent(HWND hwnd) {
   return it == p.end() ? nullptr : it->second;
 }
 
+namespace {
+
+// A temporary object of the control's own class, so that the usual cast of GetDlgItem's answer
+// to the control's class (CComboBox* and the like) points at an object of that class.
+CWnd* NewTemporary(HWND hwnd) {
+  win::WindowState* w = win::FindWindowState(hwnd);
+  switch (w ? w->kind : win::WindowKind::Plain) {
+    case win::WindowKind::Button: return new CButton;
+    case win::WindowKind::Edit: return new CEdit;
+    case win::WindowKind::ComboBox: return new CComboBox;
+    case win::WindowKind::ListBox: return new CListBox;
+    case win::WindowKind::ListView: return new CListCtrl;
+    case win::WindowKind::Tab: return new CTabCtrl;
+    case win::WindowKind::Progress: return new CProgressCtrl;
+    case win::WindowKind::Static: return new CStatic;
+    default: return new CWnd;
+  }
+}
+
+}  // namespace
+
 CWnd* CWnd::FromHandle(HWND hwnd) {
   if (!hwnd || !IsWindow(hwnd)) return nullptr;
   if (CWnd* p = FromHandlePermanent(hwnd)) return p;
@@ -109,7 +131,7 @@ CWnd* CWnd::FromHandle(HWND hwnd) {
   for (auto it = t.begin(); it != t.end();) it = IsWindow(it->first) ? std::next(it) : t.erase(it);
   auto& slot = t[hwnd];
   if (!slot) {
-    slot.reset(new CWnd);
+    slot.reset(NewTemporary(hwnd));
     slot->m_hWnd = hwnd;
   }
   return slot.get();

@@ -57,6 +57,13 @@ void* NewArray(int elem_size, const void* elems, int count) {
   return a;
 }
 
+void FreeSessionArray(Session& s, void* array) {
+  if (!array || !s.arrays.erase(array)) return;
+  ArrayHeader* h = HeaderOf(array);
+  h->magic = 0;
+  std::free(h);
+}
+
 }  // namespace host::detail
 
 extern "C" {

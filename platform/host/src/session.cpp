@@ -28,6 +28,10 @@ Session::Session() : models(new Model[kModelArena]) {
   }
 }
 
+// The array of the last ProSelect is the host's: it goes with the session. Arrays handed to the
+// add-ins are theirs to free.
+Session::~Session() { FreeSessionArray(*this, select_array); }
+
 namespace {
 std::unique_ptr<Session> g_session;
 }

@@ -119,6 +119,7 @@ struct KitObjBase {
 
 struct Session {
   Session();
+  ~Session();
   std::vector<Addin> addins;
   std::unique_ptr<Model[]> models;
   int model_count = 0;
@@ -219,6 +220,8 @@ bool TakeMouseAnswer(MouseAnswer* out);
 bool ArrayInfo(const void* array, int* size, int* elem_size);
 // A new kit array holding count elements copied from elems (null when out of memory).
 void* NewArray(int elem_size, const void* elems, int count);
+// Frees a kit array of the session being ended (it no longer answers S()).
+void FreeSessionArray(Session& s, void* array);
 // A new wide string, freed with ProWstringFree.
 wchar_t* NewWstring(const std::wstring& text);
 

@@ -47,6 +47,9 @@ struct WindowState {
   WindowHandler class_proc;  // the class's own procedure: DefWindowProc of this window
   std::vector<HWND> children;  // in creation (template) order
   HFONT font = nullptr;
+  // What the dialog manager made from the template for this window (deleted with it): the
+  // dialog's font, a control's picture (the caller's once replaced through BM_/STM_SETIMAGE).
+  HGDIOBJ template_font = nullptr, template_image = nullptr;
   HICON icon_big = nullptr, icon_small = nullptr;
 
   // buttons

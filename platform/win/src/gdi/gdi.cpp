@@ -25,6 +25,14 @@ struct Registry {
   std::map<int, Object*> stock;
   bool log_on = false;
   std::vector<std::string> log;
+  // Stock objects live as long as the process; the objects and DCs left are the program's.
+  ~Registry() {
+    for (auto& s : stock) {
+      if (s.second->surface) cairo_surface_destroy(s.second->surface);
+      objects.erase(s.second);
+      delete s.second;
+    }
+  }
 };
 
 Registry& R() {
@@ -323,7 +331,7 @@ HDC CreateCompatibleDC(HDC) {
   b->stock = true;
   b->mono = true;
   b->surface = win::gdi::NewSurface(1, 1, 0);
-  dc->bitmap = b;
+  dc->bitmap = dc->own_bitmap = b;
   dc->target = b->surface;
   win::GdiLog("CreateCompatibleDC");
   return reinterpret_cast<HDC>(dc);
@@ -332,7 +340,17 @@ HDC CreateCompatibleDC(HDC) {
 BOOL DeleteDC(HDC hdc) {
   Dc* dc = FindDc(hdc);
   if (!dc) return FALSE;
-  win::gdi::R().dcs.erase(dc);
+  auto& r = win::gdi::R();
+  r.dcs.erase(dc);
+  if (Object* b = dc->own_bitmap) {
+    bool selected = false;
+    for (Dc* other : r.dcs) selected = selected || other->bitmap == b;
+    if (!selected) {
+      cairo_surface_destroy(b->surface);
+      r.objects.erase(b);
+      delete b;
+    }
+  }
   delete dc;
   return TRUE;
 }
@@ -705,9 +723,18 @@ struct Icon {
   cairo_surface_t* surface;
 };
 
+// The shared icons of LoadIcon, by module and id: they live as long as the process.
 std::map<std::pair<const void*, int>, Icon*>& Icons() {
-  static std::map<std::pair<const void*, int>, Icon*> icons;
-  return icons;
+  static struct Shared {
+    std::map<std::pair<const void*, int>, Icon*> icons;
+    ~Shared() {
+      for (auto& i : icons) {
+        cairo_surface_destroy(i.second->surface);
+        delete i.second;
+      }
+    }
+  } shared;
+  return shared.icons;
 }
 
 std::set<Icon*>& LiveIcons() {

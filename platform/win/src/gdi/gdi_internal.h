@@ -31,6 +31,7 @@ struct Dc {
   bool memory = false;
   bool owns_surface = false;
   Object* bitmap = nullptr;  // selected into a memory DC
+  Object* own_bitmap = nullptr;  // a memory DC's first 1 x 1 bitmap, deleted with it
   Object* pen = nullptr;
   Object* brush = nullptr;
   Object* font = nullptr;

@@ -50,6 +50,7 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case BM_SETIMAGE: {
       HGDIOBJ old = w->image;
       w->image = reinterpret_cast<HGDIOBJ>(lparam);
+      if (old == w->template_image) w->template_image = nullptr;  // handed back: the caller's now
       w->invalid = true;
       return reinterpret_cast<LRESULT>(old);
     }
@@ -459,6 +460,7 @@ LRESULT StaticProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case STM_SETIMAGE: {
       HGDIOBJ old = w->image;
       w->image = reinterpret_cast<HGDIOBJ>(lparam);
+      if (old == w->template_image) w->template_image = nullptr;  // handed back: the caller's now
       w->invalid = true;
       return reinterpret_cast<LRESULT>(old);
     }

@@ -227,7 +227,10 @@ BOOL DestroyWindow(HWND hWnd) {
     c.erase(std::remove(c.begin(), c.end(), hWnd), c.end());
     if (p->focus == hWnd) p->focus = nullptr;
   }
+  HGDIOBJ font = w->template_font, image = w->template_image;
   win::DestroyWindowHandle(hWnd);
+  if (image) DeleteObject(image);
+  if (font) DeleteObject(font);
   return TRUE;
 }
 

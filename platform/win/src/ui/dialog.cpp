@@ -75,7 +75,7 @@ HWND CreateControl(HWND dialog, const ControlTemplate& c, BaseUnits bu) {
                            nullptr, nullptr);
   if (WindowState* w = FindWindowState(h)) {
     w->name = c.id.name ? c.id.name : "";
-    if (int bitmap = BitmapOf(c.flags)) w->image = LoadBitmapFromModule(w->module, bitmap);
+    if (int bitmap = BitmapOf(c.flags)) w->image = w->template_image = LoadBitmapFromModule(w->module, bitmap);
   }
   return h;
 }
@@ -116,6 +116,7 @@ HWND CreateDialogFromTemplate(const DialogTemplate& t, HWND parent, WindowHandle
   d->parent = nullptr;  // owned, not a child: its client origin is on the screen
   d->font = CreateFontA(-static_cast<int>(std::lround(t.font.points * 96 / 72.0)), 0, 0, 0, 400, 0, 0, 0, 134, 0, 0,
                         0, 0, t.font.face);
+  d->template_font = d->font;
   if (attach) attach(dlg);
   if (proc) {
     d = FindWindowState(dlg);
