@@ -476,7 +476,9 @@ TEST_F(OrselDialogs, SameHoleRadiosStandOnTheirLayouts) {
     const int row = i >= 2, column = i == 0 || i == 3;
     for (int r = 0; r < 2; ++r)
       for (int c = 0; c < 2; ++c)
-        if (r != row || c != column) EXPECT_EQ(ink[r][c], 0) << "layout " << i << " quadrant " << r << c;
+        if (r != row || c != column) {
+          EXPECT_EQ(ink[r][c], 0) << "layout " << i << " quadrant " << r << c;
+        }
     EXPECT_GT(ink[row][column], 20) << "layout " << i;
   }
 }

@@ -201,9 +201,13 @@ TEST_F(DravikWithOrsel, SettingsFilesNotReadAreKeptAndUnreadableOnesSetAside) {
       EXPECT_EQ(XmlAttribute(pdf, "/pdf_configure/@m_output_path"), "c:\\output.pdf");
     }
     EXPECT_EQ(fs::exists(folder_ / "global_configure.xml.bak"), c.main_set_aside);
-    if (c.main_set_aside) EXPECT_EQ(ReadFile(folder_ / "global_configure.xml.bak"), c.main);
+    if (c.main_set_aside) {
+      EXPECT_EQ(ReadFile(folder_ / "global_configure.xml.bak"), c.main);
+    }
     EXPECT_EQ(fs::exists(folder_ / "pdf" / "pdf_conf.xml.bak"), c.pdf_set_aside);
-    if (c.pdf_set_aside) EXPECT_EQ(ReadFile(folder_ / "pdf" / "pdf_conf.xml.bak"), c.pdf);
+    if (c.pdf_set_aside) {
+      EXPECT_EQ(ReadFile(folder_ / "pdf" / "pdf_conf.xml.bak"), c.pdf);
+    }
     EXPECT_TRUE(win::user::Records("msgbox").empty());
   }
 }

@@ -192,8 +192,8 @@ TEST_F(FileTest, FailedReplacementLeavesTheOldFileByteIdentical) {
 }
 
 TEST_F(FileTest, StreamsWritingOneFileAtOnceLeaveOneWholeFile) {
-  FILE* first = win::OpenFile("c:\same.drw", "wb");
-  FILE* second = win::OpenFile("c:\same.drw", "wb");
+  FILE* first = win::OpenFile("c:\\same.drw", "wb");
+  FILE* second = win::OpenFile("c:\\same.drw", "wb");
   ASSERT_NE(first, nullptr);
   ASSERT_NE(second, nullptr);
   fputs(std::string(10000, 'a').c_str(), first);
