@@ -27,5 +27,4 @@ extern const CommandRow kCommandTable[15];
 // Registers every row of the command table with the host, in table order.
 void RegisterCommands();
 
-
 // The drawing check of the commands that need a drawing: binding/text_prompt.h.

@@ -43,19 +43,19 @@ class CDravikApp : public CWinApp {
 
 struct DravikGlobals {
   CStringArray status_lines;  // 1
-  direct_screen overlay;  // 2
+  direct_screen overlay;      // 2
   // 6 sheet-merge list: added by its feature. 3 balloon-tool state, 4-5 balloon maps: built at
   // load with the balloon tools (tools/balloons, balloon_globals.cpp).
   GlobalConfigureLifetime settings;  // 7: writes the settings files at unload
-  HHOOK keyboard_hook = nullptr;  // 8
-  keymap_manager keymap;  // 9 the key map with its items
-  msg_dislay preview_list;  // 10
-  LuaStates lua_states;  // 11 closes every Lua state at unload
-  PmiInfoLifetime pmi_info;  // 12 the PMI_INFO record maps, emptied at unload
+  HHOOK keyboard_hook = nullptr;     // 8
+  keymap_manager keymap;             // 9 the key map with its items
+  msg_dislay preview_list;           // 10
+  LuaStates lua_states;              // 11 closes every Lua state at unload
+  PmiInfoLifetime pmi_info;          // 12 the PMI_INFO record maps, emptied at unload
   // 13 key table, 14 numbered components: with the balloon tools, after 3-5.
   std::unique_ptr<sym_def::sym_def_layout_globals> sym_def_layouts = sym_def::InitSymDefLayoutGlobals();  // 15
-  TechReqPresetsLifetime tech_req_presets;  // 16
-  CDravikApp app;  // 17
+  TechReqPresetsLifetime tech_req_presets;                                                                // 16
+  CDravikApp app;                                                                                         // 17
   CAppLifetime app_lifetime{app};  // runs InitInstance now and ExitInstance first at unload
   // The bar-code command's progress dialog, made at its first need. Destroyed first at unload,
   // while the add-in is still whole, so its 500 ms timer never fires into unloaded code.

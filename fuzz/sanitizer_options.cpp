@@ -13,5 +13,4 @@ const char* __ubsan_default_options() {
 }
 
 const char* __lsan_default_options() { return "suppressions=" FUZZ_SOURCE_DIR "/lsan.supp"; }
-
 }

@@ -7,8 +7,8 @@
 // - collection: the own balloons of the sheet, the table's rows, the balloons' row models;
 // - numbering of the four views with the balloons as collected, and the restore of the names;
 // - the component index parameters.
-// The traces go nowhere (no debugger listens). No other program does this work, so there is no reference beside it: the bench prints the
-// times, their sum at the largest size against the goal, and the growth from the smallest to the
+// The traces go nowhere (no debugger listens). No other program does this work, so there is no reference beside it: the
+// bench prints the times, their sum at the largest size against the goal, and the growth from the smallest to the
 // largest size beside the linear growth.
 #include <nlohmann/json.hpp>
 
@@ -83,11 +83,12 @@ fs::path WriteFiles(const fs::path& dir, int n) {
                      {"model", "PUMP.asm"},
                      {"transform", {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {kViews[v][0], kViews[v][1], 0, 1}}}});
   drawing["sheets"] = json::array({{{"number", 1}, {"size", 9}, {"views", views}}});
-  drawing["tables"] = json::array({{{"id", 40},
-                                    {"at", {20, 820}},
-                                    {"col_widths", {15, 60, 15}},
-                                    {"header", {{"No", "Name", "Qty"}}},
-                                    {"region", {{"columns", {"index", "common_name", "qty"}}, {"records", "top_level"}}}}});
+  drawing["tables"] =
+      json::array({{{"id", 40},
+                    {"at", {20, 820}},
+                    {"col_widths", {15, 60, 15}},
+                    {"header", {{"No", "Name", "Qty"}}},
+                    {"region", {{"columns", {"index", "common_name", "qty"}}, {"records", "top_level"}}}}});
   // The balloon definition: a circle and the variable text "\index\".
   json note = {{"id", 12}, {"attach", {{"type", 1}, {"at", {0, 0}}}}};
   note["lines"] = json::array({json::array({json{{"text", "\\index\\"}}})});

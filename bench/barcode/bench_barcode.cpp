@@ -42,12 +42,20 @@ int main(int argc, char** argv) {
   if (rounds <= 0) rounds = 20000;
 
   const std::vector<Symbology> symbologies = {
-      {"Code39", BARCODE_CODE39, {"A", "CODE39", "HELLO WORLD", "0123456789", "PART-2024/07 +5%", "ABCDEFGHIJKLMNOPQRSTUVWXYZ"}},
-      {"Code93", BARCODE_CODE93, {"A", "TEST93", "Hello World", "0123456789", "part-2024/07 +5%", "ABCDEFGHIJKLMNOPQRSTUVWXYZ"}},
+      {"Code39",
+       BARCODE_CODE39,
+       {"A", "CODE39", "HELLO WORLD", "0123456789", "PART-2024/07 +5%", "ABCDEFGHIJKLMNOPQRSTUVWXYZ"}},
+      {"Code93",
+       BARCODE_CODE93,
+       {"A", "TEST93", "Hello World", "0123456789", "part-2024/07 +5%", "ABCDEFGHIJKLMNOPQRSTUVWXYZ"}},
       {"Code128A", BARCODE_CODE128, {"A", "CODE128", "HELLO WORLD", "PART-2024/07 +5%", "ABCDEFGHIJKLMNOPQRSTUVWXYZ"}},
       {"Code128B", BARCODE_CODE128B, {"A", "Code128", "Hello World", "part-2024/07 +5%", "abcdefghijklmnopqrstuvwxyz"}},
-      {"Code128C", BARCODE_CODE128, {"00", "123456", "0123456789", "99887766554433221100", "12345678901234567890123456789012"}},
-      {"CodeI2of5", BARCODE_C25INTER, {"12", "1234", "0123456789", "99887766554433221100", "12345678901234567890123456789012"}},
+      {"Code128C",
+       BARCODE_CODE128,
+       {"00", "123456", "0123456789", "99887766554433221100", "12345678901234567890123456789012"}},
+      {"CodeI2of5",
+       BARCODE_C25INTER,
+       {"12", "1234", "0123456789", "99887766554433221100", "12345678901234567890123456789012"}},
       {"CodeEan13", BARCODE_EANX, {"690123456789", "400638133393", "012345678901", "978020137962", "123456789012"}},
   };
 
@@ -90,7 +98,8 @@ int main(int argc, char** argv) {
           ZBarcode_Clear(symbol);
           symbol->symbology = s.zint_type;
           sink += ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char*>(content),
-                                  static_cast<int>(std::strlen(content))) + symbol->width;
+                                  static_cast<int>(std::strlen(content))) +
+                  symbol->width;
         }
       return (CpuSeconds() - start) / static_cast<double>(slice_encodes);
     };

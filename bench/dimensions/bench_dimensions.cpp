@@ -40,7 +40,7 @@ constexpr int kRounds = 5;
 struct Zone {
   const char* table;  // file in iso
   int grade;
-  const char* text;   // the dimension's first line
+  const char* text;  // the dimension's first line
 };
 const Zone kZones[] = {
     {"hole_h.ttl", 7, "@D H7(@++0.021@#@-+0.000@#)"},
@@ -124,11 +124,13 @@ int main() {
   std::printf("tolerance-text update of %d dimensions (median of %d rounds)\n", kDimensions, kRounds);
   const double uc = Median(update_cpu);
   std::printf("  update (notification 22):  %8.1f ms  %6.1f ms per 1,000 (wall)\n", u, u * per1000);
-  std::printf("  update, processor time:    %8.1f ms  %6.1f ms per 1,000  goal < %.0f ms per 1,000: %.2fx the goal, %s\n",
-              uc, uc * per1000, goal, uc * per1000 / goal, uc * per1000 < goal ? "met" : "MISSED");
+  std::printf(
+      "  update, processor time:    %8.1f ms  %6.1f ms per 1,000  goal < %.0f ms per 1,000: %.2fx the goal, %s\n", uc,
+      uc * per1000, goal, uc * per1000 / goal, uc * per1000 < goal ? "met" : "MISSED");
   std::printf("  table lookups alone:       %8.1f ms  %5.1f%% of the update\n", l, 100 * l / u);
-  std::printf("  bare file reads alone:     %8.1f ms  (%.1f ms per 1,000: what reading each table at every lookup cost)\n",
-              r, r * per1000);
+  std::printf(
+      "  bare file reads alone:     %8.1f ms  (%.1f ms per 1,000: what reading each table at every lookup cost)\n", r,
+      r * per1000);
   std::printf("  first dimension now: %s\n", first.text.empty() ? "" : first.text[0].c_str());
   std::printf("There is no reference library for this work.\n");
   return 0;

@@ -25,7 +25,7 @@ namespace {
 struct Size {
   double w, h;
 };
-const Size kSizes[] = {{595.28, 841.89}, {841.89, 595.28}, {841.89, 1190.55},
+const Size kSizes[] = {{595.28, 841.89},   {841.89, 595.28},   {841.89, 1190.55},
                        {1683.78, 1190.55}, {1190.55, 1683.78}, {2383.94, 1683.78}};
 
 // A sheet-like page: a frame, a grid of lines, a title block with text.
@@ -81,8 +81,8 @@ Run Measure(const std::vector<std::string>& argv) {
   struct rusage usage {};
   wait4(pid, &status, 0, &usage);
   r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  r.cpu_seconds = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
-                  usage.ru_stime.tv_usec / 1e6;
+  r.cpu_seconds =
+      usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
   r.peak_kib = usage.ru_maxrss;
   r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
@@ -139,9 +139,9 @@ bool Compare(const std::string& dir, int pages, int rounds) {
     theirs_peak = std::max(theirs_peak, q.peak_kib);
   }
   const double time_ratio = Median(ratios), memory_ratio = static_cast<double>(ours_peak) / theirs_peak;
-  std::printf("%6d  %9.3f  %9.3f  %6.2f  %6.2f  %10ld  %10ld  %6.2f  %9.0f  %9.0f\n", pages,
-              Median(ours), Median(theirs), time_ratio, Median(cpu_ratios), ours_peak, theirs_peak,
-              memory_ratio, std::filesystem::file_size(dir + "/merged.pdf") / 1024.0,
+  std::printf("%6d  %9.3f  %9.3f  %6.2f  %6.2f  %10ld  %10ld  %6.2f  %9.0f  %9.0f\n", pages, Median(ours),
+              Median(theirs), time_ratio, Median(cpu_ratios), ours_peak, theirs_peak, memory_ratio,
+              std::filesystem::file_size(dir + "/merged.pdf") / 1024.0,
               std::filesystem::file_size(dir + "/qpdf_out.pdf") / 1024.0);
   std::printf("        time %.2fx qpdf (goal at most %.1fx: %s), peak memory %.2fx qpdf (goal at most %.1fx: %s)\n",
               time_ratio, kGoal, time_ratio <= kGoal ? "met" : "MISSED", memory_ratio, kGoal,
@@ -158,13 +158,11 @@ int main(int argc, char** argv) {
   for (int i = 2; i < argc; ++i) counts.push_back(std::max(1, std::atoi(argv[i])));
   if (counts.empty()) counts = {50, 200, 1000};
 
-  std::printf(
-      "Folvir beside qpdf --keep-files-open=y --empty --pages (median of %d alternating runs)\n",
-      rounds);
+  std::printf("Folvir beside qpdf --keep-files-open=y --empty --pages (median of %d alternating runs)\n", rounds);
   // Times are medians of wall time; "cpu" is the median ratio of processor time (user and
   // system), steadier on a busy machine. Memory is the peak resident size, the largest of the runs.
-  std::printf("%6s  %9s  %9s  %6s  %6s  %10s  %10s  %6s  %9s  %9s\n", "pages", "Folvir s", "qpdf s",
-              "ratio", "cpu", "Folvir KiB", "qpdf KiB", "ratio", "out KiB", "qpdf KiB");
+  std::printf("%6s  %9s  %9s  %6s  %6s  %10s  %10s  %6s  %9s  %9s\n", "pages", "Folvir s", "qpdf s", "ratio", "cpu",
+              "Folvir KiB", "qpdf KiB", "ratio", "out KiB", "qpdf KiB");
   bool ok = true;
   for (int pages : counts) {
     char tmpl[] = "/tmp/bench_folvir.XXXXXX";

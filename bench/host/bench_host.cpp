@@ -374,8 +374,11 @@ int main(int argc, char** argv) {
     for (int rep = 0; rep < 2; ++rep) {
       Times u = Run(instances, dir);
       t.render_ratios.insert(t.render_ratios.end(), u.render_ratios.begin(), u.render_ratios.end());
-      for (auto [best, now] : {std::pair{&t.create, u.create}, {&t.save, u.save}, {&t.load, u.load},
-                               {&t.render, u.render}, {&t.ref_load, u.ref_load},
+      for (auto [best, now] : {std::pair{&t.create, u.create},
+                               {&t.save, u.save},
+                               {&t.load, u.load},
+                               {&t.render, u.render},
+                               {&t.ref_load, u.ref_load},
                                {&t.ref_render, u.ref_render}})
         *best = std::min(*best, now);
     }
@@ -389,9 +392,11 @@ int main(int argc, char** argv) {
     std::printf("  save   %8.1f (%5.1f)\n", t.save, t.save * k);
     std::printf("  load   %8.1f (%5.1f)  nlohmann parse %8.1f  ratio %5.2f\n", t.load, t.load * k, t.ref_load,
                 t.load / t.ref_load);
-    std::printf("  render %8.1f (%5.1f, goal under 50, %s)  cairo direct %8.1f  ratio %5.2f (median of %zu pairs, goal at most 1.30, %s)\n",
-                t.render, t.render * k, t.render * k < 50 ? "met" : "missed", t.ref_render, ratio, n,
-                ratio <= 1.30 ? "met" : "missed");
+    std::printf(
+        "  render %8.1f (%5.1f, goal under 50, %s)  cairo direct %8.1f  ratio %5.2f (median of %zu pairs, goal at most "
+        "1.30, %s)\n",
+        t.render, t.render * k, t.render * k < 50 ? "met" : "missed", t.ref_render, ratio, n,
+        ratio <= 1.30 ? "met" : "missed");
     std::printf("  the direct drawing's PDF is the renderer's, dates aside: %s\n",
                 SameApartFromDates(dir / "BENCH.pdf", dir / "reference.pdf") ? "yes" : "NO (not like for like)");
   }

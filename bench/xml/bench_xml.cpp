@@ -29,8 +29,8 @@ namespace {
 
 const double kGoal = 1.0;  // CXmlDoc / libxml2 at most, for both comparisons
 
-const char* const kAttributes[] = {"key_name", "bshift", "balt", "bctrl", "_PRO_MDL_DRAWING",
-                                   "item_name", "action_on_sel_one", "m_scale"};
+const char* const kAttributes[] = {"key_name",          "bshift", "balt", "bctrl", "_PRO_MDL_DRAWING", "item_name",
+                                   "action_on_sel_one", "m_scale"};
 
 double CpuMs() {
   timespec t{};
@@ -177,8 +177,8 @@ void Report(const char* what, const std::vector<double>& ours, const std::vector
   std::vector<double> ratios;
   for (size_t r = 0; r < ours.size(); ++r) ratios.push_back(ours[r] / theirs[r]);
   const double ratio = Median(ratios);
-  std::printf("  %-30s CXmlDoc %9.3f ms   libxml2 %9.3f ms   ratio %.2f (goal: at most %.2f) %s\n", what,
-              Median(ours), Median(theirs), ratio, kGoal, ratio <= kGoal ? "met" : "MISSED");
+  std::printf("  %-30s CXmlDoc %9.3f ms   libxml2 %9.3f ms   ratio %.2f (goal: at most %.2f) %s\n", what, Median(ours),
+              Median(theirs), ratio, kGoal, ratio <= kGoal ? "met" : "MISSED");
 }
 
 void Run(size_t bytes, int rounds) {

@@ -72,10 +72,9 @@ void PdfMerger::Tile() {
       if (job.scale == 1.0)
         std::snprintf(options, sizeof options, "%s", t.rotate ? "rotate=90" : "");
       else
-        std::snprintf(options, sizeof options, "scale=%.9f%s", job.scale,
-                      t.rotate ? " rotate=90" : "");
-      PDF_fit_pdi_page(m_pdf, m_pages[t.page].page, (t.x - out.shift_x) * job.scale,
-                       (t.y - out.shift_y) * job.scale, options);
+        std::snprintf(options, sizeof options, "scale=%.9f%s", job.scale, t.rotate ? " rotate=90" : "");
+      PDF_fit_pdi_page(m_pdf, m_pages[t.page].page, (t.x - out.shift_x) * job.scale, (t.y - out.shift_y) * job.scale,
+                       options);
     }
     PDF_end_page_ext(m_pdf, "");
   }

@@ -9,12 +9,7 @@ namespace {
 
 const LevelGrid kGrid[kLevels] = {
     {2380, 3368, 1, 1},  // the sheet itself
-    {2380, 1684, 1, 2},
-    {1190, 1684, 2, 1},
-    {1190, 842, 1, 2},
-    {595, 842, 2, 1},
-    {595, 421, 1, 2},
-    {297, 421, 2, 1},
+    {2380, 1684, 1, 2}, {1190, 1684, 2, 1}, {1190, 842, 1, 2}, {595, 842, 2, 1}, {595, 421, 1, 2}, {297, 421, 2, 1},
 };
 
 // Longer and shorter side limits of classes 6 down to 1.
@@ -41,9 +36,7 @@ int ClassifyPage(double w, double h) {
   return 0;
 }
 
-bool NeedsRotation(int size_class, double w, double h) {
-  return Landscape(size_class) ? h > w : w > h;
-}
+bool NeedsRotation(int size_class, double w, double h) { return Landscape(size_class) ? h > w : w > h; }
 
 int CountSheets(const std::array<int, kLevels>& n) {
   int count = n[kLevels - 1];
@@ -57,28 +50,24 @@ std::vector<Slot> FirstLevelSlots(int sheets, bool continuous, double gap) {
   if (!continuous) {
     for (int i = 1; i <= sheets; ++i) slots.push_back({gap, gap, i});
   } else {
-    for (int k = sheets - 1; k >= 0; --k)
-      slots.push_back({gap, k * kSheetHeight + gap + k * gap, 1});
+    for (int k = sheets - 1; k >= 0; --k) slots.push_back({gap, k * kSheetHeight + gap + k * gap, 1});
   }
   return slots;
 }
 
-std::vector<Slot> CutSlots(const std::vector<Slot>& parents, std::size_t first, int level,
-                           double gap) {
+std::vector<Slot> CutSlots(const std::vector<Slot>& parents, std::size_t first, int level, double gap) {
   const LevelGrid& g = kGrid[level];
   std::vector<Slot> slots;
-  if (first < parents.size())
-    slots.reserve((parents.size() - first) * static_cast<std::size_t>(g.columns * g.rows));
+  if (first < parents.size()) slots.reserve((parents.size() - first) * static_cast<std::size_t>(g.columns * g.rows));
   for (std::size_t p = first; p < parents.size(); ++p)
     for (int i = 0; i < g.columns; ++i)
       for (int r = g.rows; r >= 1; --r)
-        slots.push_back({parents[p].x + i * (g.width + gap),
-                         parents[p].y + (r - 1) * (g.height + gap), parents[p].sheet});
+        slots.push_back(
+            {parents[p].x + i * (g.width + gap), parents[p].y + (r - 1) * (g.height + gap), parents[p].sheet});
   return slots;
 }
 
-std::vector<Placement> PlaceTiles(const std::vector<TilePage>& pages, bool continuous, double gap,
-                                  int* sheets) {
+std::vector<Placement> PlaceTiles(const std::vector<TilePage>& pages, bool continuous, double gap, int* sheets) {
   std::array<int, kLevels> n{};
   for (const TilePage& p : pages) ++n[p.size_class];
   int count = CountSheets(n);
@@ -146,8 +135,8 @@ JobLayout LayoutAtGap(const std::vector<TilePage>& pages, bool continuous, doubl
     double left = 0, bottom = 0, right = 0, top = 0;
     for (const Placement& t : page.tiles) {
       double l = t.slot_x, b = t.slot_y, r = t.slot_x + t.slot_width, tp = t.slot_y + t.slot_height;
-      bool fits = t.right - t.left <= t.slot_width + kSizeTolerance &&
-                  t.top - t.bottom <= t.slot_height + kSizeTolerance;
+      bool fits =
+          t.right - t.left <= t.slot_width + kSizeTolerance && t.top - t.bottom <= t.slot_height + kSizeTolerance;
       if (!fits) {
         l = std::min(l, t.left);
         b = std::min(b, t.bottom);

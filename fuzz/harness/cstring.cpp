@@ -127,8 +127,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CheckPiece(before, Bytes(s));
         break;
       }
-      case 8: s.MakeUpper(); CheckCaseChange(before, Bytes(s)); break;
-      case 9: s.MakeLower(); CheckCaseChange(before, Bytes(s)); break;
+      case 8:
+        s.MakeUpper();
+        CheckCaseChange(before, Bytes(s));
+        break;
+      case 9:
+        s.MakeLower();
+        CheckCaseChange(before, Bytes(s));
+        break;
       case 10: {
         const std::string delimiters = in.CText();
         int start = static_cast<int>(in.Byte()) - 8;

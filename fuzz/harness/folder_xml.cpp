@@ -48,11 +48,8 @@ void BuildTree(fuzz::Calls& in, const fs::path& root) {
       case 1:
         if (stack.size() < 12 && fs::create_directory(at, ignored)) stack.push_back(at);
         break;
-      case 3:
-        fs::create_directory_symlink(stack[in.Byte() % stack.size()], at, ignored);
-        break;
-      default:
-        fs::create_symlink(Name(in.Text()), at, ignored);
+      case 3: fs::create_directory_symlink(stack[in.Byte() % stack.size()], at, ignored); break;
+      default: fs::create_symlink(Name(in.Text()), at, ignored);
     }
   }
 }

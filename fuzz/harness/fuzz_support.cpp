@@ -68,7 +68,8 @@ namespace {
 
 std::string Gbk(const xmlChar* utf8) {
   std::string gbk;
-  if (!win::TryUtf8ToGbk(reinterpret_cast<const char*>(utf8), gbk)) Fail("libxml2 text without a GBK form", __FILE__, __LINE__);
+  if (!win::TryUtf8ToGbk(reinterpret_cast<const char*>(utf8), gbk))
+    Fail("libxml2 text without a GBK form", __FILE__, __LINE__);
   return gbk;
 }
 

@@ -16,7 +16,9 @@ namespace {
 std::string Bytes(const CString& s) { return std::string(static_cast<LPCTSTR>(s), s.GetLength()); }
 
 // Values are written as C strings: a value read with a NUL in it is written up to the NUL.
-bool SameText(const CString& a, const CString& b) { return std::string(static_cast<LPCTSTR>(a)) == static_cast<LPCTSTR>(b); }
+bool SameText(const CString& a, const CString& b) {
+  return std::string(static_cast<LPCTSTR>(a)) == static_cast<LPCTSTR>(b);
+}
 
 bool Same(const pdf_configure& a, const pdf_configure& b) {
   if (a.m_file_paths.size() != b.m_file_paths.size()) return false;

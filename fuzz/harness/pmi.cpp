@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ProExtdataSlot s{};
     if (ProExtdataSlotCreate(&cls, nullptr, &s) != 0) break;
     if (!v.empty())
-      ProExtdataSlotWrite(&s, KIT_EXTDATA_KEY_BY_ID, 4, static_cast<int>(v.size()), const_cast<unsigned char*>(v.data()));
+      ProExtdataSlotWrite(&s, KIT_EXTDATA_KEY_BY_ID, 4, static_cast<int>(v.size()),
+                          const_cast<unsigned char*>(v.data()));
   }
   ProExtdataClass other{};
   FUZZ_CHECK(ProExtdataClassRegister(d, L"OTHER_APP", &other) == 0);

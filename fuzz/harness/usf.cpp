@@ -38,6 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::memcpy(again.m_path, symbol.m_path, sizeof again.m_path);
   const std::string second = fuzz::WriteScratch("second.usf", "");
   FUZZ_CHECK(again.SaveUsf(second.c_str()));
-  FUZZ_CHECK(test_support::ReadFile(fuzz::ScratchPath("first.usf")) == test_support::ReadFile(fuzz::ScratchPath("second.usf")));
+  FUZZ_CHECK(test_support::ReadFile(fuzz::ScratchPath("first.usf")) ==
+             test_support::ReadFile(fuzz::ScratchPath("second.usf")));
   return 0;
 }

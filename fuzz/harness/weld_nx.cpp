@@ -19,6 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   hf_record back{};
   FUZZ_CHECK(weld_files::LoadWeldXml(back, CString(once.c_str())));
   FUZZ_CHECK(weld_files::SaveWeldXml(back, CString(twice.c_str()), back.bsec != 0, back.bthird != 0));
-  FUZZ_CHECK(test_support::ReadFile(fuzz::ScratchPath("once.xml")) == test_support::ReadFile(fuzz::ScratchPath("twice.xml")));
+  FUZZ_CHECK(test_support::ReadFile(fuzz::ScratchPath("once.xml")) ==
+             test_support::ReadFile(fuzz::ScratchPath("twice.xml")));
   return 0;
 }

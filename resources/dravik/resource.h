@@ -184,9 +184,9 @@ constexpr int IDC_BOM_NATIVE_SCALE = 3002;
 // ---- menus and images -------------------------------------------------------------------------
 constexpr int IDR_PALETTE_MENU = 138;
 constexpr int IDB_ABOUT_PICTURE = 9139;
-constexpr int IDB_BOM_STYLES = 9113;        // the five balloon styles
-constexpr int IDB_BOM_CIRCULAR = 9146;      // circular distribution
-constexpr int IDB_BOM_RECTANGULAR = 9147;   // rectangular distribution
+constexpr int IDB_BOM_STYLES = 9113;       // the five balloon styles
+constexpr int IDB_BOM_CIRCULAR = 9146;     // circular distribution
+constexpr int IDB_BOM_RECTANGULAR = 9147;  // rectangular distribution
 
 constexpr int IDC_STATIC = -1;
 

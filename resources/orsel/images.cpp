@@ -30,9 +30,12 @@ void DrawSymbolPicture(HDC dc, int w, int h) {
 
 template <std::size_t... K>
 std::vector<win::ImageTemplate> MakeSymbolPictures(std::index_sequence<K...>) {
-  return {win::ImageTemplate{
-      {IDB_TEXT_EDIT_SYMBOL_1 + static_cast<int>(K), orsel_res::KeepName("IDB_TEXT_EDIT_SYMBOL_" + std::to_string(K + 1))},
-      orsel_res::kSymbolPictureWidth, orsel_res::kSymbolPictureHeight, false, DrawSymbolPicture<static_cast<int>(K)>}...};
+  return {win::ImageTemplate{{IDB_TEXT_EDIT_SYMBOL_1 + static_cast<int>(K),
+                              orsel_res::KeepName("IDB_TEXT_EDIT_SYMBOL_" + std::to_string(K + 1))},
+                             orsel_res::kSymbolPictureWidth,
+                             orsel_res::kSymbolPictureHeight,
+                             false,
+                             DrawSymbolPicture<static_cast<int>(K)>}...};
 }
 
 // The note "3×⌀" with its left end at x and its baseline on the shoulder at y; answers its width.
@@ -87,7 +90,8 @@ void DrawHoleLayout(HDC dc, int left, int layout, HFONT font) {
   MoveToEx(dc, cx + sx * 4, cy + sy * 4, nullptr);
   LineTo(dc, knee_x, knee_y);
   LineTo(dc, shoulder_end + sx, knee_y);
-  for (const POINT& barb : {POINT{cx + sx * 5, cy + sy * 8}, POINT{cx + sx * 7, cy + sy * 7}, POINT{cx + sx * 8, cy + sy * 5}}) {
+  for (const POINT& barb :
+       {POINT{cx + sx * 5, cy + sy * 8}, POINT{cx + sx * 7, cy + sy * 7}, POINT{cx + sx * 8, cy + sy * 5}}) {
     MoveToEx(dc, cx + sx * 4, cy + sy * 4, nullptr);
     LineTo(dc, barb.x, barb.y);
   }

@@ -15,7 +15,7 @@ constexpr std::size_t kHostLineChars = sizeof(KitLine) / sizeof(wchar_t) - 1;  /
 
 // One run over the dimensions of a drawing.
 struct UpdateRun {
-  CString folder;  // the tables: the add-in folder + "iso"
+  CString folder;      // the tables: the add-in folder + "iso"
   bool bound = false;  // GC_UPDATE is there to call
 };
 
@@ -28,8 +28,8 @@ ProError UpdateDimensionTolerance(ProDimension* dimension, ProError, ProAppData 
   double value = 0;
   CString rewritten;
   // A first line outside GBK holds no zone GC_UPDATE could read.
-  if (run->bound && GetDimensionTextLines(dimension, &lines) && !lines.empty() &&
-      win::TryWideToGbk(lines[0], first) && ProDimensionValueGet(dimension, &value) == PRO_TK_NO_ERROR &&
+  if (run->bound && GetDimensionTextLines(dimension, &lines) && !lines.empty() && win::TryWideToGbk(lines[0], first) &&
+      ProDimensionValueGet(dimension, &value) == PRO_TK_NO_ERROR &&
       CallGcUpdate(run->folder, value, CString(first.c_str(), static_cast<int>(first.size())), &rewritten)) {
     std::wstring line;
     if (win::TryGbkToWide(std::string(rewritten, rewritten.GetLength()), line) && line.size() <= kHostLineChars) {
@@ -37,7 +37,8 @@ ProError UpdateDimensionTolerance(ProDimension* dimension, ProError, ProAppData 
       SetDimensionTextLines(dimension, lines);
     } else {
       // Cut, the line would end inside its deviations: the old text stays.
-      const std::string trace = "UpdateDimensionTolerance: the rewritten line does not fit one host line, kept: " + first;
+      const std::string trace =
+          "UpdateDimensionTolerance: the rewritten line does not fit one host line, kept: " + first;
       OutputDebugStringA(trace.c_str());
     }
   }

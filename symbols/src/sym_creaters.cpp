@@ -167,8 +167,8 @@ bool ug_sym_creater::DrawAndPlace(int* out_id, int attach_entity_id, double scal
   return b.PlaceAtPointOrOnItem(m_place_point, out_id, scale, angle, m_place_mode);
 }
 
-bool ug_sym_creater::CreateUserSymbol(double angle, int* out_id, int attach_entity_id, double factor,
-                                      bool with_leaders, bool multi, int snap) {
+bool ug_sym_creater::CreateUserSymbol(double angle, int* out_id, int attach_entity_id, double factor, bool with_leaders,
+                                      bool multi, int snap) {
   CurrentBuilder builder;
   if (!SetUp(builder)) return false;
   const double scale = CreaterScale(factor);

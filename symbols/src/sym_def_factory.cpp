@@ -63,8 +63,8 @@ std::unique_ptr<sym_def_obj_text> CreateTextPart(const CString& text, std::int32
   return std::make_unique<sym_def_obj_text>(text, kind);
 }
 
-std::unique_ptr<sym_def_obj_set> CreateLayerSide(hf_layer& layer, int base_type, int aux_type,
-                                                 const CString& left_text, int side) {
+std::unique_ptr<sym_def_obj_set> CreateLayerSide(hf_layer& layer, int base_type, int aux_type, const CString& left_text,
+                                                 int side) {
   if (base_type < sym_def_weld_base::kFirstType || base_type > sym_def_weld_base::kLastType) return nullptr;
   return std::make_unique<sym_def_obj_set>(layer, base_type, aux_type, left_text, side);
 }
@@ -75,7 +75,9 @@ PartPtr CreateGeomTorPart(int type) {
   return MakeNumbered<sym_def_geom_tor_t, sym_def_geom_tor::kFirstType, sym_def_geom_tor::kFirstModifier - 1>(type);
 }
 
-PartPtr CreateSrfPart(int type) { return MakeNumbered<sym_srf_t, sym_srf_part::kFirstType, sym_srf_part::kLastType>(type); }
+PartPtr CreateSrfPart(int type) {
+  return MakeNumbered<sym_srf_t, sym_srf_part::kFirstType, sym_srf_part::kLastType>(type);
+}
 
 PartPtr CreatePart(int category, int type, const CString& text, sym_def_obj* parent, std::uint8_t side) {
   switch (category) {

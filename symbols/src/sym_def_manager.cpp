@@ -23,7 +23,9 @@ CString FieldText(const char* field) {
   return CString(std::string(field, strnlen(field, sizeof(hf_record::weibu_text))).c_str());
 }
 
-bool IsBaseType(std::int32_t type) { return type >= sym_def_weld_base::kFirstType && type <= sym_def_weld_base::kLastType; }
+bool IsBaseType(std::int32_t type) {
+  return type >= sym_def_weld_base::kFirstType && type <= sym_def_weld_base::kLastType;
+}
 
 // The three-sided mark of a side: 1..4 the open squares 101..104; 0 none. Any other value makes
 // no mark, like 0, so the marks keep the indexes of the sides they stand beside.
@@ -55,7 +57,9 @@ void BuildSide(hf_layer& layer, hf_layer_side fields, int which, sym_def_layout&
   column.Append(CreateLayerSide(layer, *fields.base_sym, *fields.addition_sym, FieldText(fields.left_text), which));
 }
 
-int SwapAlignRows(int align) { return align >= 1 && align <= 3 ? align + 6 : align >= 7 && align <= 9 ? align - 6 : align; }
+int SwapAlignRows(int align) {
+  return align >= 1 && align <= 3 ? align + 6 : align >= 7 && align <= 9 ? align - 6 : align;
+}
 int SwapAlignColumns(int align) {
   if (align < 1 || align > 9) return align;
   const int column = (align - 1) % 3;
@@ -139,8 +143,7 @@ bool sym_def_manager::_layout() {
   const bool circle = all_around->_is_present();
   const bool flag = site_flag->_is_present();
   if (circle) all_around->_emit(&collector, -all_around->_width() * 0.5, -all_around->_height() * 0.5, 1, 0);
-  if (flag)
-    site_flag->_emit(&collector, -Margin(), circle ? up + g_draw_params.unit_scale * 0.5 : up, right, 0);
+  if (flag) site_flag->_emit(&collector, -Margin(), circle ? up + g_draw_params.unit_scale * 0.5 : up, right, 0);
   double t = (flag ? site_flag->_width() : circle ? all_around->_width() : 0.0) + 1.5;
 
   const bool upper_marks = upper_three_sided->_is_present(), lower_marks = lower_three_sided->_is_present();
@@ -154,8 +157,10 @@ bool sym_def_manager::_layout() {
     const double h = std::max(upper_sides->_half_width(), lower_sides->_half_width());
     upper_sides->_emit(&collector, t + h - upper_sides->_half_width(), up, 0, 0);
     lower_sides->_emit(&collector, t + h - lower_sides->_half_width(), down, 0, 1);
-    t += h + std::max(upper_sides->_width() - upper_sides->_half_width(),
-                      lower_sides->_width() - lower_sides->_half_width()) + 0.5;
+    t += h +
+         std::max(upper_sides->_width() - upper_sides->_half_width(),
+                  lower_sides->_width() - lower_sides->_half_width()) +
+         0.5;
   } else if (upper) {
     upper_sides->_emit(&collector, t, up, 0, 0);
     t += upper_sides->_width() + 0.5;

@@ -271,8 +271,8 @@ double ug_symdef_builder::GetSheetUnitScale(ProDrawing drawing) {
 }
 
 double GetSymbolScale() {
-  return 0.9305401766734974 / ug_symdef_builder::GetSheetUnitScale(g_current_builder ? g_current_builder->m_drawing
-                                                                                    : nullptr);
+  return 0.9305401766734974 /
+         ug_symdef_builder::GetSheetUnitScale(g_current_builder ? g_current_builder->m_drawing : nullptr);
 }
 
 bool BollenXYposSet(int id, double height) {

@@ -163,8 +163,7 @@ bool ug_symdef_builder::PlaceWithPickedLeaders(const double point[3], int* out_i
   ProArrayAlloc(0, sizeof(ProDtlattach), 1, reinterpret_cast<ProArray*>(&leaders));
   double first_point[3] = {0, 0, 0};
   int count = 0;
-  if (PickLeaderAttachments(&leaders, multi, first_point) != 0 || ProArraySizeGet(leaders, &count) != 0 ||
-      count == 0) {
+  if (PickLeaderAttachments(&leaders, multi, first_point) != 0 || ProArraySizeGet(leaders, &count) != 0 || count == 0) {
     symkit::FreeAttachArray(leaders);
     return false;
   }

@@ -103,8 +103,7 @@ void ReadTechReqPresets() {
   CString path = TechReqPresetsPath();
   if (_access(path, 0) != 0) return;
   CXmlDoc doc;
-  if (!CXmlDoc::LoadFileToString(path, doc.m_doc_text, doc.m_result, doc.m_doc_flags) || !doc.ParseDocument())
-    return;
+  if (!CXmlDoc::LoadFileToString(path, doc.m_doc_text, doc.m_result, doc.m_doc_flags) || !doc.ParseDocument()) return;
   if (doc.m_doc_text.IsEmpty()) return;
   int root = doc.FindNamedElement(0, 0, "sym_user_note");
   if (root == 0) return;

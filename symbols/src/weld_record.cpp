@@ -39,15 +39,25 @@ void hf_layer::Init() {
 }
 
 hf_layer_side Up(hf_layer& l) {
-  return {l.up_left_text,  {l.up_up_text, l.up_up_text1, l.up_up_text2, l.up_up_text3},
+  return {l.up_left_text,
+          {l.up_up_text, l.up_up_text1, l.up_up_text2, l.up_up_text3},
           {l.up_right_text, l.up_right_text1, l.up_right_text2, l.up_right_text3},
-          &l.up_base_sym,  &l.up_addition_sym, &l.up_offset, &l.sanmian_up, l.jiaocuo_up_text};
+          &l.up_base_sym,
+          &l.up_addition_sym,
+          &l.up_offset,
+          &l.sanmian_up,
+          l.jiaocuo_up_text};
 }
 
 hf_layer_side Down(hf_layer& l) {
-  return {l.down_left_text,  {l.down_up_text, l.down_up_text1, l.down_up_text2, l.down_up_text3},
+  return {l.down_left_text,
+          {l.down_up_text, l.down_up_text1, l.down_up_text2, l.down_up_text3},
           {l.down_right_text, l.down_right_text1, l.down_right_text2, l.down_right_text3},
-          &l.down_base_sym,  &l.down_addition_sym, &l.down_offset, &l.sanmian_down, l.jiaocuo_down_text};
+          &l.down_base_sym,
+          &l.down_addition_sym,
+          &l.down_offset,
+          &l.sanmian_down,
+          l.jiaocuo_down_text};
 }
 
 hf_record::hf_record() {

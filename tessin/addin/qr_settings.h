@@ -6,11 +6,11 @@
 #include "afx/cstring.h"
 
 struct qr_settings {
-  double m_qr_size = 10.0;        // edge length of the QR symbol, millimetres
-  std::int32_t m_qr_use_param = 0;  // 1: the content is a model parameter's text
+  double m_qr_size = 10.0;                 // edge length of the QR symbol, millimetres
+  std::int32_t m_qr_use_param = 0;         // 1: the content is a model parameter's text
   CString m_qr_caption = "Tessin 二维码";  // last content typed in the dialog
-  CString m_qr_param_name;        // the model parameter used as content
-  double m_qr_dot_size = 0.5;     // one module, also the line width of the drawn symbol
+  CString m_qr_param_name;                 // the model parameter used as content
+  double m_qr_dot_size = 0.5;              // one module, also the line width of the drawn symbol
 };
 
 // The record, with its defaults from library load to unload.

@@ -53,10 +53,10 @@ const CommandRow kTessinCommands[5] = {
     {"SEL_SMART", "SEL_REVERSE", "-SEL_REVERSE", "-SEL_REVERSE", 0, "", "sel_rev.png", CmdSelReverse, AccessAssembly},
     {"SEL_SMART", "SEL_PARENT", "-SEL_PARENT", "-SEL_PARENT", 0, "SEL_REVERSE", "sel_parent.png", CmdSelParent,
      AccessAssembly},
-    {"SEL_SMART", "SEL_CHILDREN", "-SEL_CHILDREN", "-SEL_CHILDREN", 0, "SEL_PARENT", "sel_children.png",
-     CmdSelChildren, AccessAssembly},
-    {"SEL_SMART", "SEL_REVERSE_HIDE", "-SEL_REVERSE_HIDE", "-SEL_REVERSE_HIDE", 0, "SEL_CHILDREN",
-     "sel_rev_hide.png", CmdSelReverseHide, AccessAssembly},
+    {"SEL_SMART", "SEL_CHILDREN", "-SEL_CHILDREN", "-SEL_CHILDREN", 0, "SEL_PARENT", "sel_children.png", CmdSelChildren,
+     AccessAssembly},
+    {"SEL_SMART", "SEL_REVERSE_HIDE", "-SEL_REVERSE_HIDE", "-SEL_REVERSE_HIDE", 0, "SEL_CHILDREN", "sel_rev_hide.png",
+     CmdSelReverseHide, AccessAssembly},
 };
 
 }  // namespace

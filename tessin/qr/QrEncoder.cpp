@@ -150,17 +150,15 @@ const uint8_t kFunction = 0x20;
 const uint8_t kFunctionDark = 0x10;
 const uint8_t kDataDark = 0x02;
 
-bool IsAlphanumeric(uint8_t c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || c == ' ' || c == '$' || c == '%' || c == '*' ||
-           c == '+' || c == '-' || c == '.' || c == '/' || c == ':';
+bool IsAlphanumeric(uint8_t c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || c == ' ' || c == '$' || c == '%' || c == '*' || c == '+' ||
+         c == '-' || c == '.' || c == '/' || c == ':';
 }
 
-int AlphanumericValue(uint8_t c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
-    switch (c) {
+int AlphanumericValue(uint8_t c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
+  switch (c) {
     case ' ': return 36;
     case '$': return 37;
     case '%': return 38;
@@ -170,39 +168,37 @@ int AlphanumericValue(uint8_t c)
     case '.': return 42;
     case '/': return 43;
     default: return 44;  // ':'
-    }
+  }
 }
 
 // A lead byte 0x81..0x9F or 0xE0..0xEB with a following byte 0x40 or above (at most 0xFC after 0x9F,
 // at most 0xBF after 0xEB) forms one double-byte character of the kanji mode.
-bool IsKanjiPair(const uint8_t* p, int32_t remaining)
-{
-    if (remaining < 2) return false;
-    uint8_t lead = p[0], trail = p[1];
-    if (!((lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xEB))) return false;
-    if (trail < 0x40) return false;
-    if (lead == 0x9F && trail > 0xFC) return false;
-    if (lead == 0xEB && trail > 0xBF) return false;
-    return true;
+bool IsKanjiPair(const uint8_t* p, int32_t remaining) {
+  if (remaining < 2) return false;
+  uint8_t lead = p[0], trail = p[1];
+  if (!((lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xEB))) return false;
+  if (trail < 0x40) return false;
+  if (lead == 0x9F && trail > 0xFC) return false;
+  if (lead == 0xEB && trail > 0xBF) return false;
+  return true;
 }
 
-int32_t ModeBits(int mode, int32_t n, int group)
-{
-    const int32_t c = kCountWidth[group][mode];
-    switch (mode) {
+int32_t ModeBits(int mode, int32_t n, int group) {
+  const int32_t c = kCountWidth[group][mode];
+  switch (mode) {
     case QrEncoder::kNumeric: {
-        static const int32_t tail[3] = {0, 4, 7};
-        return 4 + c + 10 * (n / 3) + tail[n % 3];
+      static const int32_t tail[3] = {0, 4, 7};
+      return 4 + c + 10 * (n / 3) + tail[n % 3];
     }
     case QrEncoder::kAlphanumeric: return 4 + c + 11 * (n / 2) + 6 * (n % 2);
     case QrEncoder::kByte: return 4 + c + 8 * n;
     default: return 4 + c + 13 * (n / 2);
-    }
+  }
 }
 
 constexpr bool MaskCondition(int mask, int i, int j)  // i = row, j = column
 {
-    switch (mask) {
+  switch (mask) {
     case 0: return (i + j) % 2 == 0;
     case 1: return i % 2 == 0;
     case 2: return j % 3 == 0;
@@ -211,18 +207,17 @@ constexpr bool MaskCondition(int mask, int i, int j)  // i = row, j = column
     case 5: return (i * j) % 2 + (i * j) % 3 == 0;
     case 6: return ((i * j) % 2 + (i * j) % 3) % 2 == 0;
     default: return ((i * j) % 3 + (i + j) % 2) % 2 == 0;
-    }
+  }
 }
 
 // Antilogarithms over two periods, so that a sum of two logarithms needs no reduction.
 struct ExpTable {
-    uint8_t value[510];
+  uint8_t value[510];
 };
-constexpr ExpTable MakeExpTable()
-{
-    ExpTable t{};
-    for (int i = 0; i < 510; ++i) t.value[i] = kExp[i % 255];
-    return t;
+constexpr ExpTable MakeExpTable() {
+  ExpTable t{};
+  for (int i = 0; i < 510; ++i) t.value[i] = kExp[i % 255];
+  return t;
 }
 constexpr ExpTable kExp2 = MakeExpTable();
 
@@ -232,15 +227,15 @@ constexpr int kPad = 4;  // light bits before module 0 of a line
 
 // A line of up to 192 bits in three words ...
 struct Bits {
-    uint64_t w0, w1, w2;
-    static Bits Load(const uint64_t* p) { return {p[0], p[1], p[2]}; }
-    static Bits From(Bits b) { return b; }
+  uint64_t w0, w1, w2;
+  static Bits Load(const uint64_t* p) { return {p[0], p[1], p[2]}; }
+  static Bits From(Bits b) { return b; }
 };
 // ... and of up to 64 bits in one word, enough for symbols up to 56 modules wide (versions 1 to 9).
 struct Bits64 {
-    uint64_t w0;
-    static Bits64 Load(const uint64_t* p) { return {p[0]}; }
-    static Bits64 From(Bits b) { return {b.w0}; }
+  uint64_t w0;
+  static Bits64 Load(const uint64_t* p) { return {p[0]}; }
+  static Bits64 From(Bits b) { return {b.w0}; }
 };
 constexpr int kMaxSize64 = 64 - 2 * kPad;
 
@@ -257,72 +252,68 @@ inline bool Any(Bits64 a) { return a.w0 != 0; }
 
 // Bit q takes bit q + s (Down) or bit q - s (Up); bits shifted in are 0.
 template <int s>
-inline Bits Down(Bits a)
-{
-    return {(a.w0 >> s) | (a.w1 << (64 - s)), (a.w1 >> s) | (a.w2 << (64 - s)), a.w2 >> s};
+inline Bits Down(Bits a) {
+  return {(a.w0 >> s) | (a.w1 << (64 - s)), (a.w1 >> s) | (a.w2 << (64 - s)), a.w2 >> s};
 }
 template <int s>
-inline Bits Up(Bits a)
-{
-    return {a.w0 << s, (a.w1 << s) | (a.w0 >> (64 - s)), (a.w2 << s) | (a.w1 >> (64 - s))};
+inline Bits Up(Bits a) {
+  return {a.w0 << s, (a.w1 << s) | (a.w0 >> (64 - s)), (a.w2 << s) | (a.w1 >> (64 - s))};
 }
 template <int s>
-inline Bits64 Down(Bits64 a)
-{
-    return {a.w0 >> s};
+inline Bits64 Down(Bits64 a) {
+  return {a.w0 >> s};
 }
 template <int s>
-inline Bits64 Up(Bits64 a)
-{
-    return {a.w0 << s};
+inline Bits64 Up(Bits64 a) {
+  return {a.w0 << s};
 }
 
 // Bits set, counted by bytes (the build targets processors without a population-count instruction).
-inline uint64_t ByteCounts(uint64_t x)
-{
-    x -= (x >> 1) & 0x5555555555555555ull;
-    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
-    return (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+inline uint64_t ByteCounts(uint64_t x) {
+  x -= (x >> 1) & 0x5555555555555555ull;
+  x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+  return (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
 }
 inline int SumOfBytes(uint64_t x) { return static_cast<int>((x * 0x0101010101010101ull) >> 56); }
 inline int Count(Bits a) { return SumOfBytes(ByteCounts(a.w0) + ByteCounts(a.w1) + ByteCounts(a.w2)); }
 inline int Count(Bits64 a) { return SumOfBytes(ByteCounts(a.w0)); }
 
 // Bits first .. last set.
-constexpr Bits Range(int first, int last)
-{
-    Bits b{0, 0, 0};
-    for (int q = first; q <= last; ++q) {
-        if (q < 64) b.w0 |= 1ull << q;
-        else if (q < 128) b.w1 |= 1ull << (q - 64);
-        else b.w2 |= 1ull << (q - 128);
-    }
-    return b;
+constexpr Bits Range(int first, int last) {
+  Bits b{0, 0, 0};
+  for (int q = first; q <= last; ++q) {
+    if (q < 64)
+      b.w0 |= 1ull << q;
+    else if (q < 128)
+      b.w1 |= 1ull << (q - 64);
+    else
+      b.w2 |= 1ull << (q - 128);
+  }
+  return b;
 }
 
 // Mask conditions along rows and columns. Every condition repeats every 12 rows and every 12 columns, so row i
 // takes rows[mask][i % 12] (bit j + kPad for column j) and column j takes columns[mask][j % 12] (bit i + kPad).
 struct MaskLines {
-    Bits rows[8][12];
-    Bits columns[8][12];
+  Bits rows[8][12];
+  Bits columns[8][12];
 };
-constexpr MaskLines MakeMaskLines()
-{
-    MaskLines t{};
-    for (int mask = 0; mask < 8; ++mask)
-        for (int a = 0; a < 12; ++a) {
-            Bits row{0, 0, 0}, column{0, 0, 0};
-            for (int b = 0; b + kPad < 192; ++b) {
-                const int q = b + kPad;
-                uint64_t* rw = q < 64 ? &row.w0 : q < 128 ? &row.w1 : &row.w2;
-                uint64_t* cw = q < 64 ? &column.w0 : q < 128 ? &column.w1 : &column.w2;
-                if (MaskCondition(mask, a, b)) *rw |= 1ull << (q % 64);
-                if (MaskCondition(mask, b, a)) *cw |= 1ull << (q % 64);
-            }
-            t.rows[mask][a] = row;
-            t.columns[mask][a] = column;
-        }
-    return t;
+constexpr MaskLines MakeMaskLines() {
+  MaskLines t{};
+  for (int mask = 0; mask < 8; ++mask)
+    for (int a = 0; a < 12; ++a) {
+      Bits row{0, 0, 0}, column{0, 0, 0};
+      for (int b = 0; b + kPad < 192; ++b) {
+        const int q = b + kPad;
+        uint64_t* rw = q < 64 ? &row.w0 : q < 128 ? &row.w1 : &row.w2;
+        uint64_t* cw = q < 64 ? &column.w0 : q < 128 ? &column.w1 : &column.w2;
+        if (MaskCondition(mask, a, b)) *rw |= 1ull << (q % 64);
+        if (MaskCondition(mask, b, a)) *cw |= 1ull << (q % 64);
+      }
+      t.rows[mask][a] = row;
+      t.columns[mask][a] = column;
+    }
+  return t;
 }
 constexpr MaskLines kMaskLines = MakeMaskLines();
 
@@ -330,26 +321,23 @@ constexpr MaskLines kMaskLines = MakeMaskLines();
 // q + 1 (bits) are inside the symbol and of one colour. A run of length L >= 5 has L - 4 windows of five equal
 // modules and adds L - 2: its windows, and 2 for the first of them.
 template <typename Line>
-inline int RunPenalty(Line equal)
-{
-    Line w = equal & Down<1>(equal);
-    w = w & Down<2>(w);
-    return Count(w) + 2 * Count(w & ~Up<1>(w));
+inline int RunPenalty(Line equal) {
+  Line w = equal & Down<1>(equal);
+  w = w & Down<2>(w);
+  return Count(w) + 2 * Count(w & ~Up<1>(w));
 }
 
 // Penalty of the finder-like patterns in a line (dark bits; outside the symbol is light): dark, light, dark, dark,
 // dark, light, dark with light on both sides and four light modules on at least one side.
 template <typename Line>
-inline int FinderPenalty(Line dark)
-{
-    const Line light = ~dark;
-    Line core = dark & Down<2>(dark) & Down<3>(dark) & Down<4>(dark) & Down<6>(dark) & Down<1>(light) &
-                Down<5>(light);
-    if (!Any(core)) return 0;
-    core = core & Up<1>(light) & Down<7>(light);
-    const Line before = Up<2>(light) & Up<3>(light) & Up<4>(light);
-    const Line after = Down<8>(light) & Down<9>(light) & Down<10>(light);
-    return 40 * Count(core & (before | after));
+inline int FinderPenalty(Line dark) {
+  const Line light = ~dark;
+  Line core = dark & Down<2>(dark) & Down<3>(dark) & Down<4>(dark) & Down<6>(dark) & Down<1>(light) & Down<5>(light);
+  if (!Any(core)) return 0;
+  core = core & Up<1>(light) & Down<7>(light);
+  const Line before = Up<2>(light) & Up<3>(light) & Up<4>(light);
+  const Line after = Down<8>(light) & Down<9>(light) & Down<10>(light);
+  return 40 * Count(core & (before | after));
 }
 
 // Runs, blocks and finder-like patterns of the symbol (rows and columns as lines, the mask applied to the
@@ -357,628 +345,608 @@ inline int FinderPenalty(Line dark)
 template <typename Line>
 int LinesPenalty(int n, const uint64_t (*row_modules)[3], const uint64_t (*row_maskable)[3], const Bits* row_mask,
                  const uint64_t (*column_modules)[3], const uint64_t (*column_maskable)[3], const Bits* column_mask,
-                 int* dark)
-{
-    const Line inside_pairs = Line::From(Range(kPad, kPad + n - 2));  // module q and q + 1 both inside
-    int penalty = 0;
-    *dark = 0;
-    // Rows, with the 2 x 2 blocks of one colour formed with the previous row.
-    Line previous{}, previous_equal{};
-    for (int y = 0; y < n; ++y) {
-        const Line row = Line::Load(row_modules[y]) ^ (Line::From(row_mask[y % 12]) & Line::Load(row_maskable[y]));
-        const Line equal = ~(row ^ Down<1>(row)) & inside_pairs;
-        *dark += Count(row);
-        penalty += RunPenalty(equal) + FinderPenalty(row);
-        if (y > 0) penalty += 3 * Count(equal & previous_equal & ~(row ^ previous));
-        previous = row;
-        previous_equal = equal;
-    }
-    // Columns.
-    for (int x = 0; x < n; ++x) {
-        const Line column =
-            Line::Load(column_modules[x]) ^ (Line::From(column_mask[x % 12]) & Line::Load(column_maskable[x]));
-        penalty += RunPenalty(~(column ^ Down<1>(column)) & inside_pairs) + FinderPenalty(column);
-    }
-    return penalty;
+                 int* dark) {
+  const Line inside_pairs = Line::From(Range(kPad, kPad + n - 2));  // module q and q + 1 both inside
+  int penalty = 0;
+  *dark = 0;
+  // Rows, with the 2 x 2 blocks of one colour formed with the previous row.
+  Line previous{}, previous_equal{};
+  for (int y = 0; y < n; ++y) {
+    const Line row = Line::Load(row_modules[y]) ^ (Line::From(row_mask[y % 12]) & Line::Load(row_maskable[y]));
+    const Line equal = ~(row ^ Down<1>(row)) & inside_pairs;
+    *dark += Count(row);
+    penalty += RunPenalty(equal) + FinderPenalty(row);
+    if (y > 0) penalty += 3 * Count(equal & previous_equal & ~(row ^ previous));
+    previous = row;
+    previous_equal = equal;
+  }
+  // Columns.
+  for (int x = 0; x < n; ++x) {
+    const Line column =
+        Line::Load(column_modules[x]) ^ (Line::From(column_mask[x % 12]) & Line::Load(column_maskable[x]));
+    penalty += RunPenalty(~(column ^ Down<1>(column)) & inside_pairs) + FinderPenalty(column);
+  }
+  return penalty;
 }
 
 }  // namespace
 
-QrEncoder::QrEncoder()
-{
-    Clear();
-}
+QrEncoder::QrEncoder() { Clear(); }
 
 // The scalars of a fresh encoding; the buffers are written before they are read.
-void QrEncoder::Reset()
-{
-    m_level = kLevelL;
-    m_version = 0;
-    m_mask = -1;
-    m_size = 0;
-    m_segment_count = 0;
-    m_segment_first = -1;
-    m_bit_count = 0;
-    m_total_codewords = 0;
+void QrEncoder::Reset() {
+  m_level = kLevelL;
+  m_version = 0;
+  m_mask = -1;
+  m_size = 0;
+  m_segment_count = 0;
+  m_segment_first = -1;
+  m_bit_count = 0;
+  m_total_codewords = 0;
 }
 
 // No symbol: every buffer cleared.
-void QrEncoder::Clear()
-{
-    Reset();
-    std::memset(m_segment_modes, 0, sizeof m_segment_modes);
-    std::memset(m_segment_lengths, 0, sizeof m_segment_lengths);
-    std::memset(m_data_codewords, 0, sizeof m_data_codewords);
-    std::memset(m_all_codewords, 0, sizeof m_all_codewords);
-    std::memset(m_work, 0, sizeof m_work);
-    std::memset(m_modules, 0, sizeof m_modules);
+void QrEncoder::Clear() {
+  Reset();
+  std::memset(m_segment_modes, 0, sizeof m_segment_modes);
+  std::memset(m_segment_lengths, 0, sizeof m_segment_lengths);
+  std::memset(m_data_codewords, 0, sizeof m_data_codewords);
+  std::memset(m_all_codewords, 0, sizeof m_all_codewords);
+  std::memset(m_work, 0, sizeof m_work);
+  std::memset(m_modules, 0, sizeof m_modules);
 }
 
-int QrEncoder::DataCodewords(int version, int level)
-{
-    if (version < 1 || version > 40 || level < 0 || level > 3) return 0;
-    return kVersionTable[version][kColData + level];
+int QrEncoder::DataCodewords(int version, int level) {
+  if (version < 1 || version > 40 || level < 0 || level > 3) return 0;
+  return kVersionTable[version][kColData + level];
 }
 
-int QrEncoder::FormatBits(int level, int mask)
-{
-    static const int kLevelBits[4] = {1, 0, 3, 2};  // L 01, M 00, Q 11, H 10
-    const int data = (kLevelBits[level & 3] << 3) | (mask & 7);
-    int rem = data;
-    for (int i = 0; i < 10; ++i) rem = (rem << 1) ^ (((rem >> 9) & 1) * 0x537);
-    return ((data << 10) | (rem & 0x3FF)) ^ 0x5412;
+int QrEncoder::FormatBits(int level, int mask) {
+  static const int kLevelBits[4] = {1, 0, 3, 2};  // L 01, M 00, Q 11, H 10
+  const int data = (kLevelBits[level & 3] << 3) | (mask & 7);
+  int rem = data;
+  for (int i = 0; i < 10; ++i) rem = (rem << 1) ^ (((rem >> 9) & 1) * 0x537);
+  return ((data << 10) | (rem & 0x3FF)) ^ 0x5412;
 }
 
-int QrEncoder::VersionBits(int version)
-{
-    int rem = version;
-    for (int i = 0; i < 12; ++i) rem = (rem << 1) ^ (((rem >> 11) & 1) * 0x1F25);
-    return (version << 12) | (rem & 0xFFF);
+int QrEncoder::VersionBits(int version) {
+  int rem = version;
+  for (int i = 0; i < 12; ++i) rem = (rem << 1) ^ (((rem >> 11) & 1) * 0x1F25);
+  return (version << 12) | (rem & 0xFFF);
 }
 
-
-void QrEncoder::ComputeEcc(const uint8_t* data, int data_count, int ecc_count)
-{
-    std::memset(m_work, 0, sizeof m_work);
-    if (ecc_count < 7 || ecc_count > 30) return;  // no generator of that degree is used
-    const uint8_t* gen = kGenerator[ecc_count - 7];
-    const int last = ecc_count - 1;
-    // m_work holds the running remainder, highest degree first: each step shifts it by one and adds the
-    // generator times the leading factor.
-    for (int k = 0; k < data_count; ++k) {
-        const uint8_t factor = data[k] ^ m_work[0];
-        if (factor == 0) {
-            std::memmove(m_work, m_work + 1, last);
-            m_work[last] = 0;
-            continue;
-        }
-        const uint8_t* exp = kExp2.value + kLog[factor];
-        for (int e = 0; e < last; ++e) m_work[e] = m_work[e + 1] ^ exp[gen[e]];
-        m_work[last] = exp[gen[last]];
+void QrEncoder::ComputeEcc(const uint8_t* data, int data_count, int ecc_count) {
+  std::memset(m_work, 0, sizeof m_work);
+  if (ecc_count < 7 || ecc_count > 30) return;  // no generator of that degree is used
+  const uint8_t* gen = kGenerator[ecc_count - 7];
+  const int last = ecc_count - 1;
+  // m_work holds the running remainder, highest degree first: each step shifts it by one and adds the
+  // generator times the leading factor.
+  for (int k = 0; k < data_count; ++k) {
+    const uint8_t factor = data[k] ^ m_work[0];
+    if (factor == 0) {
+      std::memmove(m_work, m_work + 1, last);
+      m_work[last] = 0;
+      continue;
     }
+    const uint8_t* exp = kExp2.value + kLog[factor];
+    for (int e = 0; e < last; ++e) m_work[e] = m_work[e + 1] ^ exp[gen[e]];
+    m_work[last] = exp[gen[last]];
+  }
 }
 
 // ---- segmentation ----
 
 // While the passes merge, the segments form a list linked through m_segment_next and m_segment_prev (-1 for
 // none), so that a merge removes a segment without moving the others; Segment compacts the table afterwards.
-void QrEncoder::Unlink(int index)
-{
-    const int prev = m_segment_prev[index], next = m_segment_next[index];
-    if (prev >= 0) m_segment_next[prev] = static_cast<int16_t>(next);
-    else m_segment_first = next;
-    if (next >= 0) m_segment_prev[next] = static_cast<int16_t>(prev);
-    --m_segment_count;
+void QrEncoder::Unlink(int index) {
+  const int prev = m_segment_prev[index], next = m_segment_next[index];
+  if (prev >= 0)
+    m_segment_next[prev] = static_cast<int16_t>(next);
+  else
+    m_segment_first = next;
+  if (next >= 0) m_segment_prev[next] = static_cast<int16_t>(prev);
+  --m_segment_count;
 }
 
-void QrEncoder::Absorb(int into, int from)
-{
-    m_segment_lengths[into] += m_segment_lengths[from];
-    Unlink(from);
+void QrEncoder::Absorb(int into, int from) {
+  m_segment_lengths[into] += m_segment_lengths[from];
+  Unlink(from);
 }
 
-int32_t QrEncoder::SegmentBits(int index, int group) const
-{
-    return ModeBits(m_segment_modes[index], m_segment_lengths[index], group);
+int32_t QrEncoder::SegmentBits(int index, int group) const {
+  return ModeBits(m_segment_modes[index], m_segment_lengths[index], group);
 }
 
-bool QrEncoder::Segment(const uint8_t* text, int32_t length, int group)
-{
-    m_segment_count = 0;
-    int32_t pos = 0;
-    while (pos < length) {
-        int mode;
-        int32_t step = 1;
-        if (IsKanjiPair(text + pos, length - pos)) {
-            mode = kKanji;
-            step = 2;
-        } else if (text[pos] >= '0' && text[pos] <= '9') {
-            mode = kNumeric;
-        } else if (IsAlphanumeric(text[pos])) {
-            mode = kAlphanumeric;
-        } else {
-            mode = kByte;
-        }
-        if (m_segment_count > 0 && m_segment_modes[m_segment_count - 1] == mode) {
-            m_segment_lengths[m_segment_count - 1] += step;
-        } else {
-            if (m_segment_count == kMaxSegments) return false;  // never: one segment per byte at most
-            m_segment_modes[m_segment_count] = static_cast<uint8_t>(mode);
-            m_segment_lengths[m_segment_count] = step;
-            ++m_segment_count;
-        }
-        pos += step;
+bool QrEncoder::Segment(const uint8_t* text, int32_t length, int group) {
+  m_segment_count = 0;
+  int32_t pos = 0;
+  while (pos < length) {
+    int mode;
+    int32_t step = 1;
+    if (IsKanjiPair(text + pos, length - pos)) {
+      mode = kKanji;
+      step = 2;
+    } else if (text[pos] >= '0' && text[pos] <= '9') {
+      mode = kNumeric;
+    } else if (IsAlphanumeric(text[pos])) {
+      mode = kAlphanumeric;
+    } else {
+      mode = kByte;
     }
-    const int count = m_segment_count;
-    for (int i = 0; i < count; ++i) {
-        m_segment_prev[i] = static_cast<int16_t>(i - 1);
-        m_segment_next[i] = static_cast<int16_t>(i + 1 < count ? i + 1 : -1);
+    if (m_segment_count > 0 && m_segment_modes[m_segment_count - 1] == mode) {
+      m_segment_lengths[m_segment_count - 1] += step;
+    } else {
+      if (m_segment_count == kMaxSegments) return false;  // never: one segment per byte at most
+      m_segment_modes[m_segment_count] = static_cast<uint8_t>(mode);
+      m_segment_lengths[m_segment_count] = step;
+      ++m_segment_count;
     }
-    m_segment_first = count > 0 ? 0 : -1;
-    MergeNumericAlphanumeric(group);
-    MergeBytes(group);
-    // The list keeps the table's order, so it compacts in place.
-    int k = 0;
-    for (int i = m_segment_first; i >= 0; i = m_segment_next[i], ++k) {
-        m_segment_modes[k] = m_segment_modes[i];
-        m_segment_lengths[k] = m_segment_lengths[i];
-    }
-    return true;
+    pos += step;
+  }
+  const int count = m_segment_count;
+  for (int i = 0; i < count; ++i) {
+    m_segment_prev[i] = static_cast<int16_t>(i - 1);
+    m_segment_next[i] = static_cast<int16_t>(i + 1 < count ? i + 1 : -1);
+  }
+  m_segment_first = count > 0 ? 0 : -1;
+  MergeNumericAlphanumeric(group);
+  MergeBytes(group);
+  // The list keeps the table's order, so it compacts in place.
+  int k = 0;
+  for (int i = m_segment_first; i >= 0; i = m_segment_next[i], ++k) {
+    m_segment_modes[k] = m_segment_modes[i];
+    m_segment_lengths[k] = m_segment_lengths[i];
+  }
+  return true;
 }
 
 // Both passes examine a segment and the one after it; "before" and "after" below are neighbours in the list.
-void QrEncoder::MergeNumericAlphanumeric(int group)
-{
-    int i = m_segment_first;
-    while (i >= 0 && m_segment_next[i] >= 0) {
-        const int next = m_segment_next[i], before = m_segment_prev[i], after = m_segment_next[next];
-        const int a = m_segment_modes[i], b = m_segment_modes[next];
-        if (!((a == kNumeric && b == kAlphanumeric) || (a == kAlphanumeric && b == kNumeric))) {
-            i = next;
-            continue;
-        }
-        const int32_t s = SegmentBits(i, group) + SegmentBits(next, group);
-        const int32_t alnum = ModeBits(kAlphanumeric, m_segment_lengths[i] + m_segment_lengths[next], group);
-        if (s <= alnum) {
-            i = next;
-            continue;
-        }
-        int32_t front = 0, behind = 0;
-        if (before >= 0 && m_segment_modes[before] == kByte) {
-            front = ModeBits(kByte, m_segment_lengths[before] + m_segment_lengths[i], group) + SegmentBits(next, group);
-            if (front > alnum + ModeBits(kByte, m_segment_lengths[before], group)) front = 0;
-        }
-        if (after >= 0 && m_segment_modes[after] == kByte) {
-            behind = SegmentBits(i, group) + ModeBits(kByte, m_segment_lengths[next] + m_segment_lengths[after], group);
-            if (behind > alnum + ModeBits(kByte, m_segment_lengths[after], group)) behind = 0;
-        }
-        // After a merge the segment now in i's place is examined again.
-        if (front != 0 && (behind == 0 || front < behind)) {
-            Absorb(before, i);
-            i = next;
-        } else if (behind != 0) {
-            m_segment_modes[next] = kByte;
-            Absorb(next, after);
-        } else {
-            if (after >= 0 && m_segment_modes[after] == kAlphanumeric) Absorb(next, after);
-            m_segment_modes[i] = kAlphanumeric;
-            Absorb(i, next);
-            if (before >= 0 && m_segment_modes[before] == kAlphanumeric) {
-                const int follower = m_segment_next[i];
-                Absorb(before, i);
-                i = follower;
-            }
-        }
+void QrEncoder::MergeNumericAlphanumeric(int group) {
+  int i = m_segment_first;
+  while (i >= 0 && m_segment_next[i] >= 0) {
+    const int next = m_segment_next[i], before = m_segment_prev[i], after = m_segment_next[next];
+    const int a = m_segment_modes[i], b = m_segment_modes[next];
+    if (!((a == kNumeric && b == kAlphanumeric) || (a == kAlphanumeric && b == kNumeric))) {
+      i = next;
+      continue;
     }
+    const int32_t s = SegmentBits(i, group) + SegmentBits(next, group);
+    const int32_t alnum = ModeBits(kAlphanumeric, m_segment_lengths[i] + m_segment_lengths[next], group);
+    if (s <= alnum) {
+      i = next;
+      continue;
+    }
+    int32_t front = 0, behind = 0;
+    if (before >= 0 && m_segment_modes[before] == kByte) {
+      front = ModeBits(kByte, m_segment_lengths[before] + m_segment_lengths[i], group) + SegmentBits(next, group);
+      if (front > alnum + ModeBits(kByte, m_segment_lengths[before], group)) front = 0;
+    }
+    if (after >= 0 && m_segment_modes[after] == kByte) {
+      behind = SegmentBits(i, group) + ModeBits(kByte, m_segment_lengths[next] + m_segment_lengths[after], group);
+      if (behind > alnum + ModeBits(kByte, m_segment_lengths[after], group)) behind = 0;
+    }
+    // After a merge the segment now in i's place is examined again.
+    if (front != 0 && (behind == 0 || front < behind)) {
+      Absorb(before, i);
+      i = next;
+    } else if (behind != 0) {
+      m_segment_modes[next] = kByte;
+      Absorb(next, after);
+    } else {
+      if (after >= 0 && m_segment_modes[after] == kAlphanumeric) Absorb(next, after);
+      m_segment_modes[i] = kAlphanumeric;
+      Absorb(i, next);
+      if (before >= 0 && m_segment_modes[before] == kAlphanumeric) {
+        const int follower = m_segment_next[i];
+        Absorb(before, i);
+        i = follower;
+      }
+    }
+  }
 }
 
-void QrEncoder::MergeBytes(int group)
-{
-    const int32_t header = 4 + kCountWidth[group][kByte];
-    int i = m_segment_first;
-    while (i >= 0 && m_segment_next[i] >= 0) {
-        const int next = m_segment_next[i], before = m_segment_prev[i], after = m_segment_next[next];
-        const bool byte_before = before >= 0 && m_segment_modes[before] == kByte;
-        const bool byte_after = after >= 0 && m_segment_modes[after] == kByte;
-        const int32_t s = SegmentBits(i, group) + SegmentBits(next, group);
-        int32_t merged = ModeBits(kByte, m_segment_lengths[i] + m_segment_lengths[next], group);
-        if (byte_before) merged -= header;
-        if (byte_after) merged -= header;
-        if (s <= merged) {
-            i = next;
-            continue;
-        }
-        if (byte_before) {
-            Absorb(before, i);
-            i = before;
-        }
-        if (byte_after) Absorb(next, after);
-        m_segment_modes[i] = kByte;
-        Absorb(i, next);
-        // Back to the segment before, when there is one.
-        if (m_segment_prev[i] >= 0) i = m_segment_prev[i];
+void QrEncoder::MergeBytes(int group) {
+  const int32_t header = 4 + kCountWidth[group][kByte];
+  int i = m_segment_first;
+  while (i >= 0 && m_segment_next[i] >= 0) {
+    const int next = m_segment_next[i], before = m_segment_prev[i], after = m_segment_next[next];
+    const bool byte_before = before >= 0 && m_segment_modes[before] == kByte;
+    const bool byte_after = after >= 0 && m_segment_modes[after] == kByte;
+    const int32_t s = SegmentBits(i, group) + SegmentBits(next, group);
+    int32_t merged = ModeBits(kByte, m_segment_lengths[i] + m_segment_lengths[next], group);
+    if (byte_before) merged -= header;
+    if (byte_after) merged -= header;
+    if (s <= merged) {
+      i = next;
+      continue;
     }
+    if (byte_before) {
+      Absorb(before, i);
+      i = before;
+    }
+    if (byte_after) Absorb(next, after);
+    m_segment_modes[i] = kByte;
+    Absorb(i, next);
+    // Back to the segment before, when there is one.
+    if (m_segment_prev[i] >= 0) i = m_segment_prev[i];
+  }
 }
 
 // ---- bit stream ----
 
-int64_t QrEncoder::StreamBits(int group) const
-{
-    int64_t bits = 0;
-    for (int s = 0; s < m_segment_count; ++s) bits += SegmentBits(s, group);
-    return bits;
+int64_t QrEncoder::StreamBits(int group) const {
+  int64_t bits = 0;
+  for (int s = 0; s < m_segment_count; ++s) bits += SegmentBits(s, group);
+  return bits;
 }
 
 namespace {
 
 // Writes bits most significant first into bytes that need no clearing beforehand.
 class BitWriter {
-public:
-    explicit BitWriter(uint8_t* out) : m_out(out) {}
+ public:
+  explicit BitWriter(uint8_t* out) : m_out(out) {}
 
-    void Put(uint32_t value, int count)  // count <= 16
-    {
-        m_acc = (m_acc << count) | (value & ((1u << count) - 1));
-        m_pending += count;
-        while (m_pending >= 8) {
-            m_pending -= 8;
-            m_out[m_bytes++] = static_cast<uint8_t>(m_acc >> m_pending);
-        }
+  void Put(uint32_t value, int count)  // count <= 16
+  {
+    m_acc = (m_acc << count) | (value & ((1u << count) - 1));
+    m_pending += count;
+    while (m_pending >= 8) {
+      m_pending -= 8;
+      m_out[m_bytes++] = static_cast<uint8_t>(m_acc >> m_pending);
     }
+  }
 
-    // Writes the last partial byte with zero bits; answers the bytes written.
-    int32_t Flush()
-    {
-        if (m_pending > 0) m_out[m_bytes++] = static_cast<uint8_t>(m_acc << (8 - m_pending));
-        m_pending = 0;
-        return m_bytes;
-    }
+  // Writes the last partial byte with zero bits; answers the bytes written.
+  int32_t Flush() {
+    if (m_pending > 0) m_out[m_bytes++] = static_cast<uint8_t>(m_acc << (8 - m_pending));
+    m_pending = 0;
+    return m_bytes;
+  }
 
-private:
-    uint8_t* m_out;
-    uint64_t m_acc = 0;
-    int m_pending = 0;
-    int32_t m_bytes = 0;
+ private:
+  uint8_t* m_out;
+  uint64_t m_acc = 0;
+  int m_pending = 0;
+  int32_t m_bytes = 0;
 };
 
 }  // namespace
 
-void QrEncoder::WriteBitStream(const uint8_t* text, int group)
-{
-    const int64_t bits = StreamBits(group);
-    if (bits > kMaxDataBits) {
-        m_bit_count = -1;
-        return;
+void QrEncoder::WriteBitStream(const uint8_t* text, int group) {
+  const int64_t bits = StreamBits(group);
+  if (bits > kMaxDataBits) {
+    m_bit_count = -1;
+    return;
+  }
+  BitWriter out(m_data_codewords);
+  int32_t pos = 0;
+  for (int s = 0; s < m_segment_count; ++s) {
+    const int mode = m_segment_modes[s];
+    const int32_t n = m_segment_lengths[s];
+    const uint8_t* p = text + pos;
+    const int width = kCountWidth[group][mode];
+    switch (mode) {
+      case kNumeric: {
+        out.Put(1, 4);
+        out.Put(static_cast<uint32_t>(n), width);
+        int32_t k = 0;
+        for (; k + 3 <= n; k += 3) out.Put((p[k] - '0') * 100 + (p[k + 1] - '0') * 10 + (p[k + 2] - '0'), 10);
+        if (n - k == 2)
+          out.Put((p[k] - '0') * 10 + (p[k + 1] - '0'), 7);
+        else if (n - k == 1)
+          out.Put(p[k] - '0', 4);
+        break;
+      }
+      case kAlphanumeric: {
+        out.Put(2, 4);
+        out.Put(static_cast<uint32_t>(n), width);
+        int32_t k = 0;
+        for (; k + 2 <= n; k += 2) out.Put(45 * AlphanumericValue(p[k]) + AlphanumericValue(p[k + 1]), 11);
+        if (k < n) out.Put(AlphanumericValue(p[k]), 6);
+        break;
+      }
+      case kByte:
+        out.Put(4, 4);
+        out.Put(static_cast<uint32_t>(n), width);
+        for (int32_t k = 0; k < n; ++k) out.Put(p[k], 8);
+        break;
+      default:
+        out.Put(8, 4);
+        out.Put(static_cast<uint32_t>(n / 2), width);
+        for (int32_t k = 0; k + 1 < n; k += 2) {
+          int v = (p[k] << 8) | p[k + 1];
+          v = (v - 0x8140 >= 0 && v - 0x8140 <= 0x1EBC) ? v - 0x8140 : v - 0xC140;
+          out.Put(static_cast<uint32_t>((v >> 8) * 0xC0 + (v & 0xFF)), 13);
+        }
+        break;
     }
-    BitWriter out(m_data_codewords);
-    int32_t pos = 0;
-    for (int s = 0; s < m_segment_count; ++s) {
-        const int mode = m_segment_modes[s];
-        const int32_t n = m_segment_lengths[s];
-        const uint8_t* p = text + pos;
-        const int width = kCountWidth[group][mode];
-        switch (mode) {
-        case kNumeric: {
-            out.Put(1, 4);
-            out.Put(static_cast<uint32_t>(n), width);
-            int32_t k = 0;
-            for (; k + 3 <= n; k += 3) out.Put((p[k] - '0') * 100 + (p[k + 1] - '0') * 10 + (p[k + 2] - '0'), 10);
-            if (n - k == 2) out.Put((p[k] - '0') * 10 + (p[k + 1] - '0'), 7);
-            else if (n - k == 1) out.Put(p[k] - '0', 4);
-            break;
-        }
-        case kAlphanumeric: {
-            out.Put(2, 4);
-            out.Put(static_cast<uint32_t>(n), width);
-            int32_t k = 0;
-            for (; k + 2 <= n; k += 2) out.Put(45 * AlphanumericValue(p[k]) + AlphanumericValue(p[k + 1]), 11);
-            if (k < n) out.Put(AlphanumericValue(p[k]), 6);
-            break;
-        }
-        case kByte:
-            out.Put(4, 4);
-            out.Put(static_cast<uint32_t>(n), width);
-            for (int32_t k = 0; k < n; ++k) out.Put(p[k], 8);
-            break;
-        default:
-            out.Put(8, 4);
-            out.Put(static_cast<uint32_t>(n / 2), width);
-            for (int32_t k = 0; k + 1 < n; k += 2) {
-                int v = (p[k] << 8) | p[k + 1];
-                v = (v - 0x8140 >= 0 && v - 0x8140 <= 0x1EBC) ? v - 0x8140 : v - 0xC140;
-                out.Put(static_cast<uint32_t>((v >> 8) * 0xC0 + (v & 0xFF)), 13);
-            }
-            break;
-        }
-        pos += n;
-    }
-    out.Flush();
-    m_bit_count = static_cast<int32_t>(bits);
+    pos += n;
+  }
+  out.Flush();
+  m_bit_count = static_cast<int32_t>(bits);
 }
 
-void QrEncoder::CompleteDataCodewords(int data_codewords)
-{
-    // Terminator: up to four zero bits. They are counted, so the pad codewords start after them.
-    const int32_t written = (m_bit_count + 7) / 8;  // the last of them ends in zero bits
-    const int32_t room = 8 * data_codewords - m_bit_count;
-    m_bit_count += room > 4 ? 4 : (room > 0 ? room : 0);
-    const int32_t pad_from = (m_bit_count + 7) / 8;
-    if (pad_from > written) std::memset(m_data_codewords + written, 0, pad_from - written);
-    uint8_t pad = 0xEC;
-    for (int32_t k = pad_from; k < data_codewords; ++k) {
-        m_data_codewords[k] = pad;
-        pad = pad == 0xEC ? 0x11 : 0xEC;
-    }
+void QrEncoder::CompleteDataCodewords(int data_codewords) {
+  // Terminator: up to four zero bits. They are counted, so the pad codewords start after them.
+  const int32_t written = (m_bit_count + 7) / 8;  // the last of them ends in zero bits
+  const int32_t room = 8 * data_codewords - m_bit_count;
+  m_bit_count += room > 4 ? 4 : (room > 0 ? room : 0);
+  const int32_t pad_from = (m_bit_count + 7) / 8;
+  if (pad_from > written) std::memset(m_data_codewords + written, 0, pad_from - written);
+  uint8_t pad = 0xEC;
+  for (int32_t k = pad_from; k < data_codewords; ++k) {
+    m_data_codewords[k] = pad;
+    pad = pad == 0xEC ? 0x11 : 0xEC;
+  }
 }
 
-void QrEncoder::BuildCodewords()
-{
-    const int32_t* row = kVersionTable[m_version];
-    const int data_total = row[kColData + m_level];
-    const int n1 = row[kColGroup1 + 3 * m_level], c1 = row[kColGroup1 + 3 * m_level + 1],
-              d1 = row[kColGroup1 + 3 * m_level + 2];
-    const int n2 = row[kColGroup2 + 3 * m_level], d2 = row[kColGroup2 + 3 * m_level + 2];
-    const int blocks = n1 + n2;
-    const int ecc = c1 - d1;
-    m_total_codewords = row[kColTotal];
+void QrEncoder::BuildCodewords() {
+  const int32_t* row = kVersionTable[m_version];
+  const int data_total = row[kColData + m_level];
+  const int n1 = row[kColGroup1 + 3 * m_level], c1 = row[kColGroup1 + 3 * m_level + 1],
+            d1 = row[kColGroup1 + 3 * m_level + 2];
+  const int n2 = row[kColGroup2 + 3 * m_level], d2 = row[kColGroup2 + 3 * m_level + 2];
+  const int blocks = n1 + n2;
+  const int ecc = c1 - d1;
+  m_total_codewords = row[kColTotal];
 
-    int src = 0;
-    for (int b = 0; b < blocks; ++b) {
-        const int d = b < n1 ? d1 : d2;
-        const uint8_t* block = m_data_codewords + src;
-        for (int j = 0; j < d1; ++j) m_all_codewords[j * blocks + b] = block[j];
-        if (d > d1) m_all_codewords[d1 * blocks + (b - n1)] = block[d1];
-        ComputeEcc(block, d, ecc);
-        for (int j = 0; j < ecc; ++j) m_all_codewords[data_total + j * blocks + b] = m_work[j];
-        src += d;
-    }
+  int src = 0;
+  for (int b = 0; b < blocks; ++b) {
+    const int d = b < n1 ? d1 : d2;
+    const uint8_t* block = m_data_codewords + src;
+    for (int j = 0; j < d1; ++j) m_all_codewords[j * blocks + b] = block[j];
+    if (d > d1) m_all_codewords[d1 * blocks + (b - n1)] = block[d1];
+    ComputeEcc(block, d, ecc);
+    for (int j = 0; j < ecc; ++j) m_all_codewords[data_total + j * blocks + b] = m_work[j];
+    src += d;
+  }
 }
 
 // ---- module placement ----
 
-void QrEncoder::PlaceFunctionPatterns()
-{
-    const int n = m_size;
-    for (int x = 0; x < n; ++x) std::memset(m_modules[x], 0, n);
+void QrEncoder::PlaceFunctionPatterns() {
+  const int n = m_size;
+  for (int x = 0; x < n; ++x) std::memset(m_modules[x], 0, n);
 
-    // Finder patterns with their light separators.
-    const int corners[3][2] = {{0, 0}, {n - 7, 0}, {0, n - 7}};
-    for (const auto& c : corners) {
-        for (int dx = -1; dx <= 7; ++dx) {
-            for (int dy = -1; dy <= 7; ++dy) {
-                const int x = c[0] + dx, y = c[1] + dy;
-                if (x < 0 || y < 0 || x >= n || y >= n) continue;
-                bool dark = dx >= 0 && dx < 7 && dy >= 0 && dy < 7 && ((kFinderRows[dy] >> (6 - dx)) & 1);
-                m_modules[x][y] = dark ? (kFunction | kFunctionDark) : kFunction;
-            }
+  // Finder patterns with their light separators.
+  const int corners[3][2] = {{0, 0}, {n - 7, 0}, {0, n - 7}};
+  for (const auto& c : corners) {
+    for (int dx = -1; dx <= 7; ++dx) {
+      for (int dy = -1; dy <= 7; ++dy) {
+        const int x = c[0] + dx, y = c[1] + dy;
+        if (x < 0 || y < 0 || x >= n || y >= n) continue;
+        bool dark = dx >= 0 && dx < 7 && dy >= 0 && dy < 7 && ((kFinderRows[dy] >> (6 - dx)) & 1);
+        m_modules[x][y] = dark ? (kFunction | kFunctionDark) : kFunction;
+      }
+    }
+  }
+
+  // Format-information areas, light for now; the dark module beside the lower-left finder.
+  for (int k = 0; k <= 8; ++k) {
+    m_modules[8][k] = kFunction;
+    m_modules[k][8] = kFunction;
+  }
+  for (int k = 0; k < 8; ++k) {
+    m_modules[n - 1 - k][8] = kFunction;
+    m_modules[8][n - 1 - k] = kFunction;
+  }
+  m_modules[8][n - 8] = kFunction | kFunctionDark;
+
+  // Version information, 6 x 3 beside the upper-right finder and 3 x 6 beside the lower-left one.
+  if (m_version >= 7) {
+    const int bits = VersionBits(m_version);
+    for (int k = 0; k < 18; ++k) {
+      const uint8_t m = ((bits >> k) & 1) ? (kFunction | kFunctionDark) : kFunction;
+      const int a = n - 11 + k % 3, b = k / 3;
+      m_modules[a][b] = m;
+      m_modules[b][a] = m;
+    }
+  }
+
+  // Alignment patterns.
+  const int32_t* row = kVersionTable[m_version];
+  int coords[7];
+  int count = 0;
+  if (row[kColAlignCount] > 0) {
+    coords[count++] = 6;
+    for (int k = 0; k < row[kColAlignCount]; ++k) coords[count++] = row[kColAlign + k];
+  }
+  for (int a = 0; a < count; ++a) {
+    for (int b = 0; b < count; ++b) {
+      const int cx = coords[a], cy = coords[b];
+      if (cx == 6 && cy == 6) continue;
+      if (m_modules[cx][cy] & kFunction) continue;
+      for (int dx = -2; dx <= 2; ++dx)
+        for (int dy = -2; dy <= 2; ++dy) {
+          const bool dark = (kAlignRows[dy + 2] >> (2 - dx)) & 1;
+          m_modules[cx + dx][cy + dy] = dark ? (kFunction | kFunctionDark) : kFunction;
         }
     }
+  }
 
-    // Format-information areas, light for now; the dark module beside the lower-left finder.
-    for (int k = 0; k <= 8; ++k) {
-        m_modules[8][k] = kFunction;
-        m_modules[k][8] = kFunction;
-    }
-    for (int k = 0; k < 8; ++k) {
-        m_modules[n - 1 - k][8] = kFunction;
-        m_modules[8][n - 1 - k] = kFunction;
-    }
-    m_modules[8][n - 8] = kFunction | kFunctionDark;
-
-    // Version information, 6 x 3 beside the upper-right finder and 3 x 6 beside the lower-left one.
-    if (m_version >= 7) {
-        const int bits = VersionBits(m_version);
-        for (int k = 0; k < 18; ++k) {
-            const uint8_t m = ((bits >> k) & 1) ? (kFunction | kFunctionDark) : kFunction;
-            const int a = n - 11 + k % 3, b = k / 3;
-            m_modules[a][b] = m;
-            m_modules[b][a] = m;
-        }
-    }
-
-    // Alignment patterns.
-    const int32_t* row = kVersionTable[m_version];
-    int coords[7];
-    int count = 0;
-    if (row[kColAlignCount] > 0) {
-        coords[count++] = 6;
-        for (int k = 0; k < row[kColAlignCount]; ++k) coords[count++] = row[kColAlign + k];
-    }
-    for (int a = 0; a < count; ++a) {
-        for (int b = 0; b < count; ++b) {
-            const int cx = coords[a], cy = coords[b];
-            if (cx == 6 && cy == 6) continue;
-            if (m_modules[cx][cy] & kFunction) continue;
-            for (int dx = -2; dx <= 2; ++dx)
-                for (int dy = -2; dy <= 2; ++dy) {
-                    const bool dark = (kAlignRows[dy + 2] >> (2 - dx)) & 1;
-                    m_modules[cx + dx][cy + dy] = dark ? (kFunction | kFunctionDark) : kFunction;
-                }
-        }
-    }
-
-    // Timing patterns.
-    for (int k = 8; k <= n - 9; ++k) {
-        const uint8_t m = (k % 2 == 0) ? (kFunction | kFunctionDark) : kFunction;
-        m_modules[k][6] = m;
-        m_modules[6][k] = m;
-    }
+  // Timing patterns.
+  for (int k = 8; k <= n - 9; ++k) {
+    const uint8_t m = (k % 2 == 0) ? (kFunction | kFunctionDark) : kFunction;
+    m_modules[k][6] = m;
+    m_modules[6][k] = m;
+  }
 }
 
-void QrEncoder::PlaceData()
-{
-    const int n = m_size;
-    const int32_t total_bits = m_total_codewords * 8;
-    int32_t bit = 0;
-    bool upward = true;
-    for (int right = n - 1; right >= 1; right -= 2) {
-        if (right == 6) right = 5;  // the vertical timing pattern
-        for (int v = 0; v < n; ++v) {
-            const int y = upward ? n - 1 - v : v;
-            for (int dx = 0; dx < 2; ++dx) {
-                const int x = right - dx;
-                if (m_modules[x][y] & kFunction) continue;
-                if (bit < total_bits && ((m_all_codewords[bit >> 3] >> (7 - (bit & 7))) & 1)) m_modules[x][y] = kDataDark;
-                ++bit;  // modules past the last codeword keep data bit 0
-            }
-        }
-        upward = !upward;
+void QrEncoder::PlaceData() {
+  const int n = m_size;
+  const int32_t total_bits = m_total_codewords * 8;
+  int32_t bit = 0;
+  bool upward = true;
+  for (int right = n - 1; right >= 1; right -= 2) {
+    if (right == 6) right = 5;  // the vertical timing pattern
+    for (int v = 0; v < n; ++v) {
+      const int y = upward ? n - 1 - v : v;
+      for (int dx = 0; dx < 2; ++dx) {
+        const int x = right - dx;
+        if (m_modules[x][y] & kFunction) continue;
+        if (bit < total_bits && ((m_all_codewords[bit >> 3] >> (7 - (bit & 7))) & 1)) m_modules[x][y] = kDataDark;
+        ++bit;  // modules past the last codeword keep data bit 0
+      }
     }
+    upward = !upward;
+  }
 }
-
 
 // ---- masking ----
 
-void QrEncoder::BuildLines()
-{
-    const int n = m_size;
-    std::memset(m_row_modules, 0, n * sizeof m_row_modules[0]);
-    std::memset(m_row_maskable, 0, n * sizeof m_row_maskable[0]);
-    for (int x = 0; x < n; ++x) {
-        const uint8_t* column = m_modules[x];
-        uint64_t* column_modules = m_column_modules[x];
-        uint64_t* column_maskable = m_column_maskable[x];
-        for (int w = 0; w < kLineWords; ++w) column_modules[w] = column_maskable[w] = 0;
-        const int xq = x + kPad;
-        const uint64_t x_bit = 1ull << (xq & 63);
-        for (int y = 0; y < n; ++y) {
-            const uint8_t m = column[y];
-            const bool function = (m & kFunction) != 0;
-            const bool dark = function ? (m & kFunctionDark) != 0 : (m & kDataDark) != 0;
-            const int yq = y + kPad;
-            if (dark) {
-                column_modules[yq >> 6] |= 1ull << (yq & 63);
-                m_row_modules[y][xq >> 6] |= x_bit;
-            }
-            if (!function) {
-                column_maskable[yq >> 6] |= 1ull << (yq & 63);
-                m_row_maskable[y][xq >> 6] |= x_bit;
-            }
-        }
+void QrEncoder::BuildLines() {
+  const int n = m_size;
+  std::memset(m_row_modules, 0, n * sizeof m_row_modules[0]);
+  std::memset(m_row_maskable, 0, n * sizeof m_row_maskable[0]);
+  for (int x = 0; x < n; ++x) {
+    const uint8_t* column = m_modules[x];
+    uint64_t* column_modules = m_column_modules[x];
+    uint64_t* column_maskable = m_column_maskable[x];
+    for (int w = 0; w < kLineWords; ++w) column_modules[w] = column_maskable[w] = 0;
+    const int xq = x + kPad;
+    const uint64_t x_bit = 1ull << (xq & 63);
+    for (int y = 0; y < n; ++y) {
+      const uint8_t m = column[y];
+      const bool function = (m & kFunction) != 0;
+      const bool dark = function ? (m & kFunctionDark) != 0 : (m & kDataDark) != 0;
+      const int yq = y + kPad;
+      if (dark) {
+        column_modules[yq >> 6] |= 1ull << (yq & 63);
+        m_row_modules[y][xq >> 6] |= x_bit;
+      }
+      if (!function) {
+        column_maskable[yq >> 6] |= 1ull << (yq & 63);
+        m_row_maskable[y][xq >> 6] |= x_bit;
+      }
     }
+  }
 }
 
-void QrEncoder::SetLineModule(int x, int y, bool dark)
-{
-    const int xq = x + kPad, yq = y + kPad;
-    uint64_t& row = m_row_modules[y][xq >> 6];
-    uint64_t& column = m_column_modules[x][yq >> 6];
-    const uint64_t x_bit = 1ull << (xq & 63), y_bit = 1ull << (yq & 63);
-    row = dark ? (row | x_bit) : (row & ~x_bit);
-    column = dark ? (column | y_bit) : (column & ~y_bit);
+void QrEncoder::SetLineModule(int x, int y, bool dark) {
+  const int xq = x + kPad, yq = y + kPad;
+  uint64_t& row = m_row_modules[y][xq >> 6];
+  uint64_t& column = m_column_modules[x][yq >> 6];
+  const uint64_t x_bit = 1ull << (xq & 63), y_bit = 1ull << (yq & 63);
+  row = dark ? (row | x_bit) : (row & ~x_bit);
+  column = dark ? (column | y_bit) : (column & ~y_bit);
 }
 
 // Format information of a mask, in both copies beside the finders (function modules: no mask changes them).
-void QrEncoder::WriteFormat(int mask)
-{
-    const int n = m_size;
-    const int bits = FormatBits(m_level, mask);
-    for (int k = 0; k < 15; ++k) {
-        const bool dark = (bits >> k) & 1;
-        // Copy beside the upper-left finder.
-        if (k < 6) SetLineModule(8, k, dark);
-        else if (k == 6) SetLineModule(8, 7, dark);
-        else if (k == 7) SetLineModule(8, 8, dark);
-        else if (k == 8) SetLineModule(7, 8, dark);
-        else SetLineModule(14 - k, 8, dark);
-        // Copy split between the upper-right and lower-left finders.
-        if (k < 8) SetLineModule(n - 1 - k, 8, dark);
-        else SetLineModule(8, n - 15 + k, dark);
-    }
-    SetLineModule(8, n - 8, true);
+void QrEncoder::WriteFormat(int mask) {
+  const int n = m_size;
+  const int bits = FormatBits(m_level, mask);
+  for (int k = 0; k < 15; ++k) {
+    const bool dark = (bits >> k) & 1;
+    // Copy beside the upper-left finder.
+    if (k < 6)
+      SetLineModule(8, k, dark);
+    else if (k == 6)
+      SetLineModule(8, 7, dark);
+    else if (k == 7)
+      SetLineModule(8, 8, dark);
+    else if (k == 8)
+      SetLineModule(7, 8, dark);
+    else
+      SetLineModule(14 - k, 8, dark);
+    // Copy split between the upper-right and lower-left finders.
+    if (k < 8)
+      SetLineModule(n - 1 - k, 8, dark);
+    else
+      SetLineModule(8, n - 15 + k, dark);
+  }
+  SetLineModule(8, n - 8, true);
 }
 
 // Penalty of the symbol under a mask whose format information is written: every masked module is its data bit
 // XOR the mask condition, recomputed line by line.
-int QrEncoder::Penalty(int mask) const
-{
-    const int n = m_size;
-    int dark = 0;
-    const int penalty =
-        n <= kMaxSize64
-            ? LinesPenalty<Bits64>(n, m_row_modules, m_row_maskable, kMaskLines.rows[mask], m_column_modules,
-                                   m_column_maskable, kMaskLines.columns[mask], &dark)
-            : LinesPenalty<Bits>(n, m_row_modules, m_row_maskable, kMaskLines.rows[mask], m_column_modules,
-                                 m_column_maskable, kMaskLines.columns[mask], &dark);
-    // Balance of dark and light.
-    const int p = (n * n - dark) * 100 / (n * n);
-    return penalty + std::abs(50 - p) / 5 * 10;
+int QrEncoder::Penalty(int mask) const {
+  const int n = m_size;
+  int dark = 0;
+  const int penalty = n <= kMaxSize64
+                          ? LinesPenalty<Bits64>(n, m_row_modules, m_row_maskable, kMaskLines.rows[mask],
+                                                 m_column_modules, m_column_maskable, kMaskLines.columns[mask], &dark)
+                          : LinesPenalty<Bits>(n, m_row_modules, m_row_maskable, kMaskLines.rows[mask],
+                                               m_column_modules, m_column_maskable, kMaskLines.columns[mask], &dark);
+  // Balance of dark and light.
+  const int p = (n * n - dark) * 100 / (n * n);
+  return penalty + std::abs(50 - p) / 5 * 10;
 }
 
 // The symbol under the chosen mask: every module 1 (dark) or 0 (light).
-void QrEncoder::Finish(int mask)
-{
-    const int n = m_size;
-    WriteFormat(mask);
-    for (int x = 0; x < n; ++x) {
-        const Bits c = Bits::Load(m_column_modules[x]) ^ (kMaskLines.columns[mask][x % 12] & Bits::Load(m_column_maskable[x]));
-        const uint64_t words[3] = {c.w0, c.w1, c.w2};
-        uint8_t* column = m_modules[x];
-        for (int y = 0; y < n; ++y) {
-            const int q = y + kPad;
-            column[y] = static_cast<uint8_t>((words[q >> 6] >> (q & 63)) & 1);
-        }
+void QrEncoder::Finish(int mask) {
+  const int n = m_size;
+  WriteFormat(mask);
+  for (int x = 0; x < n; ++x) {
+    const Bits c =
+        Bits::Load(m_column_modules[x]) ^ (kMaskLines.columns[mask][x % 12] & Bits::Load(m_column_maskable[x]));
+    const uint64_t words[3] = {c.w0, c.w1, c.w2};
+    uint8_t* column = m_modules[x];
+    for (int y = 0; y < n; ++y) {
+      const int q = y + kPad;
+      column[y] = static_cast<uint8_t>((words[q >> 6] >> (q & 63)) & 1);
     }
+  }
 }
 
 // ---- encoding ----
 
-bool QrEncoder::Encode(const char* text)
-{
-    Reset();
-    if (text == nullptr) {
-        Clear();
-        return false;
-    }
-    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(text);
-    // No text longer than version 40-L's 7,089 digits fits, whatever its segments.
-    const size_t length = strnlen(text, kMaxTextLength + 1);
-    if (length == 0 || length > kMaxTextLength) {
-        Clear();
-        return false;
-    }
+bool QrEncoder::Encode(const char* text) {
+  Reset();
+  if (text == nullptr) {
+    Clear();
+    return false;
+  }
+  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(text);
+  // No text longer than version 40-L's 7,089 digits fits, whatever its segments.
+  const size_t length = strnlen(text, kMaxTextLength + 1);
+  if (length == 0 || length > kMaxTextLength) {
+    Clear();
+    return false;
+  }
 
-    int version = 0;
-    for (int group = 0; group < 3 && version == 0; ++group) {
-        if (!Segment(bytes, static_cast<int32_t>(length), group)) {
-            Clear();
-            return false;
-        }
-        const int64_t bits = StreamBits(group);
-        if (bits > kMaxDataBits) continue;
-        const int needed = static_cast<int>((bits + 7) / 8);
-        // A group without a version big enough leaves the search to the next group.
-        for (int v = kGroupFirst[group]; v <= kGroupLast[group]; ++v) {
-            if (kVersionTable[v][kColData + m_level] >= needed) {
-                version = v;
-                WriteBitStream(bytes, group);
-                break;
-            }
-        }
+  int version = 0;
+  for (int group = 0; group < 3 && version == 0; ++group) {
+    if (!Segment(bytes, static_cast<int32_t>(length), group)) {
+      Clear();
+      return false;
     }
-    if (version == 0) {
-        Clear();
-        return false;
+    const int64_t bits = StreamBits(group);
+    if (bits > kMaxDataBits) continue;
+    const int needed = static_cast<int>((bits + 7) / 8);
+    // A group without a version big enough leaves the search to the next group.
+    for (int v = kGroupFirst[group]; v <= kGroupLast[group]; ++v) {
+      if (kVersionTable[v][kColData + m_level] >= needed) {
+        version = v;
+        WriteBitStream(bytes, group);
+        break;
+      }
     }
+  }
+  if (version == 0) {
+    Clear();
+    return false;
+  }
 
-    m_version = version;
-    m_size = 4 * version + 17;
-    CompleteDataCodewords(kVersionTable[version][kColData + m_level]);
-    BuildCodewords();
-    PlaceFunctionPatterns();
-    PlaceData();
-    BuildLines();
+  m_version = version;
+  m_size = 4 * version + 17;
+  CompleteDataCodewords(kVersionTable[version][kColData + m_level]);
+  BuildCodewords();
+  PlaceFunctionPatterns();
+  PlaceData();
+  BuildLines();
 
-    int best_mask = 0, best_penalty = 0;
-    for (int mask = 0; mask < 8; ++mask) {
-        WriteFormat(mask);
-        const int penalty = Penalty(mask);
-        if (mask == 0 || penalty < best_penalty) {
-            best_mask = mask;
-            best_penalty = penalty;
-        }
+  int best_mask = 0, best_penalty = 0;
+  for (int mask = 0; mask < 8; ++mask) {
+    WriteFormat(mask);
+    const int penalty = Penalty(mask);
+    if (mask == 0 || penalty < best_penalty) {
+      best_mask = mask;
+      best_penalty = penalty;
     }
-    m_mask = best_mask;
-    Finish(best_mask);
-    return true;
+  }
+  m_mask = best_mask;
+  Finish(best_mask);
+  return true;
 }

@@ -31,16 +31,16 @@ struct FindCase {
 
 TEST(CStringGbk, FindNeverMatchesInsideACharacter) {
   const FindCase cases[] = {
-      {"誠\\", "\\", 0, 2},        // the trail '\' of 誠 is skipped, the real one found
+      {"誠\\", "\\", 0, 2},  // the trail '\' of 誠 is skipped, the real one found
       {"誠", "\\", 0, -1},
       {"癅@", "@", 0, 2},
       {"癆A", "A", 0, 2},
       {"癮a", "a", 0, 2},
       {"纙z", "z", 0, 2},
       {"a誠b", "誠", 0, 1},
-      {"a誠b", "誠", 2, -1},        // start inside a character moves to the next one
+      {"a誠b", "誠", 2, -1},                // start inside a character moves to the next one
       {"\xB0\x41\x41", "\x41\x41", 0, -1},  // a match may not start on a trail byte
-      {"\xB0\x41", "\xB0", 0, -1},  // nor end inside a character
+      {"\xB0\x41", "\xB0", 0, -1},          // nor end inside a character
       {"abcabc", "bc", 2, 4},
       {"abc", "", 0, -1},
       {"abc", "c", 5, -1},
@@ -68,7 +68,8 @@ TEST(CStringGbk, ReplaceAndRemoveKeepCharactersWhole) {
 
   CString t("癆A癮a");
   EXPECT_EQ(t.Replace("A", "xyz"), 1);
-  EXPECT_EQ(Bytes(t), std::string("\xB0\x41xyz\xB0\x61" "a"));
+  EXPECT_EQ(Bytes(t), std::string("\xB0\x41xyz\xB0\x61"
+                                  "a"));
 
   CString u("誠\\誠\\");
   EXPECT_EQ(u.Remove('\\'), 2);
@@ -86,9 +87,11 @@ TEST(CStringGbk, ReplaceAndRemoveKeepCharactersWhole) {
 TEST(CStringGbk, CaseChangesLeaveTrailBytes) {
   CString s("癆癮纙Ab");
   s.MakeUpper();
-  EXPECT_EQ(Bytes(s), std::string("\xB0\x41\xB0\x61\xC0\x7A" "AB"));
+  EXPECT_EQ(Bytes(s), std::string("\xB0\x41\xB0\x61\xC0\x7A"
+                                  "AB"));
   s.MakeLower();
-  EXPECT_EQ(Bytes(s), std::string("\xB0\x41\xB0\x61\xC0\x7A" "ab"));
+  EXPECT_EQ(Bytes(s), std::string("\xB0\x41\xB0\x61\xC0\x7A"
+                                  "ab"));
   EXPECT_EQ(CString("癆X").CompareNoCase("癆x"), 0);
   EXPECT_NE(CString("癆").CompareNoCase("癮"), 0);  // trail bytes are not folded
 }

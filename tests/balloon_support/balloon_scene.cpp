@@ -24,8 +24,8 @@ using json = nlohmann::ordered_json;
 namespace {
 
 json Matrix(double x, double y) {
-  return json::array({json::array({1, 0, 0, 0}), json::array({0, 1, 0, 0}), json::array({0, 0, 1, 0}),
-                      json::array({x, y, 0, 1})});
+  return json::array(
+      {json::array({1, 0, 0, 0}), json::array({0, 1, 0, 0}), json::array({0, 0, 1, 0}), json::array({x, y, 0, 1})});
 }
 
 std::string PartFile(const Scene& s, int component) {
@@ -85,8 +85,12 @@ fs::path Scene::Write(const fs::path& dir) const {
     std::string file;
     for (const auto& p : parts)
       if (p.name == c.model) file = p.name + (p.assembly ? ".asm" : ".prt");
-    features.push_back({{"id", c.id}, {"type", 1000}, {"status", c.status}, {"visible", c.visible},
-                        {"model", file}, {"placement", Matrix(20.0 * n++, 0)}});
+    features.push_back({{"id", c.id},
+                        {"type", 1000},
+                        {"status", c.status},
+                        {"visible", c.visible},
+                        {"model", file},
+                        {"placement", Matrix(20.0 * n++, 0)}});
   }
   assembly["features"] = features;
   assembly["skeleton"] = skeleton ? json(skeleton) : json(nullptr);
@@ -97,7 +101,10 @@ fs::path Scene::Write(const fs::path& dir) const {
   d["setup"] = {{"default_bom_balloon_type", balloon_type}, {"text_height", 3.5}};
   json views = json::array();
   for (const auto& v : this->views)
-    views.push_back({{"id", v.id}, {"name", v.name}, {"model", "PUMP.asm"}, {"scale", 1},
+    views.push_back({{"id", v.id},
+                     {"name", v.name},
+                     {"model", "PUMP.asm"},
+                     {"scale", 1},
                      {"transform", Matrix(v.origin[0], v.origin[1])},
                      {"outline", {v.origin[0] - 100, v.origin[1] - 100, v.origin[0] + 100, v.origin[1] + 100}}});
   d["sheets"] = json::array({{{"number", 1}, {"size", 9}, {"views", views}}});
@@ -108,9 +115,12 @@ fs::path Scene::Write(const fs::path& dir) const {
     json note = {{"id", id + 2},
                  {"attach", {{"type", 1}, {"view", nullptr}, {"at", {-3, 3}}}},
                  {"lines", json::array({json::array({{{"text", "\\index\\"}, {"height", 3.5}}})})}};
-    defs.push_back({{"id", id}, {"name", name}, {"height_type", 1},
+    defs.push_back({{"id", id},
+                    {"name", name},
+                    {"height_type", 1},
                     {"options", json::array({{{"type", 1}, {"at", {0, 5}}}})},
-                    {"entities", json::array({circle})}, {"notes", json::array({note})}});
+                    {"entities", json::array({circle})},
+                    {"notes", json::array({note})}});
     id += 3;
   }
   d["definitions"] = defs;
@@ -118,7 +128,9 @@ fs::path Scene::Write(const fs::path& dir) const {
   for (const auto& nt : this->notes) {
     json leaders = json::array();
     if (nt.on_note)
-      leaders.push_back({{"type", 3}, {"item", {{"kind", "note"}, {"id", nt.on_note}}}, {"at", {nt.at[0], nt.at[1]}},
+      leaders.push_back({{"type", 3},
+                         {"item", {{"kind", "note"}, {"id", nt.on_note}}},
+                         {"at", {nt.at[0], nt.at[1]}},
                          {"end", "arrow"}});
     for (const auto& l : nt.leaders) leaders.push_back(LeaderJson(*this, l, nt.view));
     notes.push_back({{"id", nt.id},
@@ -131,9 +143,10 @@ fs::path Scene::Write(const fs::path& dir) const {
   d["notes"] = notes;
   json entities = json::array();
   for (const auto& l : lines)
-    entities.push_back({{"id", l.id},
-                        {"sheet", 1},
-                        {"curve", {{"type", 2}, {"end1", {l.from[0], l.from[1], 0}}, {"end2", {l.to[0], l.to[1], 0}}}}});
+    entities.push_back(
+        {{"id", l.id},
+         {"sheet", 1},
+         {"curve", {{"type", 2}, {"end1", {l.from[0], l.from[1], 0}}, {"end2", {l.to[0], l.to[1], 0}}}}});
   d["entities"] = entities;
   json symbols = json::array();
   for (const auto& b : balloons) {
@@ -156,7 +169,8 @@ fs::path Scene::Write(const fs::path& dir) const {
   d["symbols"] = symbols;
   if (table) {
     json header = json::array();
-    for (int r = 0; r < header_rows; ++r) header.push_back(r == 0 ? json{u8"序号", u8"名称", u8"数量"} : json{"", "", ""});
+    for (int r = 0; r < header_rows; ++r)
+      header.push_back(r == 0 ? json{u8"序号", u8"名称", u8"数量"} : json{"", "", ""});
     d["tables"] = json::array({{{"id", 40},
                                 {"sheet", 1},
                                 {"at", {20, 400}},
@@ -176,8 +190,8 @@ fs::path Scene::Write(const fs::path& dir) const {
 void Session::SetUp() {
   host::ResetSession();
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  dir_ = fs::path(SUITE_BINARY_DIR) / "scratch" / "balloons" /
-         (std::string(info->test_suite_name()) + "." + info->name());
+  dir_ =
+      fs::path(SUITE_BINARY_DIR) / "scratch" / "balloons" / (std::string(info->test_suite_name()) + "." + info->name());
   fs::remove_all(dir_);
   fs::create_directories(dir_);
   g_folder = dir_.string() + "/";

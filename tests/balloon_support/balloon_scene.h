@@ -26,17 +26,17 @@ struct Part {
 };
 
 struct Component {
-  int id = 0;          // feature id in PUMP
-  std::string model;   // "BODY"
+  int id = 0;         // feature id in PUMP
+  std::string model;  // "BODY"
   int status = 0;
   bool visible = true;
 };
 
 struct Leader {
-  int component = 0;             // the feature id of the part whose edge it ends on; 0: free. An id
-                                 // the assembly does not hold: a path to a removed component
-  double at[2] = {0, 0};         // the drawing point
-  int line = 0;                  // instead: the id of a sketched line of the drawing it ends on
+  int component = 0;      // the feature id of the part whose edge it ends on; 0: free. An id
+                          // the assembly does not hold: a path to a removed component
+  double at[2] = {0, 0};  // the drawing point
+  int line = 0;           // instead: the id of a sketched line of the drawing it ends on
 };
 
 // A line sketched on the sheet (a drawing item, no model's).
@@ -51,7 +51,7 @@ struct Balloon {
   double at[2] = {0, 0};
   std::vector<Leader> leaders;
   std::vector<std::pair<std::string, std::string>> texts;  // UTF-8 prompt, value
-  int bom_component = 0;         // feature id of its BOM row, 0: not linked
+  int bom_component = 0;                                   // feature id of its BOM row, 0: not linked
   std::string definition = "ball_note";
 };
 
@@ -59,22 +59,22 @@ struct Note {
   int id = 0;
   std::string view = "FRONT";
   double at[2] = {0, 0};
-  std::string text;              // one line
+  std::string text;  // one line
   std::vector<Leader> leaders;
-  int on_note = 0;               // a first leader on this note (attachment type 3) instead
+  int on_note = 0;  // a first leader on this note (attachment type 3) instead
   int bom_component = 0;
 };
 
 struct View {
   int id = 0;
   std::string name;
-  double origin[2] = {0, 0};     // the assembly's origin on the sheet (scale 1)
+  double origin[2] = {0, 0};  // the assembly's origin on the sheet (scale 1)
 };
 
 struct Scene {
   std::vector<Part> parts;
   std::vector<Component> components;
-  int skeleton = 0;                               // feature id of the skeleton, 0 for none
+  int skeleton = 0;  // feature id of the skeleton, 0 for none
   std::vector<View> views = {{5, "FRONT", {200, 150}}};
   std::vector<Balloon> balloons;
   std::vector<Note> notes;

@@ -13,11 +13,11 @@ namespace {
 
 TEST_F(Curvon, ExportsEveryNameAndNothingElseAnswers) {
   // Writer functions are there for the binding and answer failure.
-#define CURVON_WRITER(name)                                                        \
-  {                                                                                \
-    auto fn = reinterpret_cast<PFN_dxfWriter>(dlsym(lib_, #name));                 \
-    ASSERT_NE(fn, nullptr) << #name;                                               \
-    EXPECT_EQ(fn(h_), FALSE) << #name;                                             \
+#define CURVON_WRITER(name)                                        \
+  {                                                                \
+    auto fn = reinterpret_cast<PFN_dxfWriter>(dlsym(lib_, #name)); \
+    ASSERT_NE(fn, nullptr) << #name;                               \
+    EXPECT_EQ(fn(h_), FALSE) << #name;                             \
   }
   CURVON_DXF_WRITER_NAMES(CURVON_WRITER)
 #undef CURVON_WRITER

@@ -30,8 +30,7 @@ TEST(DxfText, DecodesToGbk) {
       {"unknown code page is 1252", "\xe9", "AC1009", "ANSI_99999", "é"},
       {"plain ASCII", "%%c10 R5", "AC1009", "ANSI_936", "%%c10 R5"},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(curvon::DxfTextToGbk(c.raw, c.acadver, c.codepage), c.gbk) << c.what;
+  for (const auto& c : cases) EXPECT_EQ(curvon::DxfTextToGbk(c.raw, c.acadver, c.codepage), c.gbk) << c.what;
 }
 
 // MTEXT contents: paragraphs, formatting codes out, escapes in (cases ezdxf's plain text does

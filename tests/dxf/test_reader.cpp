@@ -208,9 +208,8 @@ TEST_F(Reader, HiddenEntitiesAreLeftOutSolidsOutlined) {
   ASSERT_EQ(Load("layers.dxf"), TRUE);
   DrwEntityList got = Export();
   EXPECT_EQ(got.CircleCount, 0);
-  const double want[][4] = {{0, 0, 1, 0},   {0, 20, 2, 20},  {10, 0, 14, 0}, {14, 0, 14, 3},
-                            {14, 3, 10, 3}, {10, 3, 10, 0},  {20, 0, 24, 0}, {24, 0, 22, 3},
-                            {22, 3, 20, 0}};
+  const double want[][4] = {{0, 0, 1, 0},   {0, 20, 2, 20}, {10, 0, 14, 0}, {14, 0, 14, 3}, {14, 3, 10, 3},
+                            {10, 3, 10, 0}, {20, 0, 24, 0}, {24, 0, 22, 3}, {22, 3, 20, 0}};
   ASSERT_EQ(got.LineCount, 9);
   for (int i = 0; i < 9; ++i) {
     EXPECT_DOUBLE_EQ(got.Lines[i]->Point0.x, want[i][0]) << i;

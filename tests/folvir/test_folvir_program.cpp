@@ -84,12 +84,11 @@ TEST_F(FolvirProgram, MergesTheListedFilesThatExist) {
   std::string a = Input("out2.pdf", {{595.28, 841.89, "FIRST"}});
   std::string missing = dir_ + "/out3.pdf";
   std::string b = Input("out4.pdf", {{1190.55, 841.89, "SECOND"}, {841.89, 595.28, "THIRD"}});
-  ASSERT_TRUE(PdfConfWrite(out_.c_str(), {a.c_str(), missing.c_str(), b.c_str()}, "A0", 0,
-                           conf_.c_str()));
+  ASSERT_TRUE(PdfConfWrite(out_.c_str(), {a.c_str(), missing.c_str(), b.c_str()}, "A0", 0, conf_.c_str()));
   CommandResult r = Folvir(ShellQuote(conf_));
   EXPECT_EQ(r.exit_code, 1) << r.output;
-  EXPECT_EQ(r.output, "m_output_path=" + out_ + "\nmk.GetAttrib(\"paper_size\")=3\n" + a + "\n" +
-                          missing + "\n" + b + "\n");
+  EXPECT_EQ(r.output,
+            "m_output_path=" + out_ + "\nmk.GetAttrib(\"paper_size\")=3\n" + a + "\n" + missing + "\n" + b + "\n");
   std::string report;
   EXPECT_TRUE(pdfcheck::QpdfCheck(out_, &report)) << report;
   pdfcheck::PdfInfo info = pdfcheck::ReadInfo(out_);
@@ -154,12 +153,12 @@ TEST_F(FolvirProgram, SpacingAndContinuousPaperFromTheFile) {
 // Paths in GBK, as the add-in writes them, name UTF-8 files.
 TEST_F(FolvirProgram, GbkPaths) {
   std::string folder_utf8 = dir_ + "/\xE5\x9B\xBE\xE7\xBA\xB8";  // 图纸 in UTF-8
-  std::string folder_gbk = dir_ + "/\xCD\xBC\xD6\xBD";  // the same in GBK
+  std::string folder_gbk = dir_ + "/\xCD\xBC\xD6\xBD";           // the same in GBK
   std::filesystem::create_directory(folder_utf8);
   pdfcheck::MakePdf(folder_utf8 + "/a.pdf", {{595.28, 841.89, "GBK"}});
   std::string conf_gbk = folder_gbk + "\\pdf_conf.xml";
-  ASSERT_TRUE(PdfConfWrite((folder_gbk + "\\merged.pdf").c_str(), {(folder_gbk + "\\a.pdf").c_str()},
-                           "A0", 0, conf_gbk.c_str()));
+  ASSERT_TRUE(PdfConfWrite((folder_gbk + "\\merged.pdf").c_str(), {(folder_gbk + "\\a.pdf").c_str()}, "A0", 0,
+                           conf_gbk.c_str()));
   CommandResult r = Folvir(ShellQuote(conf_gbk));
   EXPECT_EQ(r.exit_code, 1) << r.output;
   EXPECT_TRUE(pdfcheck::QpdfCheck(folder_utf8 + "/merged.pdf"));
@@ -181,8 +180,7 @@ TEST_F(FolvirProgram, NoOutputWhenNothingIsPlaced) {
       {"paper A4", {a.c_str()}, "A4", "纸张A4不拼图，未生成输出文件\n"},
       {"paper A", {a.c_str()}, "A", "配置文件中的纸张无效，未生成输出文件\n"},
       {"no paper", {a.c_str()}, "", "配置文件中的纸张无效，未生成输出文件\n"},
-      {"no readable page", {junk.c_str(), (dir_ + "/gone.pdf").c_str()}, "A0",
-       "没有可读取的PDF页面，未生成输出文件\n"},
+      {"no readable page", {junk.c_str(), (dir_ + "/gone.pdf").c_str()}, "A0", "没有可读取的PDF页面，未生成输出文件\n"},
       {"no file", {}, "A0", "没有可读取的PDF页面，未生成输出文件\n"},
   };
   for (const Case& c : cases) {

@@ -147,8 +147,7 @@ TEST_F(MergeOutput, MixedSizesOnA0SheetsAtFullSize) {
 TEST_F(MergeOutput, A1SheetsAbutAtFullSize) {
   auto inputs = MakeInputs({{Landscape(kA1, "U1"), Landscape(kA1, "U2"), Landscape(kA1, "U3")}});
   std::string out = Merge(inputs, false, 10);
-  ExpectTiles(out, {{"U1", 1, 0, 1684, false}, {"U2", 1, 0, 0, false}, {"U3", 2, 0, 1684, false}},
-              1.0);
+  ExpectTiles(out, {{"U1", 1, 0, 1684, false}, {"U2", 1, 0, 0, false}, {"U3", 2, 0, 1684, false}}, 1.0);
   auto text = pdfcheck::ReadWords(out);
   ASSERT_EQ(text.size(), 2u);
   const pdfcheck::Word* upper = pdfcheck::FindWord(text[0], "U1");
@@ -166,8 +165,8 @@ TEST_F(MergeOutput, FactorOfTheJob) {
   const double g = 10;
   {
     SCOPED_TRACE("no gap");
-    auto inputs = MakeInputs({{Portrait(kA0, "N1"), Landscape(kA0, "N2"), Portrait(kA4, "N3")},
-                              {Landscape(kA6, "N4")}});
+    auto inputs =
+        MakeInputs({{Portrait(kA0, "N1"), Landscape(kA0, "N2"), Portrait(kA4, "N3")}, {Landscape(kA6, "N4")}});
     std::string out = Merge(inputs, false, 0);
     // N2 turned in the level-0 slot of sheet 2; on sheet 3 N3 in the first A4 slot and N4
     // turned in the first A6 slot of the upper A5 slot of the A4 slot beside it.
@@ -202,8 +201,7 @@ TEST_F(MergeOutput, ContinuousPaperIsOneTallPage) {
   EXPECT_DOUBLE_EQ(info.sizes[0].first, 2380);
   EXPECT_DOUBLE_EQ(info.sizes[0].second, 10104);
   // The first sheet on top, the sheets abut at full size.
-  ExpectTiles(out, {{"S1", 1, 0, 2 * 3368, false}, {"S2", 1, 0, 3368, false}, {"S3", 1, 0, 0, false}},
-              1.0);
+  ExpectTiles(out, {{"S1", 1, 0, 2 * 3368, false}, {"S2", 1, 0, 3368, false}, {"S3", 1, 0, 0, false}}, 1.0);
 }
 
 // Turned pages read upright once the sheet is turned a quarter clockwise: the corner square of

@@ -25,17 +25,15 @@ class PdfConf : public ::testing::Test {
 
 TEST_F(PdfConf, WritesTheExactText) {
   std::string conf = dir_ + "/pdf_conf.xml";
-  ASSERT_TRUE(PdfConfWrite("c:\\output.pdf", {"c:\\t\\out2.pdf", "c:\\t\\out3.pdf"}, "A0", 0,
-                           conf.c_str()));
+  ASSERT_TRUE(PdfConfWrite("c:\\output.pdf", {"c:\\t\\out2.pdf", "c:\\t\\out3.pdf"}, "A0", 0, conf.c_str()));
   EXPECT_EQ(ReadFile(conf),
-            "<pdf_configure m_output_path=\"c:\\output.pdf\" m_paper_size=\"A0\" m_configure_path=\"" +
-                conf +
+            "<pdf_configure m_output_path=\"c:\\output.pdf\" m_paper_size=\"A0\" m_configure_path=\"" + conf +
                 "\" m_bPaperExtend=\"0\" m_side_width=\"10.000000\" m_paper_deta=\"10.000000\">\r\n"
                 "<papers paper_size=\"2\" file_path0=\"c:\\t\\out2.pdf\" file_path1=\"c:\\t\\out3.pdf\"/>\r\n"
                 "</pdf_configure>\r\n");
   // A real parser reads it.
-  test_support::CommandResult lint = test_support::RunCommand(
-      "xmllint --noout " + test_support::ShellQuote(conf), test_support::Streams::kStdoutAndStderr);
+  test_support::CommandResult lint = test_support::RunCommand("xmllint --noout " + test_support::ShellQuote(conf),
+                                                              test_support::Streams::kStdoutAndStderr);
   EXPECT_EQ(lint.exit_code, 0) << lint.output;
 
   ASSERT_TRUE(PdfConfWrite("o.pdf", {}, "A3", 1, conf.c_str()));
@@ -77,10 +75,14 @@ TEST_F(PdfConf, ReadsHandWrittenFiles) {
        {"a.pdf"},
        12},
       {"no papers element", "<pdf_configure m_paper_size=\"A0\"/>", {}, 0},
-      {"count above the entries", "<pdf_configure><papers paper_size=\"3\" file_path0=\"a\" file_path2=\"c\"/></pdf_configure>",
-       {"a", "", "c"}, 0},
-      {"count below the entries", "<pdf_configure><papers paper_size=\"1\" file_path0=\"a\" file_path1=\"b\"/></pdf_configure>",
-       {"a"}, 0},
+      {"count above the entries",
+       "<pdf_configure><papers paper_size=\"3\" file_path0=\"a\" file_path2=\"c\"/></pdf_configure>",
+       {"a", "", "c"},
+       0},
+      {"count below the entries",
+       "<pdf_configure><papers paper_size=\"1\" file_path0=\"a\" file_path1=\"b\"/></pdf_configure>",
+       {"a"},
+       0},
       {"negative count", "<pdf_configure><papers paper_size=\"-5\" file_path0=\"a\"/></pdf_configure>", {}, 0},
   };
   for (const Case& c : cases) {

@@ -30,10 +30,9 @@ TEST(PdfConfLarge, HundredThousandSheets) {
   const int kListed = 30000, kAnnounced = 100000;
 
   std::vector<CString> files;
-  std::string expected =
-      "<pdf_configure m_output_path=\"o.pdf\" m_paper_size=\"A0\" m_configure_path=\"" + conf +
-      "\" m_bPaperExtend=\"0\" m_side_width=\"10.000000\" m_paper_deta=\"10.000000\">\r\n"
-      "<papers paper_size=\"30000\"";
+  std::string expected = "<pdf_configure m_output_path=\"o.pdf\" m_paper_size=\"A0\" m_configure_path=\"" + conf +
+                         "\" m_bPaperExtend=\"0\" m_side_width=\"10.000000\" m_paper_deta=\"10.000000\">\r\n"
+                         "<papers paper_size=\"30000\"";
   for (int i = 0; i < kListed; ++i) {
     files.push_back(SheetPath(i).c_str());
     expected += " file_path" + std::to_string(i) + "=\"" + SheetPath(i) + "\"";
@@ -42,8 +41,8 @@ TEST(PdfConfLarge, HundredThousandSheets) {
   ASSERT_TRUE(PdfConfWrite("o.pdf", files, "A0", 0, conf.c_str()));
   std::string text = ReadFile(conf);
   ASSERT_EQ(text.size(), expected.size());
-  EXPECT_TRUE(text == expected)
-      << "at byte " << std::mismatch(text.begin(), text.end(), expected.begin()).first - text.begin();
+  EXPECT_TRUE(text == expected) << "at byte "
+                                << std::mismatch(text.begin(), text.end(), expected.begin()).first - text.begin();
 
   pdf_configure rec;
   ASSERT_TRUE(ReadPdfConfigure(conf.c_str(), &rec));
@@ -56,8 +55,7 @@ TEST(PdfConfLarge, HundredThousandSheets) {
   WriteFile(conf, announced);
   ASSERT_TRUE(ReadPdfConfigure(conf.c_str(), &rec));
   ASSERT_EQ(rec.m_file_paths.size(), static_cast<size_t>(kAnnounced));
-  EXPECT_TRUE(std::vector<CString>(rec.m_file_paths.begin(), rec.m_file_paths.begin() + kListed) ==
-              files);
+  EXPECT_TRUE(std::vector<CString>(rec.m_file_paths.begin(), rec.m_file_paths.begin() + kListed) == files);
   size_t empty = 0;
   for (size_t i = kListed; i < rec.m_file_paths.size(); ++i) empty += rec.m_file_paths[i].IsEmpty();
   EXPECT_EQ(empty, static_cast<size_t>(kAnnounced - kListed));

@@ -18,9 +18,8 @@ struct IsoCase {
   int size_class;
 };
 const IsoCase kIso[] = {
-    {"A0", 2383.94, 3370.39, 0}, {"A1", 1683.78, 2383.94, 1}, {"A2", 1190.55, 1683.78, 2},
-    {"A3", 841.89, 1190.55, 3},  {"A4", 595.28, 841.89, 4},   {"A5", 419.53, 595.28, 5},
-    {"A6", 297.64, 419.53, 6},
+    {"A0", 2383.94, 3370.39, 0}, {"A1", 1683.78, 2383.94, 1}, {"A2", 1190.55, 1683.78, 2}, {"A3", 841.89, 1190.55, 3},
+    {"A4", 595.28, 841.89, 4},   {"A5", 419.53, 595.28, 5},   {"A6", 297.64, 419.53, 6},
 };
 
 TEST(Classify, EveryIsoSizeInBothOrientations) {
@@ -39,13 +38,11 @@ TEST(Classify, ToleranceOfFivePointsInclusive) {
     double w, h;
     int size_class;
   } cases[] = {
-      {297, 421, 6},     {302, 426, 6},     {302.01, 426, 5},  {302, 426.01, 5},
-      {842, 1191, 3},    {847, 1195, 3},    {847, 1195.5, 2},  {595, 842, 4},
-      {2385, 1689, 1},   {2385.5, 1689, 0}, {5000, 8000, 0},   {10, 10, 6},
-      {1684, 1684, 1},   {1690, 1690, 0},
+      {297, 421, 6},   {302, 426, 6},    {302.01, 426, 5}, {302, 426.01, 5}, {842, 1191, 3},
+      {847, 1195, 3},  {847, 1195.5, 2}, {595, 842, 4},    {2385, 1689, 1},  {2385.5, 1689, 0},
+      {5000, 8000, 0}, {10, 10, 6},      {1684, 1684, 1},  {1690, 1690, 0},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(ClassifyPage(c.w, c.h), c.size_class) << c.w << " x " << c.h;
+  for (const Case& c : cases) EXPECT_EQ(ClassifyPage(c.w, c.h), c.size_class) << c.w << " x " << c.h;
   EXPECT_FALSE(NeedsRotation(1, 1684, 1684));
   EXPECT_FALSE(NeedsRotation(6, 10, 10));
 }
@@ -55,8 +52,8 @@ TEST(CountSheets, HalvesUpTheLevels) {
     std::array<int, kLevels> n;
     int sheets;
   } cases[] = {
-      {{0, 0, 0, 0, 0, 0, 0}, 0}, {{1, 3, 0, 0, 0, 0, 0}, 3}, {{0, 0, 0, 0, 1, 0, 0}, 1},
-      {{0, 2, 0, 0, 0, 0, 0}, 1}, {{0, 3, 0, 0, 0, 0, 0}, 2}, {{0, 0, 0, 0, 0, 0, 64}, 1},
+      {{0, 0, 0, 0, 0, 0, 0}, 0},  {{1, 3, 0, 0, 0, 0, 0}, 3}, {{0, 0, 0, 0, 1, 0, 0}, 1},
+      {{0, 2, 0, 0, 0, 0, 0}, 1},  {{0, 3, 0, 0, 0, 0, 0}, 2}, {{0, 0, 0, 0, 0, 0, 64}, 1},
       {{0, 0, 0, 0, 0, 0, 65}, 2}, {{2, 1, 1, 1, 1, 1, 1}, 3}, {{0, 1, 1, 1, 1, 1, 2}, 1},
   };
   for (const Case& c : cases) EXPECT_EQ(CountSheets(c.n), c.sheets);
@@ -104,8 +101,7 @@ TEST(PlaceTiles, ThreeA1AndOneA0) {
   int sheets = 0;
   double g = 10;
   // A1 pages listed before the A0 page: the A0 page still takes sheet 1.
-  auto placed =
-      PlaceTiles(Pages({{2384, 1684}, {1684, 2384}, {2384, 1684}, {2384, 3370}}), false, g, &sheets);
+  auto placed = PlaceTiles(Pages({{2384, 1684}, {1684, 2384}, {2384, 1684}, {2384, 3370}}), false, g, &sheets);
   EXPECT_EQ(sheets, 3);
   ExpectPlaced(placed, 3, {1, g, g, false});
   ExpectPlaced(placed, 0, {2, g, g + 1684 + g, false});
@@ -117,17 +113,17 @@ TEST(PlaceTiles, SlotsOfEveryLevelInOrder) {
   // One page of each class 6..1 beside an A0: every level cut from the unused slot above.
   double g = 10;
   int sheets = 0;
-  auto placed = PlaceTiles(Pages({{297, 421}, {595, 421}, {595, 842}, {1190, 842}, {1190, 1684},
-                                  {2380, 1684}, {2380, 3368}}),
-                           false, g, &sheets);
+  auto placed =
+      PlaceTiles(Pages({{297, 421}, {595, 421}, {595, 842}, {1190, 842}, {1190, 1684}, {2380, 1684}, {2380, 3368}}),
+                 false, g, &sheets);
   EXPECT_EQ(sheets, 2);
   ExpectPlaced(placed, 6, {1, g, g, false});
-  ExpectPlaced(placed, 5, {2, g, 1684 + 2 * g, false});                         // A1 upper half
-  ExpectPlaced(placed, 4, {2, g, g, false});                                    // A2 left of the lower half
-  ExpectPlaced(placed, 3, {2, 1190 + 2 * g, 842 + 2 * g, false});               // A3 upper of the right
-  ExpectPlaced(placed, 2, {2, 1190 + 2 * g, g, false});                         // A4 left of the lower
-  ExpectPlaced(placed, 1, {2, 1190 + 595 + 3 * g, 421 + 2 * g, false});         // A5 upper of the right
-  ExpectPlaced(placed, 0, {2, 1190 + 595 + 3 * g, g, false});                   // A6 left of the lower
+  ExpectPlaced(placed, 5, {2, g, 1684 + 2 * g, false});                  // A1 upper half
+  ExpectPlaced(placed, 4, {2, g, g, false});                             // A2 left of the lower half
+  ExpectPlaced(placed, 3, {2, 1190 + 2 * g, 842 + 2 * g, false});        // A3 upper of the right
+  ExpectPlaced(placed, 2, {2, 1190 + 2 * g, g, false});                  // A4 left of the lower
+  ExpectPlaced(placed, 1, {2, 1190 + 595 + 3 * g, 421 + 2 * g, false});  // A5 upper of the right
+  ExpectPlaced(placed, 0, {2, 1190 + 595 + 3 * g, g, false});            // A6 left of the lower
 }
 
 TEST(PlaceTiles, ContinuousPaperStacksSheetsFromTheTop) {
@@ -176,9 +172,8 @@ void ExpectInside(const JobLayout& job) {
 }
 
 // ISO 216 sheets, a little larger than their slots.
-const std::pair<double, double> kIsoA0{2383.94, 3370.39}, kIsoA1{1683.78, 2383.94},
-    kIsoA2{1190.55, 1683.78}, kIsoA3{841.89, 1190.55}, kIsoA4{595.28, 841.89},
-    kIsoA5{419.53, 595.28}, kIsoA6{297.64, 419.53};
+const std::pair<double, double> kIsoA0{2383.94, 3370.39}, kIsoA1{1683.78, 2383.94}, kIsoA2{1190.55, 1683.78},
+    kIsoA3{841.89, 1190.55}, kIsoA4{595.28, 841.89}, kIsoA5{419.53, 595.28}, kIsoA6{297.64, 419.53};
 
 // A job prints at 1:1: the gap gives way, down to 0, to keep every sheet's layout on it. Only
 // tiles that do not fit even without a gap (a page larger than A0) scale the job, by the
@@ -201,9 +196,10 @@ TEST(LayoutPages, GapGivesWayBeforeTheJobIsScaled) {
       {"continuous with gaps", {kIsoA0, kIsoA0}, true, g, 1.0},
       // ISO sizes stay within the tolerance of their slots, unscaled.
       {"every class, no gap",
-       {kIsoA0, kIsoA1, {2383.94, 1683.78}, kIsoA2, kIsoA3, kIsoA4, {841.89, 595.28}, kIsoA5,
-        kIsoA6, kIsoA6, kIsoA6},
-       false, 0, 1.0},
+       {kIsoA0, kIsoA1, {2383.94, 1683.78}, kIsoA2, kIsoA3, kIsoA4, {841.89, 595.28}, kIsoA5, kIsoA6, kIsoA6, kIsoA6},
+       false,
+       0,
+       1.0},
       {"continuous, no gap", {kIsoA0, kIsoA1, kIsoA4}, true, 0, 1.0},
       {"tolerance reached", {{2385, 3373}, {600, 847}}, false, g, 1.0},
       // A page beyond the tolerance counts with its own size, and the other sheets follow it.

@@ -54,8 +54,8 @@ inline void FreeLines(ProDtlnoteline* lines) {
 
 // A free note at (x, y) in the view (null: the overlay), shown unless told otherwise.
 inline ProDtlnote MakeNote(ProMdl drawing, ProDtlsymdef* def, double x, double y,
-                           const std::vector<std::vector<NoteText>>& lines, double angle = 0,
-                           ProView view = nullptr, bool show = true) {
+                           const std::vector<std::vector<NoteText>>& lines, double angle = 0, ProView view = nullptr,
+                           bool show = true) {
   ProDtlnotedata data = nullptr;
   EXPECT_EQ(ProDtlnotedataAlloc(drawing, &data), PRO_TK_NO_ERROR);
   ProDtlattach at = nullptr;

@@ -136,7 +136,8 @@ extern "C" __attribute__((visibility("default"))) int user_initialize(int, char*
   uiCmdCmdId id;
   ProMenubarMenuAdd("PROBE", "-PROBE", "Help", PRO_B_TRUE, L"probe.txt");
   ProCmdActionAdd("PROBE_FOLDER", ShowFolder, 5, nullptr, PRO_B_TRUE, PRO_B_TRUE, &id);
-  ProMenubarmenuPushbuttonAdd("PROBE", "PROBE_FOLDER", "-PROBE_FOLDER", "-PROBE_FOLDER", "", PRO_B_TRUE, id, L"probe.txt");
+  ProMenubarmenuPushbuttonAdd("PROBE", "PROBE_FOLDER", "-PROBE_FOLDER", "-PROBE_FOLDER", "", PRO_B_TRUE, id,
+                              L"probe.txt");
   ProCmdActionAdd("PROBE_PICKS", CountPicks, 5, nullptr, PRO_B_TRUE, PRO_B_TRUE, &id);
   ProMenubarmenuPushbuttonAdd("PROBE", "PROBE_PICKS", "-PROBE_PICKS", "-PROBE_PICKS", "", PRO_B_TRUE, id, L"probe.txt");
   ProCmdActionAdd("PROBE_BALLOON", PlaceBalloon, 5, nullptr, PRO_B_TRUE, PRO_B_TRUE, &id);

@@ -246,8 +246,8 @@ TEST(Dimensions, MalformedDimensionsRefuseTheModel) {
       {R"("dimensions":[{"id":1,"display":2}])", "0 or 1"},
   };
   for (const auto& [key, why] : kCases) {
-    WriteFile(dir / "BAD.prt", std::string(R"({"format":"host-model","version":1,"type":"part","name":"BAD",)") +
-                                   key + "}");
+    WriteFile(dir / "BAD.prt",
+              std::string(R"({"format":"host-model","version":1,"type":"part","name":"BAD",)") + key + "}");
     std::string error;
     EXPECT_EQ(host::OpenModel((dir / "BAD.prt").string(), &error), nullptr) << key;
     EXPECT_NE(error.find(why), std::string::npos) << key << ": " << error;

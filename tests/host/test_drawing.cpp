@@ -167,8 +167,13 @@ TEST(Metric, EnvelopesOfAsciiGbkMixedMultiLineAndRotatedNotes) {
   const EnvelopeCase cases[] = {
       {"ascii", {{{L"ABCD", h, 0.7}}}, 0, 0, 4 * 0.9 * h * 0.7, h, 0},
       {"gbk", {{{L"焊缝", 3.5, 0.7}}}, 0, 0, 8.82, 3.5, 0},
-      {"mixed texts on one baseline", {{{L"焊缝", 5, 0.7}, {L" M8", 3.5, 1.0}}}, 0, 0, 2 * 1.8 * 5 * 0.7 + 3 * 0.9 * 3.5,
-       5, 0},
+      {"mixed texts on one baseline",
+       {{{L"焊缝", 5, 0.7}, {L" M8", 3.5, 1.0}}},
+       0,
+       0,
+       2 * 1.8 * 5 * 0.7 + 3 * 0.9 * 3.5,
+       5,
+       0},
       {"not in GBK counts double", {{{L"\U0001F600a", 2, 1}}}, 0, 0, 1.8 * 2 + 0.9 * 2, 2, 0},
       {"no height: the drawing's", {{{L"ab"}}}, 0, 0, 2 * 0.9 * 3.5, 3.5, 0},
       {"second line", {{{L"A", 5, 1}}, {{L"BB", 2, 1}}}, 0, 1, 2 * 0.9 * 2, 2, -7.5},
@@ -181,8 +186,8 @@ TEST(Metric, EnvelopesOfAsciiGbkMixedMultiLineAndRotatedNotes) {
     KitPoint3d env[4];
     ASSERT_EQ(ProDtlnoteLineEnvelopeGet(&note, c.line, env), PRO_TK_NO_ERROR) << c.name;
     // Expected corners in the note frame, turned by the angle about the location.
-    const double local[4][2] = {{0, c.baseline}, {c.width, c.baseline}, {0, c.baseline + c.height},
-                                {c.width, c.baseline + c.height}};
+    const double local[4][2] = {
+        {0, c.baseline}, {c.width, c.baseline}, {0, c.baseline + c.height}, {c.width, c.baseline + c.height}};
     double a = c.angle * M_PI / 180;
     for (int k = 0; k < 4; ++k) {
       EXPECT_NEAR(env[k][0], x + std::cos(a) * local[k][0] - std::sin(a) * local[k][1], 1e-9) << c.name << k;
@@ -337,8 +342,8 @@ TEST(Limits, TextsAndVariableTextsHoldAtMost80WideCharacters) {
 
 TEST(Symbols, InstancesPlaceTheirDefinitionAndFillItsPrompts) {
   ProMdl d = NewDrawing();
-  ProDtlsymdef def = MakeDefinition(d, L"c:\\x\\my_symbol_draw.sym", KIT_SYMDEF_VARIABLE,
-                                    {{1, 0, 5}, {5, 2, 0}, {4, 0, 0}});
+  ProDtlsymdef def =
+      MakeDefinition(d, L"c:\\x\\my_symbol_draw.sym", KIT_SYMDEF_VARIABLE, {{1, 0, 5}, {5, 2, 0}, {4, 0, 0}});
   MakeNote(d, &def, 1, 2, {{{L"\\index\\", 2.5, 0.7}}, {{L"plain"}}});
   MakeLine(d, &def, 0, 0, 0, 10);
   auto defs = host::Definitions(d);
@@ -371,7 +376,8 @@ TEST(Symbols, InstancesPlaceTheirDefinitionAndFillItsPrompts) {
   auto instances = host::Instances(d);
   ASSERT_EQ(instances.size(), 1u);
   EXPECT_FALSE(instances[0].shown);  // hidden until shown
-  EXPECT_EQ(instances[0].vartexts, (std::vector<std::pair<std::string, std::string>>{{"KKZ", "甲"}, {"index", "index"}}));
+  EXPECT_EQ(instances[0].vartexts,
+            (std::vector<std::pair<std::string, std::string>>{{"KKZ", "甲"}, {"index", "index"}}));
   EXPECT_DOUBLE_EQ(instances[0].scaled_height, 5);
   ASSERT_EQ(ProDtlsyminstShow(&inst), PRO_TK_NO_ERROR);
   EXPECT_TRUE(host::Instances(d)[0].shown);
@@ -480,7 +486,7 @@ TEST(Symbols, PlacementMapsDefinitionPointsWithAnchorAngleAndMagnification) {
   ProDtlsymdef def = MakeDefinition(d, L"tri", KIT_SYMDEF_VARIABLE, {{1, 0, 5}, {4, 10, 0}});
   MakeLine(d, &def, 0, 0, 0, 10);
   EXPECT_DOUBLE_EQ(host::Definitions(d)[0].reference_height, 10);
-  MakeInstance(d, &def, 100, 100, 20, 90, KIT_SYMATTACH_FREE);  // no type-0 option: the type-1 anchor
+  MakeInstance(d, &def, 100, 100, 20, 90, KIT_SYMATTACH_FREE);   // no type-0 option: the type-1 anchor
   MakeInstance(d, &def, 200, 100, 5, 0, KIT_SYMATTACH_ON_ITEM);  // the type-4 anchor
   std::string error;
   ASSERT_TRUE(host::RenderSheet(d, 1, (dir / "s.svg").string(), &error)) << error;
@@ -496,9 +502,8 @@ TEST(Symbols, PlacementMapsDefinitionPointsWithAnchorAngleAndMagnification) {
 
 TEST(Templates, DrawingFromATemplateShowsTheModel) {
   fs::path dir = ScratchDir();
-  WriteFile(dir / "tmpl" / "sym_a4.drw",
-            R"({"format":"host-model","version":1,"type":"drawing","name":"SYM_A4",)"
-            R"("setup":{"text_height":2.5},"sheets":[{"size":7,"units":"mm"}]})");
+  WriteFile(dir / "tmpl" / "sym_a4.drw", R"({"format":"host-model","version":1,"type":"drawing","name":"SYM_A4",)"
+                                         R"("setup":{"text_height":2.5},"sheets":[{"size":7,"units":"mm"}]})");
   ProMdl part = OpenFixture("BOLT.prt");
   KitMdldata data;
   ASSERT_EQ(ProMdlDataGet(part, &data), PRO_TK_NO_ERROR);

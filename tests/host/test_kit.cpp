@@ -64,8 +64,11 @@ TEST(KitString, CopyThatDoesNotFitIsRefusedAndEmpty) {
     int cap;
     ProError expect;
   };
-  const Case cases[] = {{"abc", 4, PRO_TK_NO_ERROR}, {"abcd", 4, KIT_E_BAD_INPUTS}, {"焊缝", 3, PRO_TK_NO_ERROR},
-                        {"焊缝", 2, KIT_E_BAD_INPUTS}, {"\x81", 8, KIT_E_BAD_INPUTS}};
+  const Case cases[] = {{"abc", 4, PRO_TK_NO_ERROR},
+                        {"abcd", 4, KIT_E_BAD_INPUTS},
+                        {"焊缝", 3, PRO_TK_NO_ERROR},
+                        {"焊缝", 2, KIT_E_BAD_INPUTS},
+                        {"\x81", 8, KIT_E_BAD_INPUTS}};
   for (const auto& c : cases) {
     wchar_t w[16];
     std::wmemset(w, L'x', 16);

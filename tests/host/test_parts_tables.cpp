@@ -33,7 +33,8 @@ fs::path WriteKit(const fs::path& dir) {
   a["common_name"] = "beta";
   a["edges"] = json::array({{{"id", 101}, {"curve", {{"type", 2}, {"end1", {0, 0, 0}}, {"end2", {10, 0, 0}}}}}});
   a["parameters"] = json::array({{{"name", "FIXED"}, {"type", 51}, {"value", "x"}, {"locked", true}}});
-  a["surfaces"] = json::array({{{"id", 201}, {"kind", "plane"}, {"origin", {0, 0, 5}}, {"u", {2, 0, 0}}, {"v", {0, 0, 3}}}});
+  a["surfaces"] =
+      json::array({{{"id", 201}, {"kind", "plane"}, {"origin", {0, 0, 5}}, {"u", {2, 0, 0}}, {"v", {0, 0, 3}}}});
   WriteFile(dir / "A.prt", a.dump());
   for (const char* p : {"B", "S", "C", "D"}) {
     json m = Model("part", p);
@@ -41,8 +42,12 @@ fs::path WriteKit(const fs::path& dir) {
     WriteFile(dir / (std::string(p) + ".prt"), m.dump());
   }
   json kit = Model("assembly", "KIT");
-  kit["features"] = json::array({Component(10, "A.prt"), Component(11, "B.prt"), Component(12, "A.prt"),
-                                 Component(13, "S.prt"), Component(14, "C.prt", 1), Component(15, "D.prt", 0, false),
+  kit["features"] = json::array({Component(10, "A.prt"),
+                                 Component(11, "B.prt"),
+                                 Component(12, "A.prt"),
+                                 Component(13, "S.prt"),
+                                 Component(14, "C.prt", 1),
+                                 Component(15, "D.prt", 0, false),
                                  {{"id", 16}, {"type", 923}}});
   kit["skeleton"] = 13;
   WriteFile(dir / "KIT.asm", kit.dump());
@@ -56,9 +61,9 @@ fs::path WriteDrawing(const fs::path& dir, bool fixed, const json& index = json(
   json d = Model("drawing", "KIT_DRW");
   d["solids"] = {"KIT.asm"};
   d["setup"] = {{"text_height", 2.5}};
-  d["sheets"] = json::array({{{"number", 1},
-                              {"views", json::array({{{"id", 5}, {"name", "MAIN"}, {"model", "KIT.asm"},
-                                                      {"outline", {0, 0, 100, 100}}}})}}});
+  d["sheets"] = json::array(
+      {{{"number", 1},
+        {"views", json::array({{{"id", 5}, {"name", "MAIN"}, {"model", "KIT.asm"}, {"outline", {0, 0, 100, 100}}}})}}});
   json prompt = {{"id", 21}, {"attach", {{"type", 1}, {"at", {0, 0}}}}};
   prompt["lines"] = json::array({json::array({json{{"text", "\\index\\"}}})});
   json def = {{"id", 20}, {"name", "ball"}};
@@ -82,7 +87,9 @@ fs::path WriteDrawing(const fs::path& dir, bool fixed, const json& index = json(
                  {"sort", "common_name"},
                  {"fixed", fixed}};
   if (!index.is_null()) region["index"] = index;
-  d["tables"] = json::array({{{"id", 40}, {"at", {10, 200}}, {"col_widths", {10, 20, 20, 10, 10, 10}},
+  d["tables"] = json::array({{{"id", 40},
+                              {"at", {10, 200}},
+                              {"col_widths", {10, 20, 20, 10, 10, 10}},
                               {"header", {{u8"序号", u8"代号", u8"名称", u8"数量", u8"材料", ""}}},
                               {"region", region}}});
   WriteFile(dir / "KIT_DRW.drw", d.dump());
@@ -354,7 +361,8 @@ TEST(DrawingReads, SetupOptionsViewNamesSolidsAndCommonNames) {
   ASSERT_EQ(ProMdlCommonnameSet(d, L"总图"), PRO_TK_NO_ERROR);
   std::string error;
   ASSERT_TRUE(host::SaveModel(d, "", &error)) << error;
-  EXPECT_NE(ReadFile(dir / "KIT_DRW.drw").find("\"common_name\": \"" + std::string(u8"总图") + "\""), std::string::npos);
+  EXPECT_NE(ReadFile(dir / "KIT_DRW.drw").find("\"common_name\": \"" + std::string(u8"总图") + "\""),
+            std::string::npos);
 }
 
 TEST(Macros, BufferAndQueueRunAfterTheEntryWithTheirEffects) {
@@ -390,8 +398,9 @@ TEST(Macros, BufferAndQueueRunAfterTheEntryWithTheirEffects) {
   int result = -1;
   ASSERT_EQ(host::RunCommand("FILLED", &result), host::RunStatus::kRan);
   EXPECT_TRUE(host::PendingMacros().empty());
-  EXPECT_EQ(host::MacroLog(), (std::vector<std::string>{
-                                  " ~ Command `ProCmdDtlArwStlFilledDot` ;\t\\#DONE;~ Command `ProCmdOther` ;is;"}));
+  EXPECT_EQ(
+      host::MacroLog(),
+      (std::vector<std::string>{" ~ Command `ProCmdDtlArwStlFilledDot` ;\t\\#DONE;~ Command `ProCmdOther` ;is;"}));
   EXPECT_EQ(host::MacroEffects(),
             (std::vector<std::string>{"ProCmdDtlArwStlFilledDot: 2 items", "ProCmdOther: logged only"}));
 

@@ -94,7 +94,8 @@ TEST(HostProgram, AScriptReadsTablesCommonNamesAndTheMacroQueue) {
   fs::path dir = ScratchDir();
   for (const char* f : {"FRAME.drw", "TOP.asm", "SUB.asm", "BOLT.prt"})
     fs::copy_file(fs::path(TEST_FIXTURE_DIR) / "fixtures/drawing" / f, dir / f);
-  WriteFile(dir / "t.lua", u8R"(
+  WriteFile(dir / "t.lua",
+            u8R"(
 local d = host.open("FRAME.drw")
 host.activate(d)
 local t = host.tables(d)[1]
@@ -111,9 +112,9 @@ print("selbuffer " .. #host.selbuffer())
 
 TEST(HostProgram, TheDrawingExampleRunsAndRenders) {
   fs::path dir = ScratchDir();
-  CommandResult r = test_support::RunCommand("EXAMPLE_OUT=" + dir.string() + " " + HOST_RUN + " " + SUITE_SOURCE_DIR +
-                                                 "/examples/host/session.lua",
-                                             test_support::Streams::kStdoutAndStderr);
+  CommandResult r = test_support::RunCommand(
+      "EXAMPLE_OUT=" + dir.string() + " " + HOST_RUN + " " + SUITE_SOURCE_DIR + "/examples/host/session.lua",
+      test_support::Streams::kStdoutAndStderr);
   ASSERT_EQ(r.exit_code, 0) << r.output;
   EXPECT_NE(r.output.find("instance 51 of ball_note at (300, 230), height 5, index = 2"), std::string::npos)
       << r.output;
@@ -130,8 +131,7 @@ TEST(HostProgram, EachAddinSeesItsOwnFolder) {
     fs::path folder = dir / name;
     fs::create_directories(folder / "text");
     fs::copy_file(fs::path(TEST_FIXTURE_DIR) / "fixtures/probe/text/probe.txt", folder / "text/probe.txt");
-    WriteFile(folder / "text/probe.txt",
-              ReadFile(folder / "text/probe.txt") + "-PROBE_TWO\nunused\n");
+    WriteFile(folder / "text/probe.txt", ReadFile(folder / "text/probe.txt") + "-PROBE_TWO\nunused\n");
     fs::copy_file(PROBE_ADDIN, folder / (std::string(name) + ".so"));
     args += " --addin " + (folder / (std::string(name) + ".so")).string() + " " + folder.string();
   }

@@ -30,7 +30,8 @@ std::vector<std::pair<std::string, Box>> PdfWords(const fs::path& pdf) {
   auto r = RunCommand("pdftotext -bbox " + ShellQuote(pdf.string()) + " -");
   EXPECT_EQ(r.exit_code, 0) << r.output;
   std::vector<std::pair<std::string, Box>> out;
-  std::regex word(R"re(<word xMin="([-0-9.]+)" yMin="([-0-9.]+)" xMax="([-0-9.]+)" yMax="([-0-9.]+)">([^<]*)</word>)re");
+  std::regex word(
+      R"re(<word xMin="([-0-9.]+)" yMin="([-0-9.]+)" xMax="([-0-9.]+)" yMax="([-0-9.]+)">([^<]*)</word>)re");
   for (std::sregex_iterator it(r.output.begin(), r.output.end(), word), end; it != end; ++it)
     out.push_back({(*it)[5], Box{std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4])}});
   return out;
@@ -168,7 +169,9 @@ TEST(Render, SvgAndPngOfASheetWithEveryItemKind) {
   EXPECT_EQ(std::stod(size[1]), 420);
   EXPECT_EQ(std::stod(size[2]), 297);
   EXPECT_TRUE(std::regex_search(
-      svg, std::regex(R"re(</defs>\s*<g[^>]*>\s*<rect x="0" y="0" width="420" height="297" style="fill:rgb\(100%,100%,100%\))re")))
+      svg,
+      std::regex(
+          R"re(</defs>\s*<g[^>]*>\s*<rect x="0" y="0" width="420" height="297" style="fill:rgb\(100%,100%,100%\))re")))
       << svg.substr(0, 2000);
   // The instance of "ball_note" shows its variable text "3" in place of "\index\".
   auto text = RunCommand("pdftotext " + ShellQuote((dir / "frame.pdf").string()) + " -");
@@ -176,11 +179,10 @@ TEST(Render, SvgAndPngOfASheetWithEveryItemKind) {
   EXPECT_EQ(text.output.find("index"), std::string::npos) << text.output;
   EXPECT_NE(text.output.find(u8"4×M8"), std::string::npos) << text.output;
   // The inch sheet: 17 x 11 inches at 150 dots an inch.
-  auto png = RunCommand("pngtopnm " + ShellQuote((dir / "frame.png").string()) + " | head -c 20",
-                        Streams::kStdout);
+  auto png = RunCommand("pngtopnm " + ShellQuote((dir / "frame.png").string()) + " | head -c 20", Streams::kStdout);
   EXPECT_NE(png.output.find("2550 1650"), std::string::npos) << png.output;
-  auto png300 = RunCommand("pngtopnm " + ShellQuote((dir / "frame300.png").string()) + " | head -c 20",
-                           Streams::kStdout);
+  auto png300 =
+      RunCommand("pngtopnm " + ShellQuote((dir / "frame300.png").string()) + " | head -c 20", Streams::kStdout);
   EXPECT_NE(png300.output.find("5100 3300"), std::string::npos) << png300.output;
   EXPECT_FALSE(host::RenderSheet(d, 3, (dir / "none.pdf").string(), &error));
   EXPECT_FALSE(host::RenderSheet(d, 1, (dir / "frame.bmp").string(), &error));

@@ -92,7 +92,7 @@ TEST_F(Menus, LabelsIconsAndMissingFiles) {
   ASSERT_EQ(m.buttons.size(), 2u);
   EXPECT_EQ(m.buttons[0].label, "命令甲");
   EXPECT_EQ(m.buttons[0].icon, "a.png");
-  EXPECT_EQ(m.buttons[1].label, "-B");  // no entry: the key itself
+  EXPECT_EQ(m.buttons[1].label, "-B");          // no entry: the key itself
   EXPECT_EQ(m.buttons[1].icon, "missing.png");  // recorded even when missing
 }
 
@@ -178,7 +178,7 @@ TEST(Models, ReadNameTypeAndCurrent) {
   ProMdl d = host::OpenModel(dir + "PUMP.drw", &error);
   ProMdl p = host::OpenModel(dir + "BOLT.prt", &error);
   ASSERT_TRUE(d && p) << error;
-  EXPECT_LT(d, p);  // handles ascend in creation order
+  EXPECT_LT(d, p);                                          // handles ascend in creation order
   EXPECT_EQ(host::OpenModel(dir + "PUMP.drw", &error), d);  // already in session
   ProMdlType t = 0;
   ASSERT_EQ(ProMdlTypeGet(p, &t), PRO_TK_NO_ERROR);
@@ -201,14 +201,14 @@ TEST(Models, BadFilesAreReportedNotLoaded) {
     const char* text;
     const char* why;
   };
-  const Case cases[] = {{"a.drw", "{ not json", "not a JSON"},
-                        {"b.drw", R"({"format":"other","version":1,"type":"drawing","name":"B"})", "format"},
-                        {"c.drw", R"({"format":"host-model","version":2,"type":"drawing","name":"C"})", "version"},
-                        {"d.drw", R"({"format":"host-model","version":1,"type":"sheet","name":"D"})", "type"},
-                        {"e.drw", R"({"format":"host-model","version":1,"type":"part","name":""})", "name"},
-                        {"f.drw",
-                         R"({"format":"host-model","version":1,"type":"part","name":"ABCDEFGHIJKLMNOPQRSTUVWXYZ012345"})",
-                         "name"}};
+  const Case cases[] = {
+      {"a.drw", "{ not json", "not a JSON"},
+      {"b.drw", R"({"format":"other","version":1,"type":"drawing","name":"B"})", "format"},
+      {"c.drw", R"({"format":"host-model","version":2,"type":"drawing","name":"C"})", "version"},
+      {"d.drw", R"({"format":"host-model","version":1,"type":"sheet","name":"D"})", "type"},
+      {"e.drw", R"({"format":"host-model","version":1,"type":"part","name":""})", "name"},
+      {"f.drw", R"({"format":"host-model","version":1,"type":"part","name":"ABCDEFGHIJKLMNOPQRSTUVWXYZ012345"})",
+       "name"}};
   for (const auto& c : cases) {
     WriteFile(dir / c.file, c.text);
     std::string error;

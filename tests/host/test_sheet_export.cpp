@@ -95,7 +95,8 @@ TEST(SheetExport, PdfPagesAtTheirPaperSizesAndTiffOfTheCurrentSheet) {
   ASSERT_EQ(ProPDFExport(d, Wide(dir / "all.pdf").c_str(), all), PRO_TK_NO_ERROR);
   std::string check = RunTool("qpdf --check", dir / "all.pdf");
   EXPECT_NE(check.find("No syntax or stream encoding errors"), std::string::npos) << check;
-  std::string info = test_support::RunCommand("pdfinfo -f 1 -l 3 " + test_support::ShellQuote((dir / "all.pdf").string())).output;
+  std::string info =
+      test_support::RunCommand("pdfinfo -f 1 -l 3 " + test_support::ShellQuote((dir / "all.pdf").string())).output;
   EXPECT_NE(info.find("Pages:           3"), std::string::npos) << info;
   EXPECT_NE(info.find("Page    1 size:  1190.55 x 841.89 pts (A3)"), std::string::npos) << info;
   EXPECT_NE(info.find("Page    2 size:  841.89 x 595.276 pts (A4)"), std::string::npos) << info;

@@ -36,21 +36,47 @@ const DecodeCase kCases[] = {
     {"Code93", "!\"#&'()*,:;<=>?@[\\]^_`{|}~", "!\"#&'()*,:;<=>?@[\\]^_`{|}~"},
     {"Code93", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"},
     {"Code128A", "HELLO 128", "HELLO 128"},
-    {"Code128A", "AB\xC8" "cd", "ABcd"},             // code B
-    {"Code128A", "AB\xC7" "1234", "AB1234"},         // code C
-    {"Code128A", "A\xC6" "aB", "AaB"},               // shift: one character of set B
+    {"Code128A",
+     "AB\xC8"
+     "cd",
+     "ABcd"},  // code B
+    {"Code128A",
+     "AB\xC7"
+     "1234",
+     "AB1234"},  // code C
+    {"Code128A",
+     "A\xC6"
+     "aB",
+     "AaB"},                                                           // shift: one character of set B
     {"Code128A", "\x01\x02\x09\x1E\x1F_^", "\x01\x02\x09\x1E\x1F_^"},  // control characters
     {"Code128B", "Ab", "Ab"},
     {"Code128B", "Hello, World! {~}", "Hello, World! {~}"},
-    {"Code128B", "ab\xC7" "5678", "ab5678"},         // code C
-    {"Code128B", "ab\xC9" "CD", "abCD"},             // code A
-    {"Code128B", "x\xC6\x09y", "x\ty"},              // shift: one character of set A
+    {"Code128B",
+     "ab\xC7"
+     "5678",
+     "ab5678"},  // code C
+    {"Code128B",
+     "ab\xC9"
+     "CD",
+     "abCD"},                            // code A
+    {"Code128B", "x\xC6\x09y", "x\ty"},  // shift: one character of set A
     {"Code128C", "123456", "123456"},
     {"Code128C", "00", "00"},
-    {"Code128C", "00010203040506070809101112131415161718192021222324252627282930313233343536373839404142434445464748495051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899", "00010203040506070809101112131415161718192021222324252627282930313233343536373839404142434445464748495051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899"},  // every value of set C
+    {"Code128C",
+     "00010203040506070809101112131415161718192021222324252627282930313233343536373839404142434445464748495051525354555"
+     "657585960616263646566676869707172737475767778798081828384858687888990919293949596979899",
+     "00010203040506070809101112131415161718192021222324252627282930313233343536373839404142434445464748495051525354555"
+     "657585960616263646566676869707172737475767778798081828384858687888990919293949596979899"},  // every value of set
+                                                                                                  // C
     {"Code128C", "99887766554433221100", "99887766554433221100"},
-    {"Code128C", "1234\xC8" "ab", "1234ab"},         // code B
-    {"Code128C", "12\xC9" "XY", "12XY"},             // code A
+    {"Code128C",
+     "1234\xC8"
+     "ab",
+     "1234ab"},  // code B
+    {"Code128C",
+     "12\xC9"
+     "XY",
+     "12XY"},  // code A
     {"CodeI2of5", "12", "12"},
     {"CodeI2of5", "1234", "1234"},
     {"CodeI2of5", "0123456789", "0123456789"},
@@ -82,8 +108,8 @@ TEST_P(ZbarDecode, RunsDecodeToContent) {
 
   const std::string image = TempPath("decode", ".pbm");
   WritePbm(buffer, image, 15, 2);
-  auto [status, output] = test_support::RunCommand("zbarimg -q --raw --nodbus -Sdisable " +
-                                                   ZbarOptions(c.symbology) + " " + image);
+  auto [status, output] =
+      test_support::RunCommand("zbarimg -q --raw --nodbus -Sdisable " + ZbarOptions(c.symbology) + " " + image);
   std::remove(image.c_str());
   ASSERT_EQ(status, 0) << "zbarimg found no symbol (or is not installed)";
   if (!output.empty() && output.back() == '\n') output.pop_back();

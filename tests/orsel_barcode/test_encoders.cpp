@@ -37,14 +37,23 @@ TEST(BarcodeExamples, RunCounts) {
     const char* content;
     int runs;
   } cases[] = {
-      {"Code39", "ab", 40},          {"Code39", "", 20},
-      {"Code93", "TEST93", 91},      {"Code93", "a", 9 * 6 + 1},
-      {"Code128B", "Ab", 57},        {"Code128C", "123456", 68},
-      {"Code128A", "A\xC6" "a", 68}, {"CodeI2of5", "1234", 27},
-      {"CodeI2of5", "12", 17},       {"CodeEan13", "690123456789", 95},
+      {"Code39", "ab", 40},
+      {"Code39", "", 20},
+      {"Code93", "TEST93", 91},
+      {"Code93", "a", 9 * 6 + 1},
+      {"Code128B", "Ab", 57},
+      {"Code128C", "123456", 68},
+      {"Code128A",
+       "A\xC6"
+       "a",
+       68},
+      {"CodeI2of5", "1234", 27},
+      {"CodeI2of5", "12", 17},
+      {"CodeEan13", "690123456789", 95},
       {"CodeEan13", "", 95},
   };
-  for (const Case& c : cases) EXPECT_EQ(Encoded(c.symbology, c.content).length, c.runs) << c.symbology << " " << c.content;
+  for (const Case& c : cases)
+    EXPECT_EQ(Encoded(c.symbology, c.content).length, c.runs) << c.symbology << " " << c.content;
 }
 
 TEST(BarcodeExamples, Code39UpperCasesItsText) {
@@ -78,7 +87,7 @@ TEST(BarcodeExamples, Code39ClearsAUsedBuffer) {
 TEST(BarcodeExamples, Code93CheckCharacters) {
   struct Case {
     const char* content;
-    int values;           // data values before the check characters
+    int values;            // data values before the check characters
     const char* c_widths;  // pattern of C
     const char* k_widths;  // pattern of K
   } cases[] = {
@@ -98,13 +107,11 @@ TEST(BarcodeExamples, Code93CheckCharacters) {
 
 TEST(BarcodeExamples, Code128Values) {
   // Set C of 123456: start C, 12, 34, 56, check (105 + 12 + 68 + 168) % 103 = 44, stop.
-  EXPECT_EQ(ModuleString(Encoded("Code128C", "123456")),
-            Widths("211232") + Widths("112232") + Widths("131123") + Widths("331121") +
-                Widths("132131") + Widths("2331112"));
+  EXPECT_EQ(ModuleString(Encoded("Code128C", "123456")), Widths("211232") + Widths("112232") + Widths("131123") +
+                                                             Widths("331121") + Widths("132131") + Widths("2331112"));
   // Set B of Ab: start B, 33, 66, check (104 + 33 + 132) % 103 = 63, stop.
   EXPECT_EQ(ModuleString(Encoded("Code128B", "Ab")),
-            Widths("211214") + Widths("111323") + Widths("121421") + Widths("111224") +
-                Widths("2331112"));
+            Widths("211214") + Widths("111323") + Widths("121421") + Widths("111224") + Widths("2331112"));
 }
 
 TEST(BarcodeExamples, Ean13CheckDigitAndGuards) {

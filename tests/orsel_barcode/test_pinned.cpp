@@ -36,12 +36,29 @@ const PinnedCase kPinned[] = {
     {"Code93", "part-2024/07 +5%", 0x2870e1e448db916cull},
     {"Code93", "\x01\x1A\x1B\x1F !\"#&'()*,:;<=>?@[\\]^_`{|}~\x7F", 0x26a06bc54dba75f0ull},
     {"Code128A", "HELLO WORLD", 0xba259103a5f48cf5ull},
-    {"Code128A", "\x01\x1F" "AB\xC6" "aZ", 0xd7723c4940a521bfull},          // control characters, a shift to set B
-    {"Code128A", "AB\xC7" "1234\xC9" "C\xC8" "b", 0x57e792650e99579bull},   // to set C, back to A, then to B
+    {"Code128A",
+     "\x01\x1F"
+     "AB\xC6"
+     "aZ",
+     0xd7723c4940a521bfull},  // control characters, a shift to set B
+    {"Code128A",
+     "AB\xC7"
+     "1234\xC9"
+     "C\xC8"
+     "b",
+     0x57e792650e99579bull},  // to set C, back to A, then to B
     {"Code128B", "Hello World", 0xf04d30fe4d3be139ull},
-    {"Code128B", "ab\xC6\x01" "c\xC9" "D\xC3\xC4\xC5\xCA", 0x4b8c878e7a49b44full},  // shift to set A, to set A, special values
+    {"Code128B",
+     "ab\xC6\x01"
+     "c\xC9"
+     "D\xC3\xC4\xC5\xCA",
+     0x4b8c878e7a49b44full},  // shift to set A, to set A, special values
     {"Code128C", "12345678901234567890123456789012", 0x9fbeecf71223b62eull},
-    {"Code128C", "12\xCA" "34\xC8" "Ab", 0x8c4b5f99e75457a8ull},             // FNC1, then to set B
+    {"Code128C",
+     "12\xCA"
+     "34\xC8"
+     "Ab",
+     0x8c4b5f99e75457a8ull},  // FNC1, then to set B
     {"CodeI2of5", "12", 0x0f226ed8a6a8f057ull},
     {"CodeI2of5", "0123456789", 0xfa2c68a8ce01f913ull},
     {"CodeEan13", "690123456789", 0x36be912deb7046fbull},

@@ -16,8 +16,7 @@ class BarcodeRefusal : public testing::Test {
   }
 
   void ExpectRefused(const char* symbology, const std::string& content) {
-    SCOPED_TRACE(std::string(symbology) + " [" + content.substr(0, 40) + "] length " +
-                 std::to_string(content.size()));
+    SCOPED_TRACE(std::string(symbology) + " [" + content.substr(0, 40) + "] length " + std::to_string(content.size()));
     EXPECT_EQ(EncodeBySymbology(&buffer_, symbology, content.c_str()), 0);
     EXPECT_EQ(buffer_.length, 0);
     EXPECT_EQ(buffer_.wide_width, 3);
@@ -42,31 +41,41 @@ TEST_F(BarcodeRefusal, ContentOutsideTheSymbology) {
     const char* symbology;
     const char* content;
   } cases[] = {
-      {"CodeI2of5", "123"},            // odd number of digits
+      {"CodeI2of5", "123"},  // odd number of digits
       {"CodeI2of5", "1"},
-      {"CodeI2of5", "12a4"},           // non-digits, even where the pair value looks in range
+      {"CodeI2of5", "12a4"},  // non-digits, even where the pair value looks in range
       {"CodeI2of5", "1:"},
       {"CodeI2of5", " 1"},
       {"Code128C", "12a4"},
       {"Code128C", "+1"},
       {"Code128C", " 12"},
-      {"Code128C", "12345"},           // a lone digit has no set C value
-      {"Code128C", "1\xC8" "ab"},
-      {"Code128A", "\xC7" "123"},      // the same after a switch to set C
-      {"Code39", "A*B"},               // the star only delimits
+      {"Code128C", "12345"},  // a lone digit has no set C value
+      {"Code128C",
+       "1\xC8"
+       "ab"},
+      {"Code128A",
+       "\xC7"
+       "123"},            // the same after a switch to set C
+      {"Code39", "A*B"},  // the star only delimits
       {"Code39", "*"},
       {"Code39", "#"},
       {"Code39", "ab#"},
-      {"Code39", "\xB0\xA1"},          // a GBK character
+      {"Code39", "\xB0\xA1"},  // a GBK character
       {"Code93", "\xB0\xA1"},
       {"Code93", "A\x80"},
-      {"Code128A", "a"},               // lower case is set B
-      {"Code128B", "\x01"},            // control characters are set A
+      {"Code128A", "a"},     // lower case is set B
+      {"Code128B", "\x01"},  // control characters are set A
       {"Code128B", "\x7F"},
-      {"Code128B", "A\xCB" "B"},       // a start character inside the data
-      {"Code128B", "A\xCE" "B"},       // the stop character inside the data
-      {"Code128A", "A\xC6"},           // a shift with nothing to shift
-      {"Code128A", "A\xC6\xC7" "12"},  // a shift of a code switch
+      {"Code128B",
+       "A\xCB"
+       "B"},  // a start character inside the data
+      {"Code128B",
+       "A\xCE"
+       "B"},                  // the stop character inside the data
+      {"Code128A", "A\xC6"},  // a shift with nothing to shift
+      {"Code128A",
+       "A\xC6\xC7"
+       "12"},  // a shift of a code switch
       {"Code128B", "A\xC6\xE0"},
       {"CodeEan13", "6901234A5678"},
       {"CodeEan13", "69012345678X"},

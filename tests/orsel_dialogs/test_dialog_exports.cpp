@@ -94,7 +94,8 @@ class OrselDialogs : public ::testing::Test {
     for (int y = 0; y < picture.h; ++y)
       for (int x = 0; x < picture.w; ++x) {
         bool hidden = false;
-        for (const RECT& r : skip) hidden |= left + x >= r.left && left + x < r.right && top + y >= r.top && top + y < r.bottom;
+        for (const RECT& r : skip)
+          hidden |= left + x >= r.left && left + x < r.right && top + y >= r.top && top + y < r.bottom;
         if (!hidden && shot.Pixel(left + x, top + y) != picture.Pixel(x, y)) ++differ;
       }
     return differ;
@@ -362,8 +363,8 @@ TEST_F(OrselDialogs, FontColourComesFromTheButtonOrTheList) {
   int colour = RGB(1, 2, 3), vertical = 1, horizontal = 2;
   double height = 3.5, width = 0.8, angle = 0;
   auto run = [&] {
-    return font(&colours, &fonts, &system, &colourName, &colour, &bold, &underline, &height, &width, &fontName,
-                &angle, &vertical, &horizontal);
+    return font(&colours, &fonts, &system, &colourName, &colour, &bold, &underline, &height, &width, &fontName, &angle,
+                &vertical, &horizontal);
   };
   // System colour off: the picked colour comes back, the colour name stays.
   user.dialog("IDD_FONT", "pick_color", {"IDC_FONT_COLOUR_BUTTON", "0x00FF00"});
@@ -507,7 +508,6 @@ TEST_F(OrselDialogs, TextEditorButtonsShowTheirPictures) {
     EXPECT_TRUE(seen.insert(picture.rgb).second) << "button " << k << " looks like another";
   }
 }
-
 
 TEST_F(OrselDialogs, TextEditorLoadsInsertsAndSaves) {
   auto edit = Bind<PFN_FileEdit>("FileEdit");

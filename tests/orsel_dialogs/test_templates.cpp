@@ -70,17 +70,18 @@ TEST(OrselTemplates, GridButtonsCarryTheirCaptions) {
 // drift apart.
 TEST(OrselSymbolPictures, GeneratedFromTheShippedTable) {
   for (const auto& picture : orsel_res::kSymbolPictures)
-    for (const char* row : picture.rows)
-      EXPECT_EQ(std::string(row).find_first_not_of(".#"), std::string::npos) << row;
+    for (const char* row : picture.rows) EXPECT_EQ(std::string(row).find_first_not_of(".#"), std::string::npos) << row;
   for (const auto& picture : orsel_res::kSymbolPictures)
     for (const char* row : picture.rows) EXPECT_EQ(std::string(row).size(), size_t{orsel_res::kSymbolPictureWidth});
 
   const std::string script =
-      "/usr/bin/python3 " + test_support::ShellQuote(std::string(SUITE_SOURCE_DIR) + "/scripts/orsel_symbols/gen_symbol_bitmaps.py");
+      "/usr/bin/python3 " +
+      test_support::ShellQuote(std::string(SUITE_SOURCE_DIR) + "/scripts/orsel_symbols/gen_symbol_bitmaps.py");
   auto run = test_support::RunCommand(script + " --check", test_support::Streams::kStdoutAndStderr);
   EXPECT_EQ(run.exit_code, 0) << run.output;
 
-  const std::string shipped = test_support::ReadFile(std::string(SUITE_SOURCE_DIR) + "/resources/orsel/symbol_asscii.txt");
+  const std::string shipped =
+      test_support::ReadFile(std::string(SUITE_SOURCE_DIR) + "/resources/orsel/symbol_asscii.txt");
   ASSERT_NE(shipped.find("5\n%%bo\n"), std::string::npos);
   struct Case {
     const char* name;
@@ -95,8 +96,9 @@ TEST(OrselSymbolPictures, GeneratedFromTheShippedTable) {
   for (const Case& c : {Case{"unknown symbol", unknown, "no drawing for '?' (number 5"},
                         Case{"no number 35", short_of_one, "has no number 35"}}) {
     test_support::WriteFile(dir / "table.txt", c.table);
-    auto refused = test_support::RunCommand(script + " --show --table " + test_support::ShellQuote((dir / "table.txt").string()),
-                                            test_support::Streams::kStdoutAndStderr);
+    auto refused =
+        test_support::RunCommand(script + " --show --table " + test_support::ShellQuote((dir / "table.txt").string()),
+                                 test_support::Streams::kStdoutAndStderr);
     EXPECT_NE(refused.exit_code, 0) << c.name;
     EXPECT_NE(refused.output.find(c.message), std::string::npos) << c.name << ": " << refused.output;
   }

@@ -131,9 +131,10 @@ TEST_F(BarCodeDialog, EachSymbologyPreviewsAndHandsBackWhatADecoderReads) {
 TEST_F(BarCodeDialog, OkEncodesTheFinalChoiceNotTheLastPreview) {
   Act("pick", {"IDC_BAR_CODE_TYPE", "Code128C"});
   Act("set_text", {"IDC_BAR_CODE_CONTENT", "1234"});
-  win::user::Queue(win::Batch("IDD_BAR_CODE", {win::user::Dialog("IDD_BAR_CODE", "pick", {"IDC_BAR_CODE_TYPE", "Code39"}),
-                                                win::user::Dialog("IDD_BAR_CODE", "set_text", {"IDC_BAR_CODE_CONTENT", "AB"}),
-                                                win::user::Dialog("IDD_BAR_CODE", "click", {"IDOK"})}));
+  win::user::Queue(
+      win::Batch("IDD_BAR_CODE", {win::user::Dialog("IDD_BAR_CODE", "pick", {"IDC_BAR_CODE_TYPE", "Code39"}),
+                                  win::user::Dialog("IDD_BAR_CODE", "set_text", {"IDC_BAR_CODE_CONTENT", "AB"}),
+                                  win::user::Dialog("IDD_BAR_CODE", "click", {"IDOK"})}));
   Result r = Run();
   ASSERT_TRUE(r.ok);
   EXPECT_TRUE(win::user::Mismatches().empty());
@@ -148,8 +149,8 @@ TEST_F(BarCodeDialog, OkEncodesTheFinalChoiceNotTheLastPreview) {
 // a message; a half-typed size does not raise one while the preview paints; Cancel hands nothing.
 TEST_F(BarCodeDialog, RefusalsKeepTheDialogOpen) {
   Act("pick", {"IDC_BAR_CODE_TYPE", "CodeI2of5"});
-  Act("set_text", {"IDC_BAR_CODE_CONTENT", "123"});      // odd length: no runs
-  Act("set_text", {"IDC_BAR_CODE_WIDTH", "-"});          // half-typed: the preview paints quietly
+  Act("set_text", {"IDC_BAR_CODE_CONTENT", "123"});  // odd length: no runs
+  Act("set_text", {"IDC_BAR_CODE_WIDTH", "-"});      // half-typed: the preview paints quietly
   Act("snapshot", {(scratch_ / "typing.png").string()});
   Act("set_text", {"IDC_BAR_CODE_WIDTH", "1"});
   Act("click", {"IDOK"});
@@ -180,7 +181,7 @@ TEST_F(BarCodeDialog, NonFiniteAndAbsurdSizesAreRefused) {
     const char* text;
   };
   const Case refused[] = {
-      {"IDC_BAR_CODE_WIDTH", "1e40"},    // beyond a float: infinite
+      {"IDC_BAR_CODE_WIDTH", "1e40"},  // beyond a float: infinite
       {"IDC_BAR_CODE_WIDTH", "100.5"},
       {"IDC_BAR_CODE_HEIGHT", "1e400"},  // beyond a double: infinite
       {"IDC_BAR_CODE_HEIGHT", "10001"},

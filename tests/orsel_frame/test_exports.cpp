@@ -15,19 +15,20 @@
 
 namespace {
 
-const std::set<std::string> kExports = {
-    "FileEdit",      "FormatBarCode",  "GC_BaseShaftHoleConfigure", "GC_HoleConfigure", "GC_NoteItemEdit",
-    "GC_ShaftConfigure", "GC_UPDATE",  "GC_XWGC",       "GetLeftTopPos",  "HOLE_MARK_SET",
-    "NOTE_FONT_EDIT", "PDF_CONF_READ", "PDF_CONF_WRITE", "SetDatumConfigure", "SetSymbolFile",
-    "SymbolManager",  "TrsnslateSymbol", "TrsnslateText"};
+const std::set<std::string> kExports = {"FileEdit",         "FormatBarCode",     "GC_BaseShaftHoleConfigure",
+                                        "GC_HoleConfigure", "GC_NoteItemEdit",   "GC_ShaftConfigure",
+                                        "GC_UPDATE",        "GC_XWGC",           "GetLeftTopPos",
+                                        "HOLE_MARK_SET",    "NOTE_FONT_EDIT",    "PDF_CONF_READ",
+                                        "PDF_CONF_WRITE",   "SetDatumConfigure", "SetSymbolFile",
+                                        "SymbolManager",    "TrsnslateSymbol",   "TrsnslateText"};
 
 std::string StagedLibrary() { return std::string(SUITE_STAGE_DIR) + "/dravik/Orsel64_v120.dll"; }
 
 TEST(OrselFrame, NmListsExactlyTheExports) {
   for (const std::string& path : {std::string(ORSEL_LIBRARY_PATH), StagedLibrary()}) {
     SCOPED_TRACE(path);
-    const auto nm = test_support::RunCommand("nm -D --defined-only '" + path + "'",
-                                             test_support::Streams::kStdoutAndStderr);
+    const auto nm =
+        test_support::RunCommand("nm -D --defined-only '" + path + "'", test_support::Streams::kStdoutAndStderr);
     const std::string& output = nm.output;
     ASSERT_EQ(nm.exit_code, 0) << output;
     std::set<std::string> names;
@@ -163,8 +164,8 @@ TEST_F(OrselLibrary, DialogExportsLeaveTheirValues) {
   Bind<PFN_SetDatumConfigure>("SetDatumConfigure")(&s1, &d1, &d2, &i1, &i2, &i3, &i4);
   Bind<PFN_GC_HoleConfigure>("GC_HoleConfigure")("iso", 10.0, &i1, &i2, &d1, &d2, &s1);
   Bind<PFN_GC_ShaftConfigure>("GC_ShaftConfigure")("iso", 10.0, &i1, &i2, &d1, &d2, &s1);
-  Bind<PFN_GC_BaseShaftHoleConfigure>("GC_BaseShaftHoleConfigure")(true, "iso", 10.0, &i1, &i2, &i3, &i4, &d1, &d2,
-                                                                   &d3, &d4, &s1, &s2);
+  Bind<PFN_GC_BaseShaftHoleConfigure>("GC_BaseShaftHoleConfigure")(true, "iso", 10.0, &i1, &i2, &i3, &i4, &d1, &d2, &d3,
+                                                                   &d4, &s1, &s2);
   Bind<PFN_GC_NoteItemEdit>("GC_NoteItemEdit")(&s1, &s2);
   Bind<PFN_NOTE_FONT_EDIT>("NOTE_FONT_EDIT")(&names, &names, &b1, &s1, &i1, &b2, &b3, &d1, &d2, &s2, &d3, &i2, &i3);
   Bind<PFN_HOLE_MARK_SET>("HOLE_MARK_SET")(&i1, &d1, &d2);

@@ -9,12 +9,12 @@ namespace tol_test {
 
 // A fresh folder under /tmp, removed with everything in it at the end of the test.
 class TableFolder : public ::testing::Test {
-protected:
-    void SetUp() override;
-    void TearDown() override;
-    // Writes a file (bytes as given) into the folder; returns its Linux path.
-    std::string Write(const std::string& name, const std::string& content) const;
-    std::string dir_;
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // Writes a file (bytes as given) into the folder; returns its Linux path.
+  std::string Write(const std::string& name, const std::string& content) const;
+  std::string dir_;
 };
 
 // The shipped tables.

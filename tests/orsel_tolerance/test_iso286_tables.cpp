@@ -35,7 +35,7 @@ using test_support::ReadFile;
 using tol_test::IsoFolder;
 
 struct Range {
-    double lower, upper;
+  double lower, upper;
 };
 
 // The tables are laid out by hand, as published.
@@ -312,147 +312,146 @@ const Published kPublished[] = {
 // clang-format on
 
 TEST(Iso286Tables, PublishedValues) {
-    for (const Published& p : kPublished) {
-        SCOPED_TRACE(std::string(p.kind) + " " + p.letters + std::to_string(p.grade) + " at " + std::to_string(p.size));
-        ToleranceRowEntry e;
-        ASSERT_TRUE(LookupTolerance(TablePath(p.kind, p.letters).c_str(), p.size, p.grade, &e));
-        if (std::string(p.letters) == "js") {
-            EXPECT_DOUBLE_EQ(e.lowerDeviation, p.upper);
-            EXPECT_DOUBLE_EQ(-e.lowerDeviation, p.lower);
-        } else {
-            EXPECT_DOUBLE_EQ(e.upperDeviation, p.upper);
-            EXPECT_DOUBLE_EQ(e.lowerDeviation, p.lower);
-        }
+  for (const Published& p : kPublished) {
+    SCOPED_TRACE(std::string(p.kind) + " " + p.letters + std::to_string(p.grade) + " at " + std::to_string(p.size));
+    ToleranceRowEntry e;
+    ASSERT_TRUE(LookupTolerance(TablePath(p.kind, p.letters).c_str(), p.size, p.grade, &e));
+    if (std::string(p.letters) == "js") {
+      EXPECT_DOUBLE_EQ(e.lowerDeviation, p.upper);
+      EXPECT_DOUBLE_EQ(-e.lowerDeviation, p.lower);
+    } else {
+      EXPECT_DOUBLE_EQ(e.upperDeviation, p.upper);
+      EXPECT_DOUBLE_EQ(e.lowerDeviation, p.lower);
     }
+  }
 }
 
 // Where ISO 286-2 gives no value there is no entry.
 TEST(Iso286Tables, NoValueWhereTheStandardGivesNone) {
-    struct Missing {
-        const char* kind;
-        const char* letters;
-        int grade;
-        double size;
-    } missing[] = {
-        {"shaft", "a", 11, 0.5}, {"hole", "b", 9, 0.9}, {"shaft", "t", 6, 20}, {"hole", "t", 7, 23},
-        {"shaft", "v", 6, 12},   {"hole", "y", 7, 15},  {"shaft", "j", 8, 5},  {"hole", "h", 7, 501},
-        {"shaft", "y", 6, 16},   {"hole", "v", 7, 12},  {"shaft", "t", 7, 22}, {"shaft", "j", 8, 450},
-        {"shaft", "t", 5, 23},   {"hole", "t", 5, 20},
-    };
-    for (const Missing& m : missing) {
-        SCOPED_TRACE(std::string(m.kind) + " " + m.letters + std::to_string(m.grade) + " at " + std::to_string(m.size));
-        ToleranceRowEntry e;
-        EXPECT_FALSE(LookupTolerance(TablePath(m.kind, m.letters).c_str(), m.size, m.grade, &e));
-    }
-    // a and b begin above 1 mm.
+  struct Missing {
+    const char* kind;
+    const char* letters;
+    int grade;
+    double size;
+  } missing[] = {
+      {"shaft", "a", 11, 0.5}, {"hole", "b", 9, 0.9}, {"shaft", "t", 6, 20}, {"hole", "t", 7, 23},
+      {"shaft", "v", 6, 12},   {"hole", "y", 7, 15},  {"shaft", "j", 8, 5},  {"hole", "h", 7, 501},
+      {"shaft", "y", 6, 16},   {"hole", "v", 7, 12},  {"shaft", "t", 7, 22}, {"shaft", "j", 8, 450},
+      {"shaft", "t", 5, 23},   {"hole", "t", 5, 20},
+  };
+  for (const Missing& m : missing) {
+    SCOPED_TRACE(std::string(m.kind) + " " + m.letters + std::to_string(m.grade) + " at " + std::to_string(m.size));
     ToleranceRowEntry e;
-    ASSERT_TRUE(LookupTolerance(TablePath("hole", "b").c_str(), 2, 9, &e));
-    EXPECT_DOUBLE_EQ(e.lowerSize, 1);
+    EXPECT_FALSE(LookupTolerance(TablePath(m.kind, m.letters).c_str(), m.size, m.grade, &e));
+  }
+  // a and b begin above 1 mm.
+  ToleranceRowEntry e;
+  ASSERT_TRUE(LookupTolerance(TablePath("hole", "b").c_str(), 2, 9, &e));
+  EXPECT_DOUBLE_EQ(e.lowerSize, 1);
 }
 
 // Sizes where ISO 286-2 gives every zone of the dialogs (j8 shafts only up to 3 mm).
 std::vector<double> SizesOf(const char* kind, const ZoneCode& z) {
-    if (std::string(kind) == "shaft" && z.letters == "j" && z.grade == 8) return {1, 2, 3};
-    return {25, 40, 100, 450};
+  if (std::string(kind) == "shaft" && z.letters == "j" && z.grade == 8) return {1, 2, 3};
+  return {25, 40, 100, 450};
 }
 
 // What a zone dialog does on OK: the table of the lower-case letters and the grade digits.
 TEST(Iso286Tables, EveryZoneButtonIsFound) {
-    for (const ToleranceButton& b : orsel::kZoneButtons) {
-        for (const char* kind : {"hole", "shaft"}) {
-            const ZoneCode z = SplitCode(b.caption);
-            for (double size : SizesOf(kind, z)) {
-                SCOPED_TRACE(std::string(kind) + " " + b.caption + " at " + std::to_string(size));
-                ToleranceRowEntry e;
-                EXPECT_TRUE(LookupTolerance(TablePath(kind, z.letters).c_str(), size, z.grade, &e));
-            }
-        }
+  for (const ToleranceButton& b : orsel::kZoneButtons) {
+    for (const char* kind : {"hole", "shaft"}) {
+      const ZoneCode z = SplitCode(b.caption);
+      for (double size : SizesOf(kind, z)) {
+        SCOPED_TRACE(std::string(kind) + " " + b.caption + " at " + std::to_string(size));
+        ToleranceRowEntry e;
+        EXPECT_TRUE(LookupTolerance(TablePath(kind, z.letters).c_str(), size, z.grade, &e));
+      }
     }
+  }
 }
 
 // Every fit of the fit buttons, as a dimension text the rewrite recomputes from the shipped
 // tables (the codes keep the case of the caption: holes upper, shafts lower).
 TEST(Iso286Tables, EveryFitButtonIsRewritten) {
-    for (const ToleranceButton& b : FitButtons()) {
-        const std::string caption = b.caption;
-        const std::string hole = caption.substr(0, caption.find('/'));
-        const std::string shaft = caption.substr(caption.find('/') + 1);
-        const std::string line = hole + "(@++0.000@#@-+0.000@#)/" + shaft + "(@++0.000@#@-+0.000@#)";
-        for (double size : {25.0, 40.0, 100.0, 450.0}) {
-            SCOPED_TRACE(std::to_string(b.control) + " " + caption + " at " + std::to_string(size));
-            CString out;
-            ASSERT_TRUE(GC_UPDATE(IsoFolder().c_str(), size, line.c_str(), &out));
-            const std::string text = static_cast<LPCTSTR>(out);
-            EXPECT_EQ(text.rfind(hole + "(@+", 0), 0u) << text;
-            EXPECT_NE(text.find(")/" + shaft + "(@+"), std::string::npos) << text;
-        }
+  for (const ToleranceButton& b : FitButtons()) {
+    const std::string caption = b.caption;
+    const std::string hole = caption.substr(0, caption.find('/'));
+    const std::string shaft = caption.substr(caption.find('/') + 1);
+    const std::string line = hole + "(@++0.000@#@-+0.000@#)/" + shaft + "(@++0.000@#@-+0.000@#)";
+    for (double size : {25.0, 40.0, 100.0, 450.0}) {
+      SCOPED_TRACE(std::to_string(b.control) + " " + caption + " at " + std::to_string(size));
+      CString out;
+      ASSERT_TRUE(GC_UPDATE(IsoFolder().c_str(), size, line.c_str(), &out));
+      const std::string text = static_cast<LPCTSTR>(out);
+      EXPECT_EQ(text.rfind(hole + "(@+", 0), 0u) << text;
+      EXPECT_NE(text.find(")/" + shaft + "(@+"), std::string::npos) << text;
     }
-    // The two fits the tables lacked, against ISO 286-2.
-    const struct {
-        const char* line;
-        const char* result;
-    } published[] = {
-        {"H6(@++0.000@#@-+0.000@#)/f5(@++0.000@#@-+0.000@#)", "H6(@++0.013@#@-+0.000@#)/f5(@+-0.020@#@--0.029@#)"},
-        {"H6(@++0.000@#@-+0.000@#)/t5(@++0.000@#@-+0.000@#)", "H6(@++0.013@#@-+0.000@#)/t5(@++0.050@#@-+0.041@#)"},
-    };
-    for (const auto& p : published) {
-        CString out;
-        ASSERT_TRUE(GC_UPDATE(IsoFolder().c_str(), 25, p.line, &out));
-        EXPECT_STREQ(out, p.result);
-    }
+  }
+  // The two fits the tables lacked, against ISO 286-2.
+  const struct {
+    const char* line;
+    const char* result;
+  } published[] = {
+      {"H6(@++0.000@#@-+0.000@#)/f5(@++0.000@#@-+0.000@#)", "H6(@++0.013@#@-+0.000@#)/f5(@+-0.020@#@--0.029@#)"},
+      {"H6(@++0.000@#@-+0.000@#)/t5(@++0.000@#@-+0.000@#)", "H6(@++0.013@#@-+0.000@#)/t5(@++0.050@#@-+0.041@#)"},
+  };
+  for (const auto& p : published) {
+    CString out;
+    ASSERT_TRUE(GC_UPDATE(IsoFolder().c_str(), 25, p.line, &out));
+    EXPECT_STREQ(out, p.result);
+  }
 }
 
 // The button tables themselves: as many buttons as the dialogs bind, each control number once.
 TEST(ZoneFitButtons, CountsAndControls) {
-    const struct {
-        const char* name;
-        const ToleranceButton* begin;
-        std::size_t size;
-        std::size_t expected;
-    } tables[] = {
-        {"zone", std::begin(orsel::kZoneButtons), std::size(orsel::kZoneButtons), 105},
-        {"hole basis", std::begin(orsel::kHoleBasisFitButtons), std::size(orsel::kHoleBasisFitButtons), 59},
-        {"shaft basis", std::begin(orsel::kShaftBasisFitButtons), std::size(orsel::kShaftBasisFitButtons), 47},
-    };
-    for (const auto& t : tables) {
-        SCOPED_TRACE(t.name);
-        EXPECT_EQ(t.size, t.expected);
-        std::set<int> controls;
-        for (std::size_t i = 0; i < t.size; ++i) {
-            EXPECT_TRUE(controls.insert(t.begin[i].control).second) << t.begin[i].control;
-            EXPECT_TRUE(i == 0 || t.begin[i].control > t.begin[i - 1].control) << t.begin[i].control;
-        }
+  const struct {
+    const char* name;
+    const ToleranceButton* begin;
+    std::size_t size;
+    std::size_t expected;
+  } tables[] = {
+      {"zone", std::begin(orsel::kZoneButtons), std::size(orsel::kZoneButtons), 105},
+      {"hole basis", std::begin(orsel::kHoleBasisFitButtons), std::size(orsel::kHoleBasisFitButtons), 59},
+      {"shaft basis", std::begin(orsel::kShaftBasisFitButtons), std::size(orsel::kShaftBasisFitButtons), 47},
+  };
+  for (const auto& t : tables) {
+    SCOPED_TRACE(t.name);
+    EXPECT_EQ(t.size, t.expected);
+    std::set<int> controls;
+    for (std::size_t i = 0; i < t.size; ++i) {
+      EXPECT_TRUE(controls.insert(t.begin[i].control).second) << t.begin[i].control;
+      EXPECT_TRUE(i == 0 || t.begin[i].control > t.begin[i - 1].control) << t.begin[i].control;
     }
+  }
 }
 
-
 std::vector<std::string> TtlFiles(const std::string& dir) {
-    std::vector<std::string> names;
-    if (DIR* d = ::opendir(dir.c_str())) {
-        while (dirent* e = ::readdir(d)) {
-            const std::string n = e->d_name;
-            if (n.size() > 4 && n.compare(n.size() - 4, 4, ".ttl") == 0) names.push_back(n);
-        }
-        ::closedir(d);
+  std::vector<std::string> names;
+  if (DIR* d = ::opendir(dir.c_str())) {
+    while (dirent* e = ::readdir(d)) {
+      const std::string n = e->d_name;
+      if (n.size() > 4 && n.compare(n.size() - 4, 4, ".ttl") == 0) names.push_back(n);
     }
-    std::sort(names.begin(), names.end());
-    return names;
+    ::closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 TEST(Iso286Tables, GeneratorReproducesTheShippedFiles) {
-    char pattern[] = "/tmp/orsel_iso_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    const std::string out = pattern;
-    const std::string cmd = "/usr/bin/python3 '" + std::string(SUITE_SOURCE_DIR) +
-                            "/scripts/iso286/gen_iso286.py' '" + out + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-    const std::vector<std::string> generated = TtlFiles(out);
-    EXPECT_EQ(generated, TtlFiles(IsoFolder()));
-    EXPECT_EQ(generated.size(), 44u);
-    for (const std::string& name : generated) {
-        EXPECT_EQ(ReadFile(out + "/" + name), ReadFile(IsoFolder() + "/" + name)) << name;
-    }
-    EXPECT_EQ(std::system(("rm -rf '" + out + "'").c_str()), 0);
+  char pattern[] = "/tmp/orsel_iso_XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern), nullptr);
+  const std::string out = pattern;
+  const std::string cmd =
+      "/usr/bin/python3 '" + std::string(SUITE_SOURCE_DIR) + "/scripts/iso286/gen_iso286.py' '" + out + "'";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  const std::vector<std::string> generated = TtlFiles(out);
+  EXPECT_EQ(generated, TtlFiles(IsoFolder()));
+  EXPECT_EQ(generated.size(), 44u);
+  for (const std::string& name : generated) {
+    EXPECT_EQ(ReadFile(out + "/" + name), ReadFile(IsoFolder() + "/" + name)) << name;
+  }
+  EXPECT_EQ(std::system(("rm -rf '" + out + "'").c_str()), 0);
 }
 
 }  // namespace

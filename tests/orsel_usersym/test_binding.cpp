@@ -29,8 +29,7 @@ constexpr const char* kFolder = "partial";
 TEST(Binding, LibraryFolderIsTheModulesFolder) {
   std::filesystem::current_path("/");
   UserSymbol s;
-  EXPECT_EQ(std::string(LibraryFolder()),
-            WinPath(std::string(SUITE_BINARY_DIR) + "/tests/orsel_usersym/" + kFolder));
+  EXPECT_EQ(std::string(LibraryFolder()), WinPath(std::string(SUITE_BINARY_DIR) + "/tests/orsel_usersym/" + kFolder));
 }
 
 TEST(Binding, DrawingFunctionsAreUsableOnlyWhenAllAreFound) {

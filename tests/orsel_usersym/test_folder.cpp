@@ -16,9 +16,16 @@ TEST(SymbolFolder, CutVersionSuffix) {
     const char* in;
     const char* out;
   } cases[] = {
-      {"a.usf.3", "a.usf"}, {"a.usf", "a.usf"},   {"a.", "a"},         {"old", "old"},
-      {"rev.2", "rev"},     {"rev.x", "rev.x"},   {"a.usf.2x", "a.usf.2x"}, {"", ""},
-      {"C:\\lib\\v.2\\old", "C:\\lib\\v.2\\old"}, {"C:\\lib\\b.usf.12", "C:\\lib\\b.usf"},
+      {"a.usf.3", "a.usf"},
+      {"a.usf", "a.usf"},
+      {"a.", "a"},
+      {"old", "old"},
+      {"rev.2", "rev"},
+      {"rev.x", "rev.x"},
+      {"a.usf.2x", "a.usf.2x"},
+      {"", ""},
+      {"C:\\lib\\v.2\\old", "C:\\lib\\v.2\\old"},
+      {"C:\\lib\\b.usf.12", "C:\\lib\\b.usf"},
       {"符号.usf.1", "符号.usf"},
   };
   for (const auto& c : cases) EXPECT_STREQ(CutVersionSuffix(c.in), c.out) << c.in;

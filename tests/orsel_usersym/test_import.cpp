@@ -205,7 +205,8 @@ TEST(CopyOut, SymbolWithoutHeightIsNotMovedUpOrDown) {
     std::vector<UserSymbolLine> lines;
     double aspect;
   };
-  const Case cases[] = {{"horizontal line", {{0, 0.3, 1, 0.3}}, 0}, {"point", {{0.2, 0.2, 0.2, 0.2}}, 0}, {"empty", {}, 0}};
+  const Case cases[] = {
+      {"horizontal line", {{0, 0.3, 1, 0.3}}, 0}, {"point", {{0.2, 0.2, 0.2, 0.2}}, 0}, {"empty", {}, 0}};
   for (const auto& c : cases) {
     UserSymbol s;
     s.m_lines = c.lines;

@@ -46,8 +46,7 @@ TEST(SymbolTree, FilledFromTheIndexWithImagesAndPaths) {
   ASSERT_NE(top, nullptr);
   EXPECT_EQ(tree.GetNextSiblingItem(top), nullptr);
   EXPECT_TRUE(tree.IsExpanded(top));
-  EXPECT_EQ(Shape(tree, top),
-            root + "/0[a/1[x.usf/2] b.usf/2 c.dxf/2 old/1 rev/1 rev.x/2]");
+  EXPECT_EQ(Shape(tree, top), root + "/0[a/1[x.usf/2] b.usf/2 c.dxf/2 old/1 rev/1 rev.x/2]");
 
   HTREEITEM a = tree.GetChildItem(top);
   HTREEITEM x = tree.GetChildItem(a);

@@ -119,7 +119,8 @@ TEST(Usf, ResetToNewKeepsOnlyThePlacement) {
   EXPECT_DOUBLE_EQ(s.m_reserved + s.m_arrow_x + s.m_arrow_y, 0);
   EXPECT_EQ(s.m_border, 0);
   EXPECT_EQ(s.m_placement, 2);
-  for (const char* f : {s.m_path, s.m_name, s.m_description}) EXPECT_EQ(std::memcmp(f, std::string(500, '\0').data(), 500), 0);
+  for (const char* f : {s.m_path, s.m_name, s.m_description})
+    EXPECT_EQ(std::memcmp(f, std::string(500, '\0').data(), 500), 0);
   EXPECT_EQ(std::memcmp(s.m_script, std::string(10000, '\0').data(), 10000), 0);
 }
 
@@ -185,12 +186,15 @@ TEST(Usf, RefusesBadHeadersTruncationAndImpossibleCounts) {
     cases.push_back({what, b});
   };
   with("magic 64 without its NUL", [](auto& b) { b[2] = 'x'; });
-  with("magic 46", [](auto& b) { b[0] = '4'; b[1] = '6'; });
+  with("magic 46", [](auto& b) {
+    b[0] = '4';
+    b[1] = '6';
+  });
   with("version 2", [](auto& b) { PutInt32(b, 3, 2); });
   with("version 0", [](auto& b) { PutInt32(b, 3, 0); });
   with("empty file", [](auto& b) { b.clear(); });
-  for (std::size_t cut : {std::size_t{2}, std::size_t{6}, std::size_t{100}, kLineCount, kLineCount + 2,
-                          kArcCount - 1, kTextCount, kFirstText + 1031, kSampleSize - 1})
+  for (std::size_t cut : {std::size_t{2}, std::size_t{6}, std::size_t{100}, kLineCount, kLineCount + 2, kArcCount - 1,
+                          kTextCount, kFirstText + 1031, kSampleSize - 1})
     with("truncated", [cut](auto& b) { b.resize(cut); });
   with("line count beyond the data", [](auto& b) { PutInt32(b, kLineCount, 3); });
   with("huge line count", [](auto& b) { PutInt32(b, kLineCount, 0x7FFFFFFF); });

@@ -20,8 +20,7 @@ namespace pdfcheck {
 
 void MakePdf(const std::string& path, const std::vector<PageSpec>& pages) {
   ASSERT_FALSE(pages.empty());
-  cairo_surface_t* surface =
-      cairo_pdf_surface_create(path.c_str(), pages[0].width, pages[0].height);
+  cairo_surface_t* surface = cairo_pdf_surface_create(path.c_str(), pages[0].width, pages[0].height);
   ASSERT_EQ(cairo_surface_status(surface), CAIRO_STATUS_SUCCESS);
   cairo_t* cr = cairo_create(surface);
   for (const PageSpec& pg : pages) {
@@ -35,8 +34,7 @@ void MakePdf(const std::string& path, const std::vector<PageSpec>& pages) {
     cairo_set_font_size(cr, side / 12);
     cairo_text_extents_t ext;
     cairo_text_extents(cr, pg.marker.c_str(), &ext);
-    cairo_move_to(cr, pg.width / 2 - ext.width / 2 - ext.x_bearing,
-                  pg.height / 2 - ext.height / 2 - ext.y_bearing);
+    cairo_move_to(cr, pg.width / 2 - ext.width / 2 - ext.x_bearing, pg.height / 2 - ext.height / 2 - ext.y_bearing);
     cairo_show_text(cr, pg.marker.c_str());
     cairo_show_page(cr);
   }
@@ -109,8 +107,7 @@ PdfInfo ReadInfo(const std::string& pdf) {
   std::regex pages_re(R"(Pages:\s+(\d+))");
   if (std::regex_search(r.output, m, pages_re)) info.pages = std::stoi(m[1]);
   std::regex size_re(R"(Page\s+\d+ size:\s+([0-9.]+) x ([0-9.]+) pts)");
-  for (auto it = std::sregex_iterator(r.output.begin(), r.output.end(), size_re);
-       it != std::sregex_iterator(); ++it)
+  for (auto it = std::sregex_iterator(r.output.begin(), r.output.end(), size_re); it != std::sregex_iterator(); ++it)
     info.sizes.push_back({std::stod((*it)[1]), std::stod((*it)[2])});
   return info;
 }
@@ -121,8 +118,8 @@ Raster Render(const std::string& pdf, int page, double dpi) {
   std::string base = dir + "/r";
   char cmd_dpi[32];
   std::snprintf(cmd_dpi, sizeof cmd_dpi, "%g", dpi);
-  CommandResult r = Run("pdftoppm -gray -r " + std::string(cmd_dpi) + " -f " + std::to_string(page) +
-                    " -l " + std::to_string(page) + " -singlefile " + ShellQuote(pdf) + " " + ShellQuote(base));
+  CommandResult r = Run("pdftoppm -gray -r " + std::string(cmd_dpi) + " -f " + std::to_string(page) + " -l " +
+                        std::to_string(page) + " -singlefile " + ShellQuote(pdf) + " " + ShellQuote(base));
   EXPECT_EQ(r.exit_code, 0) << r.output;
   std::ifstream in(base + ".pgm", std::ios::binary);
   std::string magic;

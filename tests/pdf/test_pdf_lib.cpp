@@ -281,8 +281,7 @@ TEST_F(PdfLayer, InputsBeyondTheOpenFileLimit) {
   EXPECT_TRUE(pdfcheck::QpdfCheck(out));
   auto text = pdfcheck::ReadWords(out);
   ASSERT_EQ(text.size(), 1u);
-  for (int i = 0; i < kInputs; ++i)
-    EXPECT_NE(pdfcheck::FindWord(text[0], "F" + std::to_string(i)), nullptr) << i;
+  for (int i = 0; i < kInputs; ++i) EXPECT_NE(pdfcheck::FindWord(text[0], "F" + std::to_string(i)), nullptr) << i;
 }
 
 // Damaged inputs are read through qpdf's recovery: a wrong offset of the cross-reference table,
@@ -300,8 +299,8 @@ TEST_F(PdfLayer, DamagedInputsAreRecovered) {
   size_t xref = bytes.rfind("xref\n0 "), trailer = bytes.rfind("trailer");
   ASSERT_TRUE(xref != std::string::npos && trailer != std::string::npos && xref < trailer);
   std::string no_xref = bytes.substr(0, xref) + bytes.substr(trailer);
-  for (const auto& [name, text] : {std::make_pair("wrong xref offset", wrong_offset),
-                                   std::make_pair("cut", cut), std::make_pair("no xref", no_xref)}) {
+  for (const auto& [name, text] : {std::make_pair("wrong xref offset", wrong_offset), std::make_pair("cut", cut),
+                                   std::make_pair("no xref", no_xref)}) {
     SCOPED_TRACE(name);
     std::string in = Path("damaged.pdf"), out = Path("out.pdf");
     test_support::WriteFile(in, text);

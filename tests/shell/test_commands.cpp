@@ -38,7 +38,7 @@ TEST_F(DravikSession, EveryCommandRunsInADrawing) {
   struct Case {
     const char* command;
     host::RunStatus status;
-    int result;  // the action's own answer, or kNotPinned (not run, or its tool's answer)
+    int result;               // the action's own answer, or kNotPinned (not run, or its tool's answer)
     const char* status_text;  // shown last, or null
   };
   const Case cases[] = {

@@ -50,8 +50,12 @@ class DimensionTolerances : public DravikSession {
 
   // Every dimension resized to 40 (45 for the reference one), then the part regenerated.
   void ResizeAndRegenerate() {
-    for (auto [model, id, value] : {std::tuple{drawing_, 10, 40.0}, {drawing_, 11, 45.0}, {drawing_, 12, 40.0},
-                                    {drawing_, 13, 40.0}, {drawing_, 14, 40.0}, {part_, 7, 40.0}})
+    for (auto [model, id, value] : {std::tuple{drawing_, 10, 40.0},
+                                    {drawing_, 11, 45.0},
+                                    {drawing_, 12, 40.0},
+                                    {drawing_, 13, 40.0},
+                                    {drawing_, 14, 40.0},
+                                    {part_, 7, 40.0}})
       ASSERT_TRUE(host::SetDimensionValue(model, id, value));
     host::Regenerate(part_);
   }

@@ -23,10 +23,11 @@ TEST_F(DravikSession, ExampleSessionShowsTheMenuAndRunsACommand) {
   // The menu as printed (UTF-8), in its order, with the drawing current.
   size_t at = out.find(u8"menu QUILLBAR \"绘图工具\" (15 commands)");
   ASSERT_NE(at, std::string::npos) << out;
-  const char* order[] = {"USER_BOM_SORT", "USER_BOM_ALIGN_H", "USER_BOM_ALIGN_V", "USER_PDF_MERGE",
-                         "USER_MDL_RECORD", "JOB_NEW_WELD", "BOM_PTC", "USER_SYM", "BASE", "FormatBarCode",
-                         "USER_BOM_AUTOPLACE", "USER_MAP_KEY", "ABOUT_AUTHOR", "USER_PARAM_CLEAN",
-                         "USER_DIM_CHECK"};
+  const char* order[] = {"USER_BOM_SORT",  "USER_BOM_ALIGN_H",   "USER_BOM_ALIGN_V",
+                         "USER_PDF_MERGE", "USER_MDL_RECORD",    "JOB_NEW_WELD",
+                         "BOM_PTC",        "USER_SYM",           "BASE",
+                         "FormatBarCode",  "USER_BOM_AUTOPLACE", "USER_MAP_KEY",
+                         "ABOUT_AUTHOR",   "USER_PARAM_CLEAN",   "USER_DIM_CHECK"};
   for (const char* name : order) {
     size_t next = out.find(std::string(" ") + name + " ", at);
     ASSERT_NE(next, std::string::npos) << name << "\n" << out;
@@ -99,9 +100,9 @@ TEST_F(DravikSession, ScriptMistakesStopAtTheLineThatQueuedThem) {
     const fs::path script = work / "script.lua";
     test_support::WriteFile(script, std::string("local d = host.open(\"DRW0001.drw\")\nhost.activate(d)\n") + c.queued +
                                         "\n" + c.command + "\n");
-    const auto [code, out] = test_support::RunCommand(std::string(HOST_RUN) + " --addin " + DRAVIK_LIBRARY + " " +
-                                                          folder_.string() + " " + script.string(),
-                                                      test_support::Streams::kStdoutAndStderr);
+    const auto [code, out] = test_support::RunCommand(
+        std::string(HOST_RUN) + " --addin " + DRAVIK_LIBRARY + " " + folder_.string() + " " + script.string(),
+        test_support::Streams::kStdoutAndStderr);
     EXPECT_EQ(code, c.code) << c.name << "\n" << out;
     EXPECT_NE(out.find(c.said), std::string::npos) << c.name << "\n" << out;
   }

@@ -55,7 +55,8 @@ class PdfMergeSession : public DravikSession {
   }
 
   std::vector<std::string> Rows(HWND dialog) {
-    auto* tree = dynamic_cast<CColumnTreeCtrl*>(CWnd::FromHandlePermanent(win::FindControl(dialog, "IDC_PDF_MERGE_LIST")));
+    auto* tree =
+        dynamic_cast<CColumnTreeCtrl*>(CWnd::FromHandlePermanent(win::FindControl(dialog, "IDC_PDF_MERGE_LIST")));
     return tree ? tree->ShownRows() : std::vector<std::string>{};
   }
 
@@ -151,12 +152,13 @@ TEST_F(PdfMergeSession, AnUnwritableConfigurationOrAnOverlongPathStopsBeforeTheM
       {false, output_.string() + std::string(300, 'x'), "路径过长：" + output_.string() + std::string(300, 'x')},
   };
   for (const Case& c : cases) {
-    if (c.lock_configuration) fs::create_directories(folder_ / "pdf" / "pdf_conf.xml" / "held");
-    else fs::remove_all(folder_ / "pdf" / "pdf_conf.xml");
+    if (c.lock_configuration)
+      fs::create_directories(folder_ / "pdf" / "pdf_conf.xml" / "held");
+    else
+      fs::remove_all(folder_ / "pdf" / "pdf_conf.xml");
     HWND dialog = OpenDialog();
     ASSERT_NE(dialog, nullptr);
-    Act(dialog, {{"set_text", {"IDC_PDF_MERGE_OUTPUT", c.output}}, {"click", {"IDOK"}}},
-        [&] { user_.msgbox(IDOK); });
+    Act(dialog, {{"set_text", {"IDC_PDF_MERGE_OUTPUT", c.output}}, {"click", {"IDOK"}}}, [&] { user_.msgbox(IDOK); });
     ASSERT_FALSE(MessageBoxTexts().empty());
     EXPECT_EQ(MessageBoxTexts().back(), c.message);
   }

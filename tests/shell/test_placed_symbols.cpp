@@ -138,9 +138,12 @@ TEST_F(PlacedSymbols, EverySymbologyReadsBackAtEveryHeightAndWidthFactor) {
     const char* content;
     const char* decoded;
   };
-  const Symbol symbols[] = {{"Code39", "C39", "C39"},          {"Code93", "c93", "c93"},
-                            {"Code128A", "A128", "A128"},      {"Code128B", "b128", "b128"},
-                            {"Code128C", "1234", "1234"},      {"CodeI2of5", "5678", "5678"},
+  const Symbol symbols[] = {{"Code39", "C39", "C39"},
+                            {"Code93", "c93", "c93"},
+                            {"Code128A", "A128", "A128"},
+                            {"Code128B", "b128", "b128"},
+                            {"Code128C", "1234", "1234"},
+                            {"CodeI2of5", "5678", "5678"},
                             {"CodeEan13", "690123456789", "6901234567892"}};
   std::vector<std::string> expected;
   for (const Symbol& s : symbols) expected.push_back(s.decoded);
@@ -182,8 +185,8 @@ TEST_F(PlacedSymbols, EverySymbologyReadsBackAtEveryHeightAndWidthFactor) {
                                                    test_support::ShellQuote(pdf.string()) + " " +
                                                    test_support::ShellQuote(pdf.string()));
       ASSERT_EQ(raster.exit_code, 0) << raster.output;
-      const std::string size = "height " + std::to_string(height) + ", width factor " + std::to_string(factor) +
-                               ", " + std::to_string(dpi) + " dpi";
+      const std::string size = "height " + std::to_string(height) + ", width factor " + std::to_string(factor) + ", " +
+                               std::to_string(dpi) + " dpi";
       pictures.insert(pictures.end(), {png.string(), pdf.string() + ".png"});
       sizes.insert(sizes.end(), {"PNG, " + size, "PDF, " + size});
     }
@@ -239,7 +242,8 @@ TEST_F(PlacedSymbols, MissingExportsAreNamed) {
   ProMessageClear();
   host::RunCommand("FormatBarCode", nullptr);
   host::RunCommand("USER_SYM", nullptr);
-  EXPECT_EQ(MessageBoxTexts(), (std::vector<std::string>{"函数FormatBarCode地址获取失败！", "函数SymbolManager地址获取失败！"}));
+  EXPECT_EQ(MessageBoxTexts(),
+            (std::vector<std::string>{"函数FormatBarCode地址获取失败！", "函数SymbolManager地址获取失败！"}));
   EXPECT_TRUE(host::MessageLines().empty());
 }
 

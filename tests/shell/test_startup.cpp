@@ -9,10 +9,11 @@
 
 namespace {
 
-const std::vector<std::string> kMenuOrder = {
-    "USER_BOM_SORT", "USER_BOM_ALIGN_H", "USER_BOM_ALIGN_V", "USER_PDF_MERGE", "USER_MDL_RECORD",
-    "JOB_NEW_WELD",  "BOM_PTC",          "USER_SYM",         "BASE",           "FormatBarCode",
-    "USER_BOM_AUTOPLACE", "USER_MAP_KEY", "ABOUT_AUTHOR",    "USER_PARAM_CLEAN", "USER_DIM_CHECK"};
+const std::vector<std::string> kMenuOrder = {"USER_BOM_SORT",  "USER_BOM_ALIGN_H",   "USER_BOM_ALIGN_V",
+                                             "USER_PDF_MERGE", "USER_MDL_RECORD",    "JOB_NEW_WELD",
+                                             "BOM_PTC",        "USER_SYM",           "BASE",
+                                             "FormatBarCode",  "USER_BOM_AUTOPLACE", "USER_MAP_KEY",
+                                             "ABOUT_AUTHOR",   "USER_PARAM_CLEAN",   "USER_DIM_CHECK"};
 
 std::vector<std::string> RegistrationSequence() {
   std::vector<std::string> out = {"ProMessageClear"};
@@ -51,9 +52,9 @@ std::vector<std::string> RegistrationSequence() {
   out.push_back("ProNotificationSet 83");
   out.push_back("ProNotificationSet 41");
   out.push_back("ProNotificationSet 26");
-  for (const char* f : {"lua_run_cmd 51", "lua_run_file 51", "lua_put_double 51 50", "lua_put_int 51 52",
-                        "lua_put_string 51 51", "lua_put_bool 51 53", "lua_get_double 51", "lua_get_int 51",
-                        "lua_get_bool 51", "lua_get_string 51"})
+  for (const char* f :
+       {"lua_run_cmd 51", "lua_run_file 51", "lua_put_double 51 50", "lua_put_int 51 52", "lua_put_string 51 51",
+        "lua_put_bool 51 53", "lua_get_double 51", "lua_get_int 51", "lua_get_bool 51", "lua_get_string 51"})
     out.push_back(std::string("ProRelationFunctionRegister ") + f);
   return out;
 }
@@ -68,7 +69,7 @@ TEST_F(DravikSession, RegistrationSequenceAndMenuOrder) {
   host::Menu m;
   ASSERT_TRUE(host::FindMenu("QUILLBAR", &m));
   EXPECT_EQ(m.label, "绘图工具");
-  EXPECT_EQ(m.buttons[7].help, "插入和管理用户符号");  // USER_SYM's own help key
+  EXPECT_EQ(m.buttons[7].help, "插入和管理用户符号");                     // USER_SYM's own help key
   EXPECT_TRUE(host::WarningLog().empty()) << host::WarningLog().front();  // every icon found
   EXPECT_EQ(host::LoadedRibbons().size(), 1u);
   EXPECT_EQ(host::NotificationCount(26), 2);
@@ -83,11 +84,11 @@ TEST_F(DravikSession, AccessAnswersForEveryModelKind) {
   ProMdl drawing = host::NewModel("D", KIT_MDL_DRAWING);
   // Columns: no model, part, assembly, drawing.
   const std::vector<std::pair<std::string, std::vector<int>>> table = {
-      {"USER_BOM_SORT", {1, 1, 1, 3}},    {"USER_BOM_ALIGN_H", {1, 1, 1, 3}}, {"USER_BOM_ALIGN_V", {1, 1, 1, 3}},
-      {"USER_PDF_MERGE", {1, 1, 1, 3}},   {"USER_MDL_RECORD", {1, 3, 3, 1}},  {"JOB_NEW_WELD", {1, 1, 1, 3}},
-      {"BOM_PTC", {3, 3, 3, 3}},          {"USER_SYM", {1, 1, 1, 3}},         {"BASE", {1, 1, 1, 3}},
+      {"USER_BOM_SORT", {1, 1, 1, 3}},    {"USER_BOM_ALIGN_H", {1, 1, 1, 3}},   {"USER_BOM_ALIGN_V", {1, 1, 1, 3}},
+      {"USER_PDF_MERGE", {1, 1, 1, 3}},   {"USER_MDL_RECORD", {1, 3, 3, 1}},    {"JOB_NEW_WELD", {1, 1, 1, 3}},
+      {"BOM_PTC", {3, 3, 3, 3}},          {"USER_SYM", {1, 1, 1, 3}},           {"BASE", {1, 1, 1, 3}},
       {"FormatBarCode", {1, 1, 1, 3}},    {"USER_BOM_AUTOPLACE", {1, 1, 1, 3}}, {"USER_MAP_KEY", {1, 3, 3, 3}},
-      {"USER_PARAM_CLEAN", {1, 3, 3, 3}}, {"USER_DIM_CHECK", {1, 1, 1, 3}},   {"ABOUT_AUTHOR", {3, 3, 3, 3}}};
+      {"USER_PARAM_CLEAN", {1, 3, 3, 3}}, {"USER_DIM_CHECK", {1, 1, 1, 3}},     {"ABOUT_AUTHOR", {3, 3, 3, 3}}};
   ASSERT_EQ(table.size(), kMenuOrder.size());
   const ProMdl current[] = {nullptr, part, assembly, drawing};
   for (int col = 0; col < 4; ++col) {

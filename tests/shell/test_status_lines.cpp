@@ -69,9 +69,9 @@ TEST_F(StatusLineCommands, DimensionCheckListsThenSums) {
   ASSERT_NE(drawing, nullptr) << error;
   ASSERT_TRUE(host::Activate(drawing));
   EXPECT_EQ(RunAction("USER_DIM_CHECK"), 1);
-  EXPECT_EQ(Lines(), (std::vector<std::string>{"id=  7,真实值=12.50,显示值=13.00", "id= 30,真实值=5.00,显示值=5.50",
-                                               "id=  3,真实值=40.00,显示值=41.25",
-                                               "总共4个尺寸，共有3个假尺寸，已经高亮显示"}));
+  EXPECT_EQ(Lines(),
+            (std::vector<std::string>{"id=  7,真实值=12.50,显示值=13.00", "id= 30,真实值=5.00,显示值=5.50",
+                                      "id=  3,真实值=40.00,显示值=41.25", "总共4个尺寸，共有3个假尺寸，已经高亮显示"}));
 }
 
 }  // namespace

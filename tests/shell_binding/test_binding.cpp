@@ -94,11 +94,11 @@ TEST_F(Binding, MissingExportsAreNamedInAMessageBox) {
   EXPECT_FALSE(CallPdfConfRead(&out, &files, &paper, &cont, &path));
   EXPECT_EQ(out, "o");
   EXPECT_EQ(cont, 7);
-  EXPECT_EQ(MessageTexts(), (std::vector<std::string>{
-                                "函数TrsnslateText地址获取失败！", "函数TrsnslateText地址获取失败！",
-                                "函数FileEdit地址获取失败！", "函数GC_UPDATE地址获取失败！",
-                                "函数SetDatumConfigure地址获取失败！", "函数PDF_CONF_WRITE地址获取失败！",
-                                "函数PDF_CONF_READ地址获取失败！"}));
+  EXPECT_EQ(MessageTexts(),
+            (std::vector<std::string>{"函数TrsnslateText地址获取失败！", "函数TrsnslateText地址获取失败！",
+                                      "函数FileEdit地址获取失败！", "函数GC_UPDATE地址获取失败！",
+                                      "函数SetDatumConfigure地址获取失败！", "函数PDF_CONF_WRITE地址获取失败！",
+                                      "函数PDF_CONF_READ地址获取失败！"}));
 }
 
 TEST_F(Binding, MissingExportIsTracedWhileUnloading) {

@@ -37,11 +37,11 @@ TEST_F(Components, WalkDepthFirstWithSiblingTotalAndLeadingCounts) {
   // The skeleton (13), the suppressed sub-assembly (14) with its part, the hidden cover (15),
   // the excluded part of SHAFTSUB (24) and the feature that is no component (18) are absent.
   const Want want[] = {
-      {{10}, "HOUSING", "GEARBOX", 1, 1, 1},      {{11}, "SHAFTSUB", "GEARBOX", 2, 2, 1},
-      {{11, 21}, "PIN", "SHAFTSUB", 2, 5, 1},     {{11, 22}, "PIN", "SHAFTSUB", 2, 5, 0},
-      {{11, 23}, "SHAFT", "SHAFTSUB", 1, 2, 1},   {{12}, "PIN", "GEARBOX", 1, 5, 1},
-      {{16}, "SHAFTSUB", "GEARBOX", 2, 2, 0},     {{16, 21}, "PIN", "SHAFTSUB", 2, 5, 0},
-      {{16, 22}, "PIN", "SHAFTSUB", 2, 5, 0},     {{16, 23}, "SHAFT", "SHAFTSUB", 1, 2, 0},
+      {{10}, "HOUSING", "GEARBOX", 1, 1, 1},    {{11}, "SHAFTSUB", "GEARBOX", 2, 2, 1},
+      {{11, 21}, "PIN", "SHAFTSUB", 2, 5, 1},   {{11, 22}, "PIN", "SHAFTSUB", 2, 5, 0},
+      {{11, 23}, "SHAFT", "SHAFTSUB", 1, 2, 1}, {{12}, "PIN", "GEARBOX", 1, 5, 1},
+      {{16}, "SHAFTSUB", "GEARBOX", 2, 2, 0},   {{16, 21}, "PIN", "SHAFTSUB", 2, 5, 0},
+      {{16, 22}, "PIN", "SHAFTSUB", 2, 5, 0},   {{16, 23}, "SHAFT", "SHAFTSUB", 1, 2, 0},
       {{17}, "FROZEN", "GEARBOX", 1, 1, 1},
   };
   ASSERT_EQ(list.m_count, static_cast<int>(std::size(want)));
@@ -81,7 +81,8 @@ TEST_F(Components, AComponentDeeperThanAPathHoldsIsLeftOut) {
                                 std::to_string(i) + "\",\"features\":[{\"id\":" + std::to_string(100 + i) +
                                 ",\"type\":1000,\"model\":\"" + child + "\"}]}");
   }
-  test_support::WriteFile(dir_ / "END.prt", "{\"format\":\"host-model\",\"version\":1,\"type\":\"part\",\"name\":\"END\"}");
+  test_support::WriteFile(dir_ / "END.prt",
+                          "{\"format\":\"host-model\",\"version\":1,\"type\":\"part\",\"name\":\"END\"}");
   ASSERT_NE(OpenFile(dir_ / "L0.asm"), nullptr);
   asm_component_list list;
   EXPECT_EQ(CollectAsmComponents(scene::Model("L0"), &list), PRO_TK_NO_ERROR);
@@ -112,8 +113,11 @@ TEST_F(Parameters, TextParametersAndTheComponentIndex) {
     bool found;
     const char* value;
   };
-  const Case cases[] = {{"MATERIAL", true, "铸铁"}, {"PTC_COMMON_NAME", true, "泵体"}, {"MASS", false, ""},
-                        {"material", false, ""},    {"MISSING", false, ""}};
+  const Case cases[] = {{"MATERIAL", true, "铸铁"},
+                        {"PTC_COMMON_NAME", true, "泵体"},
+                        {"MASS", false, ""},
+                        {"material", false, ""},
+                        {"MISSING", false, ""}};
   for (const Case& c : cases) {
     CString value = "unchanged";
     EXPECT_EQ(GetParamString(&item, c.name, &value), c.found) << c.name;

@@ -32,7 +32,9 @@ Matrix4d MatrixOf(const nlohmann::json& rows) {
   return m;
 }
 
-Vector3d Vec(const nlohmann::json& j) { return Vector3d(j[0].get<double>(), j[1].get<double>(), j.size() > 2 ? j[2].get<double>() : 0.0); }
+Vector3d Vec(const nlohmann::json& j) {
+  return Vector3d(j[0].get<double>(), j[1].get<double>(), j.size() > 2 ? j[2].get<double>() : 0.0);
+}
 
 // Row vectors: p' = [p 1] M.
 Vector3d Apply(const Matrix4d& m, const Vector3d& p) {
@@ -108,9 +110,9 @@ class Picks : public scene::Session {
 
 TEST_F(Picks, EveryRecordKindInDrawingCoordinates) {
   std::vector<host::Pick> picks = {
-      EdgePick("edge", 101, 240, 190),    EdgePick("edge", 102, 241, 191),    EdgePick("edge", 103, 242, 192),
-      EdgePick("edge", 104, 243, 193),    EdgePick("surface", 201, 244, 194), EdgePick("surface", 202, 245, 195),
-      ItemPick("draft_ent", 30, 60, 20),  ItemPick("draft_ent", 31, 50, 70),  ItemPick("draft_ent", 32, 85, 80),
+      EdgePick("edge", 101, 240, 190),      EdgePick("edge", 102, 241, 191),    EdgePick("edge", 103, 242, 192),
+      EdgePick("edge", 104, 243, 193),      EdgePick("surface", 201, 244, 194), EdgePick("surface", 202, 245, 195),
+      ItemPick("draft_ent", 30, 60, 20),    ItemPick("draft_ent", 31, 50, 70),  ItemPick("draft_ent", 32, 85, 80),
       ItemPick("dtl_symbol", 50, 301, 202), ItemPick("any_note", 60, 311, 212), ItemPick("dwg_table", 40, 25, 395)};
   host::QueueSelect(picks);
   sym_def::us_select_collect collect;

@@ -131,8 +131,7 @@ TEST_F(Wrappers, SymbolCollectionKeepsAttachedInstancesWhoseNameHoldsTheFilterBy
   // GBK 0x81 0x42 is U+4E05: a character whose trail byte is the letter "B". Lower-cased one byte
   // at a time, "\x81" "BALL_NOTE" would hold "ball_note" from the trail byte on.
   s.definitions = {"ball_note", "BALL_NOTE_H_2", "other", u8"\u4E05ALL_NOTE"};
-  s.balloons = {At(100, 260, 220, {{"index", "1"}}),
-                At(101, 270, 220, {{"index", "2"}}, 10, "BALL_NOTE_H_2"),
+  s.balloons = {At(100, 260, 220, {{"index", "1"}}), At(101, 270, 220, {{"index", "2"}}, 10, "BALL_NOTE_H_2"),
                 At(102, 280, 220, {{"index", "3"}}, 10, "other"),
                 At(103, 290, 220, {{"index", "4"}}, 10, u8"\u4E05ALL_NOTE"),
                 At(104, 640, 220, {{"index", "5"}}, 11, "ball_note", "TOP")};

@@ -110,8 +110,8 @@ TEST_F(SlotLayer, ValueIsTheHeaderThenThePayload) {
     ASSERT_TRUE(slot->IsOk());
     ASSERT_NE(slot->SetValue_void(payload.data(), static_cast<int>(payload.size())), nullptr);
   }
-  const Bytes expected = {4, 0, 0, 0, 'P', 'M', 'I', '_', 'I', 'N', 'F', 'O', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                          'a', 'b', 0, 'x', 0xff};
+  const Bytes expected = {4, 0, 0, 0, 'P', 'M', 'I', '_', 'I', 'N', 'F', 'O', 0,   0,   0,
+                          0, 0, 0, 0, 0,   0,   0,   0,   0,   'a', 'b', 0,   'x', 0xff};
   EXPECT_EQ(ReadRaw(ProExtdataClass{model_, L"PMI_INFO"}, 1), expected);
 
   Mervo_ext_mdl again(model_);
@@ -174,8 +174,8 @@ TEST_F(SlotLayer, StoredValuesNotOfThisLayerHaveNoNameAndBodiesAreNeverDeleted) 
     EXPECT_EQ(slot->GetDataName(), good ? "PMI_INFO" : "") << slot->GetSoltId();
     EXPECT_EQ(slot->GetDataType(), good ? 4u : 0u) << slot->GetSoltId();
     int length = -1;
-    const unsigned char* p = slot->UnFormatData(static_cast<int>(slot->GetValue().size()), slot->GetValue().data(),
-                                                &length);
+    const unsigned char* p =
+        slot->UnFormatData(static_cast<int>(slot->GetValue().size()), slot->GetValue().data(), &length);
     if (slot->GetSoltId() == short_id || slot->GetSoltId() == empty.id) {
       EXPECT_EQ(p, nullptr);
       EXPECT_EQ(length, 0);
@@ -198,10 +198,10 @@ TEST_F(SlotLayer, LargeValuesJoinTheirBodiesWithinTheirLength) {
   };
   // Bodies get slot ids 1 and 2, the head 3, an ordinary slot 4.
   const Case cases[] = {
-      {L"JOINED", 5, {2, 1}, 2, true},           // pieces follow the bodies' order
-      {L"TWICE", 8, {1, 1}, 2, true},            // a body listed twice is taken twice
-      {L"MISSING", 5, {1, 7}, 2, false},         // an id without a body
-      {L"TOO_SHORT", 4, {1, 2}, 2, false},       // the bodies hold more than the head says
+      {L"JOINED", 5, {2, 1}, 2, true},                  // pieces follow the bodies' order
+      {L"TWICE", 8, {1, 1}, 2, true},                   // a body listed twice is taken twice
+      {L"MISSING", 5, {1, 7}, 2, false},                // an id without a body
+      {L"TOO_SHORT", 4, {1, 2}, 2, false},              // the bodies hold more than the head says
       {L"IDS_PAST_END", 5, {1, 2}, 0x7fffffff, false},  // more ids claimed than the value holds
       {L"NEGATIVE", 5, {1, 2}, -1, false},
       {L"HUGE", 0xffffffffu, {1, 2}, 2, false},  // over the size the reader allocates

@@ -147,9 +147,7 @@ class Overlay : public ::testing::Test {
 
 // The banner rows stand at 10, 27 and 44 px from the bottom, the status lines from 61 px up.
 TEST_F(Overlay, BannerAndStatusLinesShowInBlueInAnyWindowSize) {
-  const struct {
-    double fx, fy;
-  } sizes[] = {{0.8, 0.8}, {0.3, 0.3 * 1920 / 1080}, {0.6, 0.15}, {0.15, 0.5}};
+  const struct { double fx, fy; } sizes[] = {{0.8, 0.8}, {0.3, 0.3 * 1920 / 1080}, {0.6, 0.15}, {0.15, 0.5}};
   for (const auto& size : sizes) {
     SCOPED_TRACE(std::to_string(size.fx) + " x " + std::to_string(size.fy));
     ASSERT_TRUE(host::SetWindowSize(size.fx, size.fy));
@@ -157,7 +155,7 @@ TEST_F(Overlay, BannerAndStatusLinesShowInBlueInAnyWindowSize) {
     Image empty = RepaintAndDecode("empty");
     ASSERT_EQ(empty.width, static_cast<int>(std::lround(size.fx * 1920)));
     EXPECT_GT(empty.Blue(empty.height - 61, empty.height), 50);  // the banner
-    EXPECT_EQ(empty.Blue(0, empty.height - 61), 0);               // nothing above it
+    EXPECT_EQ(empty.Blue(0, empty.height - 61), 0);              // nothing above it
 
     g_status_lines.Add("参数清理：删除 3 个");
     g_status_lines.Add("被修改尺寸：2");

@@ -23,8 +23,7 @@ using test_support::WriteFile;
 
 // xmllint's reading of one attribute of the written file.
 std::string XmlAttribute(const fs::path& file, const std::string& xpath) {
-  auto [status, out] =
-      test_support::RunCommand("xmllint --xpath 'string(" + xpath + ")' '" + file.string() + "'");
+  auto [status, out] = test_support::RunCommand("xmllint --xpath 'string(" + xpath + ")' '" + file.string() + "'");
   if (status != 0) return "<xmllint failed>";
   if (!out.empty() && out.back() == '\n') out.pop_back();
   return out;
@@ -67,11 +66,11 @@ class DravikWithOrsel : public ::testing::Test {
 
 TEST_F(DravikWithOrsel, SettingsReadAtStartUpAndWrittenAtUnload) {
   WriteFile(folder_ / "global_configure.xml",
-             "<global_configure m_scale=\"2\" m_codestyle=\"3\">\r\n<mdl_record_conf m_dpi=\"7\"/>\r\n"
-             "</global_configure>\r\n");
+            "<global_configure m_scale=\"2\" m_codestyle=\"3\">\r\n<mdl_record_conf m_dpi=\"7\"/>\r\n"
+            "</global_configure>\r\n");
   WriteFile(folder_ / "pdf" / "pdf_conf.xml",
-             "<pdf_configure m_output_path=\"e:\\all.pdf\" m_paper_size=\"A2\">\r\n"
-             "<papers paper_size=\"1\" file_path0=\"sheet.pdf\"/>\r\n</pdf_configure>\r\n");
+            "<pdf_configure m_output_path=\"e:\\all.pdf\" m_paper_size=\"A2\">\r\n"
+            "<papers paper_size=\"1\" file_path0=\"sheet.pdf\"/>\r\n</pdf_configure>\r\n");
   Start();
   // A command that reports in the message area.
   ProMdl drawing = host::NewModel("DRW0001", KIT_MDL_DRAWING);
@@ -119,19 +118,20 @@ TEST_F(DravikWithOrsel, UnloadShowsNoMessageBox) {
 TEST_F(DravikWithOrsel, PdfMergeSettingsGoThroughOrsel) {
   WriteFile(folder_ / "global_configure.xml", "<global_configure/>\r\n");
   WriteFile(folder_ / "pdf" / "pdf_conf.xml",
-             "<pdf_configure m_output_path=\"d:\\merged &amp; sent.pdf\" m_paper_size=\"A3\" "
-             "m_configure_path=\"x\" m_bPaperExtend=\"1\" m_side_width=\"12.000000\" m_paper_deta=\"12.500000\">\r\n"
-             "<papers paper_size=\"2\" file_path0=\"a.pdf\" file_path1=\"b.pdf\"/>\r\n</pdf_configure>\r\n");
+            "<pdf_configure m_output_path=\"d:\\merged &amp; sent.pdf\" m_paper_size=\"A3\" "
+            "m_configure_path=\"x\" m_bPaperExtend=\"1\" m_side_width=\"12.000000\" m_paper_deta=\"12.500000\">\r\n"
+            "<papers paper_size=\"2\" file_path0=\"a.pdf\" file_path1=\"b.pdf\"/>\r\n</pdf_configure>\r\n");
   Start();
   const std::string folder = host::AddinFolder(addin_);
   StopAndUnload();
   const fs::path written = folder_ / "pdf" / "pdf_conf.xml";
   EXPECT_EQ(ReadFile(written),
             "<pdf_configure m_output_path=\"d:\\merged &amp; sent.pdf\" m_paper_size=\"A3\" m_configure_path=\"" +
-                folder + "pdf\\pdf_conf.xml\" m_bPaperExtend=\"1\" m_side_width=\"10.000000\" "
-                         "m_paper_deta=\"10.000000\">\r\n"
-                         "<papers paper_size=\"2\" file_path0=\"a.pdf\" file_path1=\"b.pdf\"/>\r\n"
-                         "</pdf_configure>\r\n");
+                folder +
+                "pdf\\pdf_conf.xml\" m_bPaperExtend=\"1\" m_side_width=\"10.000000\" "
+                "m_paper_deta=\"10.000000\">\r\n"
+                "<papers paper_size=\"2\" file_path0=\"a.pdf\" file_path1=\"b.pdf\"/>\r\n"
+                "</pdf_configure>\r\n");
   EXPECT_EQ(XmlAttribute(written, "/pdf_configure/@m_output_path"), "d:\\merged & sent.pdf");
   EXPECT_EQ(XmlAttribute(written, "/pdf_configure/papers/@file_path1"), "b.pdf");
   EXPECT_TRUE(win::user::Records("msgbox").empty());
@@ -165,19 +165,19 @@ TEST_F(DravikWithOrsel, SettingsFilesNotReadAreKeptAndUnreadableOnesSetAside) {
   const std::string broken_keymap = "<keymap_manager m_bstart=\"1\"";
   struct Case {
     const char* what;
-    const char* main;    // null: no file
+    const char* main;  // null: no file
     const char* pdf;
     const char* keymap;
     const char* pdf_after;  // null: the defaults written
     bool main_set_aside, pdf_set_aside, keymap_told;
   };
   const Case cases[] = {
-      {"no main file: pdf_conf.xml is not read and stays", nullptr, user_pdf.c_str(), nullptr, user_pdf.c_str(),
-       false, false, false},
+      {"no main file: pdf_conf.xml is not read and stays", nullptr, user_pdf.c_str(), nullptr, user_pdf.c_str(), false,
+       false, false},
       {"main file unreadable: set aside, pdf_conf.xml stays", broken_main.c_str(), user_pdf.c_str(),
        broken_keymap.c_str(), user_pdf.c_str(), true, false, true},
-      {"pdf_conf.xml unreadable: set aside, defaults written", good_main.c_str(), broken_pdf.c_str(), nullptr,
-       nullptr, false, true, false},
+      {"pdf_conf.xml unreadable: set aside, defaults written", good_main.c_str(), broken_pdf.c_str(), nullptr, nullptr,
+       false, true, false},
   };
   const fs::path pdf = folder_ / "pdf" / "pdf_conf.xml";
   for (const Case& c : cases) {

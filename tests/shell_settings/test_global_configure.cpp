@@ -202,7 +202,8 @@ TEST_F(Settings, BrokenFileIsKeptAsBackup) {
     std::string bytes;
     const char* trace;
   } cases[] = {
-      {"not well formed", "<global_configure m_scale=\"2\">\r\n<note_configure>\r\n", "Geom_Toler_data:open xlm file failed"},
+      {"not well formed", "<global_configure m_scale=\"2\">\r\n<note_configure>\r\n",
+       "Geom_Toler_data:open xlm file failed"},
       {"empty", "", "Geom_Toler_data:open xlm file failed"},
       {"another root", "<Geom_Tolerancing m_scale=\"2\"/>", "cant find elem 'Geom_Tolerancing' "},
   };
@@ -223,9 +224,10 @@ TEST_F(Settings, BrokenFileIsKeptAsBackup) {
 
 // Numbers that are not finite neither come in from the file nor go out to it.
 TEST_F(Settings, NumbersThatAreNotFiniteAreNeitherReadNorWritten) {
-  Read("<global_configure m_rato=\"inf\" m_sym_height=\"1e999\" m_scale=\"nan\" m_bom_scale=\"-1e999\">\r\n"
-       "<srf_mk_data_configure symbol_size=\"inf\"/>\r\n<center_line_configure wide=\"nan\"/>\r\n"
-       "</global_configure>\r\n");
+  Read(
+      "<global_configure m_rato=\"inf\" m_sym_height=\"1e999\" m_scale=\"nan\" m_bom_scale=\"-1e999\">\r\n"
+      "<srf_mk_data_configure symbol_size=\"inf\"/>\r\n<center_line_configure wide=\"nan\"/>\r\n"
+      "</global_configure>\r\n");
   const global_configure& g = g_global_configure;
   EXPECT_EQ(g.m_rato, 0.0);
   EXPECT_EQ(g.m_sym_height, 0.0);

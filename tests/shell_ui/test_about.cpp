@@ -77,10 +77,10 @@ TEST(AboutAuthor, ExampleSessionShowsTheAboutBox) {
   fs::path folder = AddinFolder("session");
   fs::copy_file(fs::path(SUITE_STAGE_DIR) / "dravik" / "Orsel64_v120.dll", folder / "Orsel64_v120.dll");
   fs::path work = folder.parent_path();
-  auto r = test_support::RunCommand("cd " + test_support::ShellQuote(work.string()) + " && EXAMPLE_OUT=" +
-                                        test_support::ShellQuote(work.string()) + " " + HOST_RUN + " --addin " +
-                                        DRAVIK_LIBRARY + " " + test_support::ShellQuote(folder.string()) + " " +
-                                        SUITE_SOURCE_DIR + "/examples/dravik/about.lua",
+  auto r = test_support::RunCommand("cd " + test_support::ShellQuote(work.string()) +
+                                        " && EXAMPLE_OUT=" + test_support::ShellQuote(work.string()) + " " + HOST_RUN +
+                                        " --addin " + DRAVIK_LIBRARY + " " + test_support::ShellQuote(folder.string()) +
+                                        " " + SUITE_SOURCE_DIR + "/examples/dravik/about.lua",
                                     test_support::Streams::kStdoutAndStderr);
   ASSERT_EQ(r.exit_code, 0) << r.output;
   EXPECT_EQ(r.output,

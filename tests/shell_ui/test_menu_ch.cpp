@@ -171,7 +171,8 @@ TEST_F(Palette, DismissedOrUnknownChoiceAnswersZero) {
     int id;
     size_t mismatches;
   };
-  for (const Case c : {Case{"empty queue", false, 0, 0}, Case{"dismissed", true, 0, 0}, Case{"no such item", true, 11, 1}}) {
+  for (const Case c :
+       {Case{"empty queue", false, 0, 0}, Case{"dismissed", true, 0, 0}, Case{"no such item", true, 11, 1}}) {
     size_t before = win::user::Mismatches().size();
     if (c.queue) win::user::Queue(win::user::Menu(c.id));
     CMenuCH palette;
@@ -215,7 +216,9 @@ TEST_F(Palette, TextItemsShowTheirPictures) {
   ASSERT_GT(shot.w, 0);
   const auto layout = win::LastMenuLayout();
   ASSERT_EQ(layout.size(), 4u);
-  auto rgb = [](int r, int g, int b) { return std::string{static_cast<char>(r), static_cast<char>(g), static_cast<char>(b)}; };
+  auto rgb = [](int r, int g, int b) {
+    return std::string{static_cast<char>(r), static_cast<char>(g), static_cast<char>(b)};
+  };
   const std::string red = rgb(255, 0, 0), blue = rgb(0, 0, 255), green = rgb(0, 255, 0), face = rgb(240, 240, 240);
 
   // Item 3: the middle 20 x 22 of the large picture, all of it green.

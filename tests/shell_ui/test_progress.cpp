@@ -35,11 +35,8 @@ TEST_F(Progress, BarCyclesOnTheVirtualClock) {
     int bar;
   };
   const Step steps[] = {
-      {499, 0},
-      {1, 1},
-      {24500, 50},  // 50 ticks: 25 seconds
-      {24000, 98},
-      {500, 0},     // the tick that would bring it to 99 brings it to 0
+      {499, 0},    {1, 1},   {24500, 50},  // 50 ticks: 25 seconds
+      {24000, 98}, {500, 0},               // the tick that would bring it to 99 brings it to 0
       {500, 1},
   };
   for (const Step& s : steps) {

@@ -34,7 +34,8 @@ std::string ReportField(const std::string& report, const std::string& key) {
 
 QrReadings ReadQr(const std::string& image) {
   QrReadings r;
-  const CommandResult zbar = RunCommand("zbarimg --nodbus -q -Sdisable -Sqrcode.enable -Sbinary " + ShellQuote(image) + " 2>/dev/null");
+  const CommandResult zbar =
+      RunCommand("zbarimg --nodbus -q -Sdisable -Sqrcode.enable -Sbinary " + ShellQuote(image) + " 2>/dev/null");
   r.zbar_exit = zbar.exit_code;
   r.zbar_bytes = zbar.output;
   const CommandResult zx = RunCommand("ZXingReader -format QRCode " + ShellQuote(image), Streams::kStdoutAndStderr);

@@ -15,8 +15,8 @@ namespace symtest {
 
 fs::path ScratchDir() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  fs::path dir = fs::path(SUITE_BINARY_DIR) / "scratch" / "symbols" /
-                 (std::string(info->test_suite_name()) + "." + info->name());
+  fs::path dir =
+      fs::path(SUITE_BINARY_DIR) / "scratch" / "symbols" / (std::string(info->test_suite_name()) + "." + info->name());
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir;

@@ -49,8 +49,8 @@ std::string ListCollector(const sym_draw_data& data) {
         << Flags(l.lower_side, l.reversed, l.follow_offset) << "\n";
   for (const sym_draw_text& t : data.texts)
     out << "  text \"" << win::GbkToUtf8(t.text) << "\" (" << Num(t.x) << ", " << Num(t.y) << ") align " << t.align
-        << " height " << Num(t.height) << " extent " << Num(t.width) << " x " << Num(t.text_height)
-        << " stacked " << int(t.stacked) << Flags(t.lower_side, t.reversed, t.follow_offset) << "\n";
+        << " height " << Num(t.height) << " extent " << Num(t.width) << " x " << Num(t.text_height) << " stacked "
+        << int(t.stacked) << Flags(t.lower_side, t.reversed, t.follow_offset) << "\n";
   return out.str();
 }
 
@@ -149,8 +149,7 @@ std::vector<WeldRecordCase> NamedWeldRecords() {
          SetLayerSide(r.layers[0], true, 12, 1, "", "", "");
          SetLayerSide(r.layers[0], false, 11, 1, "", "", "");
        }},
-      {"upper side only, no tail",
-       [](hf_record& r) { SetLayerSide(r.layers[0], true, 21, 5, "", "", "z"); }},
+      {"upper side only, no tail", [](hf_record& r) { SetLayerSide(r.layers[0], true, 21, 5, "", "", "z"); }},
       {"fillet welds with every auxiliary",
        [](hf_record& r) {
          r.xuxian = 0;

@@ -36,8 +36,7 @@ std::string ListPart(sym_def::sym_def_obj& part);
 hf_record BlankWeldRecord();
 // One side of a layer: base and auxiliary numbers, the left text and the second pieces of the
 // top and right texts.
-void SetLayerSide(hf_layer& layer, bool upper, int base, int aux, const char* left, const char* top,
-                  const char* right);
+void SetLayerSide(hf_layer& layer, bool upper, int base, int aux, const char* left, const char* top, const char* right);
 
 // Weld records of several kinds for whole-symbol checks and the contact sheet, each filled into a
 // blank record.

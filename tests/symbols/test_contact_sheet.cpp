@@ -153,8 +153,7 @@ TEST_F(ContactSheet, EveryPartAndWholeWeldSymbolsRenderAsTheGoldenSheet) {
   // The page group is named after a count of the cairo surfaces made in the process so far:
   // it says nothing of the sheet.
   const std::regex page_group("<g id=\"surface[0-9]+\">");
-  ExpectGolden("contact_sheet.svg",
-               std::regex_replace(test_support::ReadFile(svg), page_group, "<g id=\"surface1\">"));
+  ExpectGolden("contact_sheet.svg", std::regex_replace(test_support::ReadFile(svg), page_group, "<g id=\"surface1\">"));
 }
 
 }  // namespace

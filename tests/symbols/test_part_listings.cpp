@@ -70,7 +70,8 @@ std::vector<Row> AllParts() {
     add("tail kind " + std::to_string(kind), std::move(keep));
   }
   for (int t = 100; t <= 104; ++t) add("three-sided " + std::to_string(t), one(CreateDecorationPart(t, nullptr)));
-  for (int kind : {-1, 0, 1, 2}) add("text kind " + std::to_string(kind), one(CreatePart(3, kind, "焊缝A", nullptr, 0)));
+  for (int kind : {-1, 0, 1, 2})
+    add("text kind " + std::to_string(kind), one(CreatePart(3, kind, "焊缝A", nullptr, 0)));
   {
     auto text = CreateTextPart("MR", sym_def_obj_text::kRight);
     text->_set_size(5.0);

@@ -108,9 +108,7 @@ hf_record Sample(int seed) {
 
 std::string Image(const void* record, size_t size) { return std::string(static_cast<const char*>(record), size); }
 
-void ExpectSame(const hf_record& a, const hf_record& b) {
-  EXPECT_EQ(Image(&a, sizeof a), Image(&b, sizeof b));
-}
+void ExpectSame(const hf_record& a, const hf_record& b) { EXPECT_EQ(Image(&a, sizeof a), Image(&b, sizeof b)); }
 
 TEST_F(PmiStore, WeldRecordComesBackByteIdenticalInANewSession) {
   const int id = PlaceTestSymbolAt(50, 60, 1.0);
@@ -373,14 +371,14 @@ TEST_F(PmiStore, HostileStoredValuesLoadOnlyWholeRecords) {
   hf_record one = Sample(1), two = Sample(2);
   one.id = 11;
   two.id = 12;
-  Bytes good = {4, 0, 0, 0, 'P', 'M', 'I', '_', 'I', 'N', 'F', 'O', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                1, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0};
+  Bytes good = {4, 0, 0, 0, 'P', 'M', 'I', '_', 'I', 'N', 'F', 'O', 0, 0, 0, 0, 0, 0,
+                0, 0, 0, 0, 0,   0,   1,   0,   0,   0,   2,   0,   0, 0, 0, 0, 0, 0};
   for (const hf_record* r : {&one, &two}) {
     const std::string image = Image(r, sizeof *r);
     good.insert(good.end(), image.begin(), image.end());
   }
-  for (size_t cut : {size_t(0), size_t(3), size_t(23), size_t(24), size_t(35), size_t(36), 36 + hf_record::kStoredSize - 1,
-                     36 + hf_record::kStoredSize, good.size() - 1, good.size()}) {
+  for (size_t cut : {size_t(0), size_t(3), size_t(23), size_t(24), size_t(35), size_t(36),
+                     36 + hf_record::kStoredSize - 1, 36 + hf_record::kStoredSize, good.size() - 1, good.size()}) {
     SCOPED_TRACE(cut);
     const std::vector<Bytes> values = {Bytes(good.begin(), good.begin() + cut)};
     ProMdl d = LoadHostile("CUT" + std::to_string(cut), values);

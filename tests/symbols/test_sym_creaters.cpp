@@ -88,8 +88,8 @@ TEST_F(Creaters, WeldRecordPlacedWithAPickedLeaderIsTheManagersSymbolAtTheSheets
   std::string error;
   const std::string svg = (dir_ / "weld.svg").string();
   ASSERT_TRUE(host::RenderSheet(drawing_, 1, svg, &error)) << error;
-  const test_support::CommandResult lint =
-      test_support::RunCommand("xmllint --noout " + test_support::ShellQuote(svg), test_support::Streams::kStdoutAndStderr);
+  const test_support::CommandResult lint = test_support::RunCommand("xmllint --noout " + test_support::ShellQuote(svg),
+                                                                    test_support::Streams::kStdoutAndStderr);
   EXPECT_EQ(lint.exit_code, 0) << lint.output;
   const std::string text = test_support::ReadFile(svg);
   std::size_t paths = 0;
@@ -165,8 +165,7 @@ TEST_F(Creaters, GeneralCreatorConvertsArcsAndMovesTextsByTheirRules) {
   EXPECT_DOUBLE_EQ(entities[0].curve.d.arc.end_angle, 6.28318);
 
   const double g = 12.526843235504654, off = -8.94774516821761;
-  const double expect[][2] = {{30, 0}, {50, 0}, {0, -5 - g}, {0, 1 + 2 + off}, {0, 2 + off}, {0, 3 + 2 + off},
-                              {0, 30}};
+  const double expect[][2] = {{30, 0}, {50, 0}, {0, -5 - g}, {0, 1 + 2 + off}, {0, 2 + off}, {0, 3 + 2 + off}, {0, 30}};
   const auto notes = host::DefinitionNotes(drawing_, inst.definition);
   ASSERT_EQ(notes.size(), 7u);
   for (std::size_t i = 0; i < 7; ++i) {
@@ -197,10 +196,11 @@ TEST_F(Creaters, EmptyCollectorStillPlacesAndARefusedTargetSaysSo) {
 }
 
 TEST_F(Creaters, SymbolFileIsRetrievedAndPlacedWithItsVariableText) {
-  test_support::WriteFile(dir_ / "sym" / "datum.sym",
-                          R"({"height_type":0,"options":[{"type":1,"at":[0,0]}],)"
-                          R"("entities":[{"id":1,"curve":{"type":2,"end1":[0,0],"end2":[5,0]}}],)"
-                          R"("notes":[{"id":2,"attach":{"type":1,"at":[1,1]},"lines":[[{"text":"\\A\\","height":3.5}]]}]})");
+  test_support::WriteFile(
+      dir_ / "sym" / "datum.sym",
+      R"({"height_type":0,"options":[{"type":1,"at":[0,0]}],)"
+      R"("entities":[{"id":1,"curve":{"type":2,"end1":[0,0],"end2":[5,0]}}],)"
+      R"("notes":[{"id":2,"attach":{"type":1,"at":[1,1]},"lines":[[{"text":"\\A\\","height":3.5}]]}]})");
   auto windows = [](const fs::path& p) {
     std::string s = p.string();
     for (char& c : s) c = c == '/' ? '\\' : c;

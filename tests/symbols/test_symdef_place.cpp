@@ -140,15 +140,38 @@ TEST_F(Place, FailedPlacementLeavesNoDefinitionBehind) {
   static const double kAt[3] = {0, 0, 0};
   const Case cases[] = {
       {"leader pick cancelled", [] {},
-       [](ug_symdef_builder& b) { int id = 0; return b.PlaceWithPickedLeaders(kAt, &id, 1.0, false, 0); }},
-      {"left button instead of the middle one", [] { host::QueueSelect({Entity(10, 150, 100)}); host::QueueMouse(1, 5, 5); },
-       [](ug_symdef_builder& b) { int id = 0; return b.PlaceWithPickedLeaders(kAt, &id, 1.0, false, 0); }},
-      {"position pick cancelled", [] { host::QueueSelect({Entity(10, 150, 100)}); host::QueueMouseCancel(); },
-       [](ug_symdef_builder& b) { int id = 0; return b.PlaceWithPickedLeaders(kAt, &id, 1.0, true, 0); }},
+       [](ug_symdef_builder& b) {
+         int id = 0;
+         return b.PlaceWithPickedLeaders(kAt, &id, 1.0, false, 0);
+       }},
+      {"left button instead of the middle one",
+       [] {
+         host::QueueSelect({Entity(10, 150, 100)});
+         host::QueueMouse(1, 5, 5);
+       },
+       [](ug_symdef_builder& b) {
+         int id = 0;
+         return b.PlaceWithPickedLeaders(kAt, &id, 1.0, false, 0);
+       }},
+      {"position pick cancelled",
+       [] {
+         host::QueueSelect({Entity(10, 150, 100)});
+         host::QueueMouseCancel();
+       },
+       [](ug_symdef_builder& b) {
+         int id = 0;
+         return b.PlaceWithPickedLeaders(kAt, &id, 1.0, true, 0);
+       }},
       {"item pick cancelled", [] {},
-       [](ug_symdef_builder& b) { int id = 0; return b.PlaceAtPointOrOnItem(kAt, &id, 1.0, 0, 1); }},
+       [](ug_symdef_builder& b) {
+         int id = 0;
+         return b.PlaceAtPointOrOnItem(kAt, &id, 1.0, 0, 1);
+       }},
       {"no such placement mode", [] {},
-       [](ug_symdef_builder& b) { int id = 0; return b.PlaceAtPointOrOnItem(kAt, &id, 1.0, 0, 3); }},
+       [](ug_symdef_builder& b) {
+         int id = 0;
+         return b.PlaceAtPointOrOnItem(kAt, &id, 1.0, 0, 3);
+       }},
   };
   for (const Case& c : cases) {
     ug_symdef_builder builder("template");

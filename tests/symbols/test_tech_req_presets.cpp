@@ -137,8 +137,8 @@ TEST_F(TechReq, HostileSizesAreBounded) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.notes);
-    Read(std::string("<sym_user_note><m_sym_note_vector size=\"") + c.notes +
-         "\"/><m_sym_note_style style_size=\"" + c.styles + "\"/><current_note><sym_note><caption size=\"" + c.lines +
+    Read(std::string("<sym_user_note><m_sym_note_vector size=\"") + c.notes + "\"/><m_sym_note_style style_size=\"" +
+         c.styles + "\"/><current_note><sym_note><caption size=\"" + c.lines +
          "\"/></sym_note></current_note></sym_user_note>");
     EXPECT_EQ(TechReqPresets().notes.size(), c.want_notes);
     EXPECT_EQ(TechReqPresets().styles.size(), c.want_styles);

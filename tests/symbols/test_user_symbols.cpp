@@ -176,7 +176,9 @@ TEST_F(UserSymbols, LibraryTextNamingAParameterShowsItsValue) {
     bool use_param;
     const char* shown;
   };
-  const Row rows[] = {{"PART_NO", true, "X-100 型"}, {"MISSING", true, "MISSING"}, {"MASS", true, "MASS"},
+  const Row rows[] = {{"PART_NO", true, "X-100 型"},
+                      {"MISSING", true, "MISSING"},
+                      {"MASS", true, "MASS"},
                       {"PART_NO", false, "PART_NO"}};
   for (const Row& row : rows) {
     UserSymbolText t{};

@@ -44,10 +44,10 @@ TEST(WeldFiles, WeldXmlIsTheGoldenTextAndReadsBack) {
   const std::string text = test_support::ReadFile(dir / "weld_nx.xml");
   ExpectGolden("weld_nx.xml", text);
   // The file carries no declaration: xmllint is told its code page.
-  const auto lint = test_support::RunCommand(
-      "{ printf '<?xml version=\"1.0\" encoding=\"GBK\"?>\\n'; cat " +
-          test_support::ShellQuote((dir / "weld_nx.xml").string()) + "; } | xmllint --noout -",
-      test_support::Streams::kStdoutAndStderr);
+  const auto lint =
+      test_support::RunCommand("{ printf '<?xml version=\"1.0\" encoding=\"GBK\"?>\\n'; cat " +
+                                   test_support::ShellQuote((dir / "weld_nx.xml").string()) + "; } | xmllint --noout -",
+                               test_support::Streams::kStdoutAndStderr);
   EXPECT_EQ(lint.exit_code, 0) << lint.output;
 
   hf_record back;
@@ -88,8 +88,8 @@ TEST(WeldFiles, WeldXmlReadingKeepsWhatIsMissing) {
   // A text longer than its field is cut on a character boundary; a broken file clears the texts.
   std::string long_text;
   for (int i = 0; i < 150; ++i) long_text += "焊";
-  test_support::WriteFile(dir / "b.xml", "<Weld weibu_text=\"" + long_text +
-                                             "\"><Layer_1><Up left_text=\"x\"/><Down/></Layer_1></Weld>");
+  test_support::WriteFile(
+      dir / "b.xml", "<Weld weibu_text=\"" + long_text + "\"><Layer_1><Up left_text=\"x\"/><Down/></Layer_1></Weld>");
   hf_record cut;
   ASSERT_TRUE(weld_files::LoadWeldXml(cut, PathOf(dir / "b.xml")));
   EXPECT_EQ(std::strlen(cut.weibu_text), 198u);
@@ -119,8 +119,8 @@ TEST(WeldFiles, WeldXmlNumbersOutsideTheirChoicesAreMended) {
   };
   const fs::path dir = ScratchDir();
   for (const Case& c : cases) {
-    test_support::WriteFile(dir / "weld_nx.xml", std::string("<Weld ") + c.root + "><Layer_1><Up " + c.up +
-                                                     "/><Down/></Layer_1></Weld>");
+    test_support::WriteFile(dir / "weld_nx.xml",
+                            std::string("<Weld ") + c.root + "><Layer_1><Up " + c.up + "/><Down/></Layer_1></Weld>");
     hf_record r;
     ASSERT_TRUE(weld_files::LoadWeldXml(r, PathOf(dir / "weld_nx.xml"))) << c.root;
     EXPECT_EQ(r.weibu, c.weibu) << c.root;
@@ -159,7 +159,9 @@ std::string Image(const std::vector<std::pair<std::string, hf_record>>& entries,
 TEST(WeldFiles, PresetFileBytesCarryTheTextModeTranslation) {
   const fs::path dir = ScratchDir();
   hf_record a = BlankWeldRecord();
-  SetRecordText(a.weibu_text, "A\nB\x1A" "C");  // LF and 0x1A inside the image
+  SetRecordText(a.weibu_text,
+                "A\nB\x1A"
+                "C");  // LF and 0x1A inside the image
   a.layers[1].up_offset = 0;
   hf_record b = BlankWeldRecord();
   b.scale = 3.0;
@@ -237,8 +239,7 @@ TEST(WeldFiles, PresetListOrderReplacementAndDeletingTheLast) {
   first.scale = 1.5;
   second.scale = 9.0;
   // b, c, d and a repeated c in the file: the list shows c, d, b and the first c wins.
-  test_support::WriteFile(dir / "user_save.dat",
-                          TextMode(Image({{"b", r}, {"c", first}, {"d", r}, {"c", second}}, 4)));
+  test_support::WriteFile(dir / "user_save.dat", TextMode(Image({{"b", r}, {"c", first}, {"d", r}, {"c", second}}, 4)));
   weld_files::weld_presets presets(path);
   presets.Read();
   EXPECT_EQ(presets.m_list, (std::vector<CString>{"c", "d", "b"}));

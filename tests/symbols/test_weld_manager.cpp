@@ -24,9 +24,7 @@ std::pair<double, double> ArcYRange(const sym_draw_arc& a) {
   double lo = std::min(a.cy + a.radius * std::sin(a.start * pi / 180), a.cy + a.radius * std::sin(a.end * pi / 180));
   double hi = std::max(a.cy + a.radius * std::sin(a.start * pi / 180), a.cy + a.radius * std::sin(a.end * pi / 180));
   const double sweep = a.end - a.start >= 360 ? 360 : std::fmod(std::fmod(a.end - a.start, 360) + 360, 360);
-  const auto crosses = [&](double angle) {
-    return std::fmod(std::fmod(angle - a.start, 360) + 360, 360) <= sweep;
-  };
+  const auto crosses = [&](double angle) { return std::fmod(std::fmod(angle - a.start, 360) + 360, 360) <= sweep; };
   if (crosses(90)) hi = a.cy + a.radius;
   if (crosses(270)) lo = a.cy - a.radius;
   return {lo, hi};
@@ -37,9 +35,10 @@ std::vector<WeldRecordCase> Records() {
   std::vector<WeldRecordCase> cases = NamedWeldRecords();
   // Every base type on both sides with an auxiliary symbol and texts, in the first layer; plain
   // neighbours above it.
-  static const char* const kNames[] = {"base 1", "base 2", "base 3", "base 4", "base 5", "base 6", "base 7", "base 8",
-                                       "base 9", "base 10", "base 11", "base 12", "base 13", "base 14", "base 15",
-                                       "base 16", "base 17", "base 18", "base 19", "base 20", "base 21", "base 22"};
+  static const char* const kNames[] = {"base 1",  "base 2",  "base 3",  "base 4",  "base 5",  "base 6",
+                                       "base 7",  "base 8",  "base 9",  "base 10", "base 11", "base 12",
+                                       "base 13", "base 14", "base 15", "base 16", "base 17", "base 18",
+                                       "base 19", "base 20", "base 21", "base 22"};
   for (int n = 1; n <= 22; ++n) {
     cases.push_back({kNames[n - 1], [n](hf_record& r) {
                        r.xuxian = n % 3;
@@ -393,8 +392,14 @@ TEST_F(WeldSymbols, TailTextLinesStackWithTheFirstOnTop) {
     const char* text;
     std::vector<std::string> lines;  // top to bottom
   } cases[] = {
-      {"A\nB", {"A", "B"}},  {"A\r\nB\r\n", {"A", "B"}}, {"\r\n", {}}, {"\n\n", {}},
-      {"A\n", {"A"}},        {"\nA", {"A"}},             {"", {}},     {"焊缝", {"焊缝"}},
+      {"A\nB", {"A", "B"}},
+      {"A\r\nB\r\n", {"A", "B"}},
+      {"\r\n", {}},
+      {"\n\n", {}},
+      {"A\n", {"A"}},
+      {"\nA", {"A"}},
+      {"", {}},
+      {"焊缝", {"焊缝"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

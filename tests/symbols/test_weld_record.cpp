@@ -22,9 +22,10 @@ std::string Image(const hf_record& r) { return std::string(reinterpret_cast<cons
 std::string Fixture(const std::string& name) {
   static const fs::path dir = [] {
     fs::path out = fs::path(SUITE_BINARY_DIR) / "scratch" / "symbols" / "weld_records" / std::to_string(getpid());
-    auto result = test_support::RunCommand("python3 " + test_support::ShellQuote(TEST_FIXTURE_DIR "/make_weld_records.py") +
-                                               " " + test_support::ShellQuote(out.string()),
-                                           test_support::Streams::kStdoutAndStderr);
+    auto result =
+        test_support::RunCommand("python3 " + test_support::ShellQuote(TEST_FIXTURE_DIR "/make_weld_records.py") + " " +
+                                     test_support::ShellQuote(out.string()),
+                                 test_support::Streams::kStdoutAndStderr);
     EXPECT_EQ(result.exit_code, 0) << result.output;
     return out;
   }();
@@ -151,16 +152,16 @@ TEST(WeldRecord, LoadEndsEveryTextFieldWithinItsField) {
 
 TEST(WeldRecord, LoadReadsSymbolNumbersOutsideTheirRangesAsNone) {
   struct Case {
-    std::int32_t base, addition, sanmian;        // stored
+    std::int32_t base, addition, sanmian;  // stored
     std::int32_t base_read, addition_read, sanmian_read;
   };
   const Case cases[] = {
-      {1, 1, 0, 1, 1, 0},         // lowest valid values
-      {22, 5, 4, 22, 5, 4},       // highest valid values
-      {-1, -1, 1, -1, -1, 1},     // "none" as the files write it
-      {0, 0, 0, -1, 0, 0},        // base 0 is no weld type
-      {23, 6, 5, -1, 0, 0},       // one past the end
-      {-7, -2, -1, -1, 0, 0},     // negative garbage
+      {1, 1, 0, 1, 1, 0},      // lowest valid values
+      {22, 5, 4, 22, 5, 4},    // highest valid values
+      {-1, -1, 1, -1, -1, 1},  // "none" as the files write it
+      {0, 0, 0, -1, 0, 0},     // base 0 is no weld type
+      {23, 6, 5, -1, 0, 0},    // one past the end
+      {-7, -2, -1, -1, 0, 0},  // negative garbage
       {0x41414141, 0x41414141, 0x41414141, -1, 0, 0},
   };
   for (const Case& c : cases) {

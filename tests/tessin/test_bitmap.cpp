@@ -42,9 +42,9 @@ TEST(QrBitmap, EightDigitsMakeThe526ByteBitmapThatDecodersRead) {
   ASSERT_EQ(b.size(), 526u);  // 62 + 8 bytes a row x 58 rows
   EXPECT_EQ(b[0], 'B');
   EXPECT_EQ(b[1], 'M');
-  const std::vector<std::pair<size_t, std::uint32_t>> fields32 = {
-      {2, 526}, {6, 0}, {10, 62}, {14, 40}, {18, 58}, {22, 58}, {30, 0}, {34, 464}, {38, 3780}, {42, 3780},
-      {46, 0},  {50, 0}};
+  const std::vector<std::pair<size_t, std::uint32_t>> fields32 = {{2, 526},   {6, 0},     {10, 62}, {14, 40},
+                                                                  {18, 58},   {22, 58},   {30, 0},  {34, 464},
+                                                                  {38, 3780}, {42, 3780}, {46, 0},  {50, 0}};
   for (const auto& [at, value] : fields32) EXPECT_EQ(U32(b, at), value) << "offset " << at;
   EXPECT_EQ(U16(b, 26), 1u);
   EXPECT_EQ(U16(b, 28), 1u);
@@ -122,8 +122,6 @@ TEST(QrBitmap, NameIsTheLocalTimeToTheMillisecond) {
   EXPECT_STREQ(QrBitmapName(t), "20260304050607123.bmp");
 }
 
-TEST(TessinTemplates, ControlsInsideAndApart) {
-  test_support::ExpectTemplatesLaidOut(kTessinResources, IDC_STATIC);
-}
+TEST(TessinTemplates, ControlsInsideAndApart) { test_support::ExpectTemplatesLaidOut(kTessinResources, IDC_STATIC); }
 
 }  // namespace

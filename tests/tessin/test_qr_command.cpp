@@ -23,8 +23,7 @@ class QrCommand : public TessinSession {
   // The about box closed with its button, then the QR dialog's actions.
   void QueueDialog(const std::vector<std::vector<std::string>>& actions) {
     Act("IDD_QR_ABOUT", "click", {"IDOK"});
-    for (const auto& a : actions)
-      Act("IDD_QR", a[0], std::vector<std::string>(a.begin() + 1, a.end()));
+    for (const auto& a : actions) Act("IDD_QR", a[0], std::vector<std::string>(a.begin() + 1, a.end()));
   }
 
   void RunQr() {
@@ -126,12 +125,12 @@ TEST_P(QrContent, PlacedSymbolDecodesToTheExactBytes) {
 INSTANTIATE_TEST_SUITE_P(
     Texts, QrContent,
     ::testing::Values(
-        ContentCase{"ascii", {{"set_text", "IDC_QR_CONTENT", "https://example.com/dwg?id=QR-0042"}},
+        ContentCase{"ascii",
+                    {{"set_text", "IDC_QR_CONTENT", "https://example.com/dwg?id=QR-0042"}},
                     "https://example.com/dwg?id=QR-0042"},
         ContentCase{"gbk", {{"set_text", "IDC_QR_CONTENT", "二维码 图号A-1024 数量12"}}, "二维码 图号A-1024 数量12"},
-        ContentCase{"parameter",
-                    {{"check", "IDC_QR_USE_PARAM"}, {"pick", "IDC_QR_PARAM_NAME", "DRAWING_NO"}},
-                    "图号 QR-0042"},
+        ContentCase{
+            "parameter", {{"check", "IDC_QR_USE_PARAM"}, {"pick", "IDC_QR_PARAM_NAME", "DRAWING_NO"}}, "图号 QR-0042"},
         ContentCase{"name_of_no_parameter",
                     {{"check", "IDC_QR_USE_PARAM"}, {"set_text", "IDC_QR_PARAM_NAME", "NO_SUCH"}},
                     "NO_SUCH"}),

@@ -85,7 +85,7 @@ TEST_F(Selection, ChildrenOfASubassemblyOrOfAPartsParent) {
   };
   const Case cases[] = {
       {{{11}}, {{11}, {11, 21}, {11, 22}, {11, 23}, {11, 23, 31}}},
-      {{{11, 22}}, {{11, 22}, {11, 21}, {11, 23}, {11, 23, 31}}},  // the part stands for SUB
+      {{{11, 22}}, {{11, 22}, {11, 21}, {11, 23}, {11, 23, 31}}},          // the part stands for SUB
       {{{12}}, {{12}, {11}, {11, 21}, {11, 22}, {11, 23}, {11, 23, 31}}},  // for the top: all listed
   };
   for (const Case& c : cases) {
@@ -122,7 +122,7 @@ TEST_F(Selection, ReverseHideShowsTheSelectedHidesTheRestAndTessinRegenerates) {
   EXPECT_TRUE(Hidden("SUB", 23));
   EXPECT_TRUE(Hidden("SUB2", 31));
   EXPECT_TRUE(Hidden("TOP", 12));
-  EXPECT_EQ(Regenerations() - before, 1);  // once, after the one component shown again
+  EXPECT_EQ(Regenerations() - before, 1);             // once, after the one component shown again
   EXPECT_EQ(host::NotificationLog().back(), "22:0");  // Dravik's callback of the regeneration
 }
 

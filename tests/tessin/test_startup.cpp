@@ -6,8 +6,7 @@
 namespace {
 
 std::vector<std::string> TessinRegistrations() {
-  std::vector<std::string> out = {"ProMessageClear",
-                                  "ProMenubarMenuAdd MIAN_MENU -MIAN_MENU Utilities 0 qr_code.txt",
+  std::vector<std::string> out = {"ProMessageClear", "ProMenubarMenuAdd MIAN_MENU -MIAN_MENU Utilities 0 qr_code.txt",
                                   "ProMenubarMenuAdd SEL_SMART -SEL_SMART Utilities 0 smart_select.txt"};
   struct Row {
     const char *menu, *name, *neighbour, *icon;
@@ -43,7 +42,7 @@ TEST_F(TessinSession, BothAddinsStandInOneSessionWithTheirOwnMenusAndTexts) {
   ASSERT_TRUE(host::FindMenu("SEL_SMART", &sel));
   ASSERT_TRUE(host::FindMenu("QUILLBAR", &quill));
   EXPECT_EQ(qr.label, "二维码");
-  EXPECT_EQ(sel.label, "智能选取");  // from smart_select.txt
+  EXPECT_EQ(sel.label, "智能选取");    // from smart_select.txt
   EXPECT_EQ(quill.label, "绘图工具");  // Dravik's own file
   ASSERT_EQ(qr.buttons.size(), 1u);
   EXPECT_EQ(qr.buttons[0].label, "生成二维码");
@@ -82,17 +81,15 @@ int XmlLint(const fs::path& file) {
 
 std::string SettingsText(const std::string& dot, const std::string& size, const std::string& use,
                          const std::string& caption, const std::string& param) {
-  return "<global_configure>\r\n<tessin m_qr_dot_size=\"" + dot + "\" m_qr_size=\"" + size +
-         "\" m_qr_use_param=\"" + use + "\" m_qr_caption=\"" + caption + "\" m_qr_param_name=\"" + param +
-         "\"/>\r\n</global_configure>\r\n";
+  return "<global_configure>\r\n<tessin m_qr_dot_size=\"" + dot + "\" m_qr_size=\"" + size + "\" m_qr_use_param=\"" +
+         use + "\" m_qr_caption=\"" + caption + "\" m_qr_param_name=\"" + param + "\"/>\r\n</global_configure>\r\n";
 }
 
 TEST_F(TessinSession, SettingsAreWrittenAtTeardown) {
   StartBoth();
   ASSERT_FALSE(fs::exists(SettingsFile()));
   StopTessin();
-  EXPECT_EQ(test_support::ReadFile(SettingsFile()),
-            SettingsText("0.500000", "10.000000", "0", "Tessin 二维码", ""));
+  EXPECT_EQ(test_support::ReadFile(SettingsFile()), SettingsText("0.500000", "10.000000", "0", "Tessin 二维码", ""));
   EXPECT_EQ(XmlLint(SettingsFile()), 0);
 }
 

@@ -62,12 +62,20 @@ TEST_F(Align, OnTheClickedLineOrOnTheFirstBalloon) {
   };
   const Case cases[] = {
       // Horizontal, a click at y = 30: the three balloons with one leader stand at y = 30.
-      {false, true, {{100, {50, 30, 200, 150}}, {101, {70, 30, 200, 150}}, {102, {90, 30, 200, 150}}, {103, {110, 60, 200, 150}}}},
+      {false,
+       true,
+       {{100, {50, 30, 200, 150}}, {101, {70, 30, 200, 150}}, {102, {90, 30, 200, 150}}, {103, {110, 60, 200, 150}}}},
       // Cancelled: the second and third move to the first one's y.
-      {false, false, {{100, {50, 10, 200, 150}}, {101, {70, 10, 200, 150}}, {102, {90, 10, 200, 150}}, {103, {110, 60, 200, 150}}}},
+      {false,
+       false,
+       {{100, {50, 10, 200, 150}}, {101, {70, 10, 200, 150}}, {102, {90, 10, 200, 150}}, {103, {110, 60, 200, 150}}}},
       // Vertical, a click at x = 75.
-      {true, true, {{100, {75, 10, 200, 150}}, {101, {75, 25, 200, 150}}, {102, {75, 40, 200, 150}}, {103, {110, 60, 200, 150}}}},
-      {true, false, {{100, {50, 10, 200, 150}}, {101, {50, 25, 200, 150}}, {102, {50, 40, 200, 150}}, {103, {110, 60, 200, 150}}}},
+      {true,
+       true,
+       {{100, {75, 10, 200, 150}}, {101, {75, 25, 200, 150}}, {102, {75, 40, 200, 150}}, {103, {110, 60, 200, 150}}}},
+      {true,
+       false,
+       {{100, {50, 10, 200, 150}}, {101, {50, 25, 200, 150}}, {102, {50, 40, 200, 150}}, {103, {110, 60, 200, 150}}}},
   };
   for (const Case& c : cases) {
     // Back to where they stood.
@@ -75,8 +83,11 @@ TEST_F(Align, OnTheClickedLineOrOnTheFirstBalloon) {
       ASSERT_TRUE(SetBalloonPos(id, p[0], true) || id == 103);
       ASSERT_TRUE(SetBalloonPos(id, p[1], false) || id == 103);
     }
-    Select({{KIT_TYPE_SYMBOL_INSTANCE, 100}, {KIT_TYPE_NOTE, 300}, {KIT_TYPE_SYMBOL_INSTANCE, 101},
-            {KIT_TYPE_SYMBOL_INSTANCE, 103}, {KIT_TYPE_SYMBOL_INSTANCE, 102}});
+    Select({{KIT_TYPE_SYMBOL_INSTANCE, 100},
+            {KIT_TYPE_NOTE, 300},
+            {KIT_TYPE_SYMBOL_INSTANCE, 101},
+            {KIT_TYPE_SYMBOL_INSTANCE, 103},
+            {KIT_TYPE_SYMBOL_INSTANCE, 102}});
     if (c.click)
       host::QueueMouse(1, 75, 30);
     else

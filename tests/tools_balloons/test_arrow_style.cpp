@@ -50,7 +50,8 @@ TEST_F(ArrowStyle, TheNamedBalloonsGetFilledDots) {
   EXPECT_EQ(host::PendingMacros().size(), 1u);
   EXPECT_EQ(Ends(drawing_)[100], "arrow;arrow;");
   EXPECT_EQ(host::RunMacros(), 1);
-  EXPECT_EQ(Ends(drawing_), (std::map<int, std::string>{{100, "filled_dot;filled_dot;"}, {101, "filled_dot;filled_dot;"}}));
+  EXPECT_EQ(Ends(drawing_),
+            (std::map<int, std::string>{{100, "filled_dot;filled_dot;"}, {101, "filled_dot;filled_dot;"}}));
   EXPECT_EQ(host::Notes(drawing_)[0].leaders[0].end, "arrow");
   EXPECT_EQ(host::MacroEffects().back(), "ProCmdDtlArwStlFilledDot: 2 items");
 

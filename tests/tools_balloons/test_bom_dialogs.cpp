@@ -47,8 +47,11 @@ class BomDialogs : public DravikSession {
       const char* view;
       double cx, angle;
       int component;
-    } balloons[] = {{100, "FRONT", kFrontX, 90, 12}, {101, "FRONT", kFrontX, 0, 10}, {102, "FRONT", kFrontX, 180, 14},
-                    {103, "TOP", kTopX, 90, 11},     {104, "TOP", kTopX, 270, 13}};
+    } balloons[] = {{100, "FRONT", kFrontX, 90, 12},
+                    {101, "FRONT", kFrontX, 0, 10},
+                    {102, "FRONT", kFrontX, 180, 14},
+                    {103, "TOP", kTopX, 90, 11},
+                    {104, "TOP", kTopX, 270, 13}};
     for (const auto& b : balloons) {
       Balloon balloon;
       balloon.id = b.id;
@@ -109,16 +112,27 @@ class BomDialogs : public DravikSession {
   // balloon (101) whose leader ends on a component removed since, still showing "3".
   void OpenThreeViews() {
     scene::Scene s;
-    s.parts = {{"BODY", "Body"}, {"SHAFT", "Shaft"}, {"GEAR", "Gear"}, {"BOLT", "Bolt"},
-               {"WASHER", "Washer"}, {"PIN", "Pin"}, {"NUT", "Nut"}};
-    s.components = {{10, "BODY"}, {11, "SHAFT"}, {12, "GEAR"}, {13, "BOLT"},
-                    {14, "WASHER"}, {15, "BOLT"}, {16, "PIN", KIT_FEAT_SUPPRESSED}, {17, "NUT"}};
+    s.parts = {{"BODY", "Body"},     {"SHAFT", "Shaft"}, {"GEAR", "Gear"}, {"BOLT", "Bolt"},
+               {"WASHER", "Washer"}, {"PIN", "Pin"},     {"NUT", "Nut"}};
+    s.components = {{10, "BODY"},
+                    {11, "SHAFT"},
+                    {12, "GEAR"},
+                    {13, "BOLT"},
+                    {14, "WASHER"},
+                    {15, "BOLT"},
+                    {16, "PIN", KIT_FEAT_SUPPRESSED},
+                    {17, "NUT"}};
     s.views = {{5, "FRONT", {kFrontX, kViewY}}, {6, "TOP", {kTopX, kViewY}}, {7, "RIGHT", {kRightX, kViewY}}};
-    OpenPlaced(s, {{100, "FRONT", kFrontX, 0, 10, 10, "0"},   {101, "FRONT", kFrontX, 45, 99, 0, "3"},
-                   {102, "FRONT", kFrontX, 90, 13, 13, "0"},  {103, "FRONT", kFrontX, 180, 16, 16, "0"},
-                   {104, "FRONT", kFrontX, 270, 12, 12, "0"}, {105, "TOP", kTopX, 0, 11, 11, "0"},
-                   {106, "TOP", kTopX, 90, 13, 13, "0"},      {107, "TOP", kTopX, 180, 14, 14, "0"},
-                   {108, "RIGHT", kRightX, 0, 17, 17, "0"},   {109, "RIGHT", kRightX, 90, 15, 15, "0"}});
+    OpenPlaced(s, {{100, "FRONT", kFrontX, 0, 10, 10, "0"},
+                   {101, "FRONT", kFrontX, 45, 99, 0, "3"},
+                   {102, "FRONT", kFrontX, 90, 13, 13, "0"},
+                   {103, "FRONT", kFrontX, 180, 16, 16, "0"},
+                   {104, "FRONT", kFrontX, 270, 12, 12, "0"},
+                   {105, "TOP", kTopX, 0, 11, 11, "0"},
+                   {106, "TOP", kTopX, 90, 13, 13, "0"},
+                   {107, "TOP", kTopX, 180, 14, 14, "0"},
+                   {108, "RIGHT", kRightX, 0, 17, 17, "0"},
+                   {109, "RIGHT", kRightX, 90, 15, 15, "0"}});
   }
 
   // The three views' drawing in the sorting dialog: the index unfixed, the balloons collected,
@@ -205,7 +219,8 @@ class BomDialogs : public DravikSession {
     const std::string html = test_support::ReadFile(words);
     const double height_mm = host::Sheets(drawing_).at(0).height, pt = 72.0 / 25.4;
     std::map<int, std::string> out;
-    const std::regex word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
+    const std::regex word(
+        R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
     for (auto it = std::sregex_iterator(html.begin(), html.end(), word); it != std::sregex_iterator(); ++it) {
       const double x = (std::stod((*it)[1]) + std::stod((*it)[3])) / 2 / pt;
       const double y = height_mm - (std::stod((*it)[2]) + std::stod((*it)[4])) / 2 / pt;
@@ -320,8 +335,8 @@ TEST_F(BomDialogs, ThreeViewsNumberEachComponentOnce) {
   std::map<std::string, int> keys;
   for (const char* part : {"BODY", "BOLT", "GEAR", "SHAFT", "WASHER", "NUT", "PIN"})
     keys[part] = scene::KeyNumber(scene::CommonName(host::FindModel(part)));
-  EXPECT_EQ(keys, (std::map<std::string, int>{{"BODY", 1}, {"BOLT", 2}, {"GEAR", 3}, {"SHAFT", 4}, {"WASHER", 5},
-                                              {"NUT", 6}, {"PIN", -1}}));
+  EXPECT_EQ(keys, (std::map<std::string, int>{
+                      {"BODY", 1}, {"BOLT", 2}, {"GEAR", 3}, {"SHAFT", 4}, {"WASHER", 5}, {"NUT", 6}, {"PIN", -1}}));
   EXPECT_EQ(scene::CommonName(host::FindModel("BOLT")), "c Bolt");  // keyed once
   std::vector<std::string> invalid;
   for (const std::string& line : host::MessageHistory())
@@ -383,10 +398,9 @@ TEST_F(BomDialogs, TheBalloonsOfADeletedStackAreShownAgain) {
       dialog = Open();
       ASSERT_NE(dialog, nullptr);
     }
-    for (int control : way.clicks) Click(dialog, kDlg, control, control == 9114 ? std::vector<host::Pick>{table}
-                                                                                : std::vector<host::Pick>{});
-    for (const auto& in : host::Instances(drawing_))
-      EXPECT_NE(in.definition_name, "ball_note_h_2") << way.what;
+    for (int control : way.clicks)
+      Click(dialog, kDlg, control, control == 9114 ? std::vector<host::Pick>{table} : std::vector<host::Pick>{});
+    for (const auto& in : host::Instances(drawing_)) EXPECT_NE(in.definition_name, "ball_note_h_2") << way.what;
     EXPECT_EQ(ShownInstances({105, 107}), (std::vector<bool>{true, true})) << way.what;
     // Their numbers are drawn again (whatever the region gives them now).
     std::map<int, std::string> indexes = Indexes(), rendered = RenderedNumbers();
@@ -409,7 +423,7 @@ TEST_F(BomDialogs, PtcBalloonsAreNumberedViewByViewInNameOrder) {
     const char* view;
     double cx, angle;
     int component;
-  } notes[] = {{200, "FRONT", kTopX, 90, 12},  {201, "FRONT", kTopX, 0, 10},  {202, "FRONT", kTopX, 180, 14},
+  } notes[] = {{200, "FRONT", kTopX, 90, 12}, {201, "FRONT", kTopX, 0, 10}, {202, "FRONT", kTopX, 180, 14},
                {203, "TOP", kFrontX, 90, 11}, {204, "TOP", kFrontX, 0, 13}, {205, "TOP", kFrontX, 180, 15}};
   for (const auto& n : notes) {
     scene::Note note;
@@ -450,8 +464,8 @@ TEST_F(BomDialogs, PtcBalloonsAreNumberedViewByViewInNameOrder) {
   for (const char* part : {"GEAR", "BODY", "NUT", "SHAFT", "PIN", "BOLT"})
     numbers[part] = scene::KeyNumber(scene::CommonName(host::FindModel(part)));
   // FRONT clockwise from GEAR: GEAR, BODY, NUT; TOP the other way from SHAFT: SHAFT, PIN, BOLT.
-  EXPECT_EQ(numbers, (std::map<std::string, int>{{"GEAR", 1}, {"BODY", 2}, {"NUT", 3}, {"SHAFT", 4}, {"PIN", 5},
-                                                 {"BOLT", 6}}));
+  EXPECT_EQ(numbers,
+            (std::map<std::string, int>{{"GEAR", 1}, {"BODY", 2}, {"NUT", 3}, {"SHAFT", 4}, {"PIN", 5}, {"BOLT", 6}}));
   // The table of the selected view: its balloons, models and keyed names, the start marked.
   const win::WindowState* table = win::FindWindowState(GetDlgItem(dialog, 9121));
   ASSERT_EQ(table->rows.size(), 3u);
@@ -476,7 +490,9 @@ TEST_F(BomDialogs, PtcDirectionBoxAndANoteOnADetailItem) {
     const char* view;
     double cx, angle;
     int component;
-  } notes[] = {{200, "FRONT", kFrontX, 90, 12}, {201, "FRONT", kFrontX, 0, 0}, {202, "FRONT", kFrontX, 180, 14},
+  } notes[] = {{200, "FRONT", kFrontX, 90, 12},
+               {201, "FRONT", kFrontX, 0, 0},
+               {202, "FRONT", kFrontX, 180, 14},
                {203, "TOP", kTopX, 90, 11}};
   for (const auto& n : notes) {
     scene::Note note;
@@ -514,7 +530,8 @@ TEST_F(BomDialogs, PtcDirectionBoxAndANoteOnADetailItem) {
   Click(dialog, kDlg, 3013);
   // FRONT clockwise from GEAR: GEAR 1, the note on a note 2, NUT 3; TOP: SHAFT 4.
   std::map<std::string, int> keys;
-  for (const char* part : {"GEAR", "NUT", "SHAFT"}) keys[part] = scene::KeyNumber(scene::CommonName(host::FindModel(part)));
+  for (const char* part : {"GEAR", "NUT", "SHAFT"})
+    keys[part] = scene::KeyNumber(scene::CommonName(host::FindModel(part)));
   EXPECT_EQ(keys, (std::map<std::string, int>{{"GEAR", 1}, {"NUT", 3}, {"SHAFT", 4}}));
   Click(dialog, kDlg, 9117, {scene::TablePick()});
   EXPECT_EQ(RenderedNumbers(), (std::map<int, std::string>{{200, "1"}, {201, "9"}, {202, "2"}, {203, "3"}}));
@@ -528,7 +545,8 @@ TEST_F(BomDialogs, PtcSymbolOnASketchedLineIsAskedForItsRow) {
   s.components = {{10, "BODY"}, {12, "GEAR"}, {14, "NUT"}};
   s.lines = {{300, {kFrontX + 60, kViewY - 60}, {kFrontX + 90, kViewY - 60}}};
   s.region_sort = "common_name";
-  OpenPlaced(s, {{100, "FRONT", kFrontX, 90, 12, 12, "0"}, {101, "FRONT", kFrontX, 0, -300, 14, "0"},
+  OpenPlaced(s, {{100, "FRONT", kFrontX, 90, 12, 12, "0"},
+                 {101, "FRONT", kFrontX, 0, -300, 14, "0"},
                  {102, "FRONT", kFrontX, 180, 10, 10, "0"}});
   // The region lists its rows by common name.
   EXPECT_EQ(Indexes(), (std::map<int, std::string>{{100, "2"}, {101, "3"}, {102, "1"}}));
@@ -536,13 +554,15 @@ TEST_F(BomDialogs, PtcSymbolOnASketchedLineIsAskedForItsRow) {
   ASSERT_NE(dialog, nullptr);
   const char* kDlg = "IDD_BOM_NATIVE";
   Click(dialog, kDlg, 9120, {scene::TablePick("table_cell", 4, 1)});
-  EXPECT_EQ(MessageBoxTexts(), (std::vector<std::string>{"收集原生PTC球标失败，尝试进行PTC用户自定义球标搜索",
-                                                         "请在表格中为序号为 \"3\" 的球标指定单元格（即球标所在行任意单元格）",
-                                                         "指定模型：NUT"}));
+  EXPECT_EQ(MessageBoxTexts(),
+            (std::vector<std::string>{"收集原生PTC球标失败，尝试进行PTC用户自定义球标搜索",
+                                      "请在表格中为序号为 \"3\" 的球标指定单元格（即球标所在行任意单元格）",
+                                      "指定模型：NUT"}));
   Click(dialog, kDlg, 3013);
   // Clockwise from GEAR: GEAR 1, the balloon on the line (NUT) 2, BODY 3.
   std::map<std::string, int> keys;
-  for (const char* part : {"GEAR", "NUT", "BODY"}) keys[part] = scene::KeyNumber(scene::CommonName(host::FindModel(part)));
+  for (const char* part : {"GEAR", "NUT", "BODY"})
+    keys[part] = scene::KeyNumber(scene::CommonName(host::FindModel(part)));
   EXPECT_EQ(keys, (std::map<std::string, int>{{"GEAR", 1}, {"NUT", 2}, {"BODY", 3}}));
   Click(dialog, kDlg, 9117, {scene::TablePick()});
   const std::map<int, std::string> fixed = {{100, "1"}, {101, "2"}, {102, "3"}};

@@ -65,7 +65,8 @@ TEST_F(BomFlow, TheTableFollowsTheBalloonsAndKeepsItsIndexAfterTheRestore) {
   ASSERT_NE(Open(s), nullptr);
   // The region lists the components in feature order; the balloons show their rows.
   EXPECT_EQ(Rows(drawing_), (std::vector<std::string>{"1|Body|1", "2|Shaft|1", "3|Gear|1", "4|Bolt|2", "5|Nut|1"}));
-  EXPECT_EQ(Indexes(drawing_), (std::map<int, std::string>{{100, "4"}, {101, "3"}, {102, "5"}, {103, "1"}, {104, "2"}}));
+  EXPECT_EQ(Indexes(drawing_),
+            (std::map<int, std::string>{{100, "4"}, {101, "3"}, {102, "5"}, {103, "1"}, {104, "2"}}));
 
   balloon_tool_state tool;
   ASSERT_TRUE(CollectUserBalloons(tool));
@@ -79,7 +80,8 @@ TEST_F(BomFlow, TheTableFollowsTheBalloonsAndKeepsItsIndexAfterTheRestore) {
   balloon_numbering_run run;
   // Counter-clockwise from GEAR's balloon: GEAR 1, NUT 2, BODY 3, SHAFT 4, BOLT 5.
   EXPECT_EQ(UserBalloenSort(1, 101, false, tool.m_saved_common_names, view, wrapped.begin()->second,
-                            tool.m_balloon_models, run), 6);
+                            tool.m_balloon_models, run),
+            6);
   EXPECT_EQ(scene::CommonName(scene::Model("GEAR")), "b Gear");
   EXPECT_EQ(scene::CommonName(scene::Model("BOLT")), "f Bolt");
 
@@ -93,7 +95,8 @@ TEST_F(BomFlow, TheTableFollowsTheBalloonsAndKeepsItsIndexAfterTheRestore) {
   EXPECT_EQ(host::PendingSelectAnswers(), 0);
   const std::vector<std::string> sorted = {"1|b Gear|1", "2|c Nut|1", "3|d Body|1", "4|e Shaft|1", "5|f Bolt|2"};
   EXPECT_EQ(Rows(drawing_), sorted);
-  EXPECT_EQ(Indexes(drawing_), (std::map<int, std::string>{{100, "5"}, {101, "1"}, {102, "2"}, {103, "3"}, {104, "4"}}));
+  EXPECT_EQ(Indexes(drawing_),
+            (std::map<int, std::string>{{100, "5"}, {101, "1"}, {102, "2"}, {103, "3"}, {104, "4"}}));
   EXPECT_TRUE(host::Tables(drawing_)[0].fixed);
   EXPECT_EQ(host::Tables(drawing_)[0].sort, "common_name");
 

@@ -44,8 +44,7 @@ TEST_F(Collect, OwnBalloonsCarryIndexAndNoIndex1) {
   Balloon merged = Own(102, 240, {{"index", "3"}, {"index1", "4"}});
   Balloon top = Own(103, 640, {{"index", "5"}}, 14);
   top.view = "TOP";
-  s.balloons = {Own(100, 200, {{"index", "1"}}), Own(101, 220, {{"index", "(2)"}}), merged, top,
-                Own(104, 260, {})};
+  s.balloons = {Own(100, 200, {{"index", "1"}}), Own(101, 220, {{"index", "(2)"}}), merged, top, Own(104, 260, {})};
   ASSERT_NE(Open(s), nullptr);
   balloon_tool_state tool;
   tool.m_balloon_models[77] = drawing_;  // of an earlier collection: forgotten
@@ -77,7 +76,8 @@ TEST_F(Collect, OwnBalloonsRefusedForCreoCirclesInAnyCase) {
   EXPECT_FALSE(CollectUserBalloons(tool));
   EXPECT_EQ(Ids(tool), std::vector<int>{42});
   EXPECT_EQ(scene::MessageBoxes(),
-            std::vector<std::string>{"提醒：当前bom球标类型为默认PTC圆球标，可能导致无法排序，请设置bom球标为用户自定义球标"});
+            std::vector<std::string>{
+                "提醒：当前bom球标类型为默认PTC圆球标，可能导致无法排序，请设置bom球标为用户自定义球标"});
 }
 
 TEST_F(Collect, SymbolsWithoutAnIndexNameTheirFirstPrompt) {

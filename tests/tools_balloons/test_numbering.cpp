@@ -45,8 +45,8 @@ struct Numbering : scene::Session {
       s.balloons.push_back(b);
     }
     ASSERT_NE(Open(s), nullptr);
-    for (size_t i = 0; i < placed.size(); ++i) wrapped_.push_back(
-        std::make_shared<sym_def::pro_untity_syminst>(drawing_, 100 + static_cast<int>(i)));
+    for (size_t i = 0; i < placed.size(); ++i)
+      wrapped_.push_back(std::make_shared<sym_def::pro_untity_syminst>(drawing_, 100 + static_cast<int>(i)));
     view_ = wrapped_.front()->m_attach_wrapper->m_view;
   }
 
@@ -62,7 +62,8 @@ struct Numbering : scene::Session {
   // The number in front of each part's common name (-1: none).
   std::vector<int> Numbers(int parts) {
     std::vector<int> out;
-    for (int k = 0; k < parts; ++k) out.push_back(scene::KeyNumber(scene::CommonName(scene::Model("P" + std::to_string(k)))));
+    for (int k = 0; k < parts; ++k)
+      out.push_back(scene::KeyNumber(scene::CommonName(scene::Model("P" + std::to_string(k)))));
     return out;
   }
 
@@ -115,8 +116,7 @@ TEST_P(NumberingTable, NumbersAndSortKeys) {
   Build(c.placed, c.parts);
   int start = c.start >= 0 ? 100 + c.start : 999;
   balloon_numbering_run run;
-  int next =
-      UserBalloenSort(c.first, start, c.clockwise, saved_, view_, wrapped_, Models(c.placed, c.no_model), run);
+  int next = UserBalloenSort(c.first, start, c.clockwise, saved_, view_, wrapped_, Models(c.placed, c.no_model), run);
   EXPECT_EQ(next, c.next) << c.what;
   EXPECT_EQ(Numbers(c.parts), c.numbers) << c.what;
   // Every numbered part keeps its old name behind its key; the restore brings it back.
@@ -127,7 +127,8 @@ TEST_P(NumberingTable, NumbersAndSortKeys) {
     }
   }
   EXPECT_TRUE(RestoreCommonNames(saved_));
-  for (int k = 0; k < c.parts; ++k) EXPECT_EQ(scene::CommonName(scene::Model("P" + std::to_string(k))), "P" + std::to_string(k));
+  for (int k = 0; k < c.parts; ++k)
+    EXPECT_EQ(scene::CommonName(scene::Model("P" + std::to_string(k))), "P" + std::to_string(k));
   EXPECT_FALSE(RestoreCommonNames(saved_));
 }
 
@@ -135,12 +136,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, NumberingTable, ::testing::ValuesIn(kCases));
 
 TEST(Keys, TheKeyRuleHoldsPastTheTable) {
   ASSERT_EQ(g_balloon_keys.size(), 156u);
-  const std::pair<int, const char*> known[] = {{0, "a"},        {1, "b"},         {25, "z"},          {26, "za"},
+  const std::pair<int, const char*> known[] = {{0, "a"},        {1, "b"},         {25, "z"},        {26, "za"},
                                                {155, "zzzzzz"}, {156, "zzzzzza"}, {181, "zzzzzzz"}, {182, "zzzzzzza"}};
   for (const auto& [i, key] : known) EXPECT_EQ(BalloonKey(i), key) << i;
   // A key and a blank sort before the next key whatever follows: the names sort in key order.
-  for (int i = 0; i < 400; ++i)
-    EXPECT_LT(BalloonKey(i) + " zzz", BalloonKey(i + 1) + " !") << i;
+  for (int i = 0; i < 400; ++i) EXPECT_LT(BalloonKey(i) + " zzz", BalloonKey(i + 1) + " !") << i;
 }
 
 // One run over two views: BODY keeps the number it got in FRONT; TOP's balloon of BODY takes no
@@ -157,9 +157,12 @@ TEST_F(Numbering, AComponentBalloonedInTwoViewsKeepsItsFirstNumber) {
   s.balloons = {a, b, c, d};
   ASSERT_NE(Open(s), nullptr);
   auto wrap = [&](int id) { return std::make_shared<sym_def::pro_untity_syminst>(drawing_, id); };
-  std::vector<std::shared_ptr<sym_def::pro_untity_syminst>> front = {wrap(100), wrap(101)}, top = {wrap(102), wrap(103)};
-  std::map<int, ProMdl> models = {{100, scene::Model("BODY")}, {101, scene::Model("SHAFT")},
-                                  {102, scene::Model("BODY")}, {103, scene::Model("GEAR")}};
+  std::vector<std::shared_ptr<sym_def::pro_untity_syminst>> front = {wrap(100), wrap(101)},
+                                                            top = {wrap(102), wrap(103)};
+  std::map<int, ProMdl> models = {{100, scene::Model("BODY")},
+                                  {101, scene::Model("SHAFT")},
+                                  {102, scene::Model("BODY")},
+                                  {103, scene::Model("GEAR")}};
   balloon_numbering_run run;
   int next = UserBalloenSort(1, 100, true, saved_, front[0]->m_attach_wrapper->m_view, front, models, run);
   EXPECT_EQ(next, 3);

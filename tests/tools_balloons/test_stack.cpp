@@ -79,10 +79,14 @@ TEST_F(Stack, SymbolFileNamesFollowTheStyleAndStopAtEleven) {
     int horizontal, down, right, n;
     const char* name;
   };
-  const Case cases[] = {{1, 1, 0, 2, "ball_note_h_2.sym"},         {1, 0, 1, 10, "ball_note_h_10.sym"},
-                        {0, 1, 0, 2, "ball_note_v_2_down_left.sym"}, {0, 0, 0, 3, "ball_note_v_3_up_left.sym"},
-                        {0, 1, 1, 4, "ball_note_v_4_down_right.sym"}, {0, 0, 1, 5, "ball_note_v_5_up_right.sym"},
-                        {1, 1, 0, 11, ""},                            {0, 1, 1, 12, ""}};
+  const Case cases[] = {{1, 1, 0, 2, "ball_note_h_2.sym"},
+                        {1, 0, 1, 10, "ball_note_h_10.sym"},
+                        {0, 1, 0, 2, "ball_note_v_2_down_left.sym"},
+                        {0, 0, 0, 3, "ball_note_v_3_up_left.sym"},
+                        {0, 1, 1, 4, "ball_note_v_4_down_right.sym"},
+                        {0, 0, 1, 5, "ball_note_v_5_up_right.sym"},
+                        {1, 1, 0, 11, ""},
+                        {0, 1, 1, 12, ""}};
   for (const Case& c : cases) {
     balloon_tool_state tool;
     tool.m_style_horizontal = c.horizontal;
@@ -92,8 +96,9 @@ TEST_F(Stack, SymbolFileNamesFollowTheStyleAndStopAtEleven) {
   }
   // The installation holds every file the tools can ask for, each as the script writes it.
   const fs::path shipped = fs::path(SUITE_SOURCE_DIR) / "resources" / "sym", fresh = dir_ / "fresh";
-  const auto run = test_support::RunCommand("python3 " + std::string(SUITE_SOURCE_DIR) +
-                                            "/scripts/balloons/gen_balloon_syms.py " + test_support::ShellQuote(fresh.string()));
+  const auto run =
+      test_support::RunCommand("python3 " + std::string(SUITE_SOURCE_DIR) + "/scripts/balloons/gen_balloon_syms.py " +
+                               test_support::ShellQuote(fresh.string()));
   ASSERT_EQ(run.exit_code, 0);
   std::set<std::string> names;
   for (const auto& e : fs::directory_iterator(shipped)) {

@@ -23,7 +23,7 @@ struct Shown {
   std::vector<std::string> items;
   int selection = -1;
   std::string name, key_name, capture, note, page_edit;  // page_edit: the visible page's text
-  std::vector<int> model_checks;                        // in the editor's member order
+  std::vector<int> model_checks;                         // in the editor's member order
   int shift = 0, ctrl = 0, start = 0;
 };
 
@@ -218,7 +218,7 @@ TEST_F(KeymapEditor, MinusDeletesTheItemTheSelectedEntryNames) {
   EXPECT_EQ(looks_.at(0).items, (std::vector<std::string>{"a", "c"}));
   std::vector<std::string> names;
   for (const auto& entry : keymap_.Items()) names.emplace_back(entry.first);
-  EXPECT_EQ(names, (std::vector<std::string>{"a", "c"}));  // the list and the key map agree
+  EXPECT_EQ(names, (std::vector<std::string>{"a", "c"}));      // the list and the key map agree
   EXPECT_TRUE(keymap_.Find("c")->action_on_sel_no == "no:b");  // made from the fields "b" showed
 }
 
@@ -227,10 +227,10 @@ TEST_F(KeymapEditor, AddAndModifyRefusals) {
     const char* what;
     const char* name;
     int button;
-    int answer;                 // to the question, 0 for none asked
-    const char* message;        // shown, nullptr for none
+    int answer;                      // to the question, 0 for none asked
+    const char* message;             // shown, nullptr for none
     std::vector<const char*> items;  // after
-    const char* x_key;          // the key name of item "x" after
+    const char* x_key;               // the key name of item "x" after
   };
   const Case cases[] = {
       {"+ without a name", "", IDC_KEYMAP_ADD, 0, "请输入快捷键名称", {"x"}, "X"},

@@ -25,8 +25,7 @@ std::string XmlRead(const fs::path& file, const std::string& xpath) {
 // Two items: a multi-line macro with every character that needs escaping, and a GBK name.
 void FillTwoItems(keymap_manager& keymap) {
   keymap_item refit = Item("zoom", 116, false, true, {4},
-                                       "~ Command `ProCmdViewRefit` ;\r\n~ Command `ProCmdDwgRegen` ;",
-                                       "a & b < \"c\" 'd' >");
+                           "~ Command `ProCmdViewRefit` ;\r\n~ Command `ProCmdDwgRegen` ;", "a & b < \"c\" 'd' >");
   refit.balt = true;
   keymap.StoreItem(refit);
   keymap.StoreItem(Item("反选", 'R', true, false, {1, 2}, "", "[反选]", "[反选]"));
@@ -81,20 +80,35 @@ TEST_F(KeymapTest, ReadingRules) {
   };
   const Case cases[] = {
       {"no file", nullptr, false, false, {}},
-      {"count below the items", "<keymap_manager m_bstart=\"1\" keymap_item_count=\"1\">"
-                                "<keymap_item item_name=\"b\"/><keymap_item item_name=\"a\"/></keymap_manager>",
-       true, true, {"b"}},
-      {"count above the items", "<keymap_manager keymap_item_count=\"2147483647\">"
-                                "<keymap_item item_name=\"b\"/><keymap_item item_name=\"a\"/></keymap_manager>",
-       true, false, {"a", "b"}},
-      {"negative count", "<keymap_manager m_bstart=\"1\" keymap_item_count=\"-3\"><keymap_item/></keymap_manager>",
-       true, true, {}},
-      {"a later item of one name replaces", "<keymap_manager keymap_item_count=\"2\"><keymap_item item_name=\"x\" "
-                                            "key_name=\"1\"/><keymap_item item_name=\"x\" key_name=\"2\"/></keymap_manager>",
-       true, false, {"x"}},
-      {"other elements between items", "<keymap_manager keymap_item_count=\"2\"><keymap_item item_name=\"a\"/>"
-                                       "<note/><keymap_item item_name=\"b\"/></keymap_manager>",
-       true, false, {"a", "b"}},
+      {"count below the items",
+       "<keymap_manager m_bstart=\"1\" keymap_item_count=\"1\">"
+       "<keymap_item item_name=\"b\"/><keymap_item item_name=\"a\"/></keymap_manager>",
+       true,
+       true,
+       {"b"}},
+      {"count above the items",
+       "<keymap_manager keymap_item_count=\"2147483647\">"
+       "<keymap_item item_name=\"b\"/><keymap_item item_name=\"a\"/></keymap_manager>",
+       true,
+       false,
+       {"a", "b"}},
+      {"negative count",
+       "<keymap_manager m_bstart=\"1\" keymap_item_count=\"-3\"><keymap_item/></keymap_manager>",
+       true,
+       true,
+       {}},
+      {"a later item of one name replaces",
+       "<keymap_manager keymap_item_count=\"2\"><keymap_item item_name=\"x\" "
+       "key_name=\"1\"/><keymap_item item_name=\"x\" key_name=\"2\"/></keymap_manager>",
+       true,
+       false,
+       {"x"}},
+      {"other elements between items",
+       "<keymap_manager keymap_item_count=\"2\"><keymap_item item_name=\"a\"/>"
+       "<note/><keymap_item item_name=\"b\"/></keymap_manager>",
+       true,
+       false,
+       {"a", "b"}},
       {"not well formed", "<keymap_manager keymap_item_count=\"1\"><keymap_item item_name=\"a\"/>", false, false, {}},
       {"another root", "<global_configure/>", false, false, {}},
       {"empty file", "", false, false, {}},
@@ -112,8 +126,9 @@ TEST_F(KeymapTest, ReadingRules) {
   // Missing attributes read as 0, false and the empty text; the last of two items of one name
   // is the one kept.
   keymap_ = keymap_manager();
-  WriteFile(File(), "<keymap_manager keymap_item_count=\"2\"><keymap_item item_name=\"x\" key_name=\"1\"/>"
-                    "<keymap_item item_name=\"x\" key_name=\"2\" _PRO_MDL_MFG=\"5\"/></keymap_manager>");
+  WriteFile(File(),
+            "<keymap_manager keymap_item_count=\"2\"><keymap_item item_name=\"x\" key_name=\"1\"/>"
+            "<keymap_item item_name=\"x\" key_name=\"2\" _PRO_MDL_MFG=\"5\"/></keymap_manager>");
   ASSERT_TRUE(LoadKeymapConfigure());
   const keymap_item* x = keymap_.Find("x");
   ASSERT_NE(x, nullptr);
@@ -127,8 +142,8 @@ TEST_F(KeymapTest, WrittenOnlyWhenReadOrEditedAndABrokenFileIsKept) {
     const char* what;
     const char* before;  // the file at start-up, nullptr for none
     bool edit;
-    bool written;        // a key map is there afterwards (else the file is as it was)
-    bool backup;         // the file of before is kept as .bak
+    bool written;  // a key map is there afterwards (else the file is as it was)
+    bool backup;   // the file of before is kept as .bak
   };
   const Case cases[] = {
       {"no file, no edit", nullptr, false, false, false},

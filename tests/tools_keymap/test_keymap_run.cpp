@@ -70,29 +70,29 @@ TEST_F(KeymapRun, MatchRules) {
   struct Case {
     int key;
     bool ctrl, shift;
-    int model;       // current model's type, 0 for none
-    int selections;  // in the buffer
+    int model;         // current model's type, 0 for none
+    int selections;    // in the buffer
     const char* runs;  // the macro queued, null for none
   };
   const Case cases[] = {
-      {'A', false, false, 2, 0, "no:a"},    // the selection case picks the text
+      {'A', false, false, 2, 0, "no:a"},  // the selection case picks the text
       {'A', false, false, 2, 1, "one:a"},
       {'A', false, false, 2, 2, "more:a"},
       {'A', false, false, 2, 5, "more:a"},
-      {'A', true, false, 2, 0, "no:b"},     // Ctrl and Shift must both match
+      {'A', true, false, 2, 0, "no:b"},  // Ctrl and Shift must both match
       {'A', false, true, 2, 0, "no:c"},
       {'A', true, true, 2, 0, "no:d"},
-      {'A', false, false, 4, 0, nullptr},   // the first by name does not admit a drawing; the
-      {'A', false, false, 1, 0, nullptr},   // second one of that key is never looked at
-      {'D', false, false, 4, 0, "no:f"},    // model types
+      {'A', false, false, 4, 0, nullptr},  // the first by name does not admit a drawing; the
+      {'A', false, false, 1, 0, nullptr},  // second one of that key is never looked at
+      {'D', false, false, 4, 0, "no:f"},   // model types
       {'D', false, false, 2, 0, nullptr},
       {'G', false, false, 2, 0, nullptr},
-      {'H', false, false, 2, 0, "no:h"},    // Alt is never compared
+      {'H', false, false, 2, 0, "no:h"},  // Alt is never compared
       {'I', false, false, 121, 0, "no:i"},
-      {'I', false, false, 7, 1, ""},        // an empty text is an empty macro
-      {'I', false, false, 0, 0, nullptr},   // no model
+      {'I', false, false, 7, 1, ""},       // an empty text is an empty macro
+      {'I', false, false, 0, 0, nullptr},  // no model
       {'K', false, false, 2, 0, "no:k"},
-      {'K', false, false, 2, 1, nullptr},   // a selection command runs instead of a macro
+      {'K', false, false, 2, 1, nullptr},  // a selection command runs instead of a macro
       {'Z', false, false, 2, 0, nullptr},
   };
   for (const Case& c : cases) {
@@ -101,8 +101,8 @@ TEST_F(KeymapRun, MatchRules) {
     RecordKey(c.key, c.ctrl, c.shift, false);
     std::vector<std::string> want;
     if (c.runs) want.push_back(c.runs);
-    EXPECT_EQ(TakeMacros(), want) << char(c.key) << " ctrl " << c.ctrl << " shift " << c.shift << " model "
-                                  << c.model << " selections " << c.selections;
+    EXPECT_EQ(TakeMacros(), want) << char(c.key) << " ctrl " << c.ctrl << " shift " << c.shift << " model " << c.model
+                                  << " selections " << c.selections;
   }
   EXPECT_TRUE(host::WarningLog().empty()) << host::WarningLog().front();  // every selection array freed
 }

@@ -99,13 +99,13 @@ TEST_F(HostRelations, ALineCallsWithItsArgumentsAndStoresTheResult) {
 
 TEST_F(HostRelations, BadLinesAreLoggedAndSkipped) {
   const std::vector<std::string> lines = {
-      "R = probe(\"a\", 1, 2)",               // too few arguments
-      "R = probe(\"a\", 1, 2.5, TRUE)",       // a double for an integer
-      "R = probe(1, 1, 2, TRUE)",             // a number for a string
-      "R = probe(\"a\", 1, 2, MISSING)",      // no such parameter
-      "R = nothing(\"a\")",                   // no such function
-      "R = probe(\"a\", 1, 2, TRUE",          // unbalanced
-      "R probe(\"a\", 1, 2, TRUE)",           // no '='
+      "R = probe(\"a\", 1, 2)",                                   // too few arguments
+      "R = probe(\"a\", 1, 2.5, TRUE)",                           // a double for an integer
+      "R = probe(1, 1, 2, TRUE)",                                 // a number for a string
+      "R = probe(\"a\", 1, 2, MISSING)",                          // no such parameter
+      "R = nothing(\"a\")",                                       // no such function
+      "R = probe(\"a\", 1, 2, TRUE",                              // unbalanced
+      "R probe(\"a\", 1, 2, TRUE)",                               // no '='
       "R = probe(\"" + std::string(81, 'x') + "\", 1, 2, TRUE)",  // longer than one line
   };
   host::SetRelations(mdl_, lines);
@@ -137,8 +137,8 @@ TEST_F(HostRelations, RegistrationRules) {
   EXPECT_EQ(ProArrayFree(&a), KIT_E_BAD_INPUTS);
 
   // With user checks, the check function decides and the host tests no types.
-  EXPECT_EQ(ProRelationFunctionRegister("checked", Descriptors({KIT_PARAM_STRING}), Record, nullptr, Refuse,
-                                        PRO_B_TRUE, nullptr),
+  EXPECT_EQ(ProRelationFunctionRegister("checked", Descriptors({KIT_PARAM_STRING}), Record, nullptr, Refuse, PRO_B_TRUE,
+                                        nullptr),
             PRO_TK_NO_ERROR);
   host::SetRelations(mdl_, {"R = checked(1)"});
   auto o = host::EvaluateRelations(mdl_);

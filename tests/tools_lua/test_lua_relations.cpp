@@ -25,8 +25,8 @@ KitParamvalue S(const std::string& utf8) {
 
 TEST_F(LuaRelations, TenFunctionsRegisteredInOrderWithTheirArguments) {
   std::vector<std::string> names = host::RelationFunctionNames();
-  std::vector<std::string> want = {"lua_run_cmd",    "lua_run_file",   "lua_put_double", "lua_put_int",
-                                   "lua_put_string", "lua_put_bool",   "lua_get_double", "lua_get_int",
+  std::vector<std::string> want = {"lua_run_cmd",    "lua_run_file",  "lua_put_double", "lua_put_int",
+                                   "lua_put_string", "lua_put_bool",  "lua_get_double", "lua_get_int",
                                    "lua_get_bool",   "lua_get_string"};
   EXPECT_EQ(names, want);
   std::vector<std::string> calls;
@@ -52,13 +52,15 @@ struct LinesCase {
 
 TEST_F(LuaRelations, EdgeCasesThroughRelationLines) {
   const std::vector<LinesCase> cases = {
-      {"put then get of a double", {"X = lua_put_double(\"a\", 2.5)", "Y = lua_get_double(\"a\")"},
+      {"put then get of a double",
+       {"X = lua_put_double(\"a\", 2.5)", "Y = lua_get_double(\"a\")"},
        {{"X", DoubleValue(2.5)}, {"Y", DoubleValue(2.5)}}},
       {"2.5 as an integer", {"lua_put_double(\"a\", 2.5)", "X = lua_get_int(\"a\")"}, {{"X", IntegerValue(2)}}},
       {"-2.5 as an integer truncates toward zero",
        {"lua_put_double(\"a\", -2.5)", "X = lua_get_int(\"a\")"},
        {{"X", IntegerValue(-2)}}},
-      {"an integer read as a double", {"X = lua_put_int(\"a\", -3)", "Y = lua_get_double(\"a\")"},
+      {"an integer read as a double",
+       {"X = lua_put_int(\"a\", -3)", "Y = lua_get_double(\"a\")"},
        {{"X", IntegerValue(-3)}, {"Y", DoubleValue(-3.0)}}},
       {"put then get of a string",
        {u8"X = lua_put_string(\"s\", \"齿轮 A-1\")", "Y = lua_get_string(\"s\")"},
@@ -72,10 +74,12 @@ TEST_F(LuaRelations, EdgeCasesThroughRelationLines) {
        {"A = lua_get_double(\"nope\")", "B = lua_get_int(\"nope\")", "C = lua_get_bool(\"nope\")",
         "D = lua_get_string(\"nope\")"},
        {{"A", DoubleValue(0)}, {"B", IntegerValue(0)}, {"C", BooleanValue(false)}, {"D", S("")}}},
-      {"an assignment runs", {"X = lua_run_cmd(\"y = 2 * 3\")", "Y = lua_get_int(\"y\")"},
+      {"an assignment runs",
+       {"X = lua_run_cmd(\"y = 2 * 3\")", "Y = lua_get_int(\"y\")"},
        {{"X", IntegerValue(0)}, {"Y", IntegerValue(6)}}},
       {"print does not exist", {"X = lua_run_cmd(\"print(1)\")"}, {{"X", IntegerValue(1)}}},
-      {"nor does any other library", {"X = lua_run_cmd(\"y = string.rep('x', 3)\")", "Y = lua_get_string(\"y\")"},
+      {"nor does any other library",
+       {"X = lua_run_cmd(\"y = string.rep('x', 3)\")", "Y = lua_get_string(\"y\")"},
        {{"X", IntegerValue(1)}, {"Y", S("")}}},
       {"a syntax error keeps earlier globals",
        {"lua_run_cmd(\"y = 5\")", "X = lua_run_cmd(\"y = (1 +\")", "Y = lua_get_int(\"y\")"},
@@ -86,11 +90,14 @@ TEST_F(LuaRelations, EdgeCasesThroughRelationLines) {
       {"a missing file", {"X = lua_run_file(\"no\\such\\file.lua\")"}, {{"X", IntegerValue(1)}}},
       {"a table read as a string", {"lua_run_cmd(\"t = {1, 2}\")", "X = lua_get_string(\"t\")"}, {{"X", S("")}}},
       {"a number read as a string", {"lua_put_double(\"n\", 2.5)", "X = lua_get_string(\"n\")"}, {{"X", S("")}}},
-      {"a string read as a number", {"lua_put_string(\"s\", \"2.5\")", "X = lua_get_double(\"s\")"},
+      {"a string read as a number",
+       {"lua_put_string(\"s\", \"2.5\")", "X = lua_get_double(\"s\")"},
        {{"X", DoubleValue(2.5)}}},
-      {"1e300 as an integer", {"lua_run_cmd(\"h = 1e300\")", "X = lua_get_int(\"h\")"},
+      {"1e300 as an integer",
+       {"lua_run_cmd(\"h = 1e300\")", "X = lua_get_int(\"h\")"},
        {{"X", IntegerValue(2147483647)}}},
-      {"-1e300 as an integer", {"lua_run_cmd(\"h = -1e300\")", "X = lua_get_int(\"h\")"},
+      {"-1e300 as an integer",
+       {"lua_run_cmd(\"h = -1e300\")", "X = lua_get_int(\"h\")"},
        {{"X", IntegerValue(-2147483647 - 1)}}},
       {"not a number as an integer", {"lua_run_cmd(\"h = 0/0\")", "X = lua_get_int(\"h\")"}, {{"X", IntegerValue(0)}}},
       {"a string longer than a line keeps its first 80 characters",

@@ -113,9 +113,9 @@ TEST_F(DialogLayer, NumbersAreReadAsMfcReadsThem) {
     bool ok;
     double value;
   };
-  const Case doubles[] = {{"", false, 0},     {"-0", false, 0},   {".0", false, 0},   {".5", true, 0.5},
-                          {" 12 ", true, 12}, {"12x", false, 0},  {"0x10", false, 0}, {"inf", false, 0},
-                          {"nan", false, 0},  {"1e-9", true, 1e-9}, {"0", true, 0},   {"+2.5e1", true, 25}};
+  const Case doubles[] = {{"", false, 0},     {"-0", false, 0},     {".0", false, 0},   {".5", true, 0.5},
+                          {" 12 ", true, 12}, {"12x", false, 0},    {"0x10", false, 0}, {"inf", false, 0},
+                          {"nan", false, 0},  {"1e-9", true, 1e-9}, {"0", true, 0},     {"+2.5e1", true, 25}};
   for (const Case& c : doubles) {
     double v = -1;
     EXPECT_EQ(afx::ParseDouble(c.text, &v), c.ok) << c.text;
@@ -126,8 +126,8 @@ TEST_F(DialogLayer, NumbersAreReadAsMfcReadsThem) {
   double big = 0;
   ASSERT_TRUE(afx::ParseDouble("1e400", &big));
   EXPECT_EQ(big, std::numeric_limits<double>::infinity());
-  const Case ints[] = {{"", false, 0}, {"-0", false, 0}, {"x", false, 0},  {"0", true, 0},
-                       {"\t-12 ", true, -12}, {"+5", true, 5}, {"5x", false, 0}, {"00", true, 0}};
+  const Case ints[] = {{"", false, 0},        {"-0", false, 0}, {"x", false, 0},  {"0", true, 0},
+                       {"\t-12 ", true, -12}, {"+5", true, 5},  {"5x", false, 0}, {"00", true, 0}};
   for (const Case& c : ints) {
     long long v = -1;
     EXPECT_EQ(afx::ParseInt(c.text, &v), c.ok) << c.text;
@@ -197,10 +197,10 @@ TEST_F(DialogLayer, RadioGroupFollowsTemplateOrderNotIds) {
       checks.push_back(static_cast<int>(IsDlgButtonChecked(dlg, id)));
     return true;
   });
-  Act("probe");                        // loaded: m_side 2 checks the third row, 7006
-  Act("click", {"IDC_FIX_SIDE_B"});    // the second row: the others cleared
+  Act("probe");                      // loaded: m_side 2 checks the third row, 7006
+  Act("click", {"IDC_FIX_SIDE_B"});  // the second row: the others cleared
   Act("probe");
-  Act("click", {"IDC_FIX_SIDE_B"});    // clicked again: stays checked
+  Act("click", {"IDC_FIX_SIDE_B"});  // clicked again: stays checked
   Act("probe");
   Act("click", {"IDOK"});
   CFixtureDlg dlg;
@@ -282,13 +282,12 @@ TEST_F(DialogLayer, NotificationsArriveInOrderAndAreLockedOutDuringExchange) {
   ASSERT_EQ(dlg.DoModal(), IDOK);
   auto n = [](int id, int code) { return std::to_string(id) + ":" + std::to_string(code); };
   // The loads of UpdateData (EN_CHANGE of SetWindowText) never reach the handlers.
-  EXPECT_EQ(dlg.events, (std::vector<std::string>{
-                            n(IDC_FIX_NAME, EN_SETFOCUS),    n(IDC_FIX_NAME, EN_KILLFOCUS),   n(IDC_FIX_COUNT, EN_SETFOCUS),
-                            n(IDC_FIX_COUNT, EN_UPDATE),     n(IDC_FIX_COUNT, EN_CHANGE),
-                            n(IDC_FIX_COUNT, EN_KILLFOCUS),  n(IDC_FIX_KIND, CBN_SETFOCUS),
-                            n(IDC_FIX_KIND, CBN_SELCHANGE),  n(IDC_FIX_KIND, CBN_KILLFOCUS),
-                            n(IDC_FIX_CHECK, BN_CLICKED),    n(IDC_FIX_APPLY, BN_CLICKED),
-                            "apply",                         n(IDOK, BN_CLICKED)}));
+  EXPECT_EQ(dlg.events,
+            (std::vector<std::string>{
+                n(IDC_FIX_NAME, EN_SETFOCUS), n(IDC_FIX_NAME, EN_KILLFOCUS), n(IDC_FIX_COUNT, EN_SETFOCUS),
+                n(IDC_FIX_COUNT, EN_UPDATE), n(IDC_FIX_COUNT, EN_CHANGE), n(IDC_FIX_COUNT, EN_KILLFOCUS),
+                n(IDC_FIX_KIND, CBN_SETFOCUS), n(IDC_FIX_KIND, CBN_SELCHANGE), n(IDC_FIX_KIND, CBN_KILLFOCUS),
+                n(IDC_FIX_CHECK, BN_CLICKED), n(IDC_FIX_APPLY, BN_CLICKED), "apply", n(IDOK, BN_CLICKED)}));
   EXPECT_EQ(dlg.m_count, 12);
   EXPECT_EQ(dlg.m_kind, 1);
   EXPECT_EQ(dlg.m_check, 0);
@@ -343,8 +342,7 @@ TEST_F(DialogLayer, ModuleStateSwitchesForItsScope) {
     CFixtureDlg dlg;
     EXPECT_EQ(dlg.DoModal(), -1);
     throw 1;
-  } catch (int) {
-  }
+  } catch (int) {}
   EXPECT_EQ(AfxGetModuleState(), program);
 }
 

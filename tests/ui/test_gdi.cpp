@@ -40,8 +40,8 @@ TEST_F(Gdi, ShapesCoverThePixelsGdiCovers) {
   HBRUSH b = CreateSolidBrush(0x804040);
   RECT r{2, 3, 10, 8};
   FrameRect(dc_, &r, b);
-  EXPECT_EQ(GetPixel(dc_, 2, 3), 0x804040u);   // COLORREF: blue 0x80, green and red 0x40
-  EXPECT_EQ(GetPixel(dc_, 9, 7), 0x804040u);   // a 1-px border inside
+  EXPECT_EQ(GetPixel(dc_, 2, 3), 0x804040u);  // COLORREF: blue 0x80, green and red 0x40
+  EXPECT_EQ(GetPixel(dc_, 9, 7), 0x804040u);  // a 1-px border inside
   EXPECT_EQ(GetPixel(dc_, 10, 8), 0xFFFFFFu);
   EXPECT_EQ(GetPixel(dc_, 5, 5), 0xFFFFFFu);
   RECT fill{20, 20, 23, 22};
@@ -97,7 +97,7 @@ TEST_F(Gdi, MonochromeBitmapsGiveDibBitsAndFilesADecoderReads) {
   HGDIOBJ old = SelectObject(mem, bm);
   SetPixel(mem, 0, 0, RGB(200, 200, 200));  // nearer to white
   SetPixel(mem, 9, 2, RGB(255, 255, 255));
-  SetPixel(mem, 1, 0, RGB(60, 60, 60));     // nearer to black
+  SetPixel(mem, 1, 0, RGB(60, 60, 60));  // nearer to black
   struct {
     BITMAPINFOHEADER h;
     RGBQUAD colours[2];
@@ -213,7 +213,9 @@ TEST_F(GdiPlus, DrawsOnlyWhileStartedWithDashesArrowsAndPolygons) {
     // An image made by netpbm, stretched to a rectangle.
     const std::string dir = std::string(SUITE_BINARY_DIR) + "/scratch/ui";
     test_support::RunCommand("mkdir -p " + dir);
-    ASSERT_EQ(test_support::RunCommand("ppmmake rgb:00/00/cc 4 3 | pnmtotiff > " + dir + "/blue.tiff 2>/dev/null").exit_code, 0);
+    ASSERT_EQ(
+        test_support::RunCommand("ppmmake rgb:00/00/cc 4 3 | pnmtotiff > " + dir + "/blue.tiff 2>/dev/null").exit_code,
+        0);
     Gdiplus::Image image(win::GbkToWide(dir + "/blue.tiff").c_str());
     ASSERT_EQ(image.GetLastStatus(), Gdiplus::Ok);
     EXPECT_EQ(image.GetWidth(), 4u);

@@ -24,11 +24,16 @@ void DrawKitBitmap(HDC dc, int w, int h) {
   DeleteObject(b);
 }
 
-const win::DialogTemplate kKit = {DLG(IDD_KIT), "kit", {"宋体", 9}, {120, 40}, win::Visible, {
-    {CTL(IDC_KIT_COLOUR), win::Ctl::Button, "",    4, 4, 30, 14, 0},
-    {CTL(IDC_KIT_ST),     win::Ctl::Button, "H7", 40, 4, 30, 14, 0},
-    {CTL(IDC_KIT_BITMAP), win::Ctl::Button, "",   76, 4, 30, 14, 0},
-}};
+const win::DialogTemplate kKit = {DLG(IDD_KIT),
+                                  "kit",
+                                  {"宋体", 9},
+                                  {120, 40},
+                                  win::Visible,
+                                  {
+                                      {CTL(IDC_KIT_COLOUR), win::Ctl::Button, "", 4, 4, 30, 14, 0},
+                                      {CTL(IDC_KIT_ST), win::Ctl::Button, "H7", 40, 4, 30, 14, 0},
+                                      {CTL(IDC_KIT_BITMAP), win::Ctl::Button, "", 76, 4, 30, 14, 0},
+                                  }};
 const win::ImageTemplate kKitBitmap = {CTL(IDB_KIT), 12, 10, false, DrawKitBitmap};
 const win::ResourceSet kKitResources = {{&kKit}, {}, {&kKitBitmap}};
 const win::ResourceRegistration kRegistration(kKitResources);

@@ -151,8 +151,10 @@ int DifferingPixels(cairo_surface_t* a, cairo_surface_t* b) {
   if (w != cairo_image_surface_get_width(b) || h != cairo_image_surface_get_height(b)) return w * h;
   int differing = 0;
   for (int y = 0; y < h; ++y) {
-    const auto* ra = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(a) + y * cairo_image_surface_get_stride(a));
-    const auto* rb = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(b) + y * cairo_image_surface_get_stride(b));
+    const auto* ra =
+        reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(a) + y * cairo_image_surface_get_stride(a));
+    const auto* rb =
+        reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(b) + y * cairo_image_surface_get_stride(b));
     for (int x = 0; x < w; ++x)
       for (int shift = 0; shift < 32; shift += 8)
         if (std::abs(static_cast<int>((ra[x] >> shift) & 0xFF) - static_cast<int>((rb[x] >> shift) & 0xFF)) > 40) {
@@ -215,9 +217,9 @@ TEST_F(WeldDialog, ClickRectanglesOnTheirEdges) {
     bool palette;      // the click opens S2's base palette
   };
   // (The flag's box reaches under the check box 9024 at its upper left corner, as in the template.)
-  const Case cases[] = {{80, 105, 1, 0, false}, {99, 124, 1, 0, false}, {100, 115, 0, 0, false},
-                        {90, 125, 0, 0, false}, {68, 85, 0, 1, false},  {100, 73, 0, 1, false},
-                        {112, 85, 0, 0, false}, {100, 97, 0, 0, false}, {260, 97, 0, 0, true},
+  const Case cases[] = {{80, 105, 1, 0, false}, {99, 124, 1, 0, false},  {100, 115, 0, 0, false},
+                        {90, 125, 0, 0, false}, {68, 85, 0, 1, false},   {100, 73, 0, 1, false},
+                        {112, 85, 0, 0, false}, {100, 97, 0, 0, false},  {260, 97, 0, 0, true},
                         {269, 106, 0, 0, true}, {270, 100, 0, 0, false}, {265, 107, 0, 0, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));

@@ -69,8 +69,9 @@ TEST(WeldSession, RoadsPlaceTheManagersSymbolsAndStoreTheirRecords) {
             std::string::npos)
       << out;
   EXPECT_GT(fs::file_size(run.out / "weld.png"), 0u);
-  const auto lint = test_support::RunCommand("xmllint --noout " + test_support::ShellQuote((run.folder / "weld_nx.xml").string()),
-                                             test_support::Streams::kStdoutAndStderr);
+  const auto lint =
+      test_support::RunCommand("xmllint --noout " + test_support::ShellQuote((run.folder / "weld_nx.xml").string()),
+                               test_support::Streams::kStdoutAndStderr);
   EXPECT_EQ(lint.exit_code, 0) << lint.output;
 
   // The saved drawing in a session of this program, acting as an add-in that measures texts.

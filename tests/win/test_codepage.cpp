@@ -20,7 +20,10 @@ TEST(Codepage, RoundTrips) {
   EXPECT_EQ(win::GbkToWide(kGbk), L"技术条件");
   EXPECT_EQ(win::WideToGbk(L"技术条件"), kGbk);
   // A GBK trail byte of 0x5C ("乗" is 81 5C) stays part of its character.
-  EXPECT_EQ(win::GbkToUtf8("a\x81\x5C" "b"), "a\xE4\xB9\x97" "b");
+  EXPECT_EQ(win::GbkToUtf8("a\x81\x5C"
+                           "b"),
+            "a\xE4\xB9\x97"
+            "b");
   EXPECT_EQ(win::GbkToUtf8(""), "");
 }
 
@@ -29,7 +32,9 @@ TEST(Codepage, InvalidInput) {
   EXPECT_FALSE(win::TryGbkToUtf8("ab\xFF", out));
   EXPECT_EQ(out, "keep");
   EXPECT_FALSE(win::TryWideToGbk(L"\U0001F600", out));  // no GBK form
-  EXPECT_EQ(win::GbkToUtf8("a\xFF" "b"), "a?b");
+  EXPECT_EQ(win::GbkToUtf8("a\xFF"
+                           "b"),
+            "a?b");
   EXPECT_EQ(win::GbkToUtf8("a\xB0"), "a?");  // truncated at the end
   EXPECT_EQ(win::WideToGbk(L"x\U0001F600y"), "x?y");
 }

@@ -78,16 +78,20 @@ TEST_F(FileTest, TextModeReadsAsWindowsDoes) {
   };
   const Case cases[] = {
       {"a\r\nb\r\n", "a\nb\n"},
-      {"a\rb", "a\rb"},        // lone CR is data
-      {"a\r", "a\r"},          // CR at the end of the file
-      {"a\r\r\n", "a\r\n"},    // CR before CR LF
-      {"\n\n", "\n\n"},        // bare LF stays
-      {std::string("a\x1A" "b\r\nc", 6), std::string("a\x1A" "b\nc", 5)},  // 0x1A is data
+      {"a\rb", "a\rb"},      // lone CR is data
+      {"a\r", "a\r"},        // CR at the end of the file
+      {"a\r\r\n", "a\r\n"},  // CR before CR LF
+      {"\n\n", "\n\n"},      // bare LF stays
+      {std::string("a\x1A"
+                   "b\r\nc",
+                   6),
+       std::string("a\x1A"
+                   "b\nc",
+                   5)},  // 0x1A is data
   };
   for (const auto& c : cases) {
     wintest::WriteFile(dir / "in.txt", c.disk);
-    for (size_t piece : {1u, 2u, 3u, 64u})
-      EXPECT_EQ(ReadText("c:\\in.txt", piece, 2), c.text) << "piece " << piece;
+    for (size_t piece : {1u, 2u, 3u, 64u}) EXPECT_EQ(ReadText("c:\\in.txt", piece, 2), c.text) << "piece " << piece;
   }
 }
 
@@ -172,8 +176,8 @@ TEST_F(FileTest, FailedReplacementLeavesTheOldFileByteIdentical) {
     SCOPED_TRACE(r.name);
     wintest::WriteFile(dir / "model.drw", old_text);
     std::filesystem::permissions(dir / "model.drw", std::filesystem::perms::owner_read |
-                                                       std::filesystem::perms::owner_write |
-                                                       std::filesystem::perms::group_read);
+                                                        std::filesystem::perms::owner_write |
+                                                        std::filesystem::perms::group_read);
     {
       test_support::WriteLimit full(4096);  // as a disk with 4 KiB free
       EXPECT_FALSE(r.write(std::string(64 * 1024, 'x')));
@@ -182,9 +186,9 @@ TEST_F(FileTest, FailedReplacementLeavesTheOldFileByteIdentical) {
     // Nothing is left beside it, and a whole write replaces it with its permissions.
     EXPECT_TRUE(r.write("new"));
     EXPECT_EQ(wintest::ReadFile(dir / "model.drw"), "new");
-    EXPECT_EQ(std::filesystem::status(dir / "model.drw").permissions() & std::filesystem::perms::all,
-              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
-                  std::filesystem::perms::group_read);
+    EXPECT_EQ(
+        std::filesystem::status(dir / "model.drw").permissions() & std::filesystem::perms::all,
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | std::filesystem::perms::group_read);
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.push_back(e.path().filename());
     EXPECT_EQ(names, std::vector<std::string>{"model.drw"});
@@ -282,7 +286,7 @@ TEST_F(FileTest, FolderListing) {
   } while (FindNextFileA(h, &data));
   EXPECT_TRUE(FindClose(h));
   // Case-insensitive name order; GBK names as GBK bytes.
-  const std::vector<std::string> want = {".",     "..",  "a_x", "b.usf",    "b.usf.2",
+  const std::vector<std::string> want = {".",          "..",    "a_x", "b.usf",    "b.usf.2",
                                          "b_link.usf", "C.dxf", "Sub", "Sub_link", "乗.usf"};
   EXPECT_EQ(names, want);
 
@@ -307,9 +311,8 @@ TEST(Wildcard, Patterns) {
     const char* name;
     bool match;
   } const cases[] = {
-      {"*.*", "noext", true}, {"*", "x.y", true},       {"*.usf", "A.USF", true},
-      {"*.usf", "a.usf.2", false}, {"a?c", "abc", true}, {"a?c", "ac", false},
-      {"*x*", "yxz", true},   {"*.dxf", "dxf", false},
+      {"*.*", "noext", true}, {"*", "x.y", true},   {"*.usf", "A.USF", true}, {"*.usf", "a.usf.2", false},
+      {"a?c", "abc", true},   {"a?c", "ac", false}, {"*x*", "yxz", true},     {"*.dxf", "dxf", false},
   };
   for (const auto& c : cases) EXPECT_EQ(win::MatchWildcard(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
 }

@@ -75,8 +75,7 @@ TEST_F(Hook, HandPlaysModifiersAroundTheKey) {
   win::PressKey('S', true, true);
   // Each event sees the state before it: Ctrl is down from the Shift event on.
   const std::vector<std::string> want = {
-      "old:256:162:0:0", "old:256:160:1:0", "old:256:83:1:1",
-      "old:257:83:1:1",  "old:257:160:1:1", "old:257:162:1:0",
+      "old:256:162:0:0", "old:256:160:1:0", "old:256:83:1:1", "old:257:83:1:1", "old:257:160:1:1", "old:257:162:1:0",
   };
   EXPECT_EQ(g_seen, want);
   EXPECT_EQ(GetAsyncKeyState(VK_CONTROL), 0);
@@ -84,8 +83,8 @@ TEST_F(Hook, HandPlaysModifiersAroundTheKey) {
 
   g_seen.clear();
   win::PressKey(VK_F1, true, false, true);
-  EXPECT_EQ(g_seen, (std::vector<std::string>{"old:256:163:0:0", "old:256:112:1:0", "old:257:112:1:0",
-                                              "old:257:163:1:0"}));
+  EXPECT_EQ(g_seen,
+            (std::vector<std::string>{"old:256:163:0:0", "old:256:112:1:0", "old:257:112:1:0", "old:257:163:1:0"}));
   g_seen.clear();
   win::PressKey('X', false, false);
   EXPECT_EQ(g_seen, (std::vector<std::string>{"old:256:88:0:0", "old:257:88:0:0"}));

@@ -25,12 +25,12 @@ TEST(CommandLine, WindowsQuoteRules) {
       {"  a \t b  ", {"a", "b"}},
       {"\"\"", {""}},
       {"a\"b c\"d", {"ab cd"}},
-      {"\"a\"\"b\"", {"a\"b"}},            // "" inside quotes is one quote
-      {"a\\\\\"b c\"", {"a\\b c"}},        // 2n backslashes and a quote
-      {"a\\\"b", {"a\"b"}},                // 2n+1 backslashes and a quote
-      {"a\\\\b\\", {"a\\\\b\\"}},          // backslashes before other characters stay
+      {"\"a\"\"b\"", {"a\"b"}},      // "" inside quotes is one quote
+      {"a\\\\\"b c\"", {"a\\b c"}},  // 2n backslashes and a quote
+      {"a\\\"b", {"a\"b"}},          // 2n+1 backslashes and a quote
+      {"a\\\\b\\", {"a\\\\b\\"}},    // backslashes before other characters stay
       {"\"c:\\dir\\\\\" x", {"c:\\dir\\", "x"}},
-      {"乗\"x y\"", {"乗x y"}},            // the trail byte 0x5C escapes nothing
+      {"乗\"x y\"", {"乗x y"}},  // the trail byte 0x5C escapes nothing
       {"", {}},
   };
   for (const auto& c : cases) EXPECT_EQ(win::SplitCommandLine(c.params), c.args) << c.params;
@@ -155,11 +155,16 @@ TEST_F(ProcessTest, MissingProgramFails) {
 TEST_F(ProcessTest, ShellVerbsOnDocumentsAreLogged) {
   wintest::WriteFile(dir / "out.pdf", "%PDF");
   HWND owner = win::CreateWindowHandle("#32770", "IDD_PDF_MERGE");
-  EXPECT_GT(reinterpret_cast<std::intptr_t>(ShellExecuteA(owner, "open", "c:\\out.pdf", nullptr, nullptr, SW_SHOWNORMAL)), 32);
-  EXPECT_GT(reinterpret_cast<std::intptr_t>(ShellExecuteA(owner, "print", "c:\\out.pdf", nullptr, nullptr, SW_SHOWNORMAL)), 32);
+  EXPECT_GT(
+      reinterpret_cast<std::intptr_t>(ShellExecuteA(owner, "open", "c:\\out.pdf", nullptr, nullptr, SW_SHOWNORMAL)),
+      32);
+  EXPECT_GT(
+      reinterpret_cast<std::intptr_t>(ShellExecuteA(owner, "print", "c:\\out.pdf", nullptr, nullptr, SW_SHOWNORMAL)),
+      32);
   // An executable is not run by "print".
   ShellExecuteA(nullptr, "print", "c:\\pdf dir\\乗Folvir.exe", nullptr, nullptr, SW_SHOWNORMAL);
-  EXPECT_EQ(reinterpret_cast<std::intptr_t>(ShellExecuteA(owner, "open", "c:\\none.pdf", nullptr, nullptr, 1)), SE_ERR_FNF);
+  EXPECT_EQ(reinterpret_cast<std::intptr_t>(ShellExecuteA(owner, "open", "c:\\none.pdf", nullptr, nullptr, 1)),
+            SE_ERR_FNF);
 
   auto shell = win::user::Records("shell");
   ASSERT_EQ(shell.size(), 3u);

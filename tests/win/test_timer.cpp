@@ -11,7 +11,8 @@ namespace {
 std::vector<std::string> g_ticks;
 
 LRESULT Record(HWND hwnd, UINT msg, WPARAM id, LPARAM) {
-  if (msg == WM_TIMER) g_ticks.push_back(win::WindowName(hwnd) + std::to_string(id) + "@" + std::to_string(GetTickCount()));
+  if (msg == WM_TIMER)
+    g_ticks.push_back(win::WindowName(hwnd) + std::to_string(id) + "@" + std::to_string(GetTickCount()));
   return 0;
 }
 
@@ -35,7 +36,7 @@ TEST_F(Timer, DueTicksInTimeThenSetTimerOrder) {
   SetTimer(a, 1, 100, nullptr);
   win::AdvanceClock(250);
   // One WM_TIMER per due tick; a100 and b100 tie and go in SetTimer order.
-  const std::vector<std::string> want = {"a2@50", "b1@100", "a2@100", "a1@100", "a2@150",
+  const std::vector<std::string> want = {"a2@50",  "b1@100", "a2@100", "a1@100", "a2@150",
                                          "b1@200", "a2@200", "a1@200", "a2@250"};
   EXPECT_EQ(g_ticks, want);
   EXPECT_EQ(GetTickCount(), 250u);
@@ -86,9 +87,9 @@ TEST_F(Timer, ThreadTimersAndProcs) {
   EXPECT_NE(second, first);
   EXPECT_EQ(SetTimer(nullptr, first, 15, Proc), first);  // a live thread id is restarted
   win::AdvanceClock(20);
-  EXPECT_EQ(g_ticks, (std::vector<std::string>{"proc" + std::to_string(second) + "@10",
-                                               "proc" + std::to_string(first) + "@15",
-                                               "proc" + std::to_string(second) + "@20"}));
+  EXPECT_EQ(g_ticks,
+            (std::vector<std::string>{"proc" + std::to_string(second) + "@10", "proc" + std::to_string(first) + "@15",
+                                      "proc" + std::to_string(second) + "@20"}));
 }
 
 TEST_F(Timer, IdlePassesAroundDeliveries) {

@@ -125,8 +125,7 @@ TEST_F(ScriptedUser, KeysAndAdvancesAreTakenByTheRunningLoop) {
   SetTimer(dialog, 7, 100, nullptr);
   win::test::User user;
   user.key('A', true).advance(100).msgbox(IDOK);
-  while (win::user::PlayKeyOrAdvance()) {
-  }
+  while (win::user::PlayKeyOrAdvance()) {}
   EXPECT_EQ(g_events, (std::vector<std::string>{"key 65 at 0", "key 162 at 0", "timer 7 at 100"}));
   EXPECT_EQ(user.pending(), 1u);  // the message box answer waits for its box
 }
@@ -144,8 +143,7 @@ TEST_F(ScriptedUser, KeysOfAModalLoopHaveItsDialogInFront) {
   HWND dialog = win::CreateWindowHandle("#32770", "IDD_KEYMAP");
   win::test::User user;
   user.key('A').key('B', false, false, false, win::OtherThreadWindow());
-  while (win::user::PlayKeyOrAdvance(dialog)) {
-  }
+  while (win::user::PlayKeyOrAdvance(dialog)) {}
   EXPECT_EQ(g_fronts, (std::vector<std::string>{"#32770", "OtherApplication"}));
   EXPECT_EQ(GetForegroundWindow(), nullptr);  // in front for the hand only
 }

@@ -90,7 +90,8 @@ TEST(XmlNavigate, NameMatchingRule) {
   Parsed(doc, "<r item=\"1\" m_ui_scale[0]=\"2\" b c=\"3\"><item/></r>");
   ASSERT_TRUE(doc.SetCurrentElement(doc.FindNamedElement(0, 0, "r")));
   // A given name matches a name it equals, or that it continues with one of " =/[]".
-  EXPECT_EQ(doc.FindNamedElement(doc.GetCurrentElement(), 0, "item[2]"), doc.GetRecord(doc.GetCurrentElement())->first_child);
+  EXPECT_EQ(doc.FindNamedElement(doc.GetCurrentElement(), 0, "item[2]"),
+            doc.GetRecord(doc.GetCurrentElement())->first_child);
   EXPECT_EQ(doc.FindNamedElement(doc.GetCurrentElement(), 0, "ite"), 0);
   EXPECT_EQ(doc.FindNamedElement(doc.GetCurrentElement(), 0, "items"), 0);
   EXPECT_EQ(Bytes(doc.GetAttrib("m_ui_scale[0]")), "2");
@@ -271,8 +272,7 @@ TEST(XmlAdd, LayoutOfNestedDocuments) {
   folder.ParseDocument();
   ASSERT_TRUE(folder.AddElement("dir"));
   ASSERT_TRUE(folder.AddElement("file", CXmlDoc::XML_CHILD));
-  EXPECT_EQ(Bytes(folder.m_doc_text),
-            "<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n<dir>\r\n<file/>\r\n</dir>\r\n");
+  EXPECT_EQ(Bytes(folder.m_doc_text), "<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n<dir>\r\n<file/>\r\n</dir>\r\n");
 
   // A parent with start and end tag but no content gets a line break first; flag 0 adds after
   // the current element.

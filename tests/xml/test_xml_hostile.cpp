@@ -135,8 +135,7 @@ TEST(XmlHostile, NulInATagNameIsSplicedWhole) {
   ASSERT_TRUE(settings.SetCurrentElement(root));
   ASSERT_TRUE(settings.AddElement("item", CXmlDoc::XML_CHILD));
   ASSERT_TRUE(settings.SetAttrib("dir", "2"));
-  EXPECT_EQ(Bytes(settings.m_doc_text),
-            "<" + rootName + " dir=\"2\">\r\n<item/>\r\n</" + rootName + ">\r\n");
+  EXPECT_EQ(Bytes(settings.m_doc_text), "<" + rootName + " dir=\"2\">\r\n<item/>\r\n</" + rootName + ">\r\n");
   ExpectRecordsOfAReparse(settings);
 }
 
@@ -157,9 +156,19 @@ TEST(XmlHostile, LeadBytePairsOnlyWithATrailByte) {
     bool written;
   };
   const Case cases[] = {
-      {"g\xF2", false},       {"\xE1", false},     {"a\xE1/", false},      {"k\x81\x7F", false},
-      {"k\x81\xFFx", false},  {"k\x81" "1", false}, {"k\x81\x40", true},    {"\xD5\x5C", true},
-      {"\xD5\x5C\xB0\xA1", true}, {"a\x80", true},   {"k\xFE\xFE", true},
+      {"g\xF2", false},
+      {"\xE1", false},
+      {"a\xE1/", false},
+      {"k\x81\x7F", false},
+      {"k\x81\xFFx", false},
+      {"k\x81"
+       "1",
+       false},
+      {"k\x81\x40", true},
+      {"\xD5\x5C", true},
+      {"\xD5\x5C\xB0\xA1", true},
+      {"a\x80", true},
+      {"k\xFE\xFE", true},
   };
   for (const Case& c : cases) {
     CXmlDoc w;

@@ -106,7 +106,8 @@ TEST(XmlLibxml2, DocumentsWeWriteParseTheSame) {
   CompareTrees(xmlDocGetRootElement(theirs), back, back.GetRecord(0)->first_child, true, "");
   // The root attributes in the order written.
   std::vector<std::string> order;
-  for (xmlAttr* a = xmlDocGetRootElement(theirs)->properties; a; a = a->next) order.push_back(reinterpret_cast<const char*>(a->name));
+  for (xmlAttr* a = xmlDocGetRootElement(theirs)->properties; a; a = a->next)
+    order.push_back(reinterpret_cast<const char*>(a->name));
   ASSERT_EQ(order.size(), rootAttrs.size());
   for (size_t i = 0; i < order.size(); ++i) EXPECT_EQ(order[i], rootAttrs[i].name);
   xmlFreeDoc(theirs);

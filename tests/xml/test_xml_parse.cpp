@@ -188,7 +188,8 @@ TEST(XmlParse, OverflowingRecordFieldsRefuseTheDocument) {
       {"<a b='" + longAttr + "x'/>", false, "Element tag at offset 0 is too long"},
       {"<r><" + longName + "></" + longName + "></r>", false, "Element end tag at offset 1105 is too long"},
       {fits + fitsEnd, true, ""},
-      {deep + deepEnd, false, "Element at offset " + std::to_string(3 * (CXmlDoc::kMaxLevel + 1)) + " is nested too deeply"},
+      {deep + deepEnd, false,
+       "Element at offset " + std::to_string(3 * (CXmlDoc::kMaxLevel + 1)) + " is nested too deeply"},
   };
   for (const auto& c : cases) {
     CXmlDoc doc;
@@ -263,8 +264,11 @@ TEST(XmlParse, DamagedDocumentsKeepRecordsInsideTheText) {
       char c = alphabet[rng() % (sizeof alphabet - 1)];
       switch (rng() % 3) {
         case 0: t.insert(pos, 1, c); break;
-        case 1: if (pos < t.size()) t.erase(pos, 1 + rng() % 4); break;
-        default: if (pos < t.size()) t[pos] = c;
+        case 1:
+          if (pos < t.size()) t.erase(pos, 1 + rng() % 4);
+          break;
+        default:
+          if (pos < t.size()) t[pos] = c;
       }
     }
     CXmlDoc doc;

@@ -21,21 +21,21 @@ class CDlgKeyMap : public CDialog {
   };
   static const ModelCheck kModelChecks[kKeymapModelTypeCount];
 
-  CFont m_font;                  // the three macro edits: Arial, height 15
-  bool m_capture = false;        // a key capture is running
-  std::int32_t m_key_code = 0;   // of the item being edited
+  CFont m_font;                                    // the three macro edits: Arial, height 15
+  bool m_capture = false;                          // a key capture is running
+  std::int32_t m_key_code = 0;                     // of the item being edited
   int m_model_checks[kKeymapModelTypeCount] = {};  // as kModelChecks
   int m_shift = 0;
   int m_ctrl = 0;
-  CString m_key_name;     // 9138
-  CString m_sel_no;       // 3030
-  CString m_sel_one;      // 3029
-  CString m_sel_more;     // 3031
-  CString m_item_name;    // 9134
-  CTabCtrl m_tab;         // 9140
-  CListBox m_list;        // 9015
-  int m_start = 0;        // 9142
-  CString m_reference;    // 3032, the selection commands a text may hold
+  CString m_key_name;   // 9138
+  CString m_sel_no;     // 3030
+  CString m_sel_one;    // 3029
+  CString m_sel_more;   // 3031
+  CString m_item_name;  // 9134
+  CTabCtrl m_tab;       // 9140
+  CListBox m_list;      // 9015
+  int m_start = 0;      // 9142
+  CString m_reference;  // 3032, the selection commands a text may hold
 
  protected:
   void DoDataExchange(CDataExchange* pDX) override;

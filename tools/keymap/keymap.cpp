@@ -7,9 +7,9 @@
 #include "win/debug.h"
 
 const KeymapModelType kKeymapModelTypes[kKeymapModelTypeCount] = {
-    {"_PRO_MDL_ASSEMBLY", 1},  {"_PRO_MDL_PART", 2},     {"_PRO_MDL_DRAWING", 4},  {"_PRO_MDL_3DSECTION", 7},
-    {"_PRO_MDL_2DSECTION", 11}, {"_PRO_MDL_LAYOUT", 19},  {"_PRO_MDL_DWGFORM", 33}, {"_PRO_MDL_MFG", 37},
-    {"_PRO_MDL_REPORT", 105},  {"_PRO_MDL_MARKUP", 116}, {"_PRO_MDL_DIAGRAM", 121},
+    {"_PRO_MDL_ASSEMBLY", 1},   {"_PRO_MDL_PART", 2},     {"_PRO_MDL_DRAWING", 4},   {"_PRO_MDL_3DSECTION", 7},
+    {"_PRO_MDL_2DSECTION", 11}, {"_PRO_MDL_LAYOUT", 19},  {"_PRO_MDL_DWGFORM", 33},  {"_PRO_MDL_MFG", 37},
+    {"_PRO_MDL_REPORT", 105},   {"_PRO_MDL_MARKUP", 116}, {"_PRO_MDL_DIAGRAM", 121},
 };
 
 namespace {
@@ -138,11 +138,11 @@ CString KeyCodeName(int key) {
     int code;
     const char* name;
   } kNames[] = {
-      {1, "VK_LBUTTON"}, {2, "VK_RBUTTON"},  {3, "VK_CANCEL"},  {4, "VK_MBUTTON"}, {5, "VK_XBUTTON1"},
-      {6, "VK_XBUTTON2"}, {8, "VK_BACK"},     {9, "VK_TAB"},     {12, "VK_CLEAR"},  {13, "VK_RETURN"},
-      {16, "VK_SHIFT"},  {17, "VK_CONTROL"}, {18, "VK_MENU"},   {19, "VK_PAUSE"},  {20, "VK_CAPITAL"},
-      {27, "VK_ESCAPE"}, {28, "VK_CONVERT"}, {32, "VK_SPACE"},  {37, "VK_LEFT"},   {38, "VK_UP"},
-      {39, "VK_RIGHT"},  {40, "VK_DOWN"},
+      {1, "VK_LBUTTON"},  {2, "VK_RBUTTON"},  {3, "VK_CANCEL"}, {4, "VK_MBUTTON"}, {5, "VK_XBUTTON1"},
+      {6, "VK_XBUTTON2"}, {8, "VK_BACK"},     {9, "VK_TAB"},    {12, "VK_CLEAR"},  {13, "VK_RETURN"},
+      {16, "VK_SHIFT"},   {17, "VK_CONTROL"}, {18, "VK_MENU"},  {19, "VK_PAUSE"},  {20, "VK_CAPITAL"},
+      {27, "VK_ESCAPE"},  {28, "VK_CONVERT"}, {32, "VK_SPACE"}, {37, "VK_LEFT"},   {38, "VK_UP"},
+      {39, "VK_RIGHT"},   {40, "VK_DOWN"},
   };
   for (const auto& n : kNames)
     if (n.code == key) return n.name;

@@ -73,9 +73,9 @@ class keymap_manager {
   friend void SaveKeymapConfigure();
 
   std::map<CString, keymap_item> m_items;  // by name, in byte order
-  bool m_file_read = false;        // keymap_configure.xml was read in this session
-  bool m_edited = false;           // the items or the switch were edited in this session
-  bool m_file_unreadable = false;  // the file is there but is no key map: kept as .bak when written
+  bool m_file_read = false;                // keymap_configure.xml was read in this session
+  bool m_edited = false;                   // the items or the switch were edited in this session
+  bool m_file_unreadable = false;          // the file is there but is no key map: kept as .bak when written
 };
 
 // Called by the hook for each key release in the add-in's own windows: keeps the modifiers and,

@@ -5,8 +5,8 @@
 // A relation comes with a model, and a model may come from anyone, so every call into a state
 // is protected and bounded: each state's memory is capped, a run stops after an instruction
 // limit or a CPU-time limit, whichever comes first (a few instructions on long strings can take
-// hours well within the instruction limit), precompiled chunks are refused, and every callback leaves the state's stack as it
-// found it.
+// hours well within the instruction limit), precompiled chunks are refused, and every callback leaves the state's stack
+// as it found it.
 //
 // Only the core of Lua is used (lua.h, no lauxlib): the static C++ build of Lua is linked into
 // the add-in, and only its core objects can go into a shared library.
@@ -35,8 +35,8 @@ LuaStateMap* g_lua_states = nullptr;
 
 // What a state may still use; the allocator's user data.
 struct StateBudget {
-  std::size_t used = 0;   // bytes held by the state
-  long instructions = 0;  // instructions run by the current call
+  std::size_t used = 0;                     // bytes held by the state
+  long instructions = 0;                    // instructions run by the current call
   std::uint64_t cpu_deadline = UINT64_MAX;  // thread CPU time at which the current call stops
 };
 
@@ -230,8 +230,7 @@ int LoadSourceFile(lua_State* L, const std::string& path) {
   int c = std::getc(r.file);
   if (c == '#') {
     r.extra_line = true;
-    while ((c = std::getc(r.file)) != EOF && c != '\n') {
-    }
+    while ((c = std::getc(r.file)) != EOF && c != '\n') {}
     if (c == '\n') c = std::getc(r.file);
   }
   if (c == LUA_SIGNATURE[0] || std::ferror(r.file)) {

@@ -40,7 +40,8 @@ inline bool IsNameStart(char ch) {
 enum : unsigned char { kEndsName = 1, kNotInWrittenName = 2 };
 constexpr std::array<unsigned char, 256> kNameBytes = [] {
   std::array<unsigned char, 256> bytes{};
-  for (unsigned char c : {' ', '\t', '\n', '\r', '<', '>', '=', '\\', '/', '?', '!'}) bytes[c] = kEndsName | kNotInWrittenName;
+  for (unsigned char c : {' ', '\t', '\n', '\r', '<', '>', '=', '\\', '/', '?', '!'})
+    bytes[c] = kEndsName | kNotInWrittenName;
   bytes['"'] = bytes['\''] = kNotInWrittenName;
   return bytes;
 }();
@@ -157,7 +158,8 @@ inline int StopsStart(const char* tag, int i, int end, unsigned char stops) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tag + i));
     auto is = [&bytes](char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); };
     __m128i hit = _mm_or_si128(is('"'), is('\''));
-    if (stops & kClassBlank) hit = _mm_or_si128(hit, _mm_or_si128(_mm_or_si128(is(' '), is('\t')), _mm_or_si128(is('\n'), is('\r'))));
+    if (stops & kClassBlank)
+      hit = _mm_or_si128(hit, _mm_or_si128(_mm_or_si128(is(' '), is('\t')), _mm_or_si128(is('\n'), is('\r'))));
     if (stops & kClassEquals) hit = _mm_or_si128(hit, is('='));
     if (stops & kClassClose) hit = _mm_or_si128(hit, is('>'));
     if (stops & kClassStop) hit = _mm_or_si128(hit, _mm_or_si128(is('/'), is('?')));
@@ -192,7 +194,8 @@ inline int QuoteEnd(const char* tag, int i, int end) {
 #if defined(__SSE2__)
   const __m128i quotes = _mm_set1_epi8(quote);
   for (; k + 16 <= end; k += 16) {
-    const int mask = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(tag + k)), quotes));
+    const int mask =
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(tag + k)), quotes));
     if (mask) return k + __builtin_ctz(static_cast<unsigned>(mask));
   }
 #endif
@@ -336,7 +339,19 @@ struct CXmlDoc::OpenTag {
   int below_same;  // the next open tag down the stack with the same name, -1 when none
 };
 
-enum class CXmlDoc::NodeKind { End, StartTag, EndTag, Instruction, Comment, CData, Doctype, Declaration, Blanks, Text, Error };
+enum class CXmlDoc::NodeKind {
+  End,
+  StartTag,
+  EndTag,
+  Instruction,
+  Comment,
+  CData,
+  Doctype,
+  Declaration,
+  Blanks,
+  Text,
+  Error
+};
 
 struct CXmlDoc::Node {
   NodeKind kind = NodeKind::End;
@@ -668,7 +683,8 @@ void CXmlDoc::MakeBase() {
 
 void CXmlDoc::BuildChunks() {
   text_length_ = base_.GetLength();
-  const int count = text_length_ == 0 ? 1 : static_cast<int>((static_cast<long long>(text_length_) + kChunkBytes - 1) >> kChunkShift);
+  const int count =
+      text_length_ == 0 ? 1 : static_cast<int>((static_cast<long long>(text_length_) + kChunkBytes - 1) >> kChunkShift);
   chunks_.clear();
   // Room for the chunks that writes cut off, so that adding one seldom moves the whole table.
   chunks_.reserve(static_cast<size_t>(count) + static_cast<size_t>(count) / 8 + 4);
@@ -849,7 +865,8 @@ void CXmlDoc::ChunkReplace(Chunk& c, int local, int removeLength, const char* in
   for (; k + 1 < c.pieces.size() && at >= c.pieces[k].length; ++k) at -= c.pieces[k].length;
   Piece& p = c.pieces[k];
   if (p.owned && at + removeLength <= p.length) {
-    p.bytes.replace(static_cast<size_t>(at), static_cast<size_t>(removeLength), insert, static_cast<size_t>(insertLength));
+    p.bytes.replace(static_cast<size_t>(at), static_cast<size_t>(removeLength), insert,
+                    static_cast<size_t>(insertLength));
     p.length += insertLength - removeLength;
     if (p.length == 0) c.pieces.erase(c.pieces.begin() + static_cast<std::ptrdiff_t>(k));
   } else if (!p.owned && at > 0 && at + removeLength < p.length && insertLength > 0) {
@@ -1286,7 +1303,8 @@ bool CXmlDoc::ParseDocument() {
           Rec(0).level_flags |= kDocIllFormed;
           Rec(innermost()).level_flags |= kIllFormedContent;
           CString msg;
-          msg.Format("No start tag for end tag '%s' at offset %d", static_cast<LPCTSTR>(CString(t + ns, ne - ns)), offset);
+          msg.Format("No start tag for end tag '%s' at offset %d", static_cast<LPCTSTR>(CString(t + ns, ne - ns)),
+                     offset);
           SetResultOnce(msg, res);
         } else {
           if (static_cast<std::uint32_t>(node.length) > kMaxEndTag) {
@@ -1466,7 +1484,8 @@ bool CXmlDoc::SetElementAttrib(int position, LPCTSTR name, LPCTSTR value) {
   const char* tag = TagBytes(position, scratch);
   // The anchors a splice in the tag's chunk moves: fetched while the tag is scanned.
   const Chunk& home = chunks_[static_cast<size_t>(anchors_[static_cast<size_t>(position)].chunk)];
-  for (int n = home.first_rec; n < std::min(home.end_rec, used_); n += 8) __builtin_prefetch(&anchors_[static_cast<size_t>(n)]);
+  for (int n = home.first_rec; n < std::min(home.end_rec, used_); n += 8)
+    __builtin_prefetch(&anchors_[static_cast<size_t>(n)]);
   // One scan finds the first attribute the name matches and tells whether the tag is plain.
   const size_t given = std::strlen(name);
   int vs = 0, ve = 0;
@@ -1530,9 +1549,9 @@ bool CXmlDoc::SetElementAttrib(int position, LPCTSTR name, LPCTSTR value) {
   // quoted value is replaced or an attribute is added after all the scan read: the quotes written
   // pair, and the bytes before and after the splice read as before. Any other tag is written
   // out changed and read again.
-  const bool plain = startTag >= 2 && tag[startTag - 1] == '>' && scanned.regular &&
-                     (scanned.at >= startTag - 1 ||
-                      (scanned.at == startTag - 2 && (ByteClass(tag[scanned.at]) & kClassStop)));
+  const bool plain =
+      startTag >= 2 && tag[startTag - 1] == '>' && scanned.regular &&
+      (scanned.at >= startTag - 1 || (scanned.at == startTag - 2 && (ByteClass(tag[scanned.at]) & kClassStop)));
   const bool keeps = plain && (found ? quote == ValueQuote::Closed : scanned.last <= at && at <= scanned.at);
   if (!keeps) {
     std::string changed(tag, static_cast<size_t>(at));
@@ -1701,10 +1720,10 @@ CString CXmlDoc::UnescapeXmlText(LPCTSTR text, int length) {
       unsigned long value = 0;
       while (j < n && j - digitsFrom < 8) {
         char c = text[j];
-        int d = (c >= '0' && c <= '9') ? c - '0'
+        int d = (c >= '0' && c <= '9')          ? c - '0'
                 : (hex && c >= 'a' && c <= 'f') ? c - 'a' + 10
                 : (hex && c >= 'A' && c <= 'F') ? c - 'A' + 10
-                : -1;
+                                                : -1;
         if (d < 0) break;
         value = value * (hex ? 16 : 10) + static_cast<unsigned long>(d);
         ++j;

@@ -7,8 +7,8 @@
 
 namespace folvir {
 
-constexpr int kLevels = 7;                // classes and levels 0 (A0) to 6 (A6)
-constexpr double kSheetWidth = 2380.0;    // A0 sheet, portrait
+constexpr int kLevels = 7;              // classes and levels 0 (A0) to 6 (A6)
+constexpr double kSheetWidth = 2380.0;  // A0 sheet, portrait
 constexpr double kSheetHeight = 3368.0;
 constexpr double kSizeTolerance = 5.0;
 
@@ -30,7 +30,7 @@ bool NeedsRotation(int size_class, double w, double h);
 int CountSheets(const std::array<int, kLevels>& n);
 
 struct Slot {
-  double x;   // lower left corner
+  double x;  // lower left corner
   double y;
   int sheet;  // from 1
 };
@@ -39,8 +39,7 @@ struct Slot {
 // from the top down.
 std::vector<Slot> FirstLevelSlots(int sheets, bool continuous, double gap);
 // Cuts parents[first...] in order into the slots of level k (1 to 6).
-std::vector<Slot> CutSlots(const std::vector<Slot>& parents, std::size_t first, int level,
-                           double gap);
+std::vector<Slot> CutSlots(const std::vector<Slot>& parents, std::size_t first, int level, double gap);
 
 struct TilePage {
   int size_class;
@@ -56,14 +55,13 @@ struct Placement {
   int sheet;
   double x;
   double y;
-  bool rotate;       // turned by 90 degrees counter-clockwise about (x, y)
+  bool rotate;  // turned by 90 degrees counter-clockwise about (x, y)
   double left, bottom, right, top;
   double slot_x, slot_y, slot_width, slot_height;
 };
 
 // Places every page in its slot, in placement order. sheets receives the sheet count.
-std::vector<Placement> PlaceTiles(const std::vector<TilePage>& pages, bool continuous, double gap,
-                                  int* sheets);
+std::vector<Placement> PlaceTiles(const std::vector<TilePage>& pages, bool continuous, double gap, int* sheets);
 
 // One output page: its size and the tiles on it. Every tile is placed at
 // ((x - shift_x) * scale, (y - shift_y) * scale) and scaled by scale, the factor of the job.

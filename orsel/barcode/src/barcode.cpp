@@ -4,8 +4,8 @@
 #include <array>
 #include <cstring>
 
-const char* const g_barcode_symbologies[BAR_SYMBOLOGY_COUNT] = {
-    "Code39", "Code93", "Code128A", "Code128B", "Code128C", "CodeI2of5", "CodeEan13"};
+const char* const g_barcode_symbologies[BAR_SYMBOLOGY_COUNT] = {"Code39",   "Code93",    "Code128A", "Code128B",
+                                                                "Code128C", "CodeI2of5", "CodeEan13"};
 
 namespace {
 
@@ -23,13 +23,13 @@ constexpr const char* kCode39Patterns[44] = {
     "nnwnwnnwn", "nnnnnnwww", "wnnnnnwwn", "nnwnnnwwn", "nnnnwnwwn",  // P-T
     "wwnnnnnnw", "nwwnnnnnw", "wwwnnnnnn", "nwnnwnnnw", "wwnnwnnnn",  // U-Y
     "nwwnwnnnn", "nwnnnnwnw", "wwnnnnwnn", "nwwnnnwnn", "nwnwnwnnn",  // Z - . space $
-    "nwnwnnnwn", "nwnnnwnwn", "nnnwnwnwn", "nwnnwnwnn",              // / + % *
+    "nwnwnnnwn", "nwnnnwnwn", "nnnwnwnwn", "nwnnwnwnn",               // / + % *
 };
 constexpr int kCode39Star = 43;
 
 // Interleaved 2 of 5: five elements per digit; 'w' marks a wide element.
 constexpr const char* kI2of5Patterns[10] = {"nnwwn", "wnnnw", "nwnnw", "wwnnn", "nnwnw",
-                                         "wnwnn", "nwwnn", "nnnww", "wnnwn", "nwnwn"};
+                                            "wnwnn", "nwwnn", "nnnww", "wnnwn", "nwnwn"};
 
 // Code 93: module widths of bar, space, bar, space, bar, space (nine modules), values 0 to 47.
 constexpr char kCode93Chars[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%";
@@ -46,31 +46,27 @@ constexpr int kCode93Start = 47;
 // Code 93 full ASCII: one character stands for its own value, two are a shift and a letter or
 // digit ('$', '%', '/', '+' first name the shifts 43 to 46).
 constexpr const char* kCode93Ascii[128] = {
-    "%U", "$A", "$B", "$C", "$D", "$E", "$F", "$G", "$H", "$I", "$J", "$K", "$L", "$M", "$N",
-    "$O", "$P", "$Q", "$R", "$S", "$T", "$U", "$V", "$W", "$X", "$Y", "$Z", "%A", "%B", "%C",
-    "%D", "%E", " ",  "/A", "/B", "/C", "$",  "%",  "/F", "/G", "/H", "/I", "/J", "+",  "/L",
-    "-",  ".",  "/",  "0",  "1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "9",  "/Z", "%F",
-    "%G", "%H", "%I", "%J", "%V", "A",  "B",  "C",  "D",  "E",  "F",  "G",  "H",  "I",  "J",
-    "K",  "L",  "M",  "N",  "O",  "P",  "Q",  "R",  "S",  "T",  "U",  "V",  "W",  "X",  "Y",
-    "Z",  "%K", "%L", "%M", "%N", "%O", "%W", "+A", "+B", "+C", "+D", "+E", "+F", "+G", "+H",
-    "+I", "+J", "+K", "+L", "+M", "+N", "+O", "+P", "+Q", "+R", "+S", "+T", "+U", "+V", "+W",
-    "+X", "+Y", "+Z", "%P", "%Q", "%R", "%S", "%T",
+    "%U", "$A", "$B", "$C", "$D", "$E", "$F", "$G", "$H", "$I", "$J", "$K", "$L", "$M", "$N", "$O", "$P", "$Q", "$R",
+    "$S", "$T", "$U", "$V", "$W", "$X", "$Y", "$Z", "%A", "%B", "%C", "%D", "%E", " ",  "/A", "/B", "/C", "$",  "%",
+    "/F", "/G", "/H", "/I", "/J", "+",  "/L", "-",  ".",  "/",  "0",  "1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",
+    "9",  "/Z", "%F", "%G", "%H", "%I", "%J", "%V", "A",  "B",  "C",  "D",  "E",  "F",  "G",  "H",  "I",  "J",  "K",
+    "L",  "M",  "N",  "O",  "P",  "Q",  "R",  "S",  "T",  "U",  "V",  "W",  "X",  "Y",  "Z",  "%K", "%L", "%M", "%N",
+    "%O", "%W", "+A", "+B", "+C", "+D", "+E", "+F", "+G", "+H", "+I", "+J", "+K", "+L", "+M", "+N", "+O", "+P", "+Q",
+    "+R", "+S", "+T", "+U", "+V", "+W", "+X", "+Y", "+Z", "%P", "%Q", "%R", "%S", "%T",
 };
 
 // Code 128: module widths of bar, space, ... for values 0 to 106 (the stop with its
 // termination bar).
 constexpr const char* kCode128Patterns[107] = {
-    "212222", "222122", "222221", "121223", "121322", "131222", "122213", "122312", "132212",
-    "221213", "221312", "231212", "112232", "122132", "122231", "113222", "123122", "123221",
-    "223211", "221132", "221231", "213212", "223112", "312131", "311222", "321122", "321221",
-    "312212", "322112", "322211", "212123", "212321", "232121", "111323", "131123", "131321",
-    "112313", "132113", "132311", "211313", "231113", "231311", "112133", "112331", "132131",
-    "113123", "113321", "133121", "313121", "211331", "231131", "213113", "213311", "213131",
-    "311123", "311321", "331121", "312113", "312311", "332111", "314111", "221411", "431111",
-    "111224", "111422", "121124", "121421", "141122", "141221", "112214", "112412", "122114",
-    "122411", "142112", "142211", "241211", "221114", "413111", "241112", "134111", "111242",
-    "121142", "121241", "114212", "124112", "124211", "411212", "421112", "421211", "212141",
-    "214121", "412121", "111143", "111341", "131141", "114113", "114311", "411113", "411311",
+    "212222", "222122", "222221", "121223", "121322", "131222", "122213", "122312",  "132212", "221213", "221312",
+    "231212", "112232", "122132", "122231", "113222", "123122", "123221", "223211",  "221132", "221231", "213212",
+    "223112", "312131", "311222", "321122", "321221", "312212", "322112", "322211",  "212123", "212321", "232121",
+    "111323", "131123", "131321", "112313", "132113", "132311", "211313", "231113",  "231311", "112133", "112331",
+    "132131", "113123", "113321", "133121", "313121", "211331", "231131", "213113",  "213311", "213131", "311123",
+    "311321", "331121", "312113", "312311", "332111", "314111", "221411", "431111",  "111224", "111422", "121124",
+    "121421", "141122", "141221", "112214", "112412", "122114", "122411", "142112",  "142211", "241211", "221114",
+    "413111", "241112", "134111", "111242", "121142", "121241", "114212", "124112",  "124211", "411212", "421112",
+    "421211", "212141", "214121", "412121", "111143", "111341", "131141", "114113",  "114311", "411113", "411311",
     "113141", "114131", "311141", "411131", "211412", "211214", "211232", "2331112",
 };
 enum {
@@ -86,10 +82,10 @@ enum {
 // EAN-13: odd-parity (L) digit patterns, one character per module, space first. The even (G)
 // pattern is the R pattern reversed; R is L with every module inverted.
 constexpr const char* kEanL[10] = {"0001101", "0011001", "0010011", "0111101", "0100011",
-                               "0110001", "0101111", "0111011", "0110111", "0001011"};
+                                   "0110001", "0101111", "0111011", "0110111", "0001011"};
 // Parity of digits 2 to 7 by the first digit ('E' marks the even set).
 constexpr const char* kEanParity[10] = {"OOOOOO", "OOEOEE", "OOEEOE", "OOEEEO", "OEOOEE",
-                                    "OEEOOE", "OEEEOO", "OEOEOE", "OEOEEO", "OEEOEO"};
+                                        "OEEOOE", "OEEEOO", "OEOEOE", "OEOEEO", "OEEOEO"};
 
 // ---------------------------------------------------------------------------------------------
 // Run bytes of each pattern, built from the tables above at compile time
@@ -147,8 +143,7 @@ constexpr int IndexIn(const char* chars, char c) {
 
 // Code 39: every character with its gap; the star stays out of the data index (-1 like any
 // character outside the table), lower-case letters index as upper case.
-constexpr auto kCode39Runs =
-    PatternTable<44>([](size_t i) { return FromElements(kCode39Patterns[i], true); });
+constexpr auto kCode39Runs = PatternTable<44>([](size_t i) { return FromElements(kCode39Patterns[i], true); });
 constexpr std::array<signed char, 256> kCode39Index = [] {
   std::array<signed char, 256> index{};
   for (int c = 0; c < 256; ++c) {
@@ -435,7 +430,8 @@ int EncodeEan13(BarRunBuffer* buffer, const char* text) {
   out.Put(kEanEdgeGuard);
   const char* parity = kEanParity[digits[0]];
   for (int i = 1; i <= 6; ++i)
-    out.Put(parity[i - 1] == 'E' ? kEanGRuns[static_cast<size_t>(digits[i])] : kEanLRuns[static_cast<size_t>(digits[i])]);
+    out.Put(parity[i - 1] == 'E' ? kEanGRuns[static_cast<size_t>(digits[i])]
+                                 : kEanLRuns[static_cast<size_t>(digits[i])]);
   out.Put(kEanCentreGuard);
   for (int i = 7; i < 12; ++i) out.Put(kEanRRuns[static_cast<size_t>(digits[i])]);
   out.Put(kEanRRuns[static_cast<size_t>(check)]);
@@ -472,8 +468,7 @@ int EncodeBySymbology(BarRunBuffer* buffer, const char* name, const char* text) 
   return out.Finish();
 }
 
-int DrawBarRuns(const BarRunBuffer& buffer, BarRunCanvas& canvas, int x, int top, int bottom,
-                int long_bottom) {
+int DrawBarRuns(const BarRunBuffer& buffer, BarRunCanvas& canvas, int x, int top, int bottom, int long_bottom) {
   for (int32_t i = 0; i < buffer.length; ++i) {
     unsigned char run = buffer.runs[i];
     int modules = (run & BAR_RUN_WIDE) ? buffer.wide_width : 1;

@@ -16,9 +16,9 @@ constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kFitBlue = RGB(120, 120, 200);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 
-constexpr int kZoneBlue[] = {1004, 1007, 1008, 1016, 1017, 1019, 1022, 1023, 1025, 1027, 1028, 1031,
-                             1035, 1037, 1039, 1049, 1050, 1051, 1067, 1069, 1072, 1073, 1074, 1077,
-                             1079, 1084, 1088, 1089, 1093, 1096, 1097, 1062};
+constexpr int kZoneBlue[] = {1004, 1007, 1008, 1016, 1017, 1019, 1022, 1023, 1025, 1027, 1028,
+                             1031, 1035, 1037, 1039, 1049, 1050, 1051, 1067, 1069, 1072, 1073,
+                             1074, 1077, 1079, 1084, 1088, 1089, 1093, 1096, 1097, 1062};
 constexpr int kZoneRed[] = {1012, 1018, 1026, 1030, 1033, 1034, 1040, 1038, 1068, 1078, 1083, 1092, 1099, 1113};
 constexpr int kFitBlueIds[] = {1003, 1004, 1005, 1007, 1008, 1010, 1011, 1012, 1013, 1015, 1016, 1017,
                                1018, 1019, 1023, 1024, 1026, 1028, 1029, 1030, 1031, 1032, 1034, 1035,
@@ -152,9 +152,7 @@ void CDlgFitGC::DoDataExchange(CDataExchange* pDX) {
 BOOL CDlgFitGC::OnInitDialog() {
   CDialog::OnInitDialog();
   int slot = 0;
-  auto bind = [&](int id) {
-    BindButton(this, m_buttons[slot++], id, Contains(kFitBlueIds, id) ? &kFitBlue : &kRed);
-  };
+  auto bind = [&](int id) { BindButton(this, m_buttons[slot++], id, Contains(kFitBlueIds, id) ? &kFitBlue : &kRed); };
   for (int id : kFitBlueIds) bind(id);
   for (int id : kFitRedIds) bind(id);
   CString hole = m_holeCode;

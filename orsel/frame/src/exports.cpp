@@ -85,18 +85,18 @@ bool GC_XWGC(double size, int grade, CString name, double* value) {
 bool GC_UPDATE(CString folder, double size, CString line, CString* newText) {
   if (!newText) return false;
   bool rewritten = Guarded([&] { return orsel::GC_UPDATE(folder, size, line, newText); });
-  if (!rewritten) Guarded([&] {
-    *newText = line;
-    return true;
-  });
+  if (!rewritten)
+    Guarded([&] {
+      *newText = line;
+      return true;
+    });
   return rewritten;
 }
 
 bool PDF_CONF_WRITE(CString outputPath, std::vector<CString> sheetFiles, CString paper, int continuousPaper,
                     CString configurePath) {
-  return Guarded([&] {
-    return PdfConfWrite(outputPath, std::move(sheetFiles), paper, continuousPaper, configurePath);
-  });
+  return Guarded(
+      [&] { return PdfConfWrite(outputPath, std::move(sheetFiles), paper, continuousPaper, configurePath); });
 }
 
 bool PDF_CONF_READ(CString* outputPath, std::vector<CString>* sheetFiles, CString* paper, int* continuousPaper,
@@ -252,13 +252,12 @@ bool GC_NoteItemEdit(CString* title, CString* content) {
 }
 
 bool NOTE_FONT_EDIT(std::vector<CString>* colourNames, std::vector<CString>* fontNames, bool* useSystemColour,
-                    CString* colourName, int* colour, bool* bold, bool* underline, double* height,
-                    double* widthFactor, CString* fontName, double* angle, int* verticalAlign,
-                    int* horizontalAlign) {
+                    CString* colourName, int* colour, bool* bold, bool* underline, double* height, double* widthFactor,
+                    CString* fontName, double* angle, int* verticalAlign, int* horizontalAlign) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   return Guarded([&] {
-    if (!colourNames || !fontNames || !useSystemColour || !colourName || !colour || !bold || !underline ||
-        !height || !widthFactor || !fontName || !angle || !verticalAlign || !horizontalAlign) {
+    if (!colourNames || !fontNames || !useSystemColour || !colourName || !colour || !bold || !underline || !height ||
+        !widthFactor || !fontName || !angle || !verticalAlign || !horizontalAlign) {
       return false;
     }
     CDlgFontEditor dialog;

@@ -71,8 +71,8 @@ bool WritePdfConfigure(const pdf_configure& rec, const char* path) {
   text.append(t, static_cast<size_t>(at));
   text += files;
   text.append(t + at, static_cast<size_t>(built.GetLength() - at));
-  return CXmlDoc::SaveStringToFile(path, CString(text.data(), static_cast<int>(text.size())),
-                                   doc.m_result, doc.m_doc_flags);
+  return CXmlDoc::SaveStringToFile(path, CString(text.data(), static_cast<int>(text.size())), doc.m_result,
+                                   doc.m_doc_flags);
 }
 
 bool ReadPdfConfigure(const char* path, pdf_configure* rec) {
@@ -114,8 +114,8 @@ bool ReadPdfConfigure(const char* path, pdf_configure* rec) {
   return true;
 }
 
-bool PdfConfWrite(CString output_path, std::vector<CString> file_paths, CString paper_size,
-                  int paper_extend, CString configure_path) {
+bool PdfConfWrite(CString output_path, std::vector<CString> file_paths, CString paper_size, int paper_extend,
+                  CString configure_path) {
   pdf_configure rec;
   rec.m_output_path = output_path;
   rec.m_file_paths = std::move(file_paths);
@@ -125,8 +125,8 @@ bool PdfConfWrite(CString output_path, std::vector<CString> file_paths, CString 
   return WritePdfConfigure(rec, configure_path);
 }
 
-bool PdfConfRead(CString* output_path, std::vector<CString>* file_paths, CString* paper_size,
-                 int* paper_extend, CString* configure_path) {
+bool PdfConfRead(CString* output_path, std::vector<CString>* file_paths, CString* paper_size, int* paper_extend,
+                 CString* configure_path) {
   if (!output_path || !file_paths || !paper_size || !paper_extend || !configure_path) return false;
   pdf_configure rec;
   if (!ReadPdfConfigure(*configure_path, &rec)) return false;

@@ -49,7 +49,10 @@ void PropSymbol::GetProperties(EPropCtrl* pList) {
   pList->StartGroup("属性");
   pList->AddPropString(this, "符号(用英文)", &m_name);
   pList->AddPropDouble(this, "图形尺寸", &m_size, "mm", 1.0, 100000.0);
-  pList->AddPropCombo(this, "放置", &m_placement)->AddCombobox("自由", 0)->AddCombobox("单箭头", 1)->AddCombobox("多箭头", 2);
+  pList->AddPropCombo(this, "放置", &m_placement)
+      ->AddCombobox("自由", 0)
+      ->AddCombobox("单箭头", 1)
+      ->AddCombobox("多箭头", 2);
   pList->AddPropString(this, "说明", &m_description);
   pList->AddPropCheck(this, "边框", &m_border);
   pList->StartGroup("箭头位置");

@@ -8,9 +8,9 @@
 namespace orsel::detail {
 
 struct TextMatch {
-    std::size_t pos = 0;
-    std::size_t length = 0;
-    std::size_t end() const { return pos + length; }
+  std::size_t pos = 0;
+  std::size_t length = 0;
+  std::size_t end() const { return pos + length; }
 };
 
 // A pattern: finds its leftmost match that starts at or after `from` and returns true, reading
@@ -40,8 +40,8 @@ inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == 
 // The end of the run of characters of a class that begins at pos (pos itself when there is none).
 template <typename Class>
 std::size_t SkipWhile(const std::string& text, std::size_t pos, Class inClass) {
-    while (pos < text.size() && inClass(text[pos])) ++pos;
-    return pos;
+  while (pos < text.size() && inClass(text[pos])) ++pos;
+  return pos;
 }
 
 // The leftmost match, at or after from, of a pattern that begins with a run of characters of a
@@ -50,20 +50,20 @@ std::size_t SkipWhile(const std::string& text, std::size_t pos, Class inClass) {
 // the run, or 0 when none does. Reads each character a bounded number of times.
 template <typename Class, typename Rest>
 bool SearchRunThenRest(const std::string& text, std::size_t from, Class inRun, Rest rest, TextMatch* match) {
-    std::size_t start = from;
-    while (start < text.size()) {
-        if (!inRun(text[start])) {
-            ++start;
-            continue;
-        }
-        const std::size_t runEnd = SkipWhile(text, start, inRun);
-        if (const std::size_t end = rest(text, runEnd)) {
-            *match = {start, end - start};
-            return true;
-        }
-        start = runEnd;
+  std::size_t start = from;
+  while (start < text.size()) {
+    if (!inRun(text[start])) {
+      ++start;
+      continue;
     }
-    return false;
+    const std::size_t runEnd = SkipWhile(text, start, inRun);
+    if (const std::size_t end = rest(text, runEnd)) {
+      *match = {start, end - start};
+      return true;
+    }
+    start = runEnd;
+  }
+  return false;
 }
 
 // Blanks at both ends removed (space, tab, CR, LF).

@@ -88,43 +88,43 @@ const XwgcRow kCoaxiality[] = {
 };
 
 struct XwgcTable {
-    std::vector<const char*> names;
-    const XwgcRow* rows;
-    std::size_t count;
+  std::vector<const char*> names;
+  const XwgcRow* rows;
+  std::size_t count;
 };
 
 template <std::size_t N>
 XwgcTable MakeTable(std::vector<const char*> names, const XwgcRow (&rows)[N]) {
-    return {std::move(names), rows, N};
+  return {std::move(names), rows, N};
 }
 
 const std::vector<XwgcTable>& Tables() {
-    static const std::vector<XwgcTable> tables = {
-        MakeTable({"直线度", "平面度"}, kStraightness),
-        MakeTable({"平行度", "倾斜度", "垂直度"}, kParallelism),
-        MakeTable({"圆度", "圆柱度"}, kRoundness),
-        MakeTable({"同轴度", "对称度", "圆跳动", "全跳动"}, kCoaxiality),
-    };
-    return tables;
+  static const std::vector<XwgcTable> tables = {
+      MakeTable({"直线度", "平面度"}, kStraightness),
+      MakeTable({"平行度", "倾斜度", "垂直度"}, kParallelism),
+      MakeTable({"圆度", "圆柱度"}, kRoundness),
+      MakeTable({"同轴度", "对称度", "圆跳动", "全跳动"}, kCoaxiality),
+  };
+  return tables;
 }
 
 }  // namespace
 
 bool GC_XWGC(double size, int grade, CString name, double* value) {
-    for (const XwgcTable& table : Tables()) {
-        bool named = false;
-        for (const char* n : table.names) named = named || name == n;
-        if (!named) continue;
-        if (size > table.rows[table.count - 1][1] || grade < 1 || grade > 12) return false;
-        for (std::size_t i = 0; i < table.count; ++i) {
-            if (table.rows[i][0] <= size && size <= table.rows[i][1]) {
-                *value = table.rows[i][1 + grade];
-                return true;
-            }
-        }
-        return false;
+  for (const XwgcTable& table : Tables()) {
+    bool named = false;
+    for (const char* n : table.names) named = named || name == n;
+    if (!named) continue;
+    if (size > table.rows[table.count - 1][1] || grade < 1 || grade > 12) return false;
+    for (std::size_t i = 0; i < table.count; ++i) {
+      if (table.rows[i][0] <= size && size <= table.rows[i][1]) {
+        *value = table.rows[i][1 + grade];
+        return true;
+      }
     }
     return false;
+  }
+  return false;
 }
 
 }  // namespace orsel

@@ -11,10 +11,10 @@ namespace orsel::detail {
 // these changed (an edit in place changes the size or the times, a replacement the inode).
 // Times in nanoseconds since the epoch.
 struct FileStamp {
-    unsigned long long device = 0, inode = 0;
-    long long size = 0;
-    long long modified = 0, changed = 0;
-    bool operator==(const FileStamp& o) const;
+  unsigned long long device = 0, inode = 0;
+  long long size = 0;
+  long long modified = 0, changed = 0;
+  bool operator==(const FileStamp& o) const;
 };
 
 // The stamp of the table at the GBK Windows path; false when the path names no file.

@@ -19,8 +19,8 @@ DxfWriterBinding::DxfWriterBinding() {
   HMODULE library = LoadCurvon();
   if (!library) return;
   m_all_found = true;
-#define CURVON_WRITER_BIND(name)                                                          \
-  name = reinterpret_cast<PFN_dxfWriter>(GetProcAddress(library, #name));            \
+#define CURVON_WRITER_BIND(name)                                          \
+  name = reinterpret_cast<PFN_dxfWriter>(GetProcAddress(library, #name)); \
   if (!name) m_all_found = false;
   CURVON_DXF_WRITER_NAMES(CURVON_WRITER_BIND)
 #undef CURVON_WRITER_BIND
@@ -33,8 +33,8 @@ DrawingLibBinding::DrawingLibBinding() {
   m_library = LoadCurvon();
   if (!m_library) return;
   bool all = true;
-#define CURVON_DRAWING_BIND(name)                                                         \
-  name = reinterpret_cast<PFN_##name>(GetProcAddress(m_library, #name));             \
+#define CURVON_DRAWING_BIND(name)                                        \
+  name = reinterpret_cast<PFN_##name>(GetProcAddress(m_library, #name)); \
   if (!name) all = false;
   CURVON_DRAWING_NAMES(CURVON_DRAWING_BIND)
 #undef CURVON_DRAWING_BIND

@@ -288,8 +288,8 @@ void UserSymbol::RegenerateScript() {
     script += line;
   }
   for (const auto& a : m_arcs) {
-    std::snprintf(line, sizeof line, "arc(%.3f,%.3f,%.3f,%.3f,%.3f)\r\n", a.cx, a.cy, a.start_angle,
-                  a.end_angle, a.radius);
+    std::snprintf(line, sizeof line, "arc(%.3f,%.3f,%.3f,%.3f,%.3f)\r\n", a.cx, a.cy, a.start_angle, a.end_angle,
+                  a.radius);
     script += line;
   }
   SetField(m_script, sizeof m_script, script.c_str());

@@ -15,7 +15,6 @@ bool ReadFile(LPCSTR path, std::vector<char>& bytes);
 bool WriteFile(LPCSTR path, const std::vector<char>& bytes);
 bool FileExists(LPCSTR path);
 
-
 // The path with every occurrence of the library folder removed.
 CString StripLibraryFolder(const CString& path);
 

@@ -20,7 +20,8 @@ const void* ProgramBase() {
           for (int i = 0; i < info->dlpi_phnum; ++i)
             if (info->dlpi_phdr[i].p_type == PT_LOAD && info->dlpi_phdr[i].p_vaddr < lowest)
               lowest = info->dlpi_phdr[i].p_vaddr;
-          *static_cast<const void**>(data) = reinterpret_cast<const void*>((info->dlpi_addr + lowest) & ~ElfW(Addr)(0xFFF));
+          *static_cast<const void**>(data) =
+              reinterpret_cast<const void*>((info->dlpi_addr + lowest) & ~ElfW(Addr)(0xFFF));
           return 1;
         },
         &found);

@@ -47,21 +47,33 @@ void CEdit::GetSel(int& nStartChar, int& nEndChar) const {
   Send(this, "GetSel", EM_GETSEL, reinterpret_cast<WPARAM>(&a), &b);
   nStartChar = static_cast<int>(a), nEndChar = static_cast<int>(b);
 }
-void CEdit::ReplaceSel(LPCTSTR lpszNewText, BOOL bCanUndo) { Send(this, "ReplaceSel", EM_REPLACESEL, bCanUndo, Text(lpszNewText)); }
+void CEdit::ReplaceSel(LPCTSTR lpszNewText, BOOL bCanUndo) {
+  Send(this, "ReplaceSel", EM_REPLACESEL, bCanUndo, Text(lpszNewText));
+}
 void CEdit::LimitText(int nChars) { Send(this, "LimitText", EM_LIMITTEXT, static_cast<WPARAM>(nChars), 0); }
-BOOL CEdit::SetReadOnly(BOOL bReadOnly) { return static_cast<BOOL>(Send(this, "SetReadOnly", EM_SETREADONLY, bReadOnly, 0)); }
+BOOL CEdit::SetReadOnly(BOOL bReadOnly) {
+  return static_cast<BOOL>(Send(this, "SetReadOnly", EM_SETREADONLY, bReadOnly, 0));
+}
 
 // ---- CComboBox -------------------------------------------------------------------------------------------
-int CComboBox::AddString(LPCTSTR text) { return static_cast<int>(Send(this, "AddString", CB_ADDSTRING, 0, Text(text))); }
+int CComboBox::AddString(LPCTSTR text) {
+  return static_cast<int>(Send(this, "AddString", CB_ADDSTRING, 0, Text(text)));
+}
 int CComboBox::InsertString(int index, LPCTSTR text) {
   return static_cast<int>(Send(this, "InsertString", CB_INSERTSTRING, static_cast<WPARAM>(index), Text(text)));
 }
-int CComboBox::DeleteString(UINT index) { return static_cast<int>(Send(this, "DeleteString", CB_DELETESTRING, index, 0)); }
+int CComboBox::DeleteString(UINT index) {
+  return static_cast<int>(Send(this, "DeleteString", CB_DELETESTRING, index, 0));
+}
 void CComboBox::ResetContent() { Send(this, "ResetContent", CB_RESETCONTENT, 0, 0); }
 int CComboBox::GetCount() const { return static_cast<int>(Send(this, "GetCount", CB_GETCOUNT, 0, 0)); }
 int CComboBox::GetCurSel() const { return static_cast<int>(Send(this, "GetCurSel", CB_GETCURSEL, 0, 0)); }
-int CComboBox::SetCurSel(int index) { return static_cast<int>(Send(this, "SetCurSel", CB_SETCURSEL, static_cast<WPARAM>(index), 0)); }
-void CComboBox::GetLBText(int index, CString& text) const { ItemText(this, "GetLBText", CB_GETLBTEXTLEN, CB_GETLBTEXT, index, text); }
+int CComboBox::SetCurSel(int index) {
+  return static_cast<int>(Send(this, "SetCurSel", CB_SETCURSEL, static_cast<WPARAM>(index), 0));
+}
+void CComboBox::GetLBText(int index, CString& text) const {
+  ItemText(this, "GetLBText", CB_GETLBTEXTLEN, CB_GETLBTEXT, index, text);
+}
 int CComboBox::GetLBTextLen(int index) const {
   return static_cast<int>(Send(this, "GetLBTextLen", CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0));
 }
@@ -69,7 +81,8 @@ int CComboBox::FindString(int startAfter, LPCTSTR text) const {
   return static_cast<int>(Send(this, "FindString", CB_FINDSTRING, static_cast<WPARAM>(startAfter), Text(text)));
 }
 int CComboBox::FindStringExact(int startAfter, LPCTSTR text) const {
-  return static_cast<int>(Send(this, "FindStringExact", CB_FINDSTRINGEXACT, static_cast<WPARAM>(startAfter), Text(text)));
+  return static_cast<int>(
+      Send(this, "FindStringExact", CB_FINDSTRINGEXACT, static_cast<WPARAM>(startAfter), Text(text)));
 }
 int CComboBox::SelectString(int startAfter, LPCTSTR text) {
   return static_cast<int>(Send(this, "SelectString", CB_SELECTSTRING, static_cast<WPARAM>(startAfter), Text(text)));
@@ -78,9 +91,12 @@ DWORD_PTR CComboBox::GetItemData(int index) const {
   return static_cast<DWORD_PTR>(Send(this, "GetItemData", CB_GETITEMDATA, static_cast<WPARAM>(index), 0));
 }
 int CComboBox::SetItemData(int index, DWORD_PTR data) {
-  return static_cast<int>(Send(this, "SetItemData", CB_SETITEMDATA, static_cast<WPARAM>(index), static_cast<LPARAM>(data)));
+  return static_cast<int>(
+      Send(this, "SetItemData", CB_SETITEMDATA, static_cast<WPARAM>(index), static_cast<LPARAM>(data)));
 }
-BOOL CComboBox::LimitText(int nMaxChars) { return static_cast<BOOL>(Send(this, "LimitText", CB_LIMITTEXT, static_cast<WPARAM>(nMaxChars), 0)); }
+BOOL CComboBox::LimitText(int nMaxChars) {
+  return static_cast<BOOL>(Send(this, "LimitText", CB_LIMITTEXT, static_cast<WPARAM>(nMaxChars), 0));
+}
 
 // ---- CTabCtrl -------------------------------------------------------------------------------------------
 LONG CTabCtrl::InsertItem(int nItem, LPCTSTR lpszItem) {
@@ -97,7 +113,8 @@ int CTabCtrl::SetCurSel(int nItem) {
 
 // ---- CListCtrl -------------------------------------------------------------------------------------------
 DWORD CListCtrl::SetExtendedStyle(DWORD dwNewStyle) {
-  return static_cast<DWORD>(Send(this, "SetExtendedStyle", LVM_SETEXTENDEDLISTVIEWSTYLE, 0, static_cast<LPARAM>(dwNewStyle)));
+  return static_cast<DWORD>(
+      Send(this, "SetExtendedStyle", LVM_SETEXTENDEDLISTVIEWSTYLE, 0, static_cast<LPARAM>(dwNewStyle)));
 }
 DWORD CListCtrl::GetExtendedStyle() const {
   return static_cast<DWORD>(Send(this, "GetExtendedStyle", LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0));
@@ -150,18 +167,27 @@ int CListBox::AddString(LPCTSTR text) { return static_cast<int>(Send(this, "AddS
 int CListBox::InsertString(int index, LPCTSTR text) {
   return static_cast<int>(Send(this, "InsertString", LB_INSERTSTRING, static_cast<WPARAM>(index), Text(text)));
 }
-int CListBox::DeleteString(UINT index) { return static_cast<int>(Send(this, "DeleteString", LB_DELETESTRING, index, 0)); }
+int CListBox::DeleteString(UINT index) {
+  return static_cast<int>(Send(this, "DeleteString", LB_DELETESTRING, index, 0));
+}
 void CListBox::ResetContent() { Send(this, "ResetContent", LB_RESETCONTENT, 0, 0); }
 int CListBox::GetCount() const { return static_cast<int>(Send(this, "GetCount", LB_GETCOUNT, 0, 0)); }
 int CListBox::GetCurSel() const { return static_cast<int>(Send(this, "GetCurSel", LB_GETCURSEL, 0, 0)); }
-int CListBox::SetCurSel(int index) { return static_cast<int>(Send(this, "SetCurSel", LB_SETCURSEL, static_cast<WPARAM>(index), 0)); }
-void CListBox::GetText(int index, CString& text) const { ItemText(this, "GetText", LB_GETTEXTLEN, LB_GETTEXT, index, text); }
-int CListBox::GetTextLen(int index) const { return static_cast<int>(Send(this, "GetTextLen", LB_GETTEXTLEN, static_cast<WPARAM>(index), 0)); }
+int CListBox::SetCurSel(int index) {
+  return static_cast<int>(Send(this, "SetCurSel", LB_SETCURSEL, static_cast<WPARAM>(index), 0));
+}
+void CListBox::GetText(int index, CString& text) const {
+  ItemText(this, "GetText", LB_GETTEXTLEN, LB_GETTEXT, index, text);
+}
+int CListBox::GetTextLen(int index) const {
+  return static_cast<int>(Send(this, "GetTextLen", LB_GETTEXTLEN, static_cast<WPARAM>(index), 0));
+}
 int CListBox::FindString(int startAfter, LPCTSTR text) const {
   return static_cast<int>(Send(this, "FindString", LB_FINDSTRING, static_cast<WPARAM>(startAfter), Text(text)));
 }
 int CListBox::FindStringExact(int startAfter, LPCTSTR text) const {
-  return static_cast<int>(Send(this, "FindStringExact", LB_FINDSTRINGEXACT, static_cast<WPARAM>(startAfter), Text(text)));
+  return static_cast<int>(
+      Send(this, "FindStringExact", LB_FINDSTRINGEXACT, static_cast<WPARAM>(startAfter), Text(text)));
 }
 int CListBox::SelectString(int startAfter, LPCTSTR text) {
   return static_cast<int>(Send(this, "SelectString", LB_SELECTSTRING, static_cast<WPARAM>(startAfter), Text(text)));
@@ -170,21 +196,32 @@ DWORD_PTR CListBox::GetItemData(int index) const {
   return static_cast<DWORD_PTR>(Send(this, "GetItemData", LB_GETITEMDATA, static_cast<WPARAM>(index), 0));
 }
 int CListBox::SetItemData(int index, DWORD_PTR data) {
-  return static_cast<int>(Send(this, "SetItemData", LB_SETITEMDATA, static_cast<WPARAM>(index), static_cast<LPARAM>(data)));
+  return static_cast<int>(
+      Send(this, "SetItemData", LB_SETITEMDATA, static_cast<WPARAM>(index), static_cast<LPARAM>(data)));
 }
 
 // ---- CProgressCtrl -------------------------------------------------------------------------------------
 void CProgressCtrl::SetRange(short nLower, short nUpper) {
   Send(this, "SetRange", PBM_SETRANGE, 0, MAKELPARAM(static_cast<WORD>(nLower), static_cast<WORD>(nUpper)));
 }
-void CProgressCtrl::SetRange32(int nLower, int nUpper) { Send(this, "SetRange32", PBM_SETRANGE32, static_cast<WPARAM>(nLower), nUpper); }
-int CProgressCtrl::SetPos(int nPos) { return static_cast<int>(Send(this, "SetPos", PBM_SETPOS, static_cast<WPARAM>(nPos), 0)); }
+void CProgressCtrl::SetRange32(int nLower, int nUpper) {
+  Send(this, "SetRange32", PBM_SETRANGE32, static_cast<WPARAM>(nLower), nUpper);
+}
+int CProgressCtrl::SetPos(int nPos) {
+  return static_cast<int>(Send(this, "SetPos", PBM_SETPOS, static_cast<WPARAM>(nPos), 0));
+}
 int CProgressCtrl::GetPos() const { return static_cast<int>(Send(this, "GetPos", PBM_GETPOS, 0, 0)); }
-int CProgressCtrl::OffsetPos(int nPos) { return static_cast<int>(Send(this, "OffsetPos", PBM_DELTAPOS, static_cast<WPARAM>(nPos), 0)); }
+int CProgressCtrl::OffsetPos(int nPos) {
+  return static_cast<int>(Send(this, "OffsetPos", PBM_DELTAPOS, static_cast<WPARAM>(nPos), 0));
+}
 
 // ---- CStatic ---------------------------------------------------------------------------------------------
 HBITMAP CStatic::SetBitmap(HBITMAP hBitmap) {
   return reinterpret_cast<HBITMAP>(Send(this, "SetBitmap", STM_SETIMAGE, IMAGE_BITMAP, hBitmap));
 }
-HBITMAP CStatic::GetBitmap() const { return reinterpret_cast<HBITMAP>(Send(this, "GetBitmap", STM_GETIMAGE, IMAGE_BITMAP, 0)); }
-HICON CStatic::SetIcon(HICON hIcon) { return reinterpret_cast<HICON>(Send(this, "SetIcon", STM_SETIMAGE, IMAGE_ICON, hIcon)); }
+HBITMAP CStatic::GetBitmap() const {
+  return reinterpret_cast<HBITMAP>(Send(this, "GetBitmap", STM_GETIMAGE, IMAGE_BITMAP, 0));
+}
+HICON CStatic::SetIcon(HICON hIcon) {
+  return reinterpret_cast<HICON>(Send(this, "SetIcon", STM_SETIMAGE, IMAGE_ICON, hIcon));
+}

@@ -433,7 +433,8 @@ inline int Cmp(const CString& a, LPCTSTR b) { return a.Compare(b); }
 }  // namespace
 
 bool operator==(const CString& a, const CString& b) {
-  return a.GetLength() == b.GetLength() && std::memcmp(static_cast<LPCTSTR>(a), static_cast<LPCTSTR>(b), a.GetLength()) == 0;
+  return a.GetLength() == b.GetLength() &&
+         std::memcmp(static_cast<LPCTSTR>(a), static_cast<LPCTSTR>(b), a.GetLength()) == 0;
 }
 bool operator==(const CString& a, LPCTSTR b) { return Cmp(a, b) == 0; }
 bool operator==(LPCTSTR a, const CString& b) { return Cmp(b, a) == 0; }

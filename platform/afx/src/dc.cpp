@@ -26,7 +26,9 @@ BOOL CGdiObject::DeleteObject() {
   return ok;
 }
 
-BOOL CPen::CreatePen(int nPenStyle, int nWidth, COLORREF crColor) { return Attach(::CreatePen(nPenStyle, nWidth, crColor)); }
+BOOL CPen::CreatePen(int nPenStyle, int nWidth, COLORREF crColor) {
+  return Attach(::CreatePen(nPenStyle, nWidth, crColor));
+}
 BOOL CBrush::CreateSolidBrush(COLORREF crColor) { return Attach(::CreateSolidBrush(crColor)); }
 
 BOOL CFont::CreateFont(int nHeight, int nWidth, int nEscapement, int nOrientation, int nWeight, BYTE bItalic,
@@ -122,8 +124,12 @@ T* Holder(HGDIOBJ h) {
 }  // namespace
 
 CPen* CDC::SelectObject(CPen* pPen) { return Holder<CPen>(::SelectObject(m_hDC, pPen ? pPen->m_hObject : nullptr)); }
-CBrush* CDC::SelectObject(CBrush* pBrush) { return Holder<CBrush>(::SelectObject(m_hDC, pBrush ? pBrush->m_hObject : nullptr)); }
-CFont* CDC::SelectObject(CFont* pFont) { return Holder<CFont>(::SelectObject(m_hDC, pFont ? pFont->m_hObject : nullptr)); }
+CBrush* CDC::SelectObject(CBrush* pBrush) {
+  return Holder<CBrush>(::SelectObject(m_hDC, pBrush ? pBrush->m_hObject : nullptr));
+}
+CFont* CDC::SelectObject(CFont* pFont) {
+  return Holder<CFont>(::SelectObject(m_hDC, pFont ? pFont->m_hObject : nullptr));
+}
 CBitmap* CDC::SelectObject(CBitmap* pBitmap) {
   return Holder<CBitmap>(::SelectObject(m_hDC, pBitmap ? pBitmap->m_hObject : nullptr));
 }
@@ -134,7 +140,9 @@ COLORREF CDC::SetBkColor(COLORREF crColor) { return ::SetBkColor(m_hDC, crColor)
 int CDC::SetBkMode(int nBkMode) { return ::SetBkMode(m_hDC, nBkMode); }
 
 void CDC::FillRect(LPCRECT lpRect, CBrush* pBrush) { ::FillRect(m_hDC, lpRect, pBrush ? pBrush->m_hObject : nullptr); }
-void CDC::FrameRect(LPCRECT lpRect, CBrush* pBrush) { ::FrameRect(m_hDC, lpRect, pBrush ? pBrush->m_hObject : nullptr); }
+void CDC::FrameRect(LPCRECT lpRect, CBrush* pBrush) {
+  ::FrameRect(m_hDC, lpRect, pBrush ? pBrush->m_hObject : nullptr);
+}
 
 void CDC::FillSolidRect(LPCRECT lpRect, COLORREF clr) {
   // As MFC: the background colour fills the rectangle (ExtTextOut with ETO_OPAQUE).

@@ -99,7 +99,7 @@ bool ParseDouble(const std::string& text, double* value) {
   char first = *p;
   char* end = nullptr;
   double v = strtod_l(p, &end, CLocale());
-  if (end != q) return false;  // strtod read more than a decimal number ("0x10")
+  if (end != q) return false;                  // strtod read more than a decimal number ("0x10")
   if (v == 0.0 && first != '0') return false;  // "", ".0", "-0"
   if (!OnlyBlanksFrom(end)) return false;
   *value = v;
@@ -208,7 +208,8 @@ void DDX_Check(CDataExchange* pDX, int nIDC, int& value) {
     return;
   }
   if (value < 0 || value > 2) {
-    win::user::Log(win::user::Record{"ddx", {{"call", "DDX_Check"}, {"id", std::to_string(nIDC)}, {"value", std::to_string(value)}}});
+    win::user::Log(win::user::Record{
+        "ddx", {{"call", "DDX_Check"}, {"id", std::to_string(nIDC)}, {"value", std::to_string(value)}}});
     value = 0;
   }
   ::SendMessageA(h, BM_SETCHECK, static_cast<WPARAM>(value), 0);
@@ -267,7 +268,8 @@ void DDX_CBString(CDataExchange* pDX, int nIDC, CString& value) {
     return;
   }
   // The first entry starting with the text in any case, else the edit text.
-  if (::SendMessageA(h, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(static_cast<LPCTSTR>(value))) == CB_ERR)
+  if (::SendMessageA(h, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                     reinterpret_cast<LPARAM>(static_cast<LPCTSTR>(value))) == CB_ERR)
     afx::SetText(h, static_cast<LPCTSTR>(value));
 }
 
@@ -292,19 +294,22 @@ void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl) {
 
 void DDV_MinMaxInt(CDataExchange* pDX, int value, int minVal, int maxVal) {
   if (!pDX->m_bSaveAndValidate || (value >= minVal && value <= maxVal)) return;
-  afx::FrameworkMessage(Dialog(pDX), afx::Replace("请输入 %1 到 %2 之间的整数。", std::to_string(minVal), std::to_string(maxVal)));
+  afx::FrameworkMessage(Dialog(pDX),
+                        afx::Replace("请输入 %1 到 %2 之间的整数。", std::to_string(minVal), std::to_string(maxVal)));
   pDX->Fail();
 }
 
 void DDV_MinMaxDouble(CDataExchange* pDX, const double& value, double minVal, double maxVal) {
   if (!pDX->m_bSaveAndValidate || (value >= minVal && value <= maxVal)) return;
-  afx::FrameworkMessage(Dialog(pDX), afx::Replace("请输入 %1 到 %2 之间的数字。", afx::FormatDouble(minVal), afx::FormatDouble(maxVal)));
+  afx::FrameworkMessage(
+      Dialog(pDX), afx::Replace("请输入 %1 到 %2 之间的数字。", afx::FormatDouble(minVal), afx::FormatDouble(maxVal)));
   pDX->Fail();
 }
 
 void DDV_MinMaxFloat(CDataExchange* pDX, const float& value, float minVal, float maxVal) {
   if (!pDX->m_bSaveAndValidate || (value >= minVal && value <= maxVal)) return;
-  afx::FrameworkMessage(Dialog(pDX), afx::Replace("请输入 %1 到 %2 之间的数字。", afx::FormatFloat(minVal), afx::FormatFloat(maxVal)));
+  afx::FrameworkMessage(
+      Dialog(pDX), afx::Replace("请输入 %1 到 %2 之间的数字。", afx::FormatFloat(minVal), afx::FormatFloat(maxVal)));
   pDX->Fail();
 }
 

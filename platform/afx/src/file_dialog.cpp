@@ -3,8 +3,7 @@
 
 #include "win/user.h"
 
-CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCTSTR, LPCTSTR lpszFileName, DWORD dwFlags, LPCTSTR lpszFilter,
-                         CWnd*)
+CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCTSTR, LPCTSTR lpszFileName, DWORD dwFlags, LPCTSTR lpszFilter, CWnd*)
     : m_open(bOpenFileDialog), m_filter(lpszFilter), m_path(lpszFileName) {
   m_ofn.Flags = dwFlags;
 }

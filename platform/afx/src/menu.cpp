@@ -45,7 +45,9 @@ HMENU CMenu::Detach() {
 
 BOOL CMenu::CreateMenu() { return Attach(::CreateMenu()); }
 BOOL CMenu::CreatePopupMenu() { return Attach(::CreatePopupMenu()); }
-BOOL CMenu::LoadMenu(UINT nIDResource) { return Attach(::LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCE(nIDResource))); }
+BOOL CMenu::LoadMenu(UINT nIDResource) {
+  return Attach(::LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCE(nIDResource)));
+}
 
 BOOL CMenu::DestroyMenu() {
   if (!m_hMenu) return FALSE;

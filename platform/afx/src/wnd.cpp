@@ -432,8 +432,9 @@ UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC lpfnTimer) {
 BOOL CWnd::KillTimer(UINT_PTR nIDEvent) { return Live("KillTimer") ? ::KillTimer(m_hWnd, nIDEvent) : FALSE; }
 
 HICON CWnd::SetIcon(HICON hIcon, BOOL bBigIcon) {
-  return Live("SetIcon") ? reinterpret_cast<HICON>(::SendMessageA(m_hWnd, WM_SETICON, bBigIcon, reinterpret_cast<LPARAM>(hIcon)))
-                         : nullptr;
+  return Live("SetIcon")
+             ? reinterpret_cast<HICON>(::SendMessageA(m_hWnd, WM_SETICON, bBigIcon, reinterpret_cast<LPARAM>(hIcon)))
+             : nullptr;
 }
 
 void CWnd::SetFont(HGDIOBJ font, BOOL bRedraw) {
@@ -442,7 +443,9 @@ void CWnd::SetFont(HGDIOBJ font, BOOL bRedraw) {
 
 CWnd* CWnd::SetCapture() { return Live("SetCapture") ? FromHandle(::SetCapture(m_hWnd)) : nullptr; }
 DWORD CWnd::GetStyle() const { return Live("GetStyle") ? static_cast<DWORD>(::GetWindowLongA(m_hWnd, GWL_STYLE)) : 0; }
-DWORD CWnd::GetExStyle() const { return Live("GetExStyle") ? static_cast<DWORD>(::GetWindowLongA(m_hWnd, GWL_EXSTYLE)) : 0; }
+DWORD CWnd::GetExStyle() const {
+  return Live("GetExStyle") ? static_cast<DWORD>(::GetWindowLongA(m_hWnd, GWL_EXSTYLE)) : 0;
+}
 
 BOOL CWnd::ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT) {
   if (!Live("ModifyStyle")) return FALSE;

@@ -117,8 +117,7 @@ DRW_OBJHANDLE Drawing::AddEntity(DrwEntityHeader& header, const void* data) {
       if (d->Text) e.text = d->Text;
       break;
     }
-    default:
-      return 0;
+    default: return 0;
   }
   e.handle = next_handle_++;
   header.Objhandle = e.handle;

@@ -13,8 +13,7 @@ enum class Kind { kText, kReal, kInt16, kInt32, kInt64, kBool, kBytes };
 Kind KindOf(int code) {
   auto in = [code](int lo, int hi) { return code >= lo && code <= hi; };
   if (in(10, 59) || in(110, 149) || in(210, 239) || in(460, 469) || in(1010, 1059)) return Kind::kReal;
-  if (in(60, 79) || in(170, 179) || in(270, 289) || in(370, 389) || in(400, 409) || in(1060, 1070))
-    return Kind::kInt16;
+  if (in(60, 79) || in(170, 179) || in(270, 289) || in(370, 389) || in(400, 409) || in(1060, 1070)) return Kind::kInt16;
   if (in(90, 99) || in(420, 459) || code == 1071) return Kind::kInt32;
   if (in(160, 169)) return Kind::kInt64;
   if (in(290, 299)) return Kind::kBool;
@@ -108,21 +107,11 @@ bool ReadBinary(std::string_view data, std::vector<Group>& groups) {
     }
     bool ok = true;
     switch (KindOf(g.code)) {
-      case Kind::kReal:
-        ok = TakeNumber<double>(data, g.number) && std::isfinite(g.number);
-        break;
-      case Kind::kInt16:
-        ok = TakeNumber<std::int16_t>(data, g.number);
-        break;
-      case Kind::kInt32:
-        ok = TakeNumber<std::int32_t>(data, g.number);
-        break;
-      case Kind::kInt64:
-        ok = TakeNumber<std::int64_t>(data, g.number);
-        break;
-      case Kind::kBool:
-        ok = TakeNumber<std::uint8_t>(data, g.number);
-        break;
+      case Kind::kReal: ok = TakeNumber<double>(data, g.number) && std::isfinite(g.number); break;
+      case Kind::kInt16: ok = TakeNumber<std::int16_t>(data, g.number); break;
+      case Kind::kInt32: ok = TakeNumber<std::int32_t>(data, g.number); break;
+      case Kind::kInt64: ok = TakeNumber<std::int64_t>(data, g.number); break;
+      case Kind::kBool: ok = TakeNumber<std::uint8_t>(data, g.number); break;
       case Kind::kBytes: {
         std::uint8_t n = 0;
         if (!Take(data, n) || data.size() < n) return false;

@@ -16,9 +16,9 @@ struct Group {
 // True for the group codes whose values are numbers (reals, integers, flags).
 bool IsNumberCode(int code);
 
-// The groups of a whole file (whose data must outlive them), up to and including the group 0 / EOF; whatever follows it is not
-// read. False when the data is not a group stream (a code that is not an integer, a number
-// group whose value is not a finite number) or ends before the EOF group.
+// The groups of a whole file (whose data must outlive them), up to and including the group 0 / EOF; whatever follows it
+// is not read. False when the data is not a group stream (a code that is not an integer, a number group whose value is
+// not a finite number) or ends before the EOF group.
 bool ReadGroups(std::string_view data, std::vector<Group>& groups);
 
 // The group 0 / EOF; a Ctrl-Z right after EOF (the end mark of old text files) is no part of it.

@@ -313,13 +313,12 @@ void Reader::DrawEntity(const Record& r, const Record* followers, size_t followe
     const Affine ocs = world * OcsToWorld(r.Extrusion());
     const Vec3 third = r.Point(12);
     // The corners in the order 1, 2, 4, 3.
-    DrawOutline({ocs.Point(r.Point(10)), ocs.Point(r.Point(11)), ocs.Point(r.Point(13, third)), ocs.Point(third)},
-                0);
+    DrawOutline({ocs.Point(r.Point(10)), ocs.Point(r.Point(11)), ocs.Point(r.Point(13, third)), ocs.Point(third)}, 0);
   } else if (type == "3DFACE") {
     const Vec3 third = r.Point(12);
-    DrawOutline({world.Point(r.Point(10)), world.Point(r.Point(11)), world.Point(third),
-                 world.Point(r.Point(13, third))},
-                static_cast<unsigned>(r.Int(70)));
+    DrawOutline(
+        {world.Point(r.Point(10)), world.Point(r.Point(11)), world.Point(third), world.Point(r.Point(13, third))},
+        static_cast<unsigned>(r.Int(70)));
   } else if (type == "ELLIPSE") {
     const Vec3 n = r.Extrusion();
     const double len = Length(n);
@@ -410,10 +409,10 @@ void Reader::DrawInsert(const Record& r, const Record* attribs, size_t attrib_co
       inner.color = color == 0 ? ctx.color : color;
       inner.blocks = ctx.blocks;
       inner.blocks.push_back(&block);
-      const Affine placed = ctx.world * OcsToWorld(r.Extrusion()) * Affine::Translation(r.Point(10)) *
-                            Affine::RotationZ(r.Num(50));
-      const Affine scaled = Affine::Scaling(r.Num(41, 1), r.Num(42, 1), r.Num(43, 1)) *
-                            Affine::Translation(block.base * -1);
+      const Affine placed =
+          ctx.world * OcsToWorld(r.Extrusion()) * Affine::Translation(r.Point(10)) * Affine::RotationZ(r.Num(50));
+      const Affine scaled =
+          Affine::Scaling(r.Num(41, 1), r.Num(42, 1), r.Num(43, 1)) * Affine::Translation(block.base * -1);
       // MINSERT: columns and rows, their spacing along the turned axes.
       const int columns = std::max(1, r.Int(70, 1)), rows = std::max(1, r.Int(71, 1));
       const double column_spacing = r.Num(44), row_spacing = r.Num(45);

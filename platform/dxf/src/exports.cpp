@@ -92,18 +92,10 @@ CURVON_EXPORT BOOL drwExportEntities(DRW_HANDLE h, DrwEntityList* list) {
   std::vector<const curvon::Entity*> texts;
   for (const auto& e : d->entities()) {
     switch (e.type) {
-      case DRW_ENT_ARC:
-        arcs.push_back({e.p0, e.radius, e.start_angle, e.end_angle});
-        break;
-      case DRW_ENT_CIRCLE:
-        circles.push_back({e.p0, e.radius});
-        break;
-      case DRW_ENT_LINE:
-        lines.push_back({e.p0, e.p1});
-        break;
-      case DRW_ENT_TEXT:
-        texts.push_back(&e);
-        break;
+      case DRW_ENT_ARC: arcs.push_back({e.p0, e.radius, e.start_angle, e.end_angle}); break;
+      case DRW_ENT_CIRCLE: circles.push_back({e.p0, e.radius}); break;
+      case DRW_ENT_LINE: lines.push_back({e.p0, e.p1}); break;
+      case DRW_ENT_TEXT: texts.push_back(&e); break;
     }
   }
   std::memset(list, 0, sizeof *list);
@@ -182,9 +174,7 @@ CURVON_EXPORT BOOL drwDeleteBlock(DRW_HANDLE, DRW_OBJHANDLE) { return FALSE; }
 CURVON_EXPORT DRW_OBJHANDLE drwFindBlock(DRW_HANDLE, DWORD, LPVOID) { return 0; }
 CURVON_EXPORT BOOL drwDeleteEntity(DRW_HANDLE, DRW_OBJHANDLE, DRW_OBJHANDLE) { return FALSE; }
 CURVON_EXPORT BOOL drwChangeEntity(DRW_HANDLE, DRW_OBJHANDLE, DrwEntityHeader*, LPVOID) { return FALSE; }
-CURVON_EXPORT DRW_OBJHANDLE drwFindEntity(DRW_HANDLE, DRW_OBJHANDLE, DrwEntityHeader*, LPVOID, DWORD) {
-  return 0;
-}
+CURVON_EXPORT DRW_OBJHANDLE drwFindEntity(DRW_HANDLE, DRW_OBJHANDLE, DrwEntityHeader*, LPVOID, DWORD) { return 0; }
 CURVON_EXPORT BOOL drwSaveDataToFile(DRW_HANDLE, DWORD, LPCSTR, HWND) { return FALSE; }
 CURVON_EXPORT BOOL drwGetDrawingBorder(DRW_HANDLE, double*, double*, double*, double*) { return FALSE; }
 

@@ -92,8 +92,8 @@ Affine OcsToWorld(const Vec3& extrusion) {
   return m;
 }
 
-void DrawConic(Sketch& out, const Vec3& center, const Vec3& u, const Vec3& v, double start_deg,
-               double end_deg, bool full) {
+void DrawConic(Sketch& out, const Vec3& center, const Vec3& u, const Vec3& v, double start_deg, double end_deg,
+               bool full) {
   const double lu = std::hypot(u.x, u.y), lv = std::hypot(v.x, v.y);
   const double size = std::max(lu, lv);
   if (!(size > 0)) return;
@@ -156,8 +156,8 @@ void DrawSpline(Sketch& out, int degree, const std::vector<Vec3>& control, const
       for (int j = p; j >= r; --j) {
         const double lo = knots[j + k - p], hi = knots[j + 1 + k - r];
         const double a = hi > lo ? (t - lo) / (hi - lo) : 0;
-        d[j] = {(1 - a) * d[j - 1].x + a * d[j].x, (1 - a) * d[j - 1].y + a * d[j].y,
-                (1 - a) * d[j - 1].z + a * d[j].z, (1 - a) * d[j - 1].w + a * d[j].w};
+        d[j] = {(1 - a) * d[j - 1].x + a * d[j].x, (1 - a) * d[j - 1].y + a * d[j].y, (1 - a) * d[j - 1].z + a * d[j].z,
+                (1 - a) * d[j - 1].w + a * d[j].w};
       }
     return Vec3{d[p].x / d[p].w, d[p].y / d[p].w, d[p].z / d[p].w};
   };
@@ -193,8 +193,7 @@ void DrawBulge(Sketch& out, const Affine& ocs, const Vec3& a, const Vec3& b, dou
   const double at_b = Normalized(Degrees(b.x - center.x, b.y - center.y));
   const double start = bulge > 0 ? at_a : at_b;
   const double end = bulge > 0 ? at_b : at_a;
-  DrawConic(out, ocs.Point(center), ocs.Direction({radius, 0, 0}), ocs.Direction({0, radius, 0}), start, end,
-            false);
+  DrawConic(out, ocs.Point(center), ocs.Direction({radius, 0, 0}), ocs.Direction({0, radius, 0}), start, end, false);
 }
 
 }  // namespace curvon

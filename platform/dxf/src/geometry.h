@@ -54,8 +54,8 @@ class Sketch {
 // The curve center + u cos t + v sin t (u, v and center in the world) for t from start to end
 // (degrees, counter-clockwise; full draws the whole curve). Seen from above it is a circle or
 // an arc when u and v stay perpendicular and of one length, else a chain of lines.
-void DrawConic(Sketch& out, const Vec3& center, const Vec3& u, const Vec3& v, double start_deg,
-               double end_deg, bool full);
+void DrawConic(Sketch& out, const Vec3& center, const Vec3& u, const Vec3& v, double start_deg, double end_deg,
+               bool full);
 
 // A B-spline of the given degree (control points in the world, weights empty or one per point,
 // knots empty or control points + degree + 1 of them) as a chain of lines through points on it.

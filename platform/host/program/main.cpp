@@ -355,10 +355,9 @@ int LMouse(lua_State* L) {
 }
 
 int LMsgbox(lua_State* L) {
-  static const std::pair<const char*, int> kAnswers[] = {{"IDOK", IDOK},       {"IDCANCEL", IDCANCEL},
-                                                         {"IDABORT", IDABORT}, {"IDRETRY", IDRETRY},
-                                                         {"IDIGNORE", IDIGNORE}, {"IDYES", IDYES},
-                                                         {"IDNO", IDNO}};
+  static const std::pair<const char*, int> kAnswers[] = {
+      {"IDOK", IDOK},         {"IDCANCEL", IDCANCEL}, {"IDABORT", IDABORT}, {"IDRETRY", IDRETRY},
+      {"IDIGNORE", IDIGNORE}, {"IDYES", IDYES},       {"IDNO", IDNO}};
   int answer = 0;
   if (lua_type(L, 1) == LUA_TNUMBER) {
     answer = static_cast<int>(lua_tointeger(L, 1));
@@ -396,7 +395,6 @@ int LCancel(lua_State*) {
   return 0;
 }
 
-
 // ---- drawings ---------------------------------------------------------------------------------
 
 void SetNumber(lua_State* L, const char* key, double value) {
@@ -409,7 +407,9 @@ void SetBool(lua_State* L, const char* key, bool value) {
   lua_setfield(L, -2, key);
 }
 
-int OptionalSheet(lua_State* L, int arg) { return lua_isnoneornil(L, arg) ? -1 : static_cast<int>(luaL_checkinteger(L, arg)); }
+int OptionalSheet(lua_State* L, int arg) {
+  return lua_isnoneornil(L, arg) ? -1 : static_cast<int>(luaL_checkinteger(L, arg));
+}
 
 // A Lua list of tables, each filled by fill from one element.
 template <typename T, typename Fill>
@@ -687,21 +687,44 @@ int LSelect(lua_State* L) {
 }
 
 void Register(lua_State* L) {
-  static const luaL_Reg host_fns[] = {
-      {"open", LOpen},         {"activate", LActivate},   {"current", LCurrent},
-      {"menubar", LMenubar},   {"menu", LMenu},           {"show_menu", LShowMenu},
-      {"access", LAccess},     {"command", LCommand},     {"run", LCommand},     {"fire", LFire},
-      {"repaint", LRepaint},   {"save", LSave},           {"messages", LMessages},
-      {"print_messages", LPrintMessages}, {"calls", LCalls}, {"warnings", LWarnings},
-      {"msgboxes", LMsgboxes}, {"print_msgboxes", LPrintMsgboxes},
-      {"relation", LRelation}, {"relations", LRelations}, {"regenerate", LRegenerate},
-      {"parameter", LParameter},
-      {"search_folder", LSearchFolder}, {"sheets", LSheets}, {"views", LViews}, {"notes", LNotes},
-      {"entities", LEntities}, {"definitions", LDefinitions}, {"instances", LInstances}, {"render", LRender},
-      {"tables", LTables},     {"common_name", LCommonName}, {"run_macros", LRunMacros}, {"macro_log", LMacroLog},
-      {"selbuffer", LSelbuffer},
-      {"dimensions", LDimensions}, {"set_dimension", LSetDimension},
-      {nullptr, nullptr}};
+  static const luaL_Reg host_fns[] = {{"open", LOpen},
+                                      {"activate", LActivate},
+                                      {"current", LCurrent},
+                                      {"menubar", LMenubar},
+                                      {"menu", LMenu},
+                                      {"show_menu", LShowMenu},
+                                      {"access", LAccess},
+                                      {"command", LCommand},
+                                      {"run", LCommand},
+                                      {"fire", LFire},
+                                      {"repaint", LRepaint},
+                                      {"save", LSave},
+                                      {"messages", LMessages},
+                                      {"print_messages", LPrintMessages},
+                                      {"calls", LCalls},
+                                      {"warnings", LWarnings},
+                                      {"msgboxes", LMsgboxes},
+                                      {"print_msgboxes", LPrintMsgboxes},
+                                      {"relation", LRelation},
+                                      {"relations", LRelations},
+                                      {"regenerate", LRegenerate},
+                                      {"parameter", LParameter},
+                                      {"search_folder", LSearchFolder},
+                                      {"sheets", LSheets},
+                                      {"views", LViews},
+                                      {"notes", LNotes},
+                                      {"entities", LEntities},
+                                      {"definitions", LDefinitions},
+                                      {"instances", LInstances},
+                                      {"render", LRender},
+                                      {"tables", LTables},
+                                      {"common_name", LCommonName},
+                                      {"run_macros", LRunMacros},
+                                      {"macro_log", LMacroLog},
+                                      {"selbuffer", LSelbuffer},
+                                      {"dimensions", LDimensions},
+                                      {"set_dimension", LSetDimension},
+                                      {nullptr, nullptr}};
   static const luaL_Reg user_fns[] = {
       {"mouse", LMouse}, {"cancel", LCancel}, {"msgbox", LMsgbox}, {"select", LSelect}, {nullptr, nullptr}};
   luaL_register(L, "host", host_fns);

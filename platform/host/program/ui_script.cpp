@@ -1,6 +1,7 @@
 // The session script's side of the scripted user for dialogs: queued answers (user.dialog,
 // user.menu, user.key, user.advance), keys pressed now and the macros they ran (host.key,
-// host.macros), actions on live modeless dialogs, readers and snapshots (ui.*). Texts are UTF-8 in the script and GBK in the layer.
+// host.macros), actions on live modeless dialogs, readers and snapshots (ui.*). Texts are UTF-8 in the script and GBK
+// in the layer.
 #include "ui_script.h"
 
 #include <lua.hpp>
@@ -62,9 +63,9 @@ void PushUtf8(lua_State* L, const std::string& gbk) {
 }
 
 int AnswerOf(lua_State* L, int idx) {
-  static const std::map<std::string, int> kAnswers = {{"IDOK", IDOK},       {"IDCANCEL", IDCANCEL}, {"IDABORT", IDABORT},
-                                                      {"IDRETRY", IDRETRY}, {"IDIGNORE", IDIGNORE}, {"IDYES", IDYES},
-                                                      {"IDNO", IDNO}};
+  static const std::map<std::string, int> kAnswers = {
+      {"IDOK", IDOK},         {"IDCANCEL", IDCANCEL}, {"IDABORT", IDABORT}, {"IDRETRY", IDRETRY},
+      {"IDIGNORE", IDIGNORE}, {"IDYES", IDYES},       {"IDNO", IDNO}};
   if (lua_type(L, idx) == LUA_TNUMBER) return static_cast<int>(lua_tointeger(L, idx));
   std::string name = luaL_checkstring(L, idx);
   auto it = kAnswers.find(name);
@@ -78,7 +79,7 @@ DWORD KeyOf(lua_State* L, int idx) {
   for (auto& c : k) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   static const std::map<std::string, DWORD> kKeys = {
       {"ENTER", VK_RETURN}, {"RETURN", VK_RETURN}, {"ESCAPE", VK_ESCAPE}, {"ESC", VK_ESCAPE}, {"TAB", VK_TAB},
-      {"SPACE", VK_SPACE},  {"DELETE", VK_DELETE}, {"BACK", VK_BACK},     {"LEFT", VK_LEFT},   {"RIGHT", VK_RIGHT},
+      {"SPACE", VK_SPACE},  {"DELETE", VK_DELETE}, {"BACK", VK_BACK},     {"LEFT", VK_LEFT},  {"RIGHT", VK_RIGHT},
       {"UP", VK_UP},        {"DOWN", VK_DOWN},     {"+", 0xBB},           {"-", 0xBD}};
   auto it = kKeys.find(k);
   if (it != kKeys.end()) return it->second;
@@ -104,9 +105,12 @@ HWND WindowOf(lua_State* L, int table) {
   HWND w = nullptr;
   if (!lua_isnil(L, -1)) {
     std::string name = luaL_checkstring(L, -1);
-    if (name == "host") w = host::MainWindow();
-    else if (name == "other") w = win::OtherThreadWindow();
-    else luaL_error(L, "unknown window '%s' (\"host\" or \"other\")", name.c_str());
+    if (name == "host")
+      w = host::MainWindow();
+    else if (name == "other")
+      w = win::OtherThreadWindow();
+    else
+      luaL_error(L, "unknown window '%s' (\"host\" or \"other\")", name.c_str());
   }
   lua_pop(L, 1);
   return w;
@@ -377,7 +381,8 @@ int LDump(lua_State* L) {
 
 int LMenuPng(lua_State* L) {
   std::string png = ScriptPath(luaL_checkstring(L, 1));
-  if (!win::WriteImage(win::LastMenuSurface(), png)) return luaL_error(L, "cannot write %s (no popup menu yet?)", png.c_str());
+  if (!win::WriteImage(win::LastMenuSurface(), png))
+    return luaL_error(L, "cannot write %s (no popup menu yet?)", png.c_str());
   lua_pushboolean(L, true);
   return 1;
 }
@@ -430,9 +435,9 @@ void RegisterUiScript(lua_State* L) {
   lua_pop(L, 1);
 
   Table(L, "ui");
-  for (const char* action : {"click", "set_text", "type", "select_text", "pick", "check", "tab", "enter", "escape",
-                             "close", "command", "click_at", "mouse", "wheel", "tree_click", "set_prop",
-                             "pick_color"}) {
+  for (const char* action :
+       {"click", "set_text", "type", "select_text", "pick", "check", "tab", "enter", "escape", "close", "command",
+        "click_at", "mouse", "wheel", "tree_click", "set_prop", "pick_color"}) {
     lua_pushstring(L, action);
     lua_pushcclosure(L, LAct, 1);
     lua_setfield(L, -2, action);

@@ -12,10 +12,10 @@ namespace host::detail {
 
 struct Dimension {
   int id = 0;
-  int type = 8;            // 8, or 28 for a reference dimension
-  double value = 0;        // nominal, model units
+  int type = 8;      // 8, or 28 for a reference dimension
+  double value = 0;  // nominal, model units
   double override_value = 0;
-  int display = 0;         // 0 the value is shown, 1 the override
+  int display = 0;  // 0 the value is shown, 1 the override
   int decimals = 2;
   std::vector<std::wstring> text = {L"@D"};
   bool shown = true;

@@ -109,8 +109,7 @@ Dimension* LiveDimension(const ProDimension* item, const char* call) {
   return &it->second;
 }
 
-ProError Visit(Model* m, int type, ProDimensionVisitAction action, ProDimensionFilterAction filter,
-               ProAppData data) {
+ProError Visit(Model* m, int type, ProDimensionVisitAction action, ProDimensionFilterAction filter, ProAppData data) {
   // The ids are taken first: an action may change texts, never the set of dimensions.
   std::vector<int> ids;
   for (const auto& [id, d] : m->dimensions.items)
@@ -139,8 +138,7 @@ extern "C" {
 ProError ProDrawingDimensionVisit(ProDrawing drawing, int type, ProDimensionVisitAction action,
                                   ProDimensionFilterAction filter, ProAppData data) {
   Model* m = LiveModel(drawing);
-  if (!m || !action || m->type != KIT_MDL_DRAWING ||
-      (type != KIT_TYPE_DIMENSION && type != KIT_TYPE_REF_DIMENSION)) {
+  if (!m || !action || m->type != KIT_MDL_DRAWING || (type != KIT_TYPE_DIMENSION && type != KIT_TYPE_REF_DIMENSION)) {
     if (drawing && !m) Warn("ProDrawingDimensionVisit: dead or foreign model handle");
     return KIT_E_BAD_INPUTS;
   }

@@ -197,9 +197,7 @@ bool ViewOf(ProView view, ProMdl drawing, const char* call) {
   return v->drawing == drawing;
 }
 
-bool ValidSymattach(int type) {
-  return type == 0 || type == 1 || type == 2 || type == 4 || type == 5;
-}
+bool ValidSymattach(int type) { return type == 0 || type == 1 || type == 2 || type == 4 || type == 5; }
 
 // Each prompt of the definition without a variable text gets one holding the prompt itself.
 void AddMissingPrompts(const Definition& def, Instance* in) {
@@ -303,8 +301,8 @@ ProError KitCurveLineInit(ProCurvedata curve, const double end1[3], const double
   return kOK;
 }
 
-ProError KitCurveArcInit(ProCurvedata curve, const double vector1[3], const double vector2[3],
-                         const double origin[3], double start_angle, double end_angle, double radius) {
+ProError KitCurveArcInit(ProCurvedata curve, const double vector1[3], const double vector2[3], const double origin[3],
+                         double start_angle, double end_angle, double radius) {
   if (!curve || !vector1 || !vector2 || !origin || !(radius > 0)) return kBI;
   *curve = KitCurvedata{};
   curve->type = KIT_CURVE_ARC;
@@ -467,8 +465,7 @@ ProError ProDtlattachAlloc(int type, ProView view, const double location[3], Pro
       }
       break;
     }
-    default:
-      return kBI;
+    default: return kBI;
   }
   *attach = NewAttach(a);
   return kOK;
@@ -1182,10 +1179,14 @@ ProError ProModelitemInit(ProMdl owner, int id, int type, ProModelitem* item) {
   bool found = false;
   if (Drawing* d = m->drawing.get()) {
     switch (type) {
-      case KIT_TYPE_NOTE: found = d->notes.count(id) || (d->in_definition.count(id) &&
-                                  d->definitions.at(d->in_definition.at(id)).notes.count(id)); break;
-      case KIT_TYPE_DRAFT_ENTITY: found = d->entities.count(id) || (d->in_definition.count(id) &&
-                                  d->definitions.at(d->in_definition.at(id)).entities.count(id)); break;
+      case KIT_TYPE_NOTE:
+        found = d->notes.count(id) ||
+                (d->in_definition.count(id) && d->definitions.at(d->in_definition.at(id)).notes.count(id));
+        break;
+      case KIT_TYPE_DRAFT_ENTITY:
+        found = d->entities.count(id) ||
+                (d->in_definition.count(id) && d->definitions.at(d->in_definition.at(id)).entities.count(id));
+        break;
       case KIT_TYPE_SYMBOL_INSTANCE: found = d->instances.count(id) > 0; break;
       case KIT_TYPE_SYMBOL_DEFINITION: found = d->definitions.count(id) > 0; break;
       case KIT_TYPE_VIEW:

@@ -105,11 +105,16 @@ struct KindName {
   int type;
   const char* name;
 };
-const KindName kKinds[] = {{KIT_TYPE_SURFACE, "surface"},     {KIT_TYPE_EDGE, "edge"},
-                           {KIT_TYPE_DIMENSION, "dimension"}, {KIT_TYPE_REF_DIMENSION, "ref_dim"},
-                           {KIT_TYPE_NOTE, "note"},           {KIT_TYPE_SYMBOL_INSTANCE, "symbol"},
-                           {KIT_TYPE_DRAFT_ENTITY, "entity"}, {KIT_TYPE_TABLE, "table"},
-                           {KIT_TYPE_FEATURE, "feature"},     {KIT_TYPE_VIEW, "view"},
+const KindName kKinds[] = {{KIT_TYPE_SURFACE, "surface"},
+                           {KIT_TYPE_EDGE, "edge"},
+                           {KIT_TYPE_DIMENSION, "dimension"},
+                           {KIT_TYPE_REF_DIMENSION, "ref_dim"},
+                           {KIT_TYPE_NOTE, "note"},
+                           {KIT_TYPE_SYMBOL_INSTANCE, "symbol"},
+                           {KIT_TYPE_DRAFT_ENTITY, "entity"},
+                           {KIT_TYPE_TABLE, "table"},
+                           {KIT_TYPE_FEATURE, "feature"},
+                           {KIT_TYPE_VIEW, "view"},
                            {KIT_TYPE_SYMBOL_DEFINITION, "definition"}};
 
 int KindType(const std::string& kind) {
@@ -236,8 +241,7 @@ KitCurvedata ParseCurve(const json& j) {
       Point(j, "normal", c.d.circle.normal, 3, false);
       if (!Find(j, "normal")) c.d.circle.normal[2] = 1;
       break;
-    default:
-      Fail("curve type must be 2, 3 or 10");
+    default: Fail("curve type must be 2, 3 or 10");
   }
   return c;
 }
@@ -457,7 +461,8 @@ json ViewJson(const KitViewObj& v) {
   j["model"] = v.model_file;
   j["scale"] = v.scale;
   json t = json::array();
-  for (int r = 0; r < 4; ++r) t.push_back(json::array({v.transform[r][0], v.transform[r][1], v.transform[r][2], v.transform[r][3]}));
+  for (int r = 0; r < 4; ++r)
+    t.push_back(json::array({v.transform[r][0], v.transform[r][1], v.transform[r][2], v.transform[r][3]}));
   j["transform"] = t;
   j["outline"] = json::array({v.outline[0], v.outline[1], v.outline[2], v.outline[3]});
   return MergeRaw(v.raw, j);
@@ -607,8 +612,7 @@ void AddDefaultSheet(KitMdlObj* mdl, Drawing* d) {
   d->sheets.push_back(std::move(s));
 }
 
-bool ParseDefinition(KitMdlObj* mdl, Drawing* d, const json& j, bool fresh_ids, Definition* def,
-                     std::string* error) {
+bool ParseDefinition(KitMdlObj* mdl, Drawing* d, const json& j, bool fresh_ids, Definition* def, std::string* error) {
   try {
     Object(j, "a symbol definition");
     def->raw = j;

@@ -102,7 +102,6 @@ bool ReadMatrix(const json& j, KitMatrix out) {
   return true;
 }
 
-
 void Identity(KitMatrix m) {
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 4; ++c) m[r][c] = r == c ? 1 : 0;
@@ -121,8 +120,8 @@ void Multiply(const KitMatrix a, const KitMatrix b, KitMatrix out) {
 
 bool Invert(const KitMatrix m, KitMatrix out) {
   // Affine: the 3x3 part by cofactors, then the translation.
-  const double a = m[0][0], b = m[0][1], c = m[0][2], d = m[1][0], e = m[1][1], f = m[1][2], g = m[2][0],
-               h = m[2][1], i = m[2][2];
+  const double a = m[0][0], b = m[0][1], c = m[0][2], d = m[1][0], e = m[1][1], f = m[1][2], g = m[2][0], h = m[2][1],
+               i = m[2][2];
   double det = a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
   if (std::fabs(det) < 1e-300) return false;
   KitMatrix r;
@@ -136,8 +135,7 @@ bool Invert(const KitMatrix m, KitMatrix out) {
   r[2][1] = (b * g - a * h) / det;
   r[2][2] = (a * e - b * d) / det;
   for (int k = 0; k < 3; ++k) r[k][3] = 0;
-  for (int col = 0; col < 3; ++col)
-    r[3][col] = -(m[3][0] * r[0][col] + m[3][1] * r[1][col] + m[3][2] * r[2][col]);
+  for (int col = 0; col < 3; ++col) r[3][col] = -(m[3][0] * r[0][col] + m[3][1] * r[1][col] + m[3][2] * r[2][col]);
   r[3][3] = 1;
   std::copy(&r[0][0], &r[0][0] + 16, &out[0][0]);
   return true;
@@ -212,8 +210,7 @@ bool EdgeCurve(ProMdl part, int id, KitCurvedata* c) {
         c->d.circle.radius = j.value("radius", 0.0);
         return true;
     }
-  } catch (const json::exception&) {
-  }
+  } catch (const json::exception&) {}
   return false;
 }
 
@@ -292,8 +289,10 @@ void AttachPoint(const Attach& a, double out[2]) {
 void NoteLocation(const Note& n, double out[2]) { AttachPoint(n.attach, out); }
 
 void LineEnvelope(const LineBox& box, double angle, const double origin[2], KitPoint3d env[4]) {
-  const double corners[4][2] = {
-      {0, box.baseline}, {box.width, box.baseline}, {0, box.baseline + box.height}, {box.width, box.baseline + box.height}};
+  const double corners[4][2] = {{0, box.baseline},
+                                {box.width, box.baseline},
+                                {0, box.baseline + box.height},
+                                {box.width, box.baseline + box.height}};
   for (int k = 0; k < 4; ++k) {
     double r[2];
     Rotate(angle, corners[k], r);

@@ -24,9 +24,9 @@ struct KitViewObj {
   ProMdl drawing = nullptr;
   int sheet = 0;
   Kind kind = kModel;
-  int id = 0;               // model views only
-  std::string name;         // UTF-8; "background" / "overlay" for the sheet views
-  std::string model_file;   // model views: the file of the model shown ("PUMP.asm")
+  int id = 0;              // model views only
+  std::string name;        // UTF-8; "background" / "overlay" for the sheet views
+  std::string model_file;  // model views: the file of the model shown ("PUMP.asm")
   double scale = 1;
   KitMatrix transform = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};  // view to drawing
   double outline[4] = {0, 0, 0, 0};
@@ -41,9 +41,9 @@ using json = nlohmann::ordered_json;
 struct ItemRef {
   int type = 0;
   int id = 0;
-  ProMdl owner = nullptr;      // the model that owns the item (null: not in session)
-  std::string owner_file;      // its file name ("BOLT.prt"), "" for items of the drawing itself
-  std::vector<int> path;       // component ids from the top of the view's model down
+  ProMdl owner = nullptr;  // the model that owns the item (null: not in session)
+  std::string owner_file;  // its file name ("BOLT.prt"), "" for items of the drawing itself
+  std::vector<int> path;   // component ids from the top of the view's model down
 };
 
 // <attach>: a note's or an instance's attachment, or a leader.
@@ -54,7 +54,7 @@ struct Attach {
   ItemRef item;            // types 2-4
   bool has_loc = false;    // type 4
   double loc[2] = {0, 0};
-  std::string end;         // leaders: "arrow" or "filled_dot"; "" when not a leader
+  std::string end;  // leaders: "arrow" or "filled_dot"; "" when not a leader
   json raw;
 };
 
@@ -104,8 +104,8 @@ struct SymdefOption {
 struct Definition {
   int id = 0;
   std::wstring name;
-  std::string file;         // UTF-8 Windows form of the .sym it came from, "" for none
-  std::string source;       // UTF-8 Linux path of that file, for the retrieval identity
+  std::string file;    // UTF-8 Windows form of the .sym it came from, "" for none
+  std::string source;  // UTF-8 Linux path of that file, for the retrieval identity
   int height_type = 0;
   std::optional<double> ref_height;
   std::vector<SymdefOption> options;
@@ -174,8 +174,7 @@ bool ParseDrawing(KitMdlObj* mdl, const json& doc, Drawing* d, std::string* erro
 json DrawingDocument(KitMdlObj* mdl, const json& doc, const Drawing& d);
 // A definition read from or written to a .sym file (items take ids of the drawing).
 // Items read from a .sym file take fresh ids (fresh_ids); those of a model file keep theirs.
-bool ParseDefinition(KitMdlObj* mdl, Drawing* d, const json& j, bool fresh_ids, Definition* def,
-                     std::string* error);
+bool ParseDefinition(KitMdlObj* mdl, Drawing* d, const json& j, bool fresh_ids, Definition* def, std::string* error);
 json DefinitionJson(KitMdlObj* mdl, const Drawing& d, const Definition& def);
 // The drawing's first sheet and its views, for new drawings.
 void AddDefaultSheet(KitMdlObj* mdl, Drawing* d);

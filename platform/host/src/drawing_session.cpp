@@ -113,7 +113,8 @@ std::vector<DefinitionInfo> Definitions(ProMdl drawing) {
     i.file = win::Utf8ToGbk(def.file);
     i.height_type = def.height_type;
     i.reference_height = ReferenceHeight(*d, def);
-    for (const auto& o : def.options) i.options.push_back(DefinitionOption{o.type, o.entity, o.param, {o.at[0], o.at[1]}});
+    for (const auto& o : def.options)
+      i.options.push_back(DefinitionOption{o.type, o.entity, o.param, {o.at[0], o.at[1]}});
     for (const auto& [eid, e] : def.entities) i.entities.push_back(eid);
     for (const auto& [nid, n] : def.notes) i.notes.push_back(nid);
     for (const auto& p : DefinitionPrompts(def)) i.prompts.push_back(Gbk(p));

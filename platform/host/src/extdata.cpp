@@ -91,7 +91,8 @@ bool ParseExtdata(const json& doc, ExtData* out, std::string* why) {
   if (!it->is_array()) return fail("not an array");
   size_t slot_count = 0;
   for (const auto& c : *it) {
-    if (!c.is_object() || !c.contains("class") || !c["class"].is_string()) return fail("a class without a \"class\" name");
+    if (!c.is_object() || !c.contains("class") || !c["class"].is_string())
+      return fail("a class without a \"class\" name");
     ExtClass cls;
     cls.raw = c;
     cls.name = Utf8ToWide(c["class"].get<std::string>());
@@ -238,8 +239,7 @@ ProExtdataErr ProExtdataClassNamesList(ProMdl model, KitName** p_names) {
   Model* m = ExtModel(model, __func__);
   if (!m) return PROEXTDATA_TK_INVALID_OBJ_OR_CLASS;
   std::vector<KitName> names(m->extdata.classes.size());
-  for (size_t i = 0; i < names.size(); ++i)
-    std::wcsncpy(names[i], m->extdata.classes[i].name.c_str(), 32);
+  for (size_t i = 0; i < names.size(); ++i) std::wcsncpy(names[i], m->extdata.classes[i].name.c_str(), 32);
   *p_names = static_cast<KitName*>(NewArray(sizeof(KitName), names.data(), static_cast<int>(names.size())));
   return *p_names ? PROEXTDATA_TK_NO_ERROR : PROEXTDATA_TK_ERROR;
 }

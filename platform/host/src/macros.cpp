@@ -193,8 +193,8 @@ std::vector<HighlightInfo> Highlights() {
   for (const auto& [h, colour] : S().highlights) {
     auto* s = LiveObject<KitSelectionObj>(h, "Highlights");
     if (!s) continue;
-    out.push_back(HighlightInfo{
-        SelectionInfo{s->item.type, s->item.id, ModelFileName(s->item.owner), s->item.path}, colour});
+    out.push_back(
+        HighlightInfo{SelectionInfo{s->item.type, s->item.id, ModelFileName(s->item.owner), s->item.path}, colour});
   }
   return out;
 }

@@ -28,10 +28,14 @@ const char* TypeWord(ProMdlType t) {
 bool ParseType(const json& v, ProMdlType* out) {
   if (v.is_string()) {
     std::string s = v.get<std::string>();
-    if (s == "drawing") *out = KIT_MDL_DRAWING;
-    else if (s == "part") *out = KIT_MDL_PART;
-    else if (s == "assembly") *out = KIT_MDL_ASSEMBLY;
-    else return false;
+    if (s == "drawing")
+      *out = KIT_MDL_DRAWING;
+    else if (s == "part")
+      *out = KIT_MDL_PART;
+    else if (s == "assembly")
+      *out = KIT_MDL_ASSEMBLY;
+    else
+      return false;
     return true;
   }
   if (v.is_number_integer()) {
@@ -151,7 +155,9 @@ ProMdl FindModel(const std::string& name_utf8) {
 
 ProMdl NewModel(const std::string& name_utf8, ProMdlType type) {
   if (!NameFits(name_utf8) || FindModel(name_utf8)) return nullptr;
-  json doc = {{"format", "host-model"}, {"version", 1}, {"type", TypeWord(type) ? TypeWord(type) : "part"},
+  json doc = {{"format", "host-model"},
+              {"version", 1},
+              {"type", TypeWord(type) ? TypeWord(type) : "part"},
               {"name", name_utf8}};
   if (!TypeWord(type)) doc["type"] = type;
   Model* m = AddModel(name_utf8, type, "", std::move(doc));
@@ -186,8 +192,10 @@ ProMdl OpenModel(const std::string& path_utf8, std::string* error) {
       if (f.is_object() && f.contains("model") && f["model"].is_string()) {
         std::string file = FindModelFile(f["model"].get<std::string>(), path_utf8);
         std::string sub_error;
-        if (file.empty()) Warn("referenced model not found: " + f["model"].get<std::string>());
-        else if (!OpenModel(file, &sub_error)) Warn(sub_error);
+        if (file.empty())
+          Warn("referenced model not found: " + f["model"].get<std::string>());
+        else if (!OpenModel(file, &sub_error))
+          Warn(sub_error);
       }
   if (FindModel(name)) return fail("a model named " + name + " is already in session");
   Model* m = AddModel(name, type, path_utf8, std::move(doc));
@@ -314,8 +322,10 @@ bool ReadJsonFile(const std::string& path, json* doc, std::string* why) {
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (in_string) {
-      if (c == '\\') ++i;
-      else if (c == '"') in_string = false;
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        in_string = false;
     } else if (c == '"') {
       in_string = true;
     } else if (c == '[' || c == '{') {
@@ -450,8 +460,8 @@ ProError ProDrawingFromTmpltCreate(const wchar_t* name, const wchar_t* template_
   std::string utf8_name = win::GbkToUtf8(gbk_name);
   if (host::FindModel(utf8_name)) return KIT_E_FOUND;
   // A name without a folder is looked up beside the current model, then in the search folders.
-  std::string leaf = gbk_template.substr(gbk_template.find_last_of("\\/") == std::string::npos
-                                             ? 0 : gbk_template.find_last_of("\\/") + 1);
+  std::string leaf = gbk_template.substr(
+      gbk_template.find_last_of("\\/") == std::string::npos ? 0 : gbk_template.find_last_of("\\/") + 1);
   if (leaf.find('.') == std::string::npos) gbk_template += ".drw";
   std::string path;
   if (gbk_template.find_first_of("\\/") != std::string::npos) {
@@ -468,8 +478,7 @@ ProError ProDrawingFromTmpltCreate(const wchar_t* name, const wchar_t* template_
   json doc;
   std::string why, tname;
   ProMdlType type = 0;
-  if (!host::ReadJson(path, &doc, &why) || !host::CheckModelDoc(doc, &type, &tname, &why) ||
-      type != KIT_MDL_DRAWING) {
+  if (!host::ReadJson(path, &doc, &why) || !host::CheckModelDoc(doc, &type, &tname, &why) || type != KIT_MDL_DRAWING) {
     Warn("ProDrawingFromTmpltCreate: " + path + ": " + (why.empty() ? "not a drawing" : why));
     return KIT_E_GENERAL;
   }

@@ -77,8 +77,7 @@ json* FindParameter(Model* m, const std::string& name) {
   json* list = ParameterList(m, false);
   if (!list) return nullptr;
   for (auto& p : *list)
-    if (p.is_object() && p.contains("name") && p["name"].is_string() && p["name"].get<std::string>() == name)
-      return &p;
+    if (p.is_object() && p.contains("name") && p["name"].is_string() && p["name"].get<std::string>() == name) return &p;
   return nullptr;
 }
 
@@ -98,8 +97,7 @@ bool ReadParameter(const json& p, KitParamvalue* v) {
       if (!value.is_boolean()) return false;
       *v = host::BooleanValue(value.get<bool>());
       return true;
-    case KIT_PARAM_STRING:
-      return value.is_string() && host::StringValue(value.get<std::string>(), v);
+    case KIT_PARAM_STRING: return value.is_string() && host::StringValue(value.get<std::string>(), v);
   }
   return false;
 }

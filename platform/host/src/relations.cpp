@@ -175,8 +175,8 @@ bool NumberValue(const std::string& text, KitParamvalue* v) {
 // The arguments checked against the descriptors; an integer passes for a double.
 bool CheckArguments(const RelationFunction& f, std::vector<KitParamvalue>* args, std::string* error) {
   if (args->size() != f.arg_types.size()) {
-    *error = f.name + " takes " + std::to_string(f.arg_types.size()) + " arguments, not " +
-             std::to_string(args->size());
+    *error =
+        f.name + " takes " + std::to_string(f.arg_types.size()) + " arguments, not " + std::to_string(args->size());
     return false;
   }
   for (size_t i = 0; i < args->size(); ++i) {
@@ -187,15 +187,15 @@ bool CheckArguments(const RelationFunction& f, std::vector<KitParamvalue>* args,
       a = host::DoubleValue(a.v.i);
       continue;
     }
-    *error = "argument " + std::to_string(i + 1) + " of " + f.name + " is " + TypeName(a.type) + ", not " +
-             TypeName(want);
+    *error =
+        "argument " + std::to_string(i + 1) + " of " + f.name + " is " + TypeName(a.type) + ", not " + TypeName(want);
     return false;
   }
   return true;
 }
 
 bool CallFunction(ProMdl mdl, RelationFunction* f, std::vector<KitParamvalue> args, KitParamvalue* result,
-          std::string* error) {
+                  std::string* error) {
   std::string why;
   if (!f->user_checks && !CheckArguments(*f, &args, &why)) {
     if (error) *error = why;

@@ -62,8 +62,8 @@ class Font {
     const std::string& utf8 = g.utf8;
     cairo_glyph_t* glyphs = nullptr;
     int n = 0;
-    if (cairo_scaled_font_text_to_glyphs(unit_, 0, 0, utf8.c_str(), static_cast<int>(utf8.size()), &glyphs, &n,
-                                         nullptr, nullptr, nullptr) == CAIRO_STATUS_SUCCESS &&
+    if (cairo_scaled_font_text_to_glyphs(unit_, 0, 0, utf8.c_str(), static_cast<int>(utf8.size()), &glyphs, &n, nullptr,
+                                         nullptr, nullptr) == CAIRO_STATUS_SUCCESS &&
         n == 1) {
       g.index = glyphs[0].index;
       cairo_text_extents_t ext;
@@ -119,7 +119,7 @@ struct Rgb {
 };
 
 Rgb ColorOf(const KitColor& c) {
-  static const Rgb kPalette[] = {{0, 0, 0}, {0.3, 0.3, 0.3}, {0, 0, 1}, {1, 0, 0},
+  static const Rgb kPalette[] = {{0, 0, 0},   {0.3, 0.3, 0.3}, {0, 0, 1},     {1, 0, 0},
                                  {0, 0.6, 0}, {0.85, 0.75, 0}, {0, 0.7, 0.7}, {0.8, 0, 0.8}};
   if (c.method == KIT_COLOR_INDEX && c.value >= 0 && c.value < 8) return kPalette[c.value];
   if (c.method == KIT_COLOR_RGB)
@@ -399,8 +399,10 @@ class Painter {
     cairo_set_line_width(cr_, DefaultWidth() * 0.5 * k_);
     const double dash[2] = {3 / unit_mm_ * k_, 1.5 / unit_mm_ * k_};
     cairo_set_dash(cr_, dash, 2, 0);
-    const double corners[5][2] = {{v.outline[0], v.outline[1]}, {v.outline[2], v.outline[1]},
-                                  {v.outline[2], v.outline[3]}, {v.outline[0], v.outline[3]},
+    const double corners[5][2] = {{v.outline[0], v.outline[1]},
+                                  {v.outline[2], v.outline[1]},
+                                  {v.outline[2], v.outline[3]},
+                                  {v.outline[0], v.outline[3]},
                                   {v.outline[0], v.outline[1]}};
     if (v.outline[2] > v.outline[0] && v.outline[3] > v.outline[1]) {
       MoveTo(corners[0]);
@@ -462,8 +464,7 @@ class Painter {
 
   // The texts of a note, line by line. vartexts replace the "\prompt\" texts of an instance's
   // definition notes.
-  void PaintNote(const Note& n, const Frame& f,
-                 const std::vector<std::pair<std::wstring, std::wstring>>* vartexts) {
+  void PaintNote(const Note& n, const Frame& f, const std::vector<std::pair<std::wstring, std::wstring>>* vartexts) {
     if (vartexts) FillPrompts(n.lines, *vartexts, &filled_);
     const std::vector<TextLine>& lines = vartexts ? filled_ : n.lines;
     const TextFrame tf = NoteFrame(n, f);
@@ -695,8 +696,8 @@ class Painter {
           size_t end = line.find(L"@#", i + 2);
           if (end == std::wstring::npos) end = line.size();
           double& advance = up ? upper : lower;
-          advance = std::max(advance, PaintText(tf, x, baseline + (up ? h / 2 : 0), line.substr(i + 2, end - i - 2),
-                                                h / 2, 1.0));
+          advance = std::max(
+              advance, PaintText(tf, x, baseline + (up ? h / 2 : 0), line.substr(i + 2, end - i - 2), h / 2, 1.0));
           i = std::min(line.size(), end + 2);
         } else {
           close_stack();
@@ -915,8 +916,7 @@ bool RenderSheet(ProMdl drawing, int sheet, const std::string& path_utf8, std::s
     if (error) *error = "no sheet " + std::to_string(sheet) + " in that model";
     return false;
   }
-  const bool svg = EndsWith(path_utf8, ".svg"), pdf = EndsWith(path_utf8, ".pdf"),
-             png = EndsWith(path_utf8, ".png");
+  const bool svg = EndsWith(path_utf8, ".svg"), pdf = EndsWith(path_utf8, ".pdf"), png = EndsWith(path_utf8, ".png");
   if (!svg && !pdf && !png) {
     if (error) *error = "the file must end in .svg, .png or .pdf";
     return false;
@@ -935,11 +935,10 @@ bool RenderSheet(ProMdl drawing, int sheet, const std::string& path_utf8, std::s
   // The picture replaces an older one only when drawn and written whole.
   bool drawn = true;
   bool ok = ReplaceThroughCairo(path_utf8, [&](cairo_write_func_t write, void* stream) {
-    cairo_surface_t* surface = CheckedSurface(
-        svg   ? cairo_svg_surface_create_for_stream(write, stream, w, h)
-        : pdf ? cairo_pdf_surface_create_for_stream(write, stream, w * k, h * k)
-              : cairo_image_surface_create(CAIRO_FORMAT_RGB24, pw, ph),
-        &why);
+    cairo_surface_t* surface = CheckedSurface(svg   ? cairo_svg_surface_create_for_stream(write, stream, w, h)
+                                              : pdf ? cairo_pdf_surface_create_for_stream(write, stream, w * k, h * k)
+                                                    : cairo_image_surface_create(CAIRO_FORMAT_RGB24, pw, ph),
+                                              &why);
     if (!surface) return false;
     if (svg) {
       // Sheet units are the SVG's user units and its document unit: the sheet opens at its size.

@@ -90,7 +90,8 @@ bool Resolve(const host::Pick& p, const PickKind& kind, ProMdl drawing, Drawing*
       ProMdl part = ResolveModelFile(p.model, drawing);
       double local[3] = {0, 0, 0}, u[3], v[3];
       KitCurvedata c{};
-      bool found = part && (kind.type == KIT_TYPE_EDGE ? EdgeCurve(part, p.id, &c) : SurfacePlane(part, p.id, local, u, v));
+      bool found =
+          part && (kind.type == KIT_TYPE_EDGE ? EdgeCurve(part, p.id, &c) : SurfacePlane(part, p.id, local, u, v));
       if (!found) {
         *why = std::string("no ") + what + " " + std::to_string(p.id) + " in \"" + p.model + "\"";
         return false;
@@ -239,9 +240,12 @@ bool TakeScreenPick(const char* waiting_point, KitSelectionObj* out, std::string
   const PickKind* kind = nullptr;
   for (const auto& k : kPickKinds)
     if (p.kind == k.name) kind = &k;
-  if (!kind) *why = "a pick of kind \"" + p.kind + "\" is not offered";
-  else if (!d) *why = "no drawing is current";
-  else Resolve(p, *kind, drawing, d, out, why);
+  if (!kind)
+    *why = "a pick of kind \"" + p.kind + "\" is not offered";
+  else if (!d)
+    *why = "no drawing is current";
+  else
+    Resolve(p, *kind, drawing, d, out, why);
   if (!why->empty()) {
     win::user::Mismatch(std::string(waiting_point) + ": " + *why);
     return false;
@@ -294,10 +298,14 @@ ProError ProSelect(const char* filter, int max_count, void*, void*, void*, void*
       if (p.kind == k.name) kind = &k;
     std::string why;
     KitSelectionObj s;
-    if (!kind) why = "a pick of kind \"" + p.kind + "\" is not offered";
-    else if (!Accepts(names, *kind)) why = "the filter \"" + std::string(filter) + "\" refuses a pick of \"" + p.kind + "\"";
-    else if (!d) why = "no drawing is current";
-    else Resolve(p, *kind, drawing, d, &s, &why);
+    if (!kind)
+      why = "a pick of kind \"" + p.kind + "\" is not offered";
+    else if (!Accepts(names, *kind))
+      why = "the filter \"" + std::string(filter) + "\" refuses a pick of \"" + p.kind + "\"";
+    else if (!d)
+      why = "no drawing is current";
+    else
+      Resolve(p, *kind, drawing, d, &s, &why);
     if (!why.empty()) {
       win::user::Mismatch("ProSelect: " + why);
       return KIT_E_USER_ABORT;

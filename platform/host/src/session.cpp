@@ -218,11 +218,9 @@ void UnloadAddin(int addin) {
   Addin* a = FindAddin(addin);
   if (!a) return;
   auto& n = s.notifications;
-  n.erase(std::remove_if(n.begin(), n.end(), [&](const Registration& r) { return r.addin == addin; }),
-          n.end());
+  n.erase(std::remove_if(n.begin(), n.end(), [&](const Registration& r) { return r.addin == addin; }), n.end());
   auto& rf = s.relation_functions;
-  rf.erase(std::remove_if(rf.begin(), rf.end(), [&](const RelationFunction& r) { return r.addin == addin; }),
-           rf.end());
+  rf.erase(std::remove_if(rf.begin(), rf.end(), [&](const RelationFunction& r) { return r.addin == addin; }), rf.end());
   for (auto& c : s.commands)
     if (c.addin == addin) c.alive = false;
   for (auto& m : s.menus) {

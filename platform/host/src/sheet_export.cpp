@@ -57,8 +57,10 @@ bool WritePdf(ProMdl mdl, const std::vector<int>& sheets, const std::string& pat
       if (!SheetPaperSize(mdl, n, &w, &h, &unit)) ok = false;
       if (!ok) break;
       double k = 72.0 / 25.4 * unit;
-      if (!surface) surface = CheckedSurface(cairo_pdf_surface_create_for_stream(write, stream, w * k, h * k), &error);
-      else cairo_pdf_surface_set_size(surface, w * k, h * k);
+      if (!surface)
+        surface = CheckedSurface(cairo_pdf_surface_create_for_stream(write, stream, w * k, h * k), &error);
+      else
+        cairo_pdf_surface_set_size(surface, w * k, h * k);
       if (!surface) break;
       cairo_t* cr = cairo_create(surface);
       ok = ok && DrawSheet(cr, mdl, n, k, &error);
@@ -93,37 +95,37 @@ bool WriteTiff(ProMdl mdl, int sheet, const std::string& path) {
     cairo_surface_flush(surface);
   }
   ok = ok && win::ReplaceFileWith(path, [&](const std::string& temporary) {
-    TIFF* tif = TIFFOpen(temporary.c_str(), "w");
-    if (!tif) return false;
-    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width);
-    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, height);
-    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
-    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
-    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
-    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tif, TIFFTAG_XRESOLUTION, static_cast<float>(kTiffDpi));
-    TIFFSetField(tif, TIFFTAG_YRESOLUTION, static_cast<float>(kTiffDpi));
-    TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
-    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tif, 0));
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    int stride = cairo_image_surface_get_stride(surface);
-    std::vector<unsigned char> row(width);
-    bool written = true;
-    for (int y = 0; written && y < height; ++y) {
-      const uint32_t* px = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
-      for (int x = 0; x < width; ++x) {
-        uint32_t p = px[x];
-        row[x] = static_cast<unsigned char>((((p >> 16) & 0xFF) * 299 + ((p >> 8) & 0xFF) * 587 + (p & 0xFF) * 114) /
-                                            1000);
-      }
-      written = TIFFWriteScanline(tif, row.data(), y, 0) >= 0;
-    }
-    // TIFFClose writes the directory: a failure there shows only in TIFFFlush.
-    written = written && TIFFFlush(tif) == 1;
-    TIFFClose(tif);
-    return written;
-  });
+         TIFF* tif = TIFFOpen(temporary.c_str(), "w");
+         if (!tif) return false;
+         TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width);
+         TIFFSetField(tif, TIFFTAG_IMAGELENGTH, height);
+         TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+         TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
+         TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+         TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+         TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+         TIFFSetField(tif, TIFFTAG_XRESOLUTION, static_cast<float>(kTiffDpi));
+         TIFFSetField(tif, TIFFTAG_YRESOLUTION, static_cast<float>(kTiffDpi));
+         TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+         TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tif, 0));
+         const unsigned char* data = cairo_image_surface_get_data(surface);
+         int stride = cairo_image_surface_get_stride(surface);
+         std::vector<unsigned char> row(width);
+         bool written = true;
+         for (int y = 0; written && y < height; ++y) {
+           const uint32_t* px = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+           for (int x = 0; x < width; ++x) {
+             uint32_t p = px[x];
+             row[x] = static_cast<unsigned char>(
+                 (((p >> 16) & 0xFF) * 299 + ((p >> 8) & 0xFF) * 587 + (p & 0xFF) * 114) / 1000);
+           }
+           written = TIFFWriteScanline(tif, row.data(), y, 0) >= 0;
+         }
+         // TIFFClose writes the directory: a failure there shows only in TIFFFlush.
+         written = written && TIFFFlush(tif) == 1;
+         TIFFClose(tif);
+         return written;
+       });
   if (!error.empty()) Warn("Pro2dExport: " + error);
   if (surface) cairo_surface_destroy(surface);
   return ok;
@@ -167,8 +169,10 @@ ProError ProMdlLoad(const wchar_t* path, ProMdlType, ProBoolean, ProMdl* mdl) {
   if (!path || !mdl) return KIT_E_BAD_INPUTS;
   std::string file = LinuxFile(path);
   if (file.empty()) return KIT_E_BAD_INPUTS;
-  if (FILE* f = std::fopen(file.c_str(), "rb")) std::fclose(f);
-  else return KIT_E_NOT_FOUND;
+  if (FILE* f = std::fopen(file.c_str(), "rb"))
+    std::fclose(f);
+  else
+    return KIT_E_NOT_FOUND;
   std::string error;
   ProMdl m = host::OpenModel(file, &error);
   if (!m) {
@@ -217,9 +221,7 @@ ProError ProPDFoptionsIntpropertySet(ProPDFOptions options, int property, int va
   return PRO_TK_NO_ERROR;
 }
 
-ProError KitPDFoptionsFree(ProPDFOptions options) {
-  return FreeObject<KitPDFoptionsObj>(options, __func__);
-}
+ProError KitPDFoptionsFree(ProPDFOptions options) { return FreeObject<KitPDFoptionsObj>(options, __func__); }
 
 ProError ProPDFExport(ProMdl mdl, const wchar_t* file, ProPDFOptions options) {
   Drawing* d = LiveDrawing(mdl, __func__);
@@ -227,7 +229,8 @@ ProError ProPDFExport(ProMdl mdl, const wchar_t* file, ProPDFOptions options) {
   std::string path = LinuxFile(file);
   if (!d || (options && !o) || path.empty()) return KIT_E_BAD_INPUTS;
   std::vector<int> sheets;
-  if (o && o->sheets == 0) sheets.push_back(d->current_sheet);
+  if (o && o->sheets == 0)
+    sheets.push_back(d->current_sheet);
   else
     for (const auto& s : d->sheets) sheets.push_back(s.number);
   Call("ProPDFExport " + path);

@@ -20,16 +20,16 @@ struct Feature {
   bool visible = true;
   bool hidden = false;  // ProModelitemHide: display only, kept in the file's "hidden"
   KitMatrix placement = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};  // component to parent
-  bool placement_ok = true;   // false when the file's placement is not a 4x4 matrix
-  std::string model_file;     // components: the file of the model placed ("" for none)
-  ProMdl model = nullptr;     // resolved on first use
+  bool placement_ok = true;  // false when the file's placement is not a 4x4 matrix
+  std::string model_file;    // components: the file of the model placed ("" for none)
+  ProMdl model = nullptr;    // resolved on first use
   bool resolved = false;
 };
 
 struct Solid {
-  std::vector<Feature> features;             // feature order
-  std::unordered_map<int, size_t> by_id;     // feature id -> index
-  int skeleton = 0;                          // the skeleton's feature id, 0 for none
+  std::vector<Feature> features;          // feature order
+  std::unordered_map<int, size_t> by_id;  // feature id -> index
+  int skeleton = 0;                       // the skeleton's feature id, 0 for none
 };
 
 // The feature index of a part or an assembly; null for other models.

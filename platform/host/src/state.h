@@ -23,13 +23,13 @@ struct KitMdlObj {
   bool alive = false;
   int session_id = 0;
   ProMdlType type = 0;
-  std::string name;  // UTF-8, as in the file
-  std::string path;  // UTF-8 Linux path of the file it came from ("" for new models)
-  nlohmann::ordered_json doc;  // the file as read: the keys the host does not parse survive from it
+  std::string name;                                // UTF-8, as in the file
+  std::string path;                                // UTF-8 Linux path of the file it came from ("" for new models)
+  nlohmann::ordered_json doc;                      // the file as read: the keys the host does not parse survive from it
   std::shared_ptr<host::detail::Drawing> drawing;  // drawings: what the host parsed of the file
   std::shared_ptr<host::detail::Solid> solid;      // parts and assemblies: features, on first use
-  host::detail::ExtData extdata;  // external-data classes and slots (the file's "extdata")
-  host::detail::Dimensions dimensions;  // the file's "dimensions"
+  host::detail::ExtData extdata;                   // external-data classes and slots (the file's "extdata")
+  host::detail::Dimensions dimensions;             // the file's "dimensions"
 };
 
 namespace host::detail {
@@ -39,9 +39,9 @@ using Model = KitMdlObj;
 struct Addin {
   int id = 0;
   bool alive = false;
-  std::string library;    // UTF-8
-  std::string folder;     // Windows form, GBK, as the add-in sees it
-  void* handle = nullptr; // dlopen handle, null for add-ins without a library
+  std::string library;         // UTF-8
+  std::string folder;          // Windows form, GBK, as the add-in sees it
+  void* handle = nullptr;      // dlopen handle, null for add-ins without a library
   const void* base = nullptr;  // load address of the library (for the caller lookup)
 };
 
@@ -145,14 +145,14 @@ struct Session {
   int view_count = 0;
   std::vector<std::unique_ptr<KitObjBase>> objects;
   std::unordered_map<const void*, KitObjBase*> object_index;
-  std::vector<std::string> search_folders;      // UTF-8 Linux paths
-  std::vector<std::vector<double>> circles;     // temporary circles: x, y, radius
-  void* select_array = nullptr;                 // the kit array of the last ProSelect
-  std::vector<ProSelection> selbuffer;          // the selection buffer: copies, in the order added
+  std::vector<std::string> search_folders;               // UTF-8 Linux paths
+  std::vector<std::vector<double>> circles;              // temporary circles: x, y, radius
+  void* select_array = nullptr;                          // the kit array of the last ProSelect
+  std::vector<ProSelection> selbuffer;                   // the selection buffer: copies, in the order added
   std::vector<std::pair<ProSelection, int>> highlights;  // copies with their colours, in the order made
-  std::deque<std::wstring> macros;              // queued by ProMacroLoad
-  std::vector<std::string> macro_log;           // each macro run, whole (GBK)
-  std::vector<std::string> macro_effects;       // what each macro run did (GBK)
+  std::deque<std::wstring> macros;                       // queued by ProMacroLoad
+  std::vector<std::string> macro_log;                    // each macro run, whole (GBK)
+  std::vector<std::string> macro_effects;                // what each macro run did (GBK)
 };
 
 Session& S();

@@ -56,7 +56,8 @@ bool ParseRegion(const json& j, Region* r, std::string* error) {
     r->top_level = false;
     for (const auto& rec : *records) {
       std::vector<int> path;
-      if (!rec.is_object() || !rec.contains("path") || !ParseIds(rec["path"], &path) || path.empty() || path.size() > 32)
+      if (!rec.is_object() || !rec.contains("path") || !ParseIds(rec["path"], &path) || path.empty() ||
+          path.size() > 32)
         return Fail(error, "a region record needs a \"path\" of 1 to 32 component ids");
       r->paths.push_back(std::move(path));
     }
@@ -91,8 +92,9 @@ bool ParseTable(const json& j, Drawing* d, Table* t, std::string* error) {
     return Fail(error, "a table without a positive \"id\"");
   t->id = j["id"].get<int>();
   std::string what = "table " + std::to_string(t->id);
-  t->sheet = j.contains("sheet") && !j["sheet"].is_null() ? (j["sheet"].is_number_integer() ? j["sheet"].get<int>() : -1)
-                                                           : d->current_sheet;
+  t->sheet = j.contains("sheet") && !j["sheet"].is_null()
+                 ? (j["sheet"].is_number_integer() ? j["sheet"].get<int>() : -1)
+                 : d->current_sheet;
   if (!d->FindSheet(t->sheet)) return Fail(error, what + " on a missing sheet");
   if (j.contains("at")) {
     const json& at = j["at"];
@@ -270,9 +272,7 @@ std::string PathKey(const std::vector<int>& path) {
   return key;
 }
 
-int TableRows(const Table& t) {
-  return static_cast<int>(t.header.size() + (t.has_region ? t.region.rows.size() : 0));
-}
+int TableRows(const Table& t) { return static_cast<int>(t.header.size() + (t.has_region ? t.region.rows.size() : 0)); }
 
 int TableColumns(const Table& t) {
   size_t n = t.col_widths.size();
@@ -378,7 +378,8 @@ void RefreshRegion(KitMdlObj* mdl, Drawing* d, Table* t) {
       auto it = r.index.find(PathKey(row.path));
       row.index = it != r.index.end() ? it->second : ++next;
     }
-    std::stable_sort(rows.begin(), rows.end(), [](const RegionRow& a, const RegionRow& b) { return a.index < b.index; });
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const RegionRow& a, const RegionRow& b) { return a.index < b.index; });
   }
   r.rows = std::move(rows);
   r.index.clear();

@@ -25,13 +25,13 @@ struct RegionRow {
 struct Region {
   // Column kinds: "index", "name", "common_name", "qty", "param:NAME", "text".
   std::vector<std::string> columns;
-  bool top_level = true;                   // records of the solid's first-level components
-  std::vector<std::vector<int>> paths;     // else the records named in the file
-  std::string sort;                        // the column kind rows are sorted by, "" for none
+  bool top_level = true;                // records of the solid's first-level components
+  std::vector<std::vector<int>> paths;  // else the records named in the file
+  std::string sort;                     // the column kind rows are sorted by, "" for none
   bool fixed = false;
-  std::map<std::string, int> index;        // path key ("12", "21/7") -> index
-  std::vector<RegionRow> rows;             // in row order, as of the last refresh
-  bool refreshed = false;                  // a refresh found the solid; else the file's indexes stay
+  std::map<std::string, int> index;  // path key ("12", "21/7") -> index
+  std::vector<RegionRow> rows;       // in row order, as of the last refresh
+  bool refreshed = false;            // a refresh found the solid; else the file's indexes stay
   nlohmann::ordered_json raw;
 };
 

@@ -24,9 +24,7 @@ bool ReadMessageFile(const std::string& path, std::map<std::string, std::string>
   bool have_key = false;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line[0] == '#' ||
-        line.find_first_not_of(" \t") == std::string::npos)
-      continue;
+    if (line.empty() || line[0] == '#' || line.find_first_not_of(" \t") == std::string::npos) continue;
     if (!have_key) {
       key = line;
       have_key = true;
@@ -320,11 +318,11 @@ ProError ProNotificationSet(ProNotifyType type, ProFunction callback) {
   return PRO_TK_NO_ERROR;
 }
 
-ProError ProMenubarMenuAdd(const char* name, const char* label, const char* neighbour,
-                           ProBoolean add_after, const wchar_t* msg_file) {
+ProError ProMenubarMenuAdd(const char* name, const char* label, const char* neighbour, ProBoolean add_after,
+                           const wchar_t* msg_file) {
   int addin = CallerAddin(__builtin_return_address(0));
-  Call("ProMenubarMenuAdd " + Str(name) + " " + Str(label) + " " + Str(neighbour) + " " +
-       std::to_string(add_after) + " " + WStr(msg_file));
+  Call("ProMenubarMenuAdd " + Str(name) + " " + Str(label) + " " + Str(neighbour) + " " + std::to_string(add_after) +
+       " " + WStr(msg_file));
   if (!NameOk(name) || !label) return KIT_E_BAD_INPUTS;
   if (FindMenuRec(name)) return KIT_E_FOUND;
   MenuRec m;
@@ -363,13 +361,11 @@ ProError ProMenubarmenuMenuAdd(const char* parent, const char* name, const char*
   return PRO_TK_NO_ERROR;
 }
 
-ProError ProCmdActionAdd(const char* name, uiCmdCmdActFn action, int priority,
-                         uiCmdAccessFn access, ProBoolean allow_in_non_active,
-                         ProBoolean allow_in_accessory, uiCmdCmdId* p_id) {
+ProError ProCmdActionAdd(const char* name, uiCmdCmdActFn action, int priority, uiCmdAccessFn access,
+                         ProBoolean allow_in_non_active, ProBoolean allow_in_accessory, uiCmdCmdId* p_id) {
   int addin = CallerAddin(__builtin_return_address(0));
-  Call("ProCmdActionAdd " + Str(name) + " " + std::to_string(priority) + " " +
-       (access ? "access" : "none") + " " + std::to_string(allow_in_non_active) + " " +
-       std::to_string(allow_in_accessory));
+  Call("ProCmdActionAdd " + Str(name) + " " + std::to_string(priority) + " " + (access ? "access" : "none") + " " +
+       std::to_string(allow_in_non_active) + " " + std::to_string(allow_in_accessory));
   if (!NameOk(name) || !action || !p_id) return KIT_E_BAD_INPUTS;
   if (FindCommand(std::string(name))) return KIT_E_FOUND;
   Command c;
@@ -384,12 +380,12 @@ ProError ProCmdActionAdd(const char* name, uiCmdCmdActFn action, int priority,
   return PRO_TK_NO_ERROR;
 }
 
-ProError ProMenubarmenuPushbuttonAdd(const char* parent, const char* name, const char* label,
-                                     const char* help, const char* neighbour, ProBoolean add_after,
-                                     uiCmdCmdId cmd, const wchar_t* msg_file) {
+ProError ProMenubarmenuPushbuttonAdd(const char* parent, const char* name, const char* label, const char* help,
+                                     const char* neighbour, ProBoolean add_after, uiCmdCmdId cmd,
+                                     const wchar_t* msg_file) {
   int addin = CallerAddin(__builtin_return_address(0));
-  Call("ProMenubarmenuPushbuttonAdd " + Str(parent) + " " + Str(name) + " " + Str(label) + " " +
-       Str(help) + " " + Str(neighbour) + " " + std::to_string(add_after) + " " + WStr(msg_file));
+  Call("ProMenubarmenuPushbuttonAdd " + Str(parent) + " " + Str(name) + " " + Str(label) + " " + Str(help) + " " +
+       Str(neighbour) + " " + std::to_string(add_after) + " " + WStr(msg_file));
   if (!parent || !NameOk(name) || !label || !help) return KIT_E_BAD_INPUTS;
   MenuRec* m = FindMenuRec(parent);
   if (!m) return KIT_E_NOT_FOUND;
@@ -420,11 +416,11 @@ ProError ProCmdIconSet(uiCmdCmdId cmd, const char* icon) {
   return PRO_TK_NO_ERROR;
 }
 
-ProError ProCmdDesignate(uiCmdCmdId cmd, const char* label, const char* help,
-                         const char* description, const wchar_t* msg_file) {
+ProError ProCmdDesignate(uiCmdCmdId cmd, const char* label, const char* help, const char* description,
+                         const wchar_t* msg_file) {
   Command* c = FindCommand(cmd);
-  Call("ProCmdDesignate " + (c ? c->name : std::to_string(cmd)) + " " + Str(label) + " " + Str(help) +
-       " " + Str(description) + " " + WStr(msg_file));
+  Call("ProCmdDesignate " + (c ? c->name : std::to_string(cmd)) + " " + Str(label) + " " + Str(help) + " " +
+       Str(description) + " " + WStr(msg_file));
   if (!c || !label || !help || !description) return KIT_E_BAD_INPUTS;
   c->label_key = label;
   c->help_key = help;

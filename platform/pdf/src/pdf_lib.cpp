@@ -87,7 +87,7 @@ struct PdiDoc {
   ClosedFileInputSource* reopen = nullptr;
   std::shared_ptr<QPDF> qpdf;  // kept after closing: the output reads its streams when written
   PDFVersion version;
-  std::size_t page_count = 0;  // the pages are the QPDF's own list (getAllPages)
+  std::size_t page_count = 0;         // the pages are the QPDF's own list (getAllPages)
   std::set<QPDFObjGen> lent_streams;  // content streams turned into form XObjects
   bool open = false;
 };
@@ -97,11 +97,11 @@ struct PdiPage {
   bool open = false;
   QPDFObjectHandle page;
   double llx = 0, lly = 0, urx = 0, ury = 0;  // visible box in the page's own space
-  int rotate_quarters = 0;                     // /Rotate, clockwise, in quarter turns
-  double unit = 1.0;                           // /UserUnit
+  int rotate_quarters = 0;                    // /Rotate, clockwise, in quarter turns
+  double unit = 1.0;                          // /UserUnit
   double shown_width = 0, shown_height = 0;
-  Affine to_shown;            // page space -> shown page, origin at its lower left
-  QPDFObjectHandle xobject;   // the form XObject in the current output, once placed
+  Affine to_shown;           // page space -> shown page, origin at its lower left
+  QPDFObjectHandle xobject;  // the form XObject in the current output, once placed
 };
 
 // An input file held open and read with pread through a block of its own. The position is kept
@@ -125,8 +125,8 @@ class HeldFileSource : public InputSource {
   void seek(qpdf_offset_t offset, int whence) override {
     qpdf_offset_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? offset_ : Size();
     if (base + offset < 0)
-      throw std::runtime_error(name_ + ": seek to offset " + std::to_string(offset) + " (" +
-                               std::to_string(whence) + ") before the start of the file");
+      throw std::runtime_error(name_ + ": seek to offset " + std::to_string(offset) + " (" + std::to_string(whence) +
+                               ") before the start of the file");
     offset_ = base + offset;
   }
 
@@ -135,8 +135,7 @@ class HeldFileSource : public InputSource {
     size_t done = 0;
     while (done < length) {
       if (InBlock()) {
-        size_t n = std::min(length - done,
-                            static_cast<size_t>(block_start_ + block_len_ - offset_));
+        size_t n = std::min(length - done, static_cast<size_t>(block_start_ + block_len_ - offset_));
         std::memcpy(buffer + done, block_.get() + (offset_ - block_start_), n);
         done += n;
         offset_ += static_cast<qpdf_offset_t>(n);
@@ -204,8 +203,7 @@ class HeldFileSource : public InputSource {
 
   qpdf_offset_t Size() const {
     struct stat st {};
-    if (::fstat(fd_, &st) != 0)
-      throw QPDFExc(qpdf_e_system, name_, "", offset_, std::strerror(errno));
+    if (::fstat(fd_, &st) != 0) throw QPDFExc(qpdf_e_system, name_, "", offset_, std::strerror(errno));
     return static_cast<qpdf_offset_t>(st.st_size);
   }
 
@@ -244,8 +242,7 @@ class PageCompressor {
       z_ = z_stream{};
       // Page contents are a few lines per tile: a window of 4 KiB serves them, in a state of
       // some 32 KiB rather than 256.
-      if (deflateInit2(&z_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 12, 5, Z_DEFAULT_STRATEGY) != Z_OK)
-        return false;
+      if (deflateInit2(&z_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 12, 5, Z_DEFAULT_STRATEGY) != Z_OK) return false;
       ready_ = true;
     } else if (deflateReset(&z_) != Z_OK) {
       return false;
@@ -434,14 +431,12 @@ QPDFObjectHandle CopyToOutput(QPDF& out, QPDFObjectHandle obj) {
   if (obj.isIndirect()) return out.copyForeignObject(obj);
   if (obj.isArray()) {
     QPDFObjectHandle copy = QPDFObjectHandle::newArray();
-    for (int i = 0; i < obj.getArrayNItems(); ++i)
-      copy.appendItem(CopyToOutput(out, obj.getArrayItem(i)));
+    for (int i = 0; i < obj.getArrayNItems(); ++i) copy.appendItem(CopyToOutput(out, obj.getArrayItem(i)));
     return copy;
   }
   if (obj.isDictionary()) {
     QPDFObjectHandle copy = QPDFObjectHandle::newDictionary();
-    for (const std::string& key : obj.getKeys())
-      copy.replaceKey(key, CopyToOutput(out, obj.getKey(key)));
+    for (const std::string& key : obj.getKeys()) copy.replaceKey(key, CopyToOutput(out, obj.getKey(key)));
     return copy;
   }
   return obj.shallowCopy();
@@ -461,8 +456,8 @@ QPDFObjectHandle OutputFormXObject(PDF* p, PdiDoc& d, PdiPage& pg) {
     dict.replaceKey("/Type", p->name_xobject);
     dict.replaceKey("/Subtype", p->name_form);
     QPDFObjectHandle resources = QPDFPageObjectHelper(pg.page).getAttribute("/Resources", false);
-    dict.replaceKey("/Resources", resources.isDictionary() ? CopyToOutput(out, resources)
-                                                           : QPDFObjectHandle::newDictionary());
+    dict.replaceKey("/Resources",
+                    resources.isDictionary() ? CopyToOutput(out, resources) : QPDFObjectHandle::newDictionary());
     QPDFObjectHandle group = pg.page.getKey("/Group");
     if (group.isDictionary()) dict.replaceKey("/Group", CopyToOutput(out, group));
   } else {
@@ -470,9 +465,9 @@ QPDFObjectHandle OutputFormXObject(PDF* p, PdiDoc& d, PdiPage& pg) {
   }
   QPDFObjectHandle& bbox = p->bboxes[{pg.llx, pg.lly, pg.urx, pg.ury}];
   if (!bbox.isInitialized())
-    bbox = QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
-        QPDFObjectHandle::newReal(pg.llx, 6), QPDFObjectHandle::newReal(pg.lly, 6),
-        QPDFObjectHandle::newReal(pg.urx, 6), QPDFObjectHandle::newReal(pg.ury, 6)});
+    bbox = QPDFObjectHandle::newArray(
+        std::vector<QPDFObjectHandle>{QPDFObjectHandle::newReal(pg.llx, 6), QPDFObjectHandle::newReal(pg.lly, 6),
+                                      QPDFObjectHandle::newReal(pg.urx, 6), QPDFObjectHandle::newReal(pg.ury, 6)});
   QPDFObjectHandle dict = form.getDict();
   dict.replaceKey("/BBox", bbox);
   dict.removeKey("/Matrix");
@@ -507,8 +502,7 @@ void PDF_delete(PDF* p) {
   if (!p) return;
   try {
     p->AbandonOutput();
-  } catch (...) {
-  }
+  } catch (...) {}
   delete p;
 }
 
@@ -516,81 +510,87 @@ const char* PDF_get_errmsg(PDF* p) { return p ? p->errmsg.c_str() : ""; }
 
 int PDF_begin_document(PDF* p, const char* filename, int len, const char* optlist) {
   if (!p) return -1;
-  return Guard(p, "PDF_begin_document", [&]() -> int {
-    std::map<std::string, std::string> opts;
-    if (!ParseOptions(p, optlist, {}, opts)) return -1;
-    if (p->in_document) {
-      p->Fail("A document is already open");
-      return -1;
-    }
-    std::string name = PathArg(filename, len);
-    if (name.empty()) {
-      p->Fail("Empty output file name");
-      return -1;
-    }
-    std::string os_path = win::ToLinuxPath(name);
-    auto replacement = std::make_unique<win::FileReplacement>(os_path);
-    FILE* f = replacement->ok() ? fdopen(replacement->ReleaseDescriptor(), "wb") : nullptr;
-    if (!f) {
-      p->Fail("Couldn't open PDF file '" + name + "' for writing (" + std::strerror(errno) + ")");
-      return -1;
-    }
-    p->out = std::make_unique<QPDF>();
-    p->out->emptyPDF();
-    p->out_file = f;
-    p->out_replacement = std::move(replacement);
-    p->out_os_path = os_path;
-    // At least the version of every input open now or opened later.
-    p->out_version = PDFVersion(1, 3);
-    for (const PdiDoc& d : p->docs)
-      if (d.open) p->out_version.updateIfGreater(d.version);
-    p->out_pages = 0;
-    p->in_document = true;
-    for (PdiPage& pg : p->pages) pg.xobject = QPDFObjectHandle();
-    return 1;
-  }, -1);
+  return Guard(
+      p, "PDF_begin_document",
+      [&]() -> int {
+        std::map<std::string, std::string> opts;
+        if (!ParseOptions(p, optlist, {}, opts)) return -1;
+        if (p->in_document) {
+          p->Fail("A document is already open");
+          return -1;
+        }
+        std::string name = PathArg(filename, len);
+        if (name.empty()) {
+          p->Fail("Empty output file name");
+          return -1;
+        }
+        std::string os_path = win::ToLinuxPath(name);
+        auto replacement = std::make_unique<win::FileReplacement>(os_path);
+        FILE* f = replacement->ok() ? fdopen(replacement->ReleaseDescriptor(), "wb") : nullptr;
+        if (!f) {
+          p->Fail("Couldn't open PDF file '" + name + "' for writing (" + std::strerror(errno) + ")");
+          return -1;
+        }
+        p->out = std::make_unique<QPDF>();
+        p->out->emptyPDF();
+        p->out_file = f;
+        p->out_replacement = std::move(replacement);
+        p->out_os_path = os_path;
+        // At least the version of every input open now or opened later.
+        p->out_version = PDFVersion(1, 3);
+        for (const PdiDoc& d : p->docs)
+          if (d.open) p->out_version.updateIfGreater(d.version);
+        p->out_pages = 0;
+        p->in_document = true;
+        for (PdiPage& pg : p->pages) pg.xobject = QPDFObjectHandle();
+        return 1;
+      },
+      -1);
 }
 
 int PDF_end_document(PDF* p, const char* optlist) {
   if (!p) return -1;
-  int result = Guard(p, "PDF_end_document", [&]() -> int {
-    std::map<std::string, std::string> opts;
-    if (!ParseOptions(p, optlist, {}, opts)) return -1;
-    if (!p->in_document) {
-      p->Fail("No document is open");
-      return -1;
-    }
-    if (p->in_page) {
-      p->Fail("A page is still open");
-      return -1;
-    }
-    if (p->out_pages == 0) {
-      p->Fail("The document has no pages");
-      return -1;
-    }
-    QPDFWriter w(*p->out);
-    w.setOutputFile(p->out_os_path.c_str(), p->out_file, false);
-    w.setMinimumPDFVersion(p->out_version);
-    w.write();
-    if (std::fflush(p->out_file) != 0 || std::ferror(p->out_file)) {
-      p->Fail(std::string("Error writing the output file (") + std::strerror(errno) + ")");
-      return -1;
-    }
-    FILE* f = p->out_file;
-    p->out_file = nullptr;
-    if (std::fclose(f) != 0 || !p->out_replacement->Commit()) {
-      p->Fail(std::string("Error closing the output file (") + std::strerror(errno) + ")");
-      return -1;
-    }
-    p->out_replacement.reset();
-    p->in_document = false;
-    p->out.reset();
-    for (PdiPage& pg : p->pages) pg.xobject = QPDFObjectHandle();
-    // Inputs already closed are no longer needed.
-    for (PdiDoc& d : p->docs)
-      if (!d.open) p->ReleaseInput(d);
-    return 1;
-  }, -1);
+  int result = Guard(
+      p, "PDF_end_document",
+      [&]() -> int {
+        std::map<std::string, std::string> opts;
+        if (!ParseOptions(p, optlist, {}, opts)) return -1;
+        if (!p->in_document) {
+          p->Fail("No document is open");
+          return -1;
+        }
+        if (p->in_page) {
+          p->Fail("A page is still open");
+          return -1;
+        }
+        if (p->out_pages == 0) {
+          p->Fail("The document has no pages");
+          return -1;
+        }
+        QPDFWriter w(*p->out);
+        w.setOutputFile(p->out_os_path.c_str(), p->out_file, false);
+        w.setMinimumPDFVersion(p->out_version);
+        w.write();
+        if (std::fflush(p->out_file) != 0 || std::ferror(p->out_file)) {
+          p->Fail(std::string("Error writing the output file (") + std::strerror(errno) + ")");
+          return -1;
+        }
+        FILE* f = p->out_file;
+        p->out_file = nullptr;
+        if (std::fclose(f) != 0 || !p->out_replacement->Commit()) {
+          p->Fail(std::string("Error closing the output file (") + std::strerror(errno) + ")");
+          return -1;
+        }
+        p->out_replacement.reset();
+        p->in_document = false;
+        p->out.reset();
+        for (PdiPage& pg : p->pages) pg.xobject = QPDFObjectHandle();
+        // Inputs already closed are no longer needed.
+        for (PdiDoc& d : p->docs)
+          if (!d.open) p->ReleaseInput(d);
+        return 1;
+      },
+      -1);
   if (result != 1 && p->in_document) {
     std::string keep = p->errmsg;
     p->AbandonOutput();
@@ -601,280 +601,308 @@ int PDF_end_document(PDF* p, const char* optlist) {
 
 void PDF_begin_page_ext(PDF* p, double width, double height, const char* optlist) {
   if (!p) return;
-  Guard(p, "PDF_begin_page_ext", [&]() -> int {
-    std::map<std::string, std::string> opts;
-    if (!ParseOptions(p, optlist, {}, opts)) return -1;
-    if (!p->in_document) {
-      p->Fail("No document is open");
-      return -1;
-    }
-    if (p->in_page) {
-      p->Fail("A page is already open");
-      return -1;
-    }
-    if (!(width > 0) || !(height > 0) || !std::isfinite(width) || !std::isfinite(height)) {
-      p->Fail("Page size " + Num(width) + " x " + Num(height) + " is not positive");
-      return -1;
-    }
-    p->in_page = true;
-    p->page_width = width;
-    p->page_height = height;
-    p->page_content.clear();
-    p->page_xobjects = QPDFObjectHandle::newDictionary();
-    p->page_xobject_count = 0;
-    return 1;
-  }, -1);
+  Guard(
+      p, "PDF_begin_page_ext",
+      [&]() -> int {
+        std::map<std::string, std::string> opts;
+        if (!ParseOptions(p, optlist, {}, opts)) return -1;
+        if (!p->in_document) {
+          p->Fail("No document is open");
+          return -1;
+        }
+        if (p->in_page) {
+          p->Fail("A page is already open");
+          return -1;
+        }
+        if (!(width > 0) || !(height > 0) || !std::isfinite(width) || !std::isfinite(height)) {
+          p->Fail("Page size " + Num(width) + " x " + Num(height) + " is not positive");
+          return -1;
+        }
+        p->in_page = true;
+        p->page_width = width;
+        p->page_height = height;
+        p->page_content.clear();
+        p->page_xobjects = QPDFObjectHandle::newDictionary();
+        p->page_xobject_count = 0;
+        return 1;
+      },
+      -1);
 }
 
 void PDF_end_page_ext(PDF* p, const char* optlist) {
   if (!p) return;
-  Guard(p, "PDF_end_page_ext", [&]() -> int {
-    std::map<std::string, std::string> opts;
-    if (!ParseOptions(p, optlist, {}, opts)) return -1;
-    if (!p->in_page) {
-      p->Fail("No page is open");
-      return -1;
-    }
-    p->in_page = false;
-    QPDF& out = *p->out;
-    QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
-    resources.replaceKey("/XObject", p->page_xobjects);
-    QPDFObjectHandle page = QPDFObjectHandle::newDictionary();
-    page.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
-    page.replaceKey("/MediaBox",
-                    QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
-                        QPDFObjectHandle::newInteger(0), QPDFObjectHandle::newInteger(0),
-                        QPDFObjectHandle::newReal(p->page_width, 4),
-                        QPDFObjectHandle::newReal(p->page_height, 4)}));
-    page.replaceKey("/Resources", resources);
-    QPDFObjectHandle contents = QPDFObjectHandle::newStream(&out);
-    if (p->compressor.Compress(p->page_content, p->page_compressed))
-      contents.replaceStreamData(p->page_compressed, QPDFObjectHandle::newName("/FlateDecode"),
-                                 QPDFObjectHandle::newNull());
-    else
-      contents.replaceStreamData(p->page_content, QPDFObjectHandle::newNull(),
-                                 QPDFObjectHandle::newNull());
-    page.replaceKey("/Contents", contents);
-    QPDFPageDocumentHelper(out).addPage(QPDFPageObjectHelper(out.makeIndirectObject(page)), false);
-    ++p->out_pages;
-    p->page_xobjects = QPDFObjectHandle();
-    p->page_content.clear();
-    return 1;
-  }, -1);
+  Guard(
+      p, "PDF_end_page_ext",
+      [&]() -> int {
+        std::map<std::string, std::string> opts;
+        if (!ParseOptions(p, optlist, {}, opts)) return -1;
+        if (!p->in_page) {
+          p->Fail("No page is open");
+          return -1;
+        }
+        p->in_page = false;
+        QPDF& out = *p->out;
+        QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
+        resources.replaceKey("/XObject", p->page_xobjects);
+        QPDFObjectHandle page = QPDFObjectHandle::newDictionary();
+        page.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
+        page.replaceKey("/MediaBox", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
+                                         QPDFObjectHandle::newInteger(0), QPDFObjectHandle::newInteger(0),
+                                         QPDFObjectHandle::newReal(p->page_width, 4),
+                                         QPDFObjectHandle::newReal(p->page_height, 4)}));
+        page.replaceKey("/Resources", resources);
+        QPDFObjectHandle contents = QPDFObjectHandle::newStream(&out);
+        if (p->compressor.Compress(p->page_content, p->page_compressed))
+          contents.replaceStreamData(p->page_compressed, QPDFObjectHandle::newName("/FlateDecode"),
+                                     QPDFObjectHandle::newNull());
+        else
+          contents.replaceStreamData(p->page_content, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+        page.replaceKey("/Contents", contents);
+        QPDFPageDocumentHelper(out).addPage(QPDFPageObjectHelper(out.makeIndirectObject(page)), false);
+        ++p->out_pages;
+        p->page_xobjects = QPDFObjectHandle();
+        p->page_content.clear();
+        return 1;
+      },
+      -1);
 }
 
 int PDF_open_pdi_document(PDF* p, const char* filename, int len, const char* optlist) {
   if (!p) return -1;
-  return Guard(p, "PDF_open_pdi_document", [&]() -> int {
-    std::map<std::string, std::string> opts;
-    if (!ParseOptions(p, optlist, {}, opts)) return -1;
-    std::string name = PathArg(filename, len);
-    std::string os_path = win::ToLinuxPath(name);
-    int fd = ::open(os_path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat st {};
-    if (fd >= 0 && (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))) {
-      int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
-      ::close(fd);
-      fd = -1;
-      errno = err;
-    }
-    if (fd < 0) {
-      p->Fail("Couldn't open PDF file '" + name + "' for reading (" + std::strerror(errno) + ")");
-      return -1;
-    }
-    PdiDoc d;
-    d.name = name;
-    bool hold_file = p->files_held < p->file_budget;
-    if (hold_file) {
-      d.source = std::make_shared<HeldFileSource>(os_path, fd);
-    } else {
-      ::close(fd);
-      auto reopened = std::make_shared<ClosedFileInputSource>(os_path.c_str());
-      d.reopen = reopened.get();
-      d.source = reopened;
-    }
-    d.qpdf = std::make_shared<QPDF>();
-    d.qpdf->setSuppressWarnings(true);
-    {
-      StayOpen hold(d.reopen);
-      try {
-        d.qpdf->processInputSource(d.source);
-        d.page_count = d.qpdf->getAllPages().size();
-      } catch (const std::exception& e) {
-        p->Fail("Couldn't open PDF file '" + name + "': " + e.what());
-        return -1;
-      }
-    }
-    d.version = InputVersion(*d.qpdf);
-    p->out_version.updateIfGreater(d.version);
-    d.open = true;
-    if (hold_file) ++p->files_held;
-    p->docs.push_back(std::move(d));
-    return static_cast<int>(p->docs.size() - 1);
-  }, -1);
+  return Guard(
+      p, "PDF_open_pdi_document",
+      [&]() -> int {
+        std::map<std::string, std::string> opts;
+        if (!ParseOptions(p, optlist, {}, opts)) return -1;
+        std::string name = PathArg(filename, len);
+        std::string os_path = win::ToLinuxPath(name);
+        int fd = ::open(os_path.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat st {};
+        if (fd >= 0 && (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))) {
+          int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
+          ::close(fd);
+          fd = -1;
+          errno = err;
+        }
+        if (fd < 0) {
+          p->Fail("Couldn't open PDF file '" + name + "' for reading (" + std::strerror(errno) + ")");
+          return -1;
+        }
+        PdiDoc d;
+        d.name = name;
+        bool hold_file = p->files_held < p->file_budget;
+        if (hold_file) {
+          d.source = std::make_shared<HeldFileSource>(os_path, fd);
+        } else {
+          ::close(fd);
+          auto reopened = std::make_shared<ClosedFileInputSource>(os_path.c_str());
+          d.reopen = reopened.get();
+          d.source = reopened;
+        }
+        d.qpdf = std::make_shared<QPDF>();
+        d.qpdf->setSuppressWarnings(true);
+        {
+          StayOpen hold(d.reopen);
+          try {
+            d.qpdf->processInputSource(d.source);
+            d.page_count = d.qpdf->getAllPages().size();
+          } catch (const std::exception& e) {
+            p->Fail("Couldn't open PDF file '" + name + "': " + e.what());
+            return -1;
+          }
+        }
+        d.version = InputVersion(*d.qpdf);
+        p->out_version.updateIfGreater(d.version);
+        d.open = true;
+        if (hold_file) ++p->files_held;
+        p->docs.push_back(std::move(d));
+        return static_cast<int>(p->docs.size() - 1);
+      },
+      -1);
 }
 
 void PDF_close_pdi_document(PDF* p, int doc) {
   if (!p) return;
-  Guard(p, "PDF_close_pdi_document", [&]() -> int {
-    if (!GoodDoc(p, doc)) return -1;
-    PdiDoc& d = p->docs[doc];
-    for (PdiPage& pg : p->pages)
-      if (pg.doc == doc) pg.open = false;
-    d.open = false;
-    d.page_count = 0;
-    if (!p->in_document) p->ReleaseInput(d);
-    return 1;
-  }, -1);
+  Guard(
+      p, "PDF_close_pdi_document",
+      [&]() -> int {
+        if (!GoodDoc(p, doc)) return -1;
+        PdiDoc& d = p->docs[doc];
+        for (PdiPage& pg : p->pages)
+          if (pg.doc == doc) pg.open = false;
+        d.open = false;
+        d.page_count = 0;
+        if (!p->in_document) p->ReleaseInput(d);
+        return 1;
+      },
+      -1);
 }
 
 double PDF_pcos_get_number(PDF* p, int doc, const char* path) {
   if (!p) return -1;
-  return Guard(p, "PDF_pcos_get_number", [&]() -> double {
-    if (!GoodDoc(p, doc)) return -1;
-    if (!path || std::strcmp(path, "length:pages") != 0) {
-      p->Fail(std::string("Unsupported pCOS path '") + (path ? path : "") + "'");
-      return -1;
-    }
-    return static_cast<double>(p->docs[doc].page_count);
-  }, -1.0);
+  return Guard(
+      p, "PDF_pcos_get_number",
+      [&]() -> double {
+        if (!GoodDoc(p, doc)) return -1;
+        if (!path || std::strcmp(path, "length:pages") != 0) {
+          p->Fail(std::string("Unsupported pCOS path '") + (path ? path : "") + "'");
+          return -1;
+        }
+        return static_cast<double>(p->docs[doc].page_count);
+      },
+      -1.0);
 }
 
 int PDF_open_pdi_page(PDF* p, int doc, int pagenumber, const char* optlist) {
   if (!p) return -1;
-  return Guard(p, "PDF_open_pdi_page", [&]() -> int {
-    std::map<std::string, std::string> opts;
-    if (!ParseOptions(p, optlist, {}, opts)) return -1;
-    if (!GoodDoc(p, doc)) return -1;
-    PdiDoc& d = p->docs[doc];
-    if (pagenumber < 1 || static_cast<size_t>(pagenumber) > d.page_count) {
-      p->Fail("Page " + std::to_string(pagenumber) + " does not exist in '" + d.name + "'");
-      return -1;
-    }
-    StayOpen hold(d.reopen);
-    QPDFPageObjectHelper ph(d.qpdf->getAllPages()[static_cast<size_t>(pagenumber) - 1]);
-    double media[4], crop[4];
-    if (!ReadBox(ph.getMediaBox(), media)) {
-      p->Fail("Page " + std::to_string(pagenumber) + " of '" + d.name + "' has no valid MediaBox");
-      return -1;
-    }
-    if (!ReadBox(ph.getCropBox(), crop)) std::copy(media, media + 4, crop);
-    PdiPage pg;
-    pg.doc = doc;
-    pg.page = ph.getObjectHandle();
-    pg.llx = std::max(crop[0], media[0]);
-    pg.lly = std::max(crop[1], media[1]);
-    pg.urx = std::min(crop[2], media[2]);
-    pg.ury = std::min(crop[3], media[3]);
-    if (!(pg.urx > pg.llx) || !(pg.ury > pg.lly)) {
-      p->Fail("Page " + std::to_string(pagenumber) + " of '" + d.name + "' has an empty page box");
-      return -1;
-    }
-    QPDFObjectHandle rot = ph.getAttribute("/Rotate", false);
-    long long r = rot.isInteger() ? rot.getIntValue() : 0;
-    r %= 360;
-    if (r < 0) r += 360;
-    pg.rotate_quarters = (r % 90 == 0) ? static_cast<int>(r / 90) : 0;
-    QPDFObjectHandle uu = ph.getObjectHandle().getKey("/UserUnit");
-    if (uu.isNumber() && uu.getNumericValue() > 0 && std::isfinite(uu.getNumericValue()))
-      pg.unit = uu.getNumericValue();
-    double w0 = (pg.urx - pg.llx) * pg.unit, h0 = (pg.ury - pg.lly) * pg.unit;
-    Affine to_origin;
-    to_origin.a = to_origin.d = pg.unit;
-    to_origin.e = -pg.llx * pg.unit;
-    to_origin.f = -pg.lly * pg.unit;
-    // /Rotate turns the shown page clockwise: a counter-clockwise turn by the rest of the
-    // circle, moved back to the first quadrant.
-    Affine turn = QuarterTurn((4 - pg.rotate_quarters) % 4);
-    switch (pg.rotate_quarters) {
-      case 1: turn.f = w0; break;
-      case 2: turn.e = w0; turn.f = h0; break;
-      case 3: turn.e = h0; break;
-      default: break;
-    }
-    pg.to_shown = Then(to_origin, turn);
-    pg.shown_width = (pg.rotate_quarters % 2) ? h0 : w0;
-    pg.shown_height = (pg.rotate_quarters % 2) ? w0 : h0;
-    pg.open = true;
-    p->pages.push_back(pg);
-    return static_cast<int>(p->pages.size() - 1);
-  }, -1);
+  return Guard(
+      p, "PDF_open_pdi_page",
+      [&]() -> int {
+        std::map<std::string, std::string> opts;
+        if (!ParseOptions(p, optlist, {}, opts)) return -1;
+        if (!GoodDoc(p, doc)) return -1;
+        PdiDoc& d = p->docs[doc];
+        if (pagenumber < 1 || static_cast<size_t>(pagenumber) > d.page_count) {
+          p->Fail("Page " + std::to_string(pagenumber) + " does not exist in '" + d.name + "'");
+          return -1;
+        }
+        StayOpen hold(d.reopen);
+        QPDFPageObjectHelper ph(d.qpdf->getAllPages()[static_cast<size_t>(pagenumber) - 1]);
+        double media[4], crop[4];
+        if (!ReadBox(ph.getMediaBox(), media)) {
+          p->Fail("Page " + std::to_string(pagenumber) + " of '" + d.name + "' has no valid MediaBox");
+          return -1;
+        }
+        if (!ReadBox(ph.getCropBox(), crop)) std::copy(media, media + 4, crop);
+        PdiPage pg;
+        pg.doc = doc;
+        pg.page = ph.getObjectHandle();
+        pg.llx = std::max(crop[0], media[0]);
+        pg.lly = std::max(crop[1], media[1]);
+        pg.urx = std::min(crop[2], media[2]);
+        pg.ury = std::min(crop[3], media[3]);
+        if (!(pg.urx > pg.llx) || !(pg.ury > pg.lly)) {
+          p->Fail("Page " + std::to_string(pagenumber) + " of '" + d.name + "' has an empty page box");
+          return -1;
+        }
+        QPDFObjectHandle rot = ph.getAttribute("/Rotate", false);
+        long long r = rot.isInteger() ? rot.getIntValue() : 0;
+        r %= 360;
+        if (r < 0) r += 360;
+        pg.rotate_quarters = (r % 90 == 0) ? static_cast<int>(r / 90) : 0;
+        QPDFObjectHandle uu = ph.getObjectHandle().getKey("/UserUnit");
+        if (uu.isNumber() && uu.getNumericValue() > 0 && std::isfinite(uu.getNumericValue()))
+          pg.unit = uu.getNumericValue();
+        double w0 = (pg.urx - pg.llx) * pg.unit, h0 = (pg.ury - pg.lly) * pg.unit;
+        Affine to_origin;
+        to_origin.a = to_origin.d = pg.unit;
+        to_origin.e = -pg.llx * pg.unit;
+        to_origin.f = -pg.lly * pg.unit;
+        // /Rotate turns the shown page clockwise: a counter-clockwise turn by the rest of the
+        // circle, moved back to the first quadrant.
+        Affine turn = QuarterTurn((4 - pg.rotate_quarters) % 4);
+        switch (pg.rotate_quarters) {
+          case 1: turn.f = w0; break;
+          case 2:
+            turn.e = w0;
+            turn.f = h0;
+            break;
+          case 3: turn.e = h0; break;
+          default: break;
+        }
+        pg.to_shown = Then(to_origin, turn);
+        pg.shown_width = (pg.rotate_quarters % 2) ? h0 : w0;
+        pg.shown_height = (pg.rotate_quarters % 2) ? w0 : h0;
+        pg.open = true;
+        p->pages.push_back(pg);
+        return static_cast<int>(p->pages.size() - 1);
+      },
+      -1);
 }
 
 void PDF_close_pdi_page(PDF* p, int page) {
   if (!p) return;
-  Guard(p, "PDF_close_pdi_page", [&]() -> int {
-    if (!GoodPage(p, page)) return -1;
-    p->pages[page].open = false;
-    return 1;
-  }, -1);
+  Guard(
+      p, "PDF_close_pdi_page",
+      [&]() -> int {
+        if (!GoodPage(p, page)) return -1;
+        p->pages[page].open = false;
+        return 1;
+      },
+      -1);
 }
 
 double PDF_info_pdi_page(PDF* p, int page, const char* keyword, const char* optlist) {
   if (!p) return -1;
-  return Guard(p, "PDF_info_pdi_page", [&]() -> double {
-    std::map<std::string, std::string> opts;
-    if (!ParseOptions(p, optlist, {}, opts)) return -1;
-    if (!GoodPage(p, page)) return -1;
-    const PdiPage& pg = p->pages[page];
-    std::string key = keyword ? keyword : "";
-    if (key == "pagewidth") return pg.shown_width;
-    if (key == "pageheight") return pg.shown_height;
-    p->Fail("Unknown keyword '" + key + "'");
-    return -1;
-  }, -1.0);
+  return Guard(
+      p, "PDF_info_pdi_page",
+      [&]() -> double {
+        std::map<std::string, std::string> opts;
+        if (!ParseOptions(p, optlist, {}, opts)) return -1;
+        if (!GoodPage(p, page)) return -1;
+        const PdiPage& pg = p->pages[page];
+        std::string key = keyword ? keyword : "";
+        if (key == "pagewidth") return pg.shown_width;
+        if (key == "pageheight") return pg.shown_height;
+        p->Fail("Unknown keyword '" + key + "'");
+        return -1;
+      },
+      -1.0);
 }
 
 void PDF_fit_pdi_page(PDF* p, int page, double x, double y, const char* optlist) {
   if (!p) return;
-  Guard(p, "PDF_fit_pdi_page", [&]() -> int {
-    std::map<std::string, std::string> opts;
-    if (!ParseOptions(p, optlist, {"rotate", "scale"}, opts)) return -1;
-    if (!p->in_page) {
-      p->Fail("No page is open");
-      return -1;
-    }
-    if (!GoodPage(p, page)) return -1;
-    int quarters = 0;
-    double scale = 1.0;
-    if (opts.count("rotate")) {
-      double r;
-      if (!ParseNumber(opts["rotate"], r) || std::fmod(r, 90.0) != 0) {
-        p->Fail("Option 'rotate' must be a multiple of 90");
-        return -1;
-      }
-      // fmod is exact, so any finite multiple of 90 (1e300 included) gives its quarter turn.
-      const int q = static_cast<int>(std::fmod(r, 360.0) / 90);
-      quarters = q < 0 ? q + 4 : q;
-    }
-    if (opts.count("scale")) {
-      if (!ParseNumber(opts["scale"], scale) || !(scale > 0)) {
-        p->Fail("Option 'scale' must be a number greater than 0");
-        return -1;
-      }
-    }
-    if (!std::isfinite(x) || !std::isfinite(y)) {
-      p->Fail("Position is not a finite number");
-      return -1;
-    }
-    PdiPage& pg = p->pages[page];
-    PdiDoc& d = p->docs[pg.doc];
-    if (!pg.xobject.isInitialized()) {
-      StayOpen hold(d.reopen);
-      pg.xobject = OutputFormXObject(p, d, pg);
-    }
-    Affine place = QuarterTurn(quarters);
-    place.a *= scale;
-    place.b *= scale;
-    place.c *= scale;
-    place.d *= scale;
-    place.e = x;
-    place.f = y;
-    Affine m = Then(pg.to_shown, place);
-    std::string name = "/Fx" + std::to_string(p->page_xobject_count++);
-    p->page_xobjects.replaceKey(name, pg.xobject);
-    p->page_content += "q " + Num(m.a) + " " + Num(m.b) + " " + Num(m.c) + " " + Num(m.d) + " " +
-                       Num(m.e) + " " + Num(m.f) + " cm " + name + " Do Q\n";
-    return 1;
-  }, -1);
+  Guard(
+      p, "PDF_fit_pdi_page",
+      [&]() -> int {
+        std::map<std::string, std::string> opts;
+        if (!ParseOptions(p, optlist, {"rotate", "scale"}, opts)) return -1;
+        if (!p->in_page) {
+          p->Fail("No page is open");
+          return -1;
+        }
+        if (!GoodPage(p, page)) return -1;
+        int quarters = 0;
+        double scale = 1.0;
+        if (opts.count("rotate")) {
+          double r;
+          if (!ParseNumber(opts["rotate"], r) || std::fmod(r, 90.0) != 0) {
+            p->Fail("Option 'rotate' must be a multiple of 90");
+            return -1;
+          }
+          // fmod is exact, so any finite multiple of 90 (1e300 included) gives its quarter turn.
+          const int q = static_cast<int>(std::fmod(r, 360.0) / 90);
+          quarters = q < 0 ? q + 4 : q;
+        }
+        if (opts.count("scale")) {
+          if (!ParseNumber(opts["scale"], scale) || !(scale > 0)) {
+            p->Fail("Option 'scale' must be a number greater than 0");
+            return -1;
+          }
+        }
+        if (!std::isfinite(x) || !std::isfinite(y)) {
+          p->Fail("Position is not a finite number");
+          return -1;
+        }
+        PdiPage& pg = p->pages[page];
+        PdiDoc& d = p->docs[pg.doc];
+        if (!pg.xobject.isInitialized()) {
+          StayOpen hold(d.reopen);
+          pg.xobject = OutputFormXObject(p, d, pg);
+        }
+        Affine place = QuarterTurn(quarters);
+        place.a *= scale;
+        place.b *= scale;
+        place.c *= scale;
+        place.d *= scale;
+        place.e = x;
+        place.f = y;
+        Affine m = Then(pg.to_shown, place);
+        std::string name = "/Fx" + std::to_string(p->page_xobject_count++);
+        p->page_xobjects.replaceKey(name, pg.xobject);
+        p->page_content += "q " + Num(m.a) + " " + Num(m.b) + " " + Num(m.c) + " " + Num(m.d) + " " + Num(m.e) + " " +
+                           Num(m.f) + " cm " + name + " Do Q\n";
+        return 1;
+      },
+      -1);
 }

@@ -71,10 +71,9 @@ bool CopyAscii(const char* to, const char* in, size_t in_len, size_t unit, std::
 
 // One conversion with iconv. In lenient mode a failing input unit is replaced by the target's
 // '?' and skipped (one byte of narrow input, one wchar_t of wide input).
-bool Convert(const char* to, const char* from, const char* in, size_t in_len, size_t unit,
-             bool lenient, std::string& out) {
-  if ((unit == 1 || unit == sizeof(wchar_t)) && in_len % unit == 0 && CopyAscii(to, in, in_len, unit, out))
-    return true;
+bool Convert(const char* to, const char* from, const char* in, size_t in_len, size_t unit, bool lenient,
+             std::string& out) {
+  if ((unit == 1 || unit == sizeof(wchar_t)) && in_len % unit == 0 && CopyAscii(to, in, in_len, unit, out)) return true;
   Converters& converters = Converters::Get();
   std::lock_guard<std::mutex> lock(converters.mutex);
   iconv_t cd = converters.Descriptor(to, from);
@@ -136,8 +135,8 @@ bool TryGbkToWide(std::string_view gbk, std::wstring& out) {
   return true;
 }
 bool TryWideToGbk(std::wstring_view wide, std::string& out) {
-  return Convert("GBK", "WCHAR_T", reinterpret_cast<const char*>(wide.data()),
-                 wide.size() * sizeof(wchar_t), sizeof(wchar_t), false, out);
+  return Convert("GBK", "WCHAR_T", reinterpret_cast<const char*>(wide.data()), wide.size() * sizeof(wchar_t),
+                 sizeof(wchar_t), false, out);
 }
 
 std::string GbkToUtf8(std::string_view gbk) {
@@ -157,8 +156,8 @@ std::wstring GbkToWide(std::string_view gbk) {
 }
 std::string WideToGbk(std::wstring_view wide) {
   std::string out;
-  Convert("GBK", "WCHAR_T", reinterpret_cast<const char*>(wide.data()),
-          wide.size() * sizeof(wchar_t), sizeof(wchar_t), true, out);
+  Convert("GBK", "WCHAR_T", reinterpret_cast<const char*>(wide.data()), wide.size() * sizeof(wchar_t), sizeof(wchar_t),
+          true, out);
   return out;
 }
 

@@ -39,9 +39,7 @@ std::map<char, std::string>& DriveRoots() {
   return roots;
 }
 
-char DriveKey(char drive) {
-  return static_cast<char>(std::toupper(static_cast<unsigned char>(drive)));
-}
+char DriveKey(char drive) { return static_cast<char>(std::toupper(static_cast<unsigned char>(drive))); }
 
 bool Exists(const std::string& path) {
   struct stat st;
@@ -166,8 +164,8 @@ std::string ToWindowsPath(std::string_view linux_path) {
   for (const auto& [drive, root] : DriveRoots()) {
     std::string r = root;
     while (r.size() > 1 && r.back() == '/') r.pop_back();
-    bool under = path == r || (path.size() > r.size() && path.compare(0, r.size(), r) == 0 &&
-                               (r == "/" || path[r.size()] == '/'));
+    bool under = path == r ||
+                 (path.size() > r.size() && path.compare(0, r.size(), r) == 0 && (r == "/" || path[r.size()] == '/'));
     if (under && r.size() > best_len) {
       best_len = r.size();
       best_drive = std::string(1, drive) + ":";

@@ -120,7 +120,8 @@ Outcome Execute(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR 
   int err = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (err != 0) return Outcome::Failed;
-  user::Log(user::Record{"process", {{"file", Text(file)}, {"parameters", Text(parameters)}, {"directory", Text(directory)}}});
+  user::Log(user::Record{"process",
+                         {{"file", Text(file)}, {"parameters", Text(parameters)}, {"directory", Text(directory)}}});
   return Outcome::Started;
 }
 
@@ -190,8 +191,8 @@ BOOL ShellExecuteExA(SHELLEXECUTEINFOA* info) {
   if (!info) return FALSE;
   info->hProcess = nullptr;
   pid_t pid = 0;
-  auto outcome = win::Execute(info->hwnd, info->lpVerb, info->lpFile, info->lpParameters, info->lpDirectory,
-                              info->nShow, pid);
+  auto outcome =
+      win::Execute(info->hwnd, info->lpVerb, info->lpFile, info->lpParameters, info->lpDirectory, info->nShow, pid);
   switch (outcome) {
     case win::Outcome::NotFound:
       info->hInstApp = reinterpret_cast<HINSTANCE>(static_cast<std::intptr_t>(SE_ERR_FNF));
@@ -199,8 +200,7 @@ BOOL ShellExecuteExA(SHELLEXECUTEINFOA* info) {
     case win::Outcome::Failed:
       info->hInstApp = reinterpret_cast<HINSTANCE>(static_cast<std::intptr_t>(SE_ERR_NOASSOC));
       return FALSE;
-    case win::Outcome::Logged:
-      break;
+    case win::Outcome::Logged: break;
     case win::Outcome::Started:
       if (info->fMask & SEE_MASK_NOCLOSEPROCESS) {
         auto* p = new win::Process{pid};

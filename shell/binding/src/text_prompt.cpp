@@ -8,9 +8,7 @@
 #include "host/kit.h"
 #include "win/codepage.h"
 
-void DisplayUserMessage(const char* text) {
-  ProMessageDisplay(L"Velkorn.txt", "USER %0s", text ? text : "");
-}
+void DisplayUserMessage(const char* text) { ProMessageDisplay(L"Velkorn.txt", "USER %0s", text ? text : ""); }
 
 bool CheckCurrentIsDrawing() {
   ProMdl mdl = nullptr;
@@ -43,7 +41,8 @@ int FormatBuffer200(char* buffer, const char* format, ...) {
   va_end(args);
   const char* s = text;
   // Whole characters only, as many as fit before the terminator.
-  const int length = static_cast<int>(win::GbkCutLength(std::string_view(s, static_cast<size_t>(text.GetLength())), kSize - 1));
+  const int length =
+      static_cast<int>(win::GbkCutLength(std::string_view(s, static_cast<size_t>(text.GetLength())), kSize - 1));
   std::memcpy(buffer, s, static_cast<size_t>(length));
   buffer[length] = '\0';
   return length;

@@ -52,7 +52,7 @@ std::unique_ptr<us_pick_record> us_extract_info::MakePointRecord() {
 }
 
 std::unique_ptr<us_pick_record> us_extract_info::MakeCurveRecord(const KitCurvedata& curve,
-                                                                  const us_pick_record& pick) {
+                                                                 const us_pick_record& pick) {
   switch (curve.type) {
     case KIT_CURVE_LINE: {
       auto r = Like<us_pick_line>(pick, kPickLine);

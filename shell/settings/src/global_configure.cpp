@@ -45,8 +45,10 @@ class AttribReader {
     CString text = Get(name);
     const double read = XmlToReal(text);
     if (!std::isfinite(read)) text.Empty();
-    if (!text.IsEmpty()) value = read;
-    else if (missing == Missing::Zero) value = 0;
+    if (!text.IsEmpty())
+      value = read;
+    else if (missing == Missing::Zero)
+      value = 0;
   }
   void Text(const char* name, CString& value, Missing missing) {
     CString text = Get(name);

@@ -8,12 +8,12 @@
 #include "afx/cstring.h"
 
 struct pro_sym_datum {
-  CString m_datum = "A";           // the datum letter
-  double m_len_factor = 0.8;       // leader length factor (dialog and file only)
-  double m_base_line_deta = 2.0;   // line gap (dialog and file only)
-  std::int32_t m_type = 0;         // 1 box, anything else circle
-  std::int32_t m_fill_base = 1;    // base triangle filled (non-zero) or empty
-  std::int32_t m_style = 0;        // placement, 0 free, 1 normal (dialog and file only)
+  CString m_datum = "A";               // the datum letter
+  double m_len_factor = 0.8;           // leader length factor (dialog and file only)
+  double m_base_line_deta = 2.0;       // line gap (dialog and file only)
+  std::int32_t m_type = 0;             // 1 box, anything else circle
+  std::int32_t m_fill_base = 1;        // base triangle filled (non-zero) or empty
+  std::int32_t m_style = 0;            // placement, 0 free, 1 normal (dialog and file only)
   std::int32_t m_b_string_mirror = 0;  // text mirrored (dialog and file only); 0 until the file says
 };
 

@@ -28,8 +28,8 @@ std::unique_ptr<sym_def_obj> CreateDecorationPart(int type, sym_def_obj* parent)
 std::unique_ptr<sym_def_obj_text> CreateTextPart(const CString& text, std::int32_t kind);
 // Null when base_type makes no base part (outside 1..22): a side without a base has no axis to
 // stand on, so it is left out.
-std::unique_ptr<sym_def_obj_set> CreateLayerSide(hf_layer& layer, int base_type, int aux_type,
-                                                 const CString& left_text, int side);
+std::unique_ptr<sym_def_obj_set> CreateLayerSide(hf_layer& layer, int base_type, int aux_type, const CString& left_text,
+                                                 int side);
 // 300..313 characteristics, 314..317 auxiliary marks, 318 and 319 prefixes, 320..325 modifiers.
 std::unique_ptr<sym_def_obj> CreateGeomTorPart(int type);
 // 301..303 check marks, 304..308 lay marks.

@@ -45,7 +45,7 @@ class sym_def_obj_text : public sym_def_obj {
   // the global height as it was.
   void _set_size(double size);
 
-  bool stacked = false;   // one line of a stacked tail text
+  bool stacked = false;    // one line of a stacked tail text
   double m_t_size = -1.0;  // -1.0: g_string_size
   CString text;
   std::int32_t kind = kFree;

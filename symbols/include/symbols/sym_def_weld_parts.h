@@ -53,12 +53,11 @@ class sym_def_plug_base : public sym_def_weld_base {
 };
 
 template <int N>
-class sym_def_obj_base_t final
-    : public std::conditional_t<N == 14 || N == 15, sym_def_plug_base, sym_def_weld_base> {
+class sym_def_obj_base_t final : public std::conditional_t<N == 14 || N == 15, sym_def_plug_base, sym_def_weld_base> {
   static_assert(N >= sym_def_weld_base::kFirstType && N <= sym_def_weld_base::kLastType, "base types 1 to 22");
 
  public:
-  sym_def_obj_base_t() : std::conditional_t<N == 14 || N == 15, sym_def_plug_base, sym_def_weld_base>(N) {}
+  sym_def_obj_base_t() : std::conditional_t < N == 14 || N == 15, sym_def_plug_base, sym_def_weld_base > (N) {}
 };
 
 using sym_def_obj_base_1 = sym_def_obj_base_t<1>;
@@ -172,8 +171,8 @@ class sym_def_obj_weibu : public sym_def_obj {
   double _local_top() override;
   void _build() override;
 
-  std::int32_t tail_kind = 0;              // the weld record's weibu: 0 none, 1 tail, 2 closed tail
-  sym_def_layout* tail_texts = nullptr;    // the column of tail lines; not owned
+  std::int32_t tail_kind = 0;            // the weld record's weibu: 0 none, 1 tail, 2 closed tail
+  sym_def_layout* tail_texts = nullptr;  // the column of tail lines; not owned
 };
 
 // Three-sided marks (100 to 104): an open square of side 1, open on the side of its name; 100

@@ -63,21 +63,21 @@ class ug_symdef_builder {
   // Millimetres per unit of the drawing's current sheet; 1.0 (traced) when they cannot be read.
   static double GetSheetUnitScale(ProDrawing drawing);
 
-  ProDtlsymdef m_target_def{};          // the definition of a temporary drawing; nothing fills it
+  ProDtlsymdef m_target_def{};             // the definition of a temporary drawing; nothing fills it
   std::map<CString, CString> m_var_texts;  // variable-text prompt -> value
   std::map<CString, CString> m_kkz_texts;  // values placed with the prompt "KKZ", in key order
-  double m_line_width = -1.0;           // -1.0 keeps the host's width
-  ProView m_place_view = nullptr;       // view of a free placement at a point
-  bool m_use_selection = false;         // attach an on-item placement to *m_selection
+  double m_line_width = -1.0;              // -1.0 keeps the host's width
+  ProView m_place_view = nullptr;          // view of a free placement at a point
+  bool m_use_selection = false;            // attach an on-item placement to *m_selection
   ProSelection* m_selection = nullptr;
-  double m_attach_x = 0.0;              // location of the definition's attachment options
+  double m_attach_x = 0.0;  // location of the definition's attachment options
   double m_attach_y = 0.0;
-  ProMdl m_model = nullptr;             // the target; instances are created in it
-  ProDtlsymdef m_symdef{};              // the definition created or retrieved
-  std::vector<ProModelitem> m_items;    // drawn since the last set-up or definition
+  ProMdl m_model = nullptr;           // the target; instances are created in it
+  ProDtlsymdef m_symdef{};            // the definition created or retrieved
+  std::vector<ProModelitem> m_items;  // drawn since the last set-up or definition
   CString m_template;
-  ProDrawing m_drawing = nullptr;       // where primitives are drawn
-  bool m_use_model = false;             // the target serves as the drawing
+  ProDrawing m_drawing = nullptr;  // where primitives are drawn
+  bool m_use_model = false;        // the target serves as the drawing
 
  private:
   struct InstanceData;

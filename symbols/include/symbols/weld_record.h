@@ -9,24 +9,24 @@
 // One weld layer, 4,036 bytes. "Up" is the side above the reference line (the arrow side),
 // "Down" the side below it.
 struct hf_layer {
-  char up_left_text[200];      //    0 text left of the upper base symbol
-  char down_left_text[200];    //  200
-  char up_up_text[200];        //  400 carried, not drawn
-  char up_up_text1[200];       //  600 text above the upper base symbol, pieces 1 to 3
-  char up_up_text2[200];       //  800
-  char up_up_text3[200];       // 1000
-  char down_up_text[200];      // 1200 carried, not drawn
-  char down_up_text1[200];     // 1400 text beside the lower base symbol, pieces 1 to 3
-  char down_up_text2[200];     // 1600
-  char down_up_text3[200];     // 1800
-  char up_right_text[200];     // 2000 carried, not drawn
-  char up_right_text1[200];    // 2200 text right of the upper base symbol, pieces 1 to 3
-  char up_right_text2[200];    // 2400
-  char up_right_text3[200];    // 2600
-  char down_right_text[200];   // 2800 carried, not drawn
-  char down_right_text1[200];  // 3000
-  char down_right_text2[200];  // 3200
-  char down_right_text3[200];  // 3400
+  char up_left_text[200];          //    0 text left of the upper base symbol
+  char down_left_text[200];        //  200
+  char up_up_text[200];            //  400 carried, not drawn
+  char up_up_text1[200];           //  600 text above the upper base symbol, pieces 1 to 3
+  char up_up_text2[200];           //  800
+  char up_up_text3[200];           // 1000
+  char down_up_text[200];          // 1200 carried, not drawn
+  char down_up_text1[200];         // 1400 text beside the lower base symbol, pieces 1 to 3
+  char down_up_text2[200];         // 1600
+  char down_up_text3[200];         // 1800
+  char up_right_text[200];         // 2000 carried, not drawn
+  char up_right_text1[200];        // 2200 text right of the upper base symbol, pieces 1 to 3
+  char up_right_text2[200];        // 2400
+  char up_right_text3[200];        // 2600
+  char down_right_text[200];       // 2800 carried, not drawn
+  char down_right_text1[200];      // 3000
+  char down_right_text2[200];      // 3200
+  char down_right_text3[200];      // 3400
   std::int32_t up_base_sym;        // 3600 weld base type 1..22; -1 none
   std::int32_t up_addition_sym;    // 3604 auxiliary symbol 1..5; 0 or -1 none
   std::int32_t down_base_sym;      // 3608

@@ -28,11 +28,10 @@ constexpr int kPresetName = static_cast<int>(weld_files::kPresetNameSize) - 1;
 constexpr double kSiteFlagFactor = 1.35714211303788;
 
 // The side-text controls in the order of m_texts.
-constexpr int kTextControls[14] = {IDC_WELD_UP_TOP_1,      IDC_WELD_UP_TOP_2,      IDC_WELD_UP_TOP_3,
-                                   IDC_WELD_DOWN_TOP_1,    IDC_WELD_DOWN_TOP_2,    IDC_WELD_DOWN_TOP_3,
-                                   IDC_WELD_UP_RIGHT_1,    IDC_WELD_UP_RIGHT_2,    IDC_WELD_UP_RIGHT_3,
-                                   IDC_WELD_DOWN_RIGHT_1,  IDC_WELD_DOWN_RIGHT_2,  IDC_WELD_DOWN_RIGHT_3,
-                                   IDC_WELD_UP_LEFT,       IDC_WELD_DOWN_LEFT};
+constexpr int kTextControls[14] = {
+    IDC_WELD_UP_TOP_1,     IDC_WELD_UP_TOP_2,     IDC_WELD_UP_TOP_3,   IDC_WELD_DOWN_TOP_1, IDC_WELD_DOWN_TOP_2,
+    IDC_WELD_DOWN_TOP_3,   IDC_WELD_UP_RIGHT_1,   IDC_WELD_UP_RIGHT_2, IDC_WELD_UP_RIGHT_3, IDC_WELD_DOWN_RIGHT_1,
+    IDC_WELD_DOWN_RIGHT_2, IDC_WELD_DOWN_RIGHT_3, IDC_WELD_UP_LEFT,    IDC_WELD_DOWN_LEFT};
 
 // The record field of m_texts[i] in a layer.
 char* TextField(hf_layer& layer, int i) {

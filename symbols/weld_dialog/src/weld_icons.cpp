@@ -132,15 +132,24 @@ void DrawDialogIcon(HDC dc) {
 // One draw function per icon number, chosen through a table of ranges.
 template <int kId>
 void Draw(HDC dc, int, int) {
-  if constexpr (kId == IDI_WELD) DrawDialogIcon(dc);
-  else if constexpr (kId == IDI_WELD_MARK_BASE) DrawMarker(dc, false);
-  else if constexpr (kId == IDI_WELD_MARK_AUX) DrawMarker(dc, true);
-  else if constexpr (kId >= 137 && kId <= 158) DrawBase(dc, kId - 136, false);
-  else if constexpr (kId >= 172 && kId <= 193) DrawBase(dc, kId - 171, true);
-  else if constexpr (kId >= 162 && kId <= 166) DrawAux(dc, kId - 161, false);
-  else if constexpr (kId >= 196 && kId <= 200) DrawAux(dc, kId - 195, true);
-  else if constexpr (kId == 168) DrawBracket(dc);
-  else DrawNone(dc);  // 159, 161, 167, 194, 195
+  if constexpr (kId == IDI_WELD)
+    DrawDialogIcon(dc);
+  else if constexpr (kId == IDI_WELD_MARK_BASE)
+    DrawMarker(dc, false);
+  else if constexpr (kId == IDI_WELD_MARK_AUX)
+    DrawMarker(dc, true);
+  else if constexpr (kId >= 137 && kId <= 158)
+    DrawBase(dc, kId - 136, false);
+  else if constexpr (kId >= 172 && kId <= 193)
+    DrawBase(dc, kId - 171, true);
+  else if constexpr (kId >= 162 && kId <= 166)
+    DrawAux(dc, kId - 161, false);
+  else if constexpr (kId >= 196 && kId <= 200)
+    DrawAux(dc, kId - 195, true);
+  else if constexpr (kId == 168)
+    DrawBracket(dc);
+  else
+    DrawNone(dc);  // 159, 161, 167, 194, 195
 }
 
 template <int kId>

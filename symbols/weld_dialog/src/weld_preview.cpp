@@ -91,7 +91,9 @@ int Cug_configDlg::ShowAuxPalette(CWnd* dialog, CPoint point, int icon_offset) {
   return TrackPalette(dialog, point, 161 + icon_offset, 6, false);
 }
 
-int Cug_configDlg::ShowThreeSidedPalette(CWnd* dialog, CPoint point) { return TrackPalette(dialog, point, 167, 2, false); }
+int Cug_configDlg::ShowThreeSidedPalette(CWnd* dialog, CPoint point) {
+  return TrackPalette(dialog, point, 167, 2, false);
+}
 
 void Cug_configDlg::OnPaint() {
   CPaintDC dc(this);
@@ -190,9 +192,9 @@ void Cug_configDlg::OnLButtonDown(UINT nFlags, CPoint point) {
     int* value;
     int shift;  // the value set is the choice minus this
   };
-  const Spot spots[6] = {{10, 20, 0, 0, &m_up_add, 1},        {10, 20, 1, 0, &m_up_base, 0},
-                         {45, 55, 0, 34, &m_down_add, 1},     {-35, -25, 1, 35, &m_down_base, 0},
-                         {10, 20, 2, 0, &m_sanmian_up, 1},    {10, 20, 2, 0, &m_sanmian_down, 1}};
+  const Spot spots[6] = {{10, 20, 0, 0, &m_up_add, 1},     {10, 20, 1, 0, &m_up_base, 0},
+                         {45, 55, 0, 34, &m_down_add, 1},  {-35, -25, 1, 35, &m_down_base, 0},
+                         {10, 20, 2, 0, &m_sanmian_up, 1}, {10, 20, 2, 0, &m_sanmian_down, 1}};
   for (int i = 0; i < 6; ++i) {
     const POINT s = m_hit_points[i];
     const Spot& spot = spots[i];

@@ -85,8 +85,7 @@ bool SetBalloonPos(int id, double value, bool set_x) {
   const double* at = attach.m_location;
   const double location[3] = {set_x ? value : at[0], set_x ? at[1] : value, 0};
   ProDtlattach moved = nullptr;
-  if (ProDtlattachAlloc(attach.m_type, attach.m_view, location, nullptr, &moved) != PRO_TK_NO_ERROR)
-    return false;
+  if (ProDtlattachAlloc(attach.m_type, attach.m_view, location, nullptr, &moved) != PRO_TK_NO_ERROR) return false;
   const bool done = ProDtlsyminstdataAttachmentSet(read.balloon.m_data, moved) == PRO_TK_NO_ERROR &&
                     ProDtlsyminstModify(&read.balloon.m_item, read.balloon.m_data) == PRO_TK_NO_ERROR;
   ProDtlattachFree(moved);

@@ -167,8 +167,7 @@ int UserBalloenSort(int first, int start_id, bool clockwise, saved_names_by_view
     numbered[keyed] = count++;
     steps.push_back(Step{b, kNumbered, row->second, keyed});
   }
-  for (const auto& [model, position] : numbered)
-    run.m_numbered[model] = NumberOf(position, count, first, clockwise);
+  for (const auto& [model, position] : numbered) run.m_numbered[model] = NumberOf(position, count, first, clockwise);
   for (const Step& s : steps) {
     if (s.outcome == kNoModel) {
       Trace("UserBalloenSort:failed ");
@@ -187,8 +186,8 @@ int UserBalloenSort(int first, int start_id, bool clockwise, saved_names_by_view
 }
 
 int NoteBalloonSort(int first, int start_id, bool clockwise,
-                    const std::vector<std::shared_ptr<sym_def::pro_untity_note>>& balloons,
-                    saved_names_by_view& saved, ProView view) {
+                    const std::vector<std::shared_ptr<sym_def::pro_untity_note>>& balloons, saved_names_by_view& saved,
+                    ProView view) {
   return LeaderBalloonSort(first, start_id, clockwise, balloons, saved, view);
 }
 

@@ -167,7 +167,8 @@ CString BalloonSymbolFileName(const balloon_tool_state& tool, int n) {
   if (tool.m_style_horizontal)
     name.Format("ball_note_h_%d.sym", n);
   else
-    name.Format("ball_note_v_%d_%s_%s.sym", n, tool.m_style_down ? "down" : "up", tool.m_style_right ? "right" : "left");
+    name.Format("ball_note_v_%d_%s_%s.sym", n, tool.m_style_down ? "down" : "up",
+                tool.m_style_right ? "right" : "left");
   return name;
 }
 

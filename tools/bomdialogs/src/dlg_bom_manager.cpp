@@ -27,10 +27,18 @@ std::unique_ptr<CDlgBomManager>& Dialog() {
 }
 
 // The position page: shown on tab page 1, with the table hidden.
-constexpr int kPositionPage[] = {IDC_BOM_SORT_POS_GROUP, IDC_BOM_SORT_POS_AUTO,   IDC_BOM_SORT_POS_RECT,
-                                 IDC_BOM_SORT_POS_CIRCLE, IDC_BOM_SORT_Y_LABEL,  IDC_BOM_SORT_X_LABEL,
-                                 IDC_BOM_SORT_X,         IDC_BOM_SORT_Y,         IDC_BOM_SORT_RADIUS_LABEL,
-                                 IDC_BOM_SORT_RADIUS,    IDC_BOM_SORT_RECT_PICTURE, IDC_BOM_SORT_CIRCLE_PICTURE};
+constexpr int kPositionPage[] = {IDC_BOM_SORT_POS_GROUP,
+                                 IDC_BOM_SORT_POS_AUTO,
+                                 IDC_BOM_SORT_POS_RECT,
+                                 IDC_BOM_SORT_POS_CIRCLE,
+                                 IDC_BOM_SORT_Y_LABEL,
+                                 IDC_BOM_SORT_X_LABEL,
+                                 IDC_BOM_SORT_X,
+                                 IDC_BOM_SORT_Y,
+                                 IDC_BOM_SORT_RADIUS_LABEL,
+                                 IDC_BOM_SORT_RADIUS,
+                                 IDC_BOM_SORT_RECT_PICTURE,
+                                 IDC_BOM_SORT_CIRCLE_PICTURE};
 
 }  // namespace
 
@@ -234,8 +242,8 @@ void CDlgBomManager::OnSort() {
       ProWindowRepaint(-1);
     }
     tool.m_saved_common_names[view].clear();
-    n = UserBalloenSort(n, start_id, m_clockwise != 0, tool.m_saved_common_names, view, balloons,
-                        tool.m_balloon_models, run);
+    n = UserBalloenSort(n, start_id, m_clockwise != 0, tool.m_saved_common_names, view, balloons, tool.m_balloon_models,
+                        run);
   }
   RewriteStackNumbers(tool, run);
   Regenerate();

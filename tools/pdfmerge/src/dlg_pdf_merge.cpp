@@ -49,8 +49,10 @@ bool RefuseLongPath(const CString& path) {
 
 void ActivateModel(ProMdl model) {
   int window = 0;
-  if (ProMdlWindowGet(model, &window) == PRO_TK_NO_ERROR) ProWindowCurrentSet(window);
-  else ProMdlDisplay(model);
+  if (ProMdlWindowGet(model, &window) == PRO_TK_NO_ERROR)
+    ProWindowCurrentSet(window);
+  else
+    ProMdlDisplay(model);
 }
 
 bool InSession(ProMdl model) {

@@ -23,8 +23,8 @@ class CXmlDoc {
 
   // Element record; record 0 stands for the whole document.
   struct ElemRecord {
-    std::int32_t start;        // offset of the "<" of the start tag
-    std::int32_t length;       // start tag through end tag (the start tag alone when unended)
+    std::int32_t start;         // offset of the "<" of the start tag
+    std::int32_t length;        // start tag through end tag (the start tag alone when unended)
     std::uint32_t tag_lengths;  // start-tag length in the low 20 bits, end-tag length in the top 10
     std::uint32_t level_flags;  // nesting level in the low 16 bits, and the flags below
     std::int32_t parent;
@@ -223,15 +223,15 @@ class CXmlDoc {
   int node_offset_ = 0;
   int node_length_ = 0;
 
-  CString base_;              // the text as assigned, loaded or parsed
-  bool pristine_ = true;      // no change since: the text is base_ and the records' starts hold
-  mutable CString whole_;     // the text put together after changes
+  CString base_;           // the text as assigned, loaded or parsed
+  bool pristine_ = true;   // no change since: the text is base_ and the records' starts hold
+  mutable CString whole_;  // the text put together after changes
   mutable bool whole_valid_ = false;
   int text_length_ = 0;
-  std::vector<Chunk> chunks_;   // by chunk number
-  std::vector<int> order_;      // chunk numbers in text order
-  std::vector<int> order_of_;   // position in order_ of each chunk number (-1 for merged ones)
-  std::vector<int> lengths_;    // Fenwick tree of the chunk lengths in text order
+  std::vector<Chunk> chunks_;    // by chunk number
+  std::vector<int> order_;       // chunk numbers in text order
+  std::vector<int> order_of_;    // position in order_ of each chunk number (-1 for merged ones)
+  std::vector<int> lengths_;     // Fenwick tree of the chunk lengths in text order
   std::vector<Anchor> anchors_;  // by record number
 
   // Buffers of SetElementAttrib, kept from one write to the next.

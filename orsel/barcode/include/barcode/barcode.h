@@ -51,8 +51,7 @@ class BarRunCanvas {
 
 // Draws every module as a vertical line from top to bottom (long_bottom for a guard bar), one
 // pixel per module from x on. Returns the x after the last module.
-int DrawBarRuns(const BarRunBuffer& buffer, BarRunCanvas& canvas, int x, int top, int bottom,
-                int long_bottom);
+int DrawBarRuns(const BarRunBuffer& buffer, BarRunCanvas& canvas, int x, int top, int bottom, int long_bottom);
 
 // Appends each run's colour (1 bar, 0 space) and width in modules (1 or the wide width).
 void ExportBarRuns(const BarRunBuffer& buffer, std::vector<int>* colours, std::vector<int>* widths);

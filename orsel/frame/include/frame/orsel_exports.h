@@ -31,21 +31,21 @@ ORSEL_EXPORT bool PDF_CONF_READ(CString* outputPath, std::vector<CString>* sheet
 
 // Dialog exports.
 ORSEL_EXPORT bool FileEdit(const char* path);
-ORSEL_EXPORT bool SetDatumConfigure(CString* letter, double* leaderFactor, double* lineGap, int* frameShape,
-                                    int* fill, int* placement, int* textMirror);
+ORSEL_EXPORT bool SetDatumConfigure(CString* letter, double* leaderFactor, double* lineGap, int* frameShape, int* fill,
+                                    int* placement, int* textMirror);
 ORSEL_EXPORT bool GC_HoleConfigure(CString folder, double size, int* displayForm, int* grade, double* lower,
                                    double* upper, CString* zoneCode);
 ORSEL_EXPORT bool GC_ShaftConfigure(CString folder, double size, int* displayForm, int* grade, double* lower,
                                     double* upper, CString* zoneCode);
-ORSEL_EXPORT bool GC_BaseShaftHoleConfigure(bool shaftBasis, CString folder, double size, int* showHole,
-                                            int* showShaft, int* holeGrade, int* shaftGrade, double* holeLower,
-                                            double* shaftLower, double* holeUpper, double* shaftUpper,
-                                            CString* holeZone, CString* shaftZone);
+ORSEL_EXPORT bool GC_BaseShaftHoleConfigure(bool shaftBasis, CString folder, double size, int* showHole, int* showShaft,
+                                            int* holeGrade, int* shaftGrade, double* holeLower, double* shaftLower,
+                                            double* holeUpper, double* shaftUpper, CString* holeZone,
+                                            CString* shaftZone);
 ORSEL_EXPORT bool GC_NoteItemEdit(CString* title, CString* content);
 ORSEL_EXPORT bool NOTE_FONT_EDIT(std::vector<CString>* colourNames, std::vector<CString>* fontNames,
-                                 bool* useSystemColour, CString* colourName, int* colour, bool* bold,
-                                 bool* underline, double* height, double* widthFactor, CString* fontName,
-                                 double* angle, int* verticalAlign, int* horizontalAlign);
+                                 bool* useSystemColour, CString* colourName, int* colour, bool* bold, bool* underline,
+                                 double* height, double* widthFactor, CString* fontName, double* angle,
+                                 int* verticalAlign, int* horizontalAlign);
 ORSEL_EXPORT bool HOLE_MARK_SET(int* layout, double* angle, double* radius);
 ORSEL_EXPORT bool SymbolManager(UserSymbolResult* result);
 ORSEL_EXPORT bool FormatBarCode(std::vector<int>* colours, std::vector<int>* widths, double* widthFactor,

@@ -13,25 +13,25 @@ namespace orsel {
 
 // One size range of one grade.
 struct ToleranceRowEntry {
-    double lowerSize = 0;       // inclusive
-    double upperSize = 0;       // inclusive
-    double upperDeviation = 0;  // micrometres
-    double lowerDeviation = 0;  // micrometres; the symmetric value of a js cell
+  double lowerSize = 0;       // inclusive
+  double upperSize = 0;       // inclusive
+  double upperDeviation = 0;  // micrometres
+  double lowerDeviation = 0;  // micrometres; the symmetric value of a js cell
 };
 
 // A parsed table.
 struct ToleranceTable {
-    // Column order; a column whose header number does not fit an int has no grade and adds no
-    // entries.
-    std::vector<std::optional<int>> grades;
-    std::map<int, std::vector<ToleranceRowEntry>> rowsByGrade;  // file order per grade
-    CString filePath;
-    std::vector<CString> lines;
+  // Column order; a column whose header number does not fit an int has no grade and adds no
+  // entries.
+  std::vector<std::optional<int>> grades;
+  std::map<int, std::vector<ToleranceRowEntry>> rowsByGrade;  // file order per grade
+  CString filePath;
+  std::vector<CString> lines;
 
-    // Reads and parses the file; false when it cannot be opened or has no header line.
-    bool Load(const CString& path);
-    // The first entry of the grade whose range holds the size (bounds inclusive).
-    bool Find(double size, int grade, ToleranceRowEntry* entry) const;
+  // Reads and parses the file; false when it cannot be opened or has no header line.
+  bool Load(const CString& path);
+  // The first entry of the grade whose range holds the size (bounds inclusive).
+  bool Find(double size, int grade, ToleranceRowEntry* entry) const;
 };
 
 // The parsed table at the Windows path. Tables are kept by path, each read again only when its

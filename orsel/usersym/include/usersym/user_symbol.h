@@ -30,7 +30,7 @@ struct UserSymbolArc {
 struct UserSymbolText {
   double x;
   double y;
-  char text[500];   // GBK, NUL-terminated; a parameter name while use_param is set
+  char text[500];  // GBK, NUL-terminated; a parameter name while use_param is set
   double height;
   bool replace;
   char value[500];  // replacement value, meaningful while replace is set

@@ -36,9 +36,9 @@ class CObject {
   static const CRuntimeClass classCObject;
 };
 
-#define DECLARE_DYNAMIC(class_name)                                  \
- public:                                                              \
-  static const CRuntimeClass class##class_name;                      \
+#define DECLARE_DYNAMIC(class_name)             \
+ public:                                        \
+  static const CRuntimeClass class##class_name; \
   const CRuntimeClass* GetRuntimeClass() const override { return &class##class_name; }
 #define IMPLEMENT_DYNAMIC(class_name, base_class_name) \
   const CRuntimeClass class_name::class##class_name = {#class_name, &base_class_name::class##base_class_name};

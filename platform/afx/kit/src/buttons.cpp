@@ -26,7 +26,8 @@ const bool kPickColorRegistered = [] {
     if (!IsWindowVisible(h) || !IsWindowEnabled(h)) return win::ActionMismatch(e, "colour button out of reach");
     SetFocus(h);
     button->SetColor(static_cast<COLORREF>(std::strtoul(e.args.size() > 1 ? e.args[1].c_str() : "0", nullptr, 0)));
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(h)), BN_CLICKED), reinterpret_cast<LPARAM>(h));
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(h)), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(h));
     return true;
   });
   return true;
@@ -91,9 +92,12 @@ BOOL CBitmapButton::LoadBitmaps(UINT normal, UINT selected, UINT focused, UINT d
 
 void CBitmapButton::DrawItem(LPDRAWITEMSTRUCT dis) {
   CBitmap* bitmap = &normal_;
-  if ((dis->itemState & ODS_SELECTED) && selected_.m_hObject) bitmap = &selected_;
-  else if ((dis->itemState & ODS_FOCUS) && focused_.m_hObject) bitmap = &focused_;
-  else if ((dis->itemState & ODS_DISABLED) && disabled_.m_hObject) bitmap = &disabled_;
+  if ((dis->itemState & ODS_SELECTED) && selected_.m_hObject)
+    bitmap = &selected_;
+  else if ((dis->itemState & ODS_FOCUS) && focused_.m_hObject)
+    bitmap = &focused_;
+  else if ((dis->itemState & ODS_DISABLED) && disabled_.m_hObject)
+    bitmap = &disabled_;
   if (!bitmap->m_hObject) return;
   CDC* dc = CDC::FromHandle(dis->hDC);
   CDC memory;

@@ -57,8 +57,8 @@ EPropCtrl::~EPropCtrl() = default;
 BOOL EPropCtrl::Create(const RECT& rect, CWnd* pParent, UINT nID) {
   if (!pParent || !pParent->m_hWnd) return FALSE;
   HWND hwnd = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, rect.left, rect.top, rect.right - rect.left,
-                              rect.bottom - rect.top, pParent->m_hWnd, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(nID)),
-                              nullptr, nullptr);
+                              rect.bottom - rect.top, pParent->m_hWnd,
+                              reinterpret_cast<HMENU>(static_cast<UINT_PTR>(nID)), nullptr, nullptr);
   return hwnd && SubclassWindow(hwnd);
 }
 
@@ -137,7 +137,8 @@ bool SetProp(HWND dialog, const win::user::Entry& e) {
   if (!grid) return win::ActionMismatch(e, "control " + e.args[0] + " is no property grid");
   EProperty* prop = grid->FindProperty(e.args[1], e.args.size() > 3 ? std::atoi(e.args[3].c_str()) : 0);
   if (!prop) return win::ActionMismatch(e, "no property " + e.args[1]);
-  if (!grid->SetPropertyText(prop, e.args[2])) return win::ActionMismatch(e, "property " + e.args[1] + " refuses " + e.args[2]);
+  if (!grid->SetPropertyText(prop, e.args[2]))
+    return win::ActionMismatch(e, "property " + e.args[1] + " refuses " + e.args[2]);
   return true;
 }
 

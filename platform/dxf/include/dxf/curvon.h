@@ -48,8 +48,8 @@ struct DrwLayerRecord {
 };
 
 struct DrwEntityHeader {
-  DWORD EntityType;           // DRW_ENT_*
-  DRW_OBJHANDLE Objhandle;    // set by the library
+  DWORD EntityType;         // DRW_ENT_*
+  DRW_OBJHANDLE Objhandle;  // set by the library
   DRW_OBJHANDLE LayerObjhandle;
   DRW_OBJHANDLE LineTypeObjhandle;
   int Color;
@@ -121,12 +121,11 @@ using PFN_drwFindTableType = DRW_OBJHANDLE (*)(DRW_HANDLE, DWORD table_type, DWO
 using PFN_drwAddBlock = DRW_OBJHANDLE (*)(DRW_HANDLE, LPVOID block);
 using PFN_drwDeleteBlock = BOOL (*)(DRW_HANDLE, DRW_OBJHANDLE);
 using PFN_drwFindBlock = DRW_OBJHANDLE (*)(DRW_HANDLE, DWORD mode, LPVOID block);
-using PFN_drwAddEntity = DRW_OBJHANDLE (*)(DRW_HANDLE, DRW_OBJHANDLE block, DrwEntityHeader* header,
-                                           LPVOID data);
+using PFN_drwAddEntity = DRW_OBJHANDLE (*)(DRW_HANDLE, DRW_OBJHANDLE block, DrwEntityHeader* header, LPVOID data);
 using PFN_drwDeleteEntity = BOOL (*)(DRW_HANDLE, DRW_OBJHANDLE block, DRW_OBJHANDLE entity);
 using PFN_drwChangeEntity = BOOL (*)(DRW_HANDLE, DRW_OBJHANDLE block, DrwEntityHeader* header, LPVOID data);
-using PFN_drwFindEntity = DRW_OBJHANDLE (*)(DRW_HANDLE, DRW_OBJHANDLE block, DrwEntityHeader* header,
-                                            LPVOID data, DWORD mode);
+using PFN_drwFindEntity = DRW_OBJHANDLE (*)(DRW_HANDLE, DRW_OBJHANDLE block, DrwEntityHeader* header, LPVOID data,
+                                            DWORD mode);
 using PFN_drwLoadDataFromFile = BOOL (*)(DRW_HANDLE, DRW_OBJHANDLE block, DWORD flags, LPCSTR path, HWND progress);
 using PFN_drwSaveDataToFile = BOOL (*)(DRW_HANDLE, DWORD flags, LPCSTR path, HWND progress);
 using PFN_drwExportEntities = BOOL (*)(DRW_HANDLE, DrwEntityList* list);
@@ -145,6 +144,7 @@ using PFN_dxfWriter = BOOL (*)(HANDLE, ...);
 }  // extern "C"
 
 // Names of the exports, in the order the bindings look them up.
+// clang-format off
 #define CURVON_DXF_WRITER_NAMES(X)                                                             \
   X(dxfWriteParamString) X(dxfWriteParamInteger) X(dxfWriteParamDouble) X(dxfCreateFile)       \
   X(dxfCloseFile) X(dxfSetCurrentColor) X(dxfSectionBegin) X(dxfSectionEnd)                   \
@@ -159,3 +159,4 @@ using PFN_dxfWriter = BOOL (*)(HANDLE, ...);
   X(drwChangeEntity) X(drwFindEntity) X(drwLoadDataFromFile) X(drwSaveDataToFile)              \
   X(drwExportEntities) X(drwExportEntitiesFree) X(drwGetDrawingBorder) X(drwInitView)          \
   X(drwPaint) X(drwGetViewProperties) X(drwSetViewProperties) X(drwZoomExtents)
+// clang-format on

@@ -77,8 +77,8 @@ ProError ProMdlDelete(ProMdl mdl);
 ProError ProFilenameParse(const wchar_t* path, KitPath dir, KitName name, KitName ext, int* version);
 // A new drawing named name from the template (a .drw file with no items; a path, or a name looked
 // up in the template folders) showing the model of data. NF: no template; FD: name in session.
-ProError ProDrawingFromTmpltCreate(const wchar_t* name, const wchar_t* template_name, KitMdldata* data,
-                                   int options, ProDrawing* drawing);
+ProError ProDrawingFromTmpltCreate(const wchar_t* name, const wchar_t* template_name, KitMdldata* data, int options,
+                                   ProDrawing* drawing);
 
 // ---- sheets, views, units -------------------------------------------------------------------
 typedef struct {
@@ -136,8 +136,8 @@ typedef KitCurvedata* ProCurvedata;
 
 ProError ProCurvedataAlloc(ProCurvedata* curve);
 ProError KitCurveLineInit(ProCurvedata curve, const double end1[3], const double end2[3]);
-ProError KitCurveArcInit(ProCurvedata curve, const double vector1[3], const double vector2[3],
-                         const double origin[3], double start_angle, double end_angle, double radius);
+ProError KitCurveArcInit(ProCurvedata curve, const double vector1[3], const double vector2[3], const double origin[3],
+                         double start_angle, double end_angle, double radius);
 ProError KitCurvedataFree(ProCurvedata curve);
 
 // ---- draft entities -------------------------------------------------------------------------
@@ -164,8 +164,8 @@ typedef struct KitSelectionObj* ProSelection;
 
 // The next item selection of the scripted user, cut to max_count unless it is -1. The array
 // belongs to the host. UA when the user cancels.
-ProError ProSelect(const char* filter, int max_count, void* preselections, void* filter_functions,
-                   void* selection_env, void* applications, ProSelection** selections, int* count);
+ProError ProSelect(const char* filter, int max_count, void* preselections, void* filter_functions, void* selection_env,
+                   void* applications, ProSelection** selections, int* count);
 ProError ProSelectionModelitemGet(ProSelection selection, ProModelitem* item);
 // NF without a view.
 ProError ProSelectionViewGet(ProSelection selection, ProView* view);
@@ -186,8 +186,7 @@ enum { KIT_ATTACH_FREE = 1, KIT_ATTACH_PARAMETRIC = 2, KIT_ATTACH_ON_ITEM = 3, K
 ProError ProDtlattachAlloc(int type, ProView view, const double location[3], ProSelection selection,
                            ProDtlattach* attach);
 // location: the drawing point for every type; selection: a copy, or null for type 1.
-ProError ProDtlattachGet(ProDtlattach attach, int* type, ProView* view, KitPoint3d location,
-                         ProSelection* selection);
+ProError ProDtlattachGet(ProDtlattach attach, int* type, ProView* view, KitPoint3d location, ProSelection* selection);
 ProError ProDtlattachFree(ProDtlattach attach);
 
 // ---- notes ----------------------------------------------------------------------------------

@@ -59,7 +59,7 @@ struct AttachInfo {
   double at[2] = {0, 0};  // drawing point
   int item_type = 0;      // the item of types 2-4
   int item_id = 0;
-  std::string end;        // leaders: "arrow" or "filled_dot"
+  std::string end;  // leaders: "arrow" or "filled_dot"
 };
 
 struct TextInfo {

@@ -16,14 +16,14 @@ enum {
   PROEXTDATA_TK_CLASS_OR_SLOT_EXISTS = -2,  // class or slot name in use
   PROEXTDATA_TK_NAMES_TOO_LONG = -3,        // a name over 31 characters
   PROEXTDATA_TK_SLOT_NOT_FOUND = -4,
-  PROEXTDATA_TK_BAD_KEY_BY_FLAG = -5,       // only KIT_EXTDATA_KEY_BY_ID is understood
+  PROEXTDATA_TK_BAD_KEY_BY_FLAG = -5,  // only KIT_EXTDATA_KEY_BY_ID is understood
   PROEXTDATA_TK_INVALID_OBJ_TYPE = -6,
-  PROEXTDATA_TK_EMPTY_SLOT = -7,            // a slot never written
-  PROEXTDATA_TK_BAD_DATA_ARGS = -8,         // null arguments, bad type or size
-  PROEXTDATA_TK_STREAM_TOO_LARGE = -9,      // a value over KIT_EXTDATA_MAX_BYTES
-  PROEXTDATA_TK_INVALID_SLOT_NAME = -10,    // an empty slot name, or one that begins with a digit
+  PROEXTDATA_TK_EMPTY_SLOT = -7,          // a slot never written
+  PROEXTDATA_TK_BAD_DATA_ARGS = -8,       // null arguments, bad type or size
+  PROEXTDATA_TK_STREAM_TOO_LARGE = -9,    // a value over KIT_EXTDATA_MAX_BYTES
+  PROEXTDATA_TK_INVALID_SLOT_NAME = -10,  // an empty slot name, or one that begins with a digit
   PROEXTDATA_TK_ERROR = -11,
-  PROEXTDATA_TK_MAX_SLOTS_IN_MODEL = -12    // a model holds at most KIT_EXTDATA_MAX_SLOTS slots
+  PROEXTDATA_TK_MAX_SLOTS_IN_MODEL = -12  // a model holds at most KIT_EXTDATA_MAX_SLOTS slots
 };
 
 // Slots are addressed by their id.

@@ -89,21 +89,20 @@ ProError ProMessageDisplay(const wchar_t* file, const char* key, ...);
 
 // ---- notifications, menus, commands ---------------------------------------------------------
 ProError ProNotificationSet(ProNotifyType type, ProFunction callback);
-ProError ProMenubarMenuAdd(const char* name, const char* label, const char* neighbour,
-                           ProBoolean add_after, const wchar_t* msg_file);
+ProError ProMenubarMenuAdd(const char* name, const char* label, const char* neighbour, ProBoolean add_after,
+                           const wchar_t* msg_file);
 // A sub-menu of a menu (listed among its buttons); NF without the parent, FD for a menu of that
 // name.
 ProError ProMenubarmenuMenuAdd(const char* parent, const char* name, const char* label, const char* neighbour,
                                ProBoolean add_after, const wchar_t* msg_file);
-ProError ProCmdActionAdd(const char* name, uiCmdCmdActFn action, int priority,
-                         uiCmdAccessFn access, ProBoolean allow_in_non_active,
-                         ProBoolean allow_in_accessory, uiCmdCmdId* p_id);
-ProError ProMenubarmenuPushbuttonAdd(const char* parent, const char* name, const char* label,
-                                     const char* help, const char* neighbour, ProBoolean add_after,
-                                     uiCmdCmdId cmd, const wchar_t* msg_file);
+ProError ProCmdActionAdd(const char* name, uiCmdCmdActFn action, int priority, uiCmdAccessFn access,
+                         ProBoolean allow_in_non_active, ProBoolean allow_in_accessory, uiCmdCmdId* p_id);
+ProError ProMenubarmenuPushbuttonAdd(const char* parent, const char* name, const char* label, const char* help,
+                                     const char* neighbour, ProBoolean add_after, uiCmdCmdId cmd,
+                                     const wchar_t* msg_file);
 ProError ProCmdIconSet(uiCmdCmdId cmd, const char* icon);
-ProError ProCmdDesignate(uiCmdCmdId cmd, const char* label, const char* help,
-                         const char* description, const wchar_t* msg_file);
+ProError ProCmdDesignate(uiCmdCmdId cmd, const char* label, const char* help, const char* description,
+                         const wchar_t* msg_file);
 ProError ProRibbonDefinitionfileLoad(const wchar_t* file);
 
 // ---- the user -------------------------------------------------------------------------------

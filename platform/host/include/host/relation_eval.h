@@ -15,7 +15,7 @@ void SetRelations(ProMdl mdl, const std::vector<std::string>& lines_utf8);
 
 // What became of one relation line.
 struct RelationOutcome {
-  std::string line;   // UTF-8
+  std::string line;  // UTF-8
   bool ok = false;
   std::string error;  // why the line was skipped ("" when ok)
 };

@@ -9,12 +9,7 @@ extern "C" {
 #endif
 
 // ---- parameter values -----------------------------------------------------------------------
-enum {
-  KIT_PARAM_DOUBLE = 50,
-  KIT_PARAM_STRING = 51,
-  KIT_PARAM_INTEGER = 52,
-  KIT_PARAM_BOOLEAN = 53
-};
+enum { KIT_PARAM_DOUBLE = 50, KIT_PARAM_STRING = 51, KIT_PARAM_INTEGER = 52, KIT_PARAM_BOOLEAN = 53 };
 
 typedef struct {
   int type;  // KIT_PARAM_*
@@ -35,10 +30,10 @@ typedef struct {
 
 // relset: the relation set being evaluated; mdl: the model that owns it; name: the function
 // name as registered; args: a kit array of the arguments, in order.
-typedef ProError (*ProRelationReadFunction)(void* relset, ProMdl mdl, char* name, KitParamvalue* args,
-                                            void* appdata, KitParamvalue* result);
-typedef ProError (*ProRelationWriteFunction)(void* relset, ProMdl mdl, char* name, KitParamvalue* args,
-                                             void* appdata, KitParamvalue* value);
+typedef ProError (*ProRelationReadFunction)(void* relset, ProMdl mdl, char* name, KitParamvalue* args, void* appdata,
+                                            KitParamvalue* result);
+typedef ProError (*ProRelationWriteFunction)(void* relset, ProMdl mdl, char* name, KitParamvalue* args, void* appdata,
+                                             KitParamvalue* value);
 typedef ProError (*ProRelationArgscheckFunction)(void* relset, ProMdl mdl, char* name, KitParamvalue* args,
                                                  void* appdata);
 

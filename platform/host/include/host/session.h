@@ -56,11 +56,11 @@ bool FeatureHidden(ProMdl model, int feature_id);
 
 // ---- menus and commands as a person sees them ------------------------------------------------
 struct MenuButton {
-  std::string name;     // command name
-  std::string label;    // GBK, from the menu message file (the key itself when missing)
-  std::string help;     // GBK
-  std::string icon;     // as given to ProCmdIconSet
-  int access = 0;       // 3 available, 1 unavailable, for the current model now
+  std::string name;   // command name
+  std::string label;  // GBK, from the menu message file (the key itself when missing)
+  std::string help;   // GBK
+  std::string icon;   // as given to ProCmdIconSet
+  int access = 0;     // 3 available, 1 unavailable, for the current model now
 };
 struct Menu {
   std::string name;
@@ -78,9 +78,9 @@ RunStatus RunCommand(const std::string& name, int* action_result);
 
 // ---- notifications ---------------------------------------------------------------------------
 // Each fires every registration of the type in order; returns how many were called.
-int FireModel(ProNotifyType type, ProMdl mdl);  // 18
+int FireModel(ProNotifyType type, ProMdl mdl);    // 18
 int FireMdldata(ProNotifyType type, ProMdl mdl);  // 41
-int FireVoid(ProNotifyType type);  // 22, 26, 83
+int FireVoid(ProNotifyType type);                 // 22, 26, 83
 // Results of the callbacks called, in order, since the session began ("type:result").
 std::vector<std::string> NotificationLog();
 int NotificationCount(ProNotifyType type);

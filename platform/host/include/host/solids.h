@@ -89,8 +89,8 @@ ProError ProSurfaceInit(ProSolid solid, int id, ProSurface* surface);
 // The parameters of the point of the plane nearest to xyz (part coordinates).
 ProError ProSurfaceParamEval(ProSolid solid, ProSurface surface, const double xyz[3], double uv[2]);
 // The point at uv, the two derivatives (may be null) and the normal u x v, not normalised.
-ProError ProSurfaceXyzdataEval(ProSurface surface, const double uv[2], double point[3], double du[3],
-                               double dv[3], double normal[3]);
+ProError ProSurfaceXyzdataEval(ProSurface surface, const double uv[2], double point[3], double du[3], double dv[3],
+                               double normal[3]);
 
 #ifdef __cplusplus
 }

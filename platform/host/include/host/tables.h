@@ -1,6 +1,6 @@
 // Drawing tables and selections of items as the add-ins see them (the selection buffer and the
-// macro queue are host/macros.h's), with the drawing reads of the balloon tools (setup options, view names, the drawing's solids).
-// Included by host/kit.h.
+// macro queue are host/macros.h's), with the drawing reads of the balloon tools (setup options, view names, the
+// drawing's solids). Included by host/kit.h.
 #pragma once
 
 #include "host/macros.h"

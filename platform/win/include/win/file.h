@@ -59,7 +59,7 @@ bool ReplaceFileWith(const std::string& linux_path, const std::function<bool(con
 
 // One entry of a directory listing.
 struct DirEntry {
-  std::string name;  // GBK file name, no folder
+  std::string name;           // GBK file name, no folder
   bool is_directory = false;  // also a symbolic link to a folder
   bool is_link = false;       // a symbolic link (to a folder, a file or nothing)
   std::uint64_t size = 0;

@@ -16,7 +16,6 @@ using HKEY = HKEY__*;
 constexpr ULONG SEE_MASK_DEFAULT = 0x00000000;
 constexpr ULONG SEE_MASK_NOCLOSEPROCESS = 0x00000040;
 
-
 constexpr int SE_ERR_FNF = 2;
 constexpr int SE_ERR_NOASSOC = 31;
 
@@ -53,8 +52,8 @@ using LPSHELLEXECUTEINFOA = SHELLEXECUTEINFOA*;
 BOOL ShellExecuteExA(SHELLEXECUTEINFOA* pExecInfo);
 // As ShellExecuteExA without a process handle; answers a value above 32 on success, else the
 // error (SE_ERR_FNF).
-HINSTANCE ShellExecuteA(HWND hwnd, LPCSTR lpOperation, LPCSTR lpFile, LPCSTR lpParameters,
-                        LPCSTR lpDirectory, int nShowCmd);
+HINSTANCE ShellExecuteA(HWND hwnd, LPCSTR lpOperation, LPCSTR lpFile, LPCSTR lpParameters, LPCSTR lpDirectory,
+                        int nShowCmd);
 // Process handles only. A timeout is real time.
 DWORD WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds);
 // STILL_ACTIVE while running; the exit status, or 128 + the signal that ended it.

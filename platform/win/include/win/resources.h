@@ -18,8 +18,10 @@ struct ResName {
   int id;
   const char* name;
 };
-#define DLG(x) ::win::ResName{x, #x}
-#define CTL(x) ::win::ResName{x, #x}
+#define DLG(x) \
+  ::win::ResName { x, #x }
+#define CTL(x) \
+  ::win::ResName { x, #x }
 
 enum class Ctl { Button, Check, Radio, Edit, Combo, ListBox, ListView, Tab, Progress, Static, Group, Picture, Custom };
 
@@ -45,13 +47,15 @@ constexpr CtlFlags Report = 1u << 15;
 constexpr CtlFlags NoTabStop = 1u << 16;
 constexpr CtlFlags kBitmapFlag = 1u << 17;
 // A picture or button showing the module's bitmap id.
-constexpr CtlFlags Bitmap(int id) { return kBitmapFlag | (static_cast<CtlFlags>(static_cast<std::uint32_t>(id)) << 32); }
+constexpr CtlFlags Bitmap(int id) {
+  return kBitmapFlag | (static_cast<CtlFlags>(static_cast<std::uint32_t>(id)) << 32);
+}
 constexpr int BitmapOf(CtlFlags f) { return (f & kBitmapFlag) ? static_cast<int>(f >> 32) : 0; }
 
 // Dialog flags.
-constexpr unsigned Visible = 1u << 0;    // WS_VISIBLE: shown at creation
-constexpr unsigned SysMenu = 1u << 1;    // a close box
-constexpr unsigned Minimize = 1u << 2;   // a minimise box
+constexpr unsigned Visible = 1u << 0;   // WS_VISIBLE: shown at creation
+constexpr unsigned SysMenu = 1u << 1;   // a close box
+constexpr unsigned Minimize = 1u << 2;  // a minimise box
 
 struct ControlTemplate {
   ResName id;

@@ -303,8 +303,8 @@ constexpr UINT RDW_UPDATENOW = 0x0100;
 // "SysListView32", "SysTabControl32", "msctls_progress32", "#32770") or of a class that a
 // layer registered with win::RegisterWindowClass. Coordinates are pixels in the parent's client
 // area (screen pixels for a window without parent).
-HWND CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int x, int y,
-                     int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance, LPVOID lpParam);
+HWND CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int x, int y, int nWidth,
+                     int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance, LPVOID lpParam);
 // WM_DESTROY to the window, its children destroyed, then WM_NCDESTROY; timers and posted
 // messages dropped.
 BOOL DestroyWindow(HWND hWnd);

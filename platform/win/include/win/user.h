@@ -21,18 +21,18 @@ const char* KindName(Kind kind);
 
 struct Entry {
   Kind kind = Kind::MsgBox;
-  int answer = 0;                 // MsgBox: IDOK, IDYES ...; Menu: command id, 0 for none
-  std::string text;               // MsgBox: text the box must contain (empty: any); File: the path
-                                  // (Windows form); Dialog: the action
-  std::string target;             // Dialog: the dialog addressed
-  std::vector<std::string> args;  // Dialog: action arguments; Menu: the hover path
-  bool none = false;              // File: the person cancels the file dialog
-  DWORD key = 0;                  // Key: virtual-key code
+  int answer = 0;                                   // MsgBox: IDOK, IDYES ...; Menu: command id, 0 for none
+  std::string text;                                 // MsgBox: text the box must contain (empty: any); File: the path
+                                                    // (Windows form); Dialog: the action
+  std::string target;                               // Dialog: the dialog addressed
+  std::vector<std::string> args;                    // Dialog: action arguments; Menu: the hover path
+  bool none = false;                                // File: the person cancels the file dialog
+  DWORD key = 0;                                    // Key: virtual-key code
   bool ctrl = false, shift = false, right = false;  // Key: modifiers, right-hand ones when right
-  HWND foreground = nullptr;      // Key: the window in front (null: as it stands)
-  std::uint64_t ms = 0;           // Advance: milliseconds
-  std::any data;                  // what a later layer adds (the host's picks, batched actions)
-  std::string where;              // where a session script queued it ("script.lua:12"), or ""
+  HWND foreground = nullptr;                        // Key: the window in front (null: as it stands)
+  std::uint64_t ms = 0;                             // Advance: milliseconds
+  std::any data;                                    // what a later layer adds (the host's picks, batched actions)
+  std::string where;                                // where a session script queued it ("script.lua:12"), or ""
 };
 
 Entry MsgBox(int answer, std::string expect = {});

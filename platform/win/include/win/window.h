@@ -39,8 +39,8 @@ using WindowHandler = std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)>;
 
 // A new window owned by the calling thread (or by thread_id when not 0). Dialogs use the
 // class "#32770".
-HWND CreateWindowHandle(const std::string& class_name, const std::string& name,
-                        WindowHandler handler = {}, DWORD thread_id = 0);
+HWND CreateWindowHandle(const std::string& class_name, const std::string& name, WindowHandler handler = {},
+                        DWORD thread_id = 0);
 // Drops the window, its timers, and the foreground when it was in front. False for no window.
 bool DestroyWindowHandle(HWND hwnd);
 void SetWindowHandler(HWND hwnd, WindowHandler handler);

@@ -40,12 +40,12 @@ struct WindowState {
   int id = 0;
   DWORD style = 0;
   DWORD ex_style = 0;
-  std::string text;  // GBK
-  RECT rect{};       // in the parent's client area; screen for a window without parent
+  std::string text;              // GBK
+  RECT rect{};                   // in the parent's client area; screen for a window without parent
   const void* module = nullptr;  // load base of the module that created it
-  WindowHandler proc;        // the window procedure (replaced when subclassed)
-  WindowHandler class_proc;  // the class's own procedure: DefWindowProc of this window
-  std::vector<HWND> children;  // in creation (template) order
+  WindowHandler proc;            // the window procedure (replaced when subclassed)
+  WindowHandler class_proc;      // the class's own procedure: DefWindowProc of this window
+  std::vector<HWND> children;    // in creation (template) order
   HFONT font = nullptr;
   // What the dialog manager made from the template for this window (deleted with it): the
   // dialog's font, a control's picture (the caller's once replaced through BM_/STM_SETIMAGE).

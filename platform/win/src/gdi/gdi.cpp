@@ -111,7 +111,9 @@ cairo_t* Context(Dc* dc) {
   return cr;
 }
 
-void SetColor(cairo_t* cr, COLORREF c) { cairo_set_source_rgb(cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0); }
+void SetColor(cairo_t* cr, COLORREF c) {
+  cairo_set_source_rgb(cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
+}
 
 void StrokePen(Dc* dc, cairo_t* cr) {
   Object* pen = dc->pen;
@@ -223,7 +225,8 @@ cairo_surface_t* WindowSurface(HWND hwnd) {
   WindowState* w = FindWindowState(hwnd);
   if (!w) return nullptr;
   int cw = std::max<int>(w->rect.right - w->rect.left, 1), ch = std::max<int>(w->rect.bottom - w->rect.top, 1);
-  if (w->surface && (cairo_image_surface_get_width(w->surface) != cw || cairo_image_surface_get_height(w->surface) != ch)) {
+  if (w->surface &&
+      (cairo_image_surface_get_width(w->surface) != cw || cairo_image_surface_get_height(w->surface) != ch)) {
     cairo_surface_destroy(w->surface);
     w->surface = nullptr;
   }
@@ -375,8 +378,8 @@ HBITMAP CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitCount, cons
       for (int x = 0; x < nWidth; ++x)
         if (bits[y * stride + x / 8] & (0x80 >> (x % 8))) win::gdi::PutPixel(o->surface, x, y, RGB(255, 255, 255));
   }
-  win::GdiLog("CreateBitmap " + std::to_string(nWidth) + "," + std::to_string(nHeight) + "," +
-              std::to_string(nPlanes) + "," + std::to_string(nBitCount));
+  win::GdiLog("CreateBitmap " + std::to_string(nWidth) + "," + std::to_string(nHeight) + "," + std::to_string(nPlanes) +
+              "," + std::to_string(nBitCount));
   return win::gdi::Handle(o);
 }
 
@@ -449,8 +452,8 @@ HFONT CreateFontA(int cHeight, int, int, int, int cWeight, DWORD bItalic, DWORD,
   o->weight = cWeight;
   o->italic = bItalic != 0;
   o->face = pszFaceName ? pszFaceName : "";
-  win::GdiLog("CreateFont " + std::to_string(cHeight) + " " + std::to_string(cWeight) + " " +
-              std::to_string(iCharSet) + " " + o->face);
+  win::GdiLog("CreateFont " + std::to_string(cHeight) + " " + std::to_string(cWeight) + " " + std::to_string(iCharSet) +
+              " " + o->face);
   return win::gdi::Handle(o);
 }
 
@@ -641,8 +644,8 @@ BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdc
   Dc* s = FindDc(hdcSrc);
   if (!d || !s || wDest <= 0 || hDest <= 0 || wSrc <= 0 || hSrc <= 0) return FALSE;
   char buf[160];
-  std::snprintf(buf, sizeof buf, "StretchBlt %d,%d %dx%d <- %d,%d %dx%d", xDest, yDest, wDest, hDest, xSrc, ySrc,
-                wSrc, hSrc);
+  std::snprintf(buf, sizeof buf, "StretchBlt %d,%d %dx%d <- %d,%d %dx%d", xDest, yDest, wDest, hDest, xSrc, ySrc, wSrc,
+                hSrc);
   win::GdiLog(buf);
   bool mono_src = win::gdi::IsMonochrome(s) && !win::gdi::IsMonochrome(d);
   for (int y = 0; y < hDest; ++y)
@@ -706,7 +709,8 @@ int GetDIBits(HDC, HBITMAP hbm, UINT start, UINT cLines, LPVOID lpvBits, LPBITMA
         if (lum >= 128 * 100) row[x / 8] |= static_cast<BYTE>(0x80 >> (x % 8));
       } else if (bpp == 24 || bpp == 32) {
         BYTE* p = row + x * (bpp / 8);
-        p[0] = static_cast<BYTE>(GetBValue(c)), p[1] = static_cast<BYTE>(GetGValue(c)), p[2] = static_cast<BYTE>(GetRValue(c));
+        p[0] = static_cast<BYTE>(GetBValue(c)), p[1] = static_cast<BYTE>(GetGValue(c)),
+        p[2] = static_cast<BYTE>(GetRValue(c));
       }
     }
   }

@@ -14,11 +14,11 @@ enum class ObjType { Brush, Pen, Font, Bitmap };
 struct Object {
   ObjType type = ObjType::Brush;
   bool stock = false;
-  COLORREF color = 0;        // brush, pen
-  bool null_brush = false;   // hollow brush, null pen
+  COLORREF color = 0;       // brush, pen
+  bool null_brush = false;  // hollow brush, null pen
   int pen_style = PS_SOLID;
   int pen_width = 1;
-  std::string face;          // font (GBK)
+  std::string face;  // font (GBK)
   int height = 0, weight = FW_NORMAL;
   bool italic = false;
   cairo_surface_t* surface = nullptr;  // bitmap: ARGB32
@@ -30,7 +30,7 @@ struct Dc {
   HWND window = nullptr;
   bool memory = false;
   bool owns_surface = false;
-  Object* bitmap = nullptr;  // selected into a memory DC
+  Object* bitmap = nullptr;      // selected into a memory DC
   Object* own_bitmap = nullptr;  // a memory DC's first 1 x 1 bitmap, deleted with it
   Object* pen = nullptr;
   Object* brush = nullptr;

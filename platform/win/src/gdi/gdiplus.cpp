@@ -103,7 +103,7 @@ namespace {
 cairo_t* Context(HDC hdc, SmoothingMode mode) {
   cairo_t* cr = cairo_create(win::DcSurface(hdc));
   cairo_set_antialias(cr, mode == SmoothingModeAntiAlias || mode == SmoothingModeHighQuality ? CAIRO_ANTIALIAS_GRAY
-                                                                                              : CAIRO_ANTIALIAS_NONE);
+                                                                                             : CAIRO_ANTIALIAS_NONE);
   return cr;
 }
 

@@ -50,7 +50,8 @@ bool WriteBmp(cairo_surface_t* s, const std::string& path, bool mono) {
     for (int x = 0; x < w; ++x) {
       COLORREF c = gdi::PixelAt(s, x, y);
       if (mono) {
-        if (GetRValue(c) * 30 + GetGValue(c) * 59 + GetBValue(c) * 11 >= 12800) row[x / 8] |= static_cast<unsigned char>(0x80 >> (x % 8));
+        if (GetRValue(c) * 30 + GetGValue(c) * 59 + GetBValue(c) * 11 >= 12800)
+          row[x / 8] |= static_cast<unsigned char>(0x80 >> (x % 8));
       } else {
         row[x * 3] = static_cast<unsigned char>(GetBValue(c));
         row[x * 3 + 1] = static_cast<unsigned char>(GetGValue(c));

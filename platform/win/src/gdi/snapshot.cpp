@@ -83,8 +83,9 @@ void DrawControl(HDC dc, const WindowState& w) {
     }
     case WindowKind::Edit:
     case WindowKind::ComboBox: {
-      Fill(dc, r, (enabled && !(w.style & ES_READONLY)) || w.kind == WindowKind::ComboBox ? RGB(255, 255, 255)
-                                                                                           : GetSysColor(COLOR_BTNFACE));
+      Fill(dc, r,
+           (enabled && !(w.style & ES_READONLY)) || w.kind == WindowKind::ComboBox ? RGB(255, 255, 255)
+                                                                                   : GetSysColor(COLOR_BTNFACE));
       RECT edge = r;
       DrawEdge(dc, &edge, EDGE_SUNKEN, BF_RECT);
       int right = r.right - 2;
@@ -93,12 +94,13 @@ void DrawControl(HDC dc, const WindowState& w) {
         RECT button{r.right - 18, 2, r.right - 2, h - 2};
         Fill(dc, button, GetSysColor(COLOR_BTNFACE));
         DrawEdge(dc, &button, EDGE_RAISED, BF_RECT);
-        for (int i = 0; i < 4; ++i) Fill(dc, RECT{button.left + 4 + i, h / 2 - 2 + i, button.right - 4 - i, h / 2 - 1 + i}, 0);
+        for (int i = 0; i < 4; ++i)
+          Fill(dc, RECT{button.left + 4 + i, h / 2 - 2 + i, button.right - 4 - i, h / 2 - 1 + i}, 0);
         right = button.left;
         Text(dc, w.text, RECT{4, 2, right, h - 2}, DT_LEFT | DT_VCENTER, enabled);
       } else {
-        Text(dc, w.text, RECT{4, 2, right, (w.style & ES_MULTILINE) ? 20 : r.bottom - 2},
-             DT_LEFT | DT_VCENTER, enabled);
+        Text(dc, w.text, RECT{4, 2, right, (w.style & ES_MULTILINE) ? 20 : r.bottom - 2}, DT_LEFT | DT_VCENTER,
+             enabled);
       }
       break;
     }

@@ -93,7 +93,8 @@ double CellHeight(const FontChoice& choice) {
   PangoContext* ctx = pango_layout_get_context(layout);
   PangoFontDescription* d = pango_font_description_copy(pango_layout_get_font_description(layout));
   PangoFontMetrics* m = pango_context_get_metrics(ctx, d, nullptr);
-  double cell = (pango_font_metrics_get_ascent(m) + pango_font_metrics_get_descent(m)) / static_cast<double>(PANGO_SCALE);
+  double cell =
+      (pango_font_metrics_get_ascent(m) + pango_font_metrics_get_descent(m)) / static_cast<double>(PANGO_SCALE);
   pango_font_metrics_unref(m);
   pango_font_description_free(d);
   g_object_unref(layout);
@@ -123,10 +124,22 @@ FontChoice ChoiceOf(const gdi::Object* font) {
 
 std::string FontFamilyFor(const std::string& face) {
   static const std::map<std::string, const char*> kFaces = {
-      {"宋体", kCjk},         {"SimSun", kCjk},     {"新宋体", kCjk},  {"NSimSun", kCjk},
-      {"黑体", kCjk},         {"SimHei", kCjk},     {"仿宋", kCjk},    {"楷体", kCjk},
-      {"微软雅黑", kCjk},     {"MS Shell Dlg", kSans}, {"MS Shell Dlg 2", kSans}, {"Arial", kSans},
-      {"Tahoma", kSans},      {"MS Sans Serif", kSans}, {"Times New Roman", kSerif}, {"TIMES.TTF", kSerif},
+      {"宋体", kCjk},
+      {"SimSun", kCjk},
+      {"新宋体", kCjk},
+      {"NSimSun", kCjk},
+      {"黑体", kCjk},
+      {"SimHei", kCjk},
+      {"仿宋", kCjk},
+      {"楷体", kCjk},
+      {"微软雅黑", kCjk},
+      {"MS Shell Dlg", kSans},
+      {"MS Shell Dlg 2", kSans},
+      {"Arial", kSans},
+      {"Tahoma", kSans},
+      {"MS Sans Serif", kSans},
+      {"Times New Roman", kSerif},
+      {"TIMES.TTF", kSerif},
   };
   auto it = kFaces.find(face);
   return it == kFaces.end() ? kSans : it->second;
@@ -156,7 +169,8 @@ SIZE DrawDcText(gdi::Dc* dc, int x, int y, const std::string& text) {
   if (dc->bk_mode == OPAQUE)
     gdi::FillPixels(dc->target, x, y, x + size.cx, y + size.cy, gdi::Effective(dc, dc->bk_color));
   if (gdi::IsMonochrome(dc)) {
-    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, std::max<int>(size.cx, 1), std::max<int>(size.cy, 1));
+    cairo_surface_t* mask =
+        cairo_image_surface_create(CAIRO_FORMAT_A8, std::max<int>(size.cx, 1), std::max<int>(size.cy, 1));
     cairo_t* cr = cairo_create(mask);
     cairo_set_source_rgba(cr, 0, 0, 0, 1);
     DrawGbkText(cr, font, 0, 0, text, true);

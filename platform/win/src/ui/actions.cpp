@@ -119,8 +119,8 @@ bool Pick(HWND dialog, const user::Entry& e) {
   if (index < 0) {
     std::string there;
     for (const auto& it : w->items) there += (there.empty() ? "\"" : ", \"") + it.text + "\"";
-    return ActionMismatch(e, "no item " + item + " in " + Arg(e, 0) + " (its items: " +
-                                 (there.empty() ? std::string("none") : there) + ")");
+    return ActionMismatch(e, "no item " + item + " in " + Arg(e, 0) +
+                                 " (its items: " + (there.empty() ? std::string("none") : there) + ")");
   }
   bool combo = w->kind == WindowKind::ComboBox;
   SendMessageA(c, combo ? CB_SETCURSEL : LB_SETCURSEL, static_cast<WPARAM>(index), 0);
@@ -200,9 +200,10 @@ bool ClickAt(HWND dialog, const user::Entry& e) {
 
 bool Mouse(HWND dialog, const user::Entry& e) {
   static const std::map<std::string, std::pair<UINT, WPARAM>> kMessages = {
-      {"move", {WM_MOUSEMOVE, 0}},          {"ldown", {WM_LBUTTONDOWN, MK_LBUTTON}}, {"lup", {WM_LBUTTONUP, 0}},
-      {"rdown", {WM_RBUTTONDOWN, MK_RBUTTON}}, {"rup", {WM_RBUTTONUP, 0}},         {"mdown", {WM_MBUTTONDOWN, MK_MBUTTON}},
-      {"mup", {WM_MBUTTONUP, 0}},           {"drag", {WM_MOUSEMOVE, MK_LBUTTON}}};
+      {"move", {WM_MOUSEMOVE, 0}}, {"ldown", {WM_LBUTTONDOWN, MK_LBUTTON}},
+      {"lup", {WM_LBUTTONUP, 0}},  {"rdown", {WM_RBUTTONDOWN, MK_RBUTTON}},
+      {"rup", {WM_RBUTTONUP, 0}},  {"mdown", {WM_MBUTTONDOWN, MK_MBUTTON}},
+      {"mup", {WM_MBUTTONUP, 0}},  {"drag", {WM_MOUSEMOVE, MK_LBUTTON}}};
   auto it = kMessages.find(Arg(e, 0));
   if (it == kMessages.end()) return ActionMismatch(e, "no mouse event " + Arg(e, 0));
   POINT local;
@@ -264,8 +265,8 @@ bool RunOne(HWND dialog, const user::Entry& e) {
 
 // The built-in actions; the first group names a control as its first argument.
 const char* const kControlActions[] = {"click", "check", "set_text", "type", "select_text", "pick", "tab"};
-const char* const kOtherActions[] = {"enter", "escape", "close", "command", "click_at", "mouse", "wheel",
-                                     "batch", "snapshot"};
+const char* const kOtherActions[] = {"enter", "escape", "close", "command", "click_at",
+                                     "mouse", "wheel",  "batch", "snapshot"};
 
 bool Among(const std::string& name, const char* const* first, const char* const* last) {
   for (; first != last; ++first)

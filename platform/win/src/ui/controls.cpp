@@ -213,12 +213,12 @@ LRESULT CopyItem(const WindowState* w, WPARAM index, LPARAM buffer) {
 struct ListMessages {
   UINT add, insert, del, reset, count, getsel, setsel, gettext, gettextlen, find, findexact, select, getdata, setdata;
 };
-constexpr ListMessages kCombo{CB_ADDSTRING,    CB_INSERTSTRING, CB_DELETESTRING, CB_RESETCONTENT, CB_GETCOUNT,
-                              CB_GETCURSEL,    CB_SETCURSEL,    CB_GETLBTEXT,    CB_GETLBTEXTLEN, CB_FINDSTRING,
-                              CB_FINDSTRINGEXACT, CB_SELECTSTRING, CB_GETITEMDATA, CB_SETITEMDATA};
-constexpr ListMessages kList{LB_ADDSTRING,    LB_INSERTSTRING, LB_DELETESTRING, LB_RESETCONTENT, LB_GETCOUNT,
-                             LB_GETCURSEL,    LB_SETCURSEL,    LB_GETTEXT,      LB_GETTEXTLEN,   LB_FINDSTRING,
-                             LB_FINDSTRINGEXACT, LB_SELECTSTRING, LB_GETITEMDATA, LB_SETITEMDATA};
+constexpr ListMessages kCombo{CB_ADDSTRING,       CB_INSERTSTRING, CB_DELETESTRING, CB_RESETCONTENT, CB_GETCOUNT,
+                              CB_GETCURSEL,       CB_SETCURSEL,    CB_GETLBTEXT,    CB_GETLBTEXTLEN, CB_FINDSTRING,
+                              CB_FINDSTRINGEXACT, CB_SELECTSTRING, CB_GETITEMDATA,  CB_SETITEMDATA};
+constexpr ListMessages kList{LB_ADDSTRING,       LB_INSERTSTRING, LB_DELETESTRING, LB_RESETCONTENT, LB_GETCOUNT,
+                             LB_GETCURSEL,       LB_SETCURSEL,    LB_GETTEXT,      LB_GETTEXTLEN,   LB_FINDSTRING,
+                             LB_FINDSTRINGEXACT, LB_SELECTSTRING, LB_GETITEMDATA,  LB_SETITEMDATA};
 
 LRESULT ListProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   WindowState* w = FindWindowState(hwnd);
@@ -359,8 +359,10 @@ LRESULT TabProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       if (!item || at < 0) return -1;
       if (at > n) at = n;
       w->pages.insert(w->pages.begin() + at, (item->mask & TCIF_TEXT) && item->pszText ? item->pszText : "");
-      if (w->cur_page < 0) w->cur_page = 0;  // the first page inserted is the current one
-      else if (at <= w->cur_page) ++w->cur_page;
+      if (w->cur_page < 0)
+        w->cur_page = 0;  // the first page inserted is the current one
+      else if (at <= w->cur_page)
+        ++w->cur_page;
       w->invalid = true;
       return at;
     }
@@ -477,7 +479,8 @@ LRESULT DialogProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   switch (msg) {
     case WM_CLOSE:
       // The close box ends a dialog as Cancel does, through a posted IDCANCEL.
-      PostMessageA(hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(hwnd, IDCANCEL)));
+      PostMessageA(hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(GetDlgItem(hwnd, IDCANCEL)));
       return 0;
     case DM_GETDEFID: return w->def_id ? MAKELONG(static_cast<WORD>(w->def_id), DC_HASDEFID) : 0;
     case DM_SETDEFID: w->def_id = static_cast<int>(wparam); return TRUE;

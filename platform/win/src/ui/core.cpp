@@ -165,7 +165,8 @@ LRESULT CommonProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_RBUTTONUP: {
       POINT p{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
       ClientToScreen(hwnd, &p);
-      SendMessageA(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
+      SendMessageA(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd),
+                   MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
       return 0;
     }
     case WM_CONTEXTMENU:
@@ -181,8 +182,8 @@ LRESULT CommonProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
 using win::FindWindowState;
 using win::WindowState;
 
-HWND CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int x, int y,
-                     int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE, LPVOID) {
+HWND CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int x, int y, int nWidth,
+                     int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE, LPVOID) {
   win::ui::RegisterStandardClasses();
   std::string cls = lpClassName ? lpClassName : "";
   win::WindowKind kind = win::WindowKind::Plain;
@@ -280,7 +281,8 @@ BOOL SetWindowTextA(HWND hWnd, LPCSTR lpString) {
 int GetWindowTextA(HWND hWnd, LPSTR lpString, int nMaxCount) {
   if (!lpString || nMaxCount <= 0) return 0;
   lpString[0] = '\0';
-  return static_cast<int>(SendMessageA(hWnd, WM_GETTEXT, static_cast<WPARAM>(nMaxCount), reinterpret_cast<LPARAM>(lpString)));
+  return static_cast<int>(
+      SendMessageA(hWnd, WM_GETTEXT, static_cast<WPARAM>(nMaxCount), reinterpret_cast<LPARAM>(lpString)));
 }
 
 int GetWindowTextLengthA(HWND hWnd) { return static_cast<int>(SendMessageA(hWnd, WM_GETTEXTLENGTH, 0, 0)); }
@@ -490,7 +492,8 @@ UINT IsDlgButtonChecked(HWND hDlg, int nIDButton) {
 
 BOOL CheckRadioButton(HWND hDlg, int nIDFirstButton, int nIDLastButton, int nIDCheckButton) {
   for (int id = nIDFirstButton; id <= nIDLastButton; ++id)
-    if (HWND b = GetDlgItem(hDlg, id)) SendMessageA(b, BM_SETCHECK, id == nIDCheckButton ? BST_CHECKED : BST_UNCHECKED, 0);
+    if (HWND b = GetDlgItem(hDlg, id))
+      SendMessageA(b, BM_SETCHECK, id == nIDCheckButton ? BST_CHECKED : BST_UNCHECKED, 0);
   return TRUE;
 }
 

@@ -35,15 +35,17 @@ ClassAndStyle ControlClass(const ControlTemplate& c) {
   const CtlFlags f = c.flags;
   switch (c.kind) {
     case Ctl::Button:
-      return {"Button", (f & OwnerDraw ? BS_OWNERDRAW : (f & Default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON)) |
-                            (BitmapOf(f) ? BS_BITMAP : 0),
+      return {"Button",
+              (f & OwnerDraw ? BS_OWNERDRAW : (f & Default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON)) |
+                  (BitmapOf(f) ? BS_BITMAP : 0),
               true};
     case Ctl::Check: return {"Button", BS_AUTOCHECKBOX, true};
     case Ctl::Radio: return {"Button", BS_AUTORADIOBUTTON, (f & Group) != 0};
     case Ctl::Group: return {"Button", BS_GROUPBOX, false};
     case Ctl::Edit:
-      return {"Edit", ES_AUTOHSCROLL | (f & MultiLine ? ES_MULTILINE : 0) | (f & WantReturn ? ES_WANTRETURN : 0) |
-                          (f & ReadOnly ? ES_READONLY : 0),
+      return {"Edit",
+              ES_AUTOHSCROLL | (f & MultiLine ? ES_MULTILINE : 0) | (f & WantReturn ? ES_WANTRETURN : 0) |
+                  (f & ReadOnly ? ES_READONLY : 0),
               true};
     case Ctl::Combo:
       return {"ComboBox", (f & DropList ? CBS_DROPDOWNLIST : CBS_DROPDOWN) | (f & Sort ? CBS_SORT : 0), true};
@@ -70,9 +72,9 @@ HWND CreateControl(HWND dialog, const ControlTemplate& c, BaseUnits bu) {
   if (c.flags & HScroll) style |= WS_HSCROLL;
   if (c.flags & VScroll) style |= WS_VSCROLL;
   const char* text = c.kind == Ctl::Custom ? "" : c.text;
-  HWND h = CreateWindowExA(0, cs.cls, text, style, Px(c.x, bu.x, 4), Px(c.y, bu.y, 8), Px(c.w, bu.x, 4),
-                           Px(c.h, bu.y, 8), dialog, reinterpret_cast<HMENU>(static_cast<std::intptr_t>(c.id.id)),
-                           nullptr, nullptr);
+  HWND h =
+      CreateWindowExA(0, cs.cls, text, style, Px(c.x, bu.x, 4), Px(c.y, bu.y, 8), Px(c.w, bu.x, 4), Px(c.h, bu.y, 8),
+                      dialog, reinterpret_cast<HMENU>(static_cast<std::intptr_t>(c.id.id)), nullptr, nullptr);
   if (WindowState* w = FindWindowState(h)) {
     w->name = c.id.name ? c.id.name : "";
     if (int bitmap = BitmapOf(c.flags)) w->image = w->template_image = LoadBitmapFromModule(w->module, bitmap);
@@ -106,16 +108,16 @@ HWND CreateDialogFromTemplate(const DialogTemplate& t, HWND parent, WindowHandle
   POINT origin{200, 150};
   if (parent) ScreenToClient(parent, &origin);
   DWORD style = WS_POPUP | WS_CAPTION | ((t.flags & SysMenu) ? WS_SYSMENU : 0);
-  HWND dlg = CreateWindowExA(0, "#32770", t.caption, style, parent ? 0 : origin.x, parent ? 0 : origin.y, w, h,
-                             nullptr, nullptr, nullptr, nullptr);
+  HWND dlg = CreateWindowExA(0, "#32770", t.caption, style, parent ? 0 : origin.x, parent ? 0 : origin.y, w, h, nullptr,
+                             nullptr, nullptr, nullptr);
   WindowState* d = FindWindowState(dlg);
   d->name = t.id.name ? t.id.name : "";
   d->dialog_template = &t;
   d->base_x = bu.x;
   d->base_y = bu.y;
   d->parent = nullptr;  // owned, not a child: its client origin is on the screen
-  d->font = CreateFontA(-static_cast<int>(std::lround(t.font.points * 96 / 72.0)), 0, 0, 0, 400, 0, 0, 0, 134, 0, 0,
-                        0, 0, t.font.face);
+  d->font = CreateFontA(-static_cast<int>(std::lround(t.font.points * 96 / 72.0)), 0, 0, 0, 400, 0, 0, 0, 134, 0, 0, 0,
+                        0, t.font.face);
   d->template_font = d->font;
   if (attach) attach(dlg);
   if (proc) {

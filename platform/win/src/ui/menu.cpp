@@ -101,7 +101,8 @@ HMENU Build(const std::vector<MenuTemplateItem>& items) {
 }
 
 void SendDraw(HWND owner, HMENU menu, const Item& it, const RECT& r, HDC dc, UINT action, UINT state) {
-  DRAWITEMSTRUCT dis{ODT_MENU, 0, static_cast<UINT>(it.id), action, state, reinterpret_cast<HWND>(menu), dc, r, it.data};
+  DRAWITEMSTRUCT dis{ODT_MENU, 0,      static_cast<UINT>(it.id), action, state, reinterpret_cast<HWND>(menu), dc,
+                     r,        it.data};
   SendMessageA(owner, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&dis));
 }
 
@@ -171,9 +172,12 @@ BOOL InsertMenuA(HMENU hMenu, UINT uPosition, UINT uFlags, UINT_PTR uIDNewItem, 
   if (uPosition != static_cast<UINT>(-1)) {
     win::Menu* owner = nullptr;
     int i = win::Locate(m, uPosition, uFlags & MF_BYPOSITION, &owner);
-    if (i >= 0 && owner == m) at = static_cast<size_t>(i);
-    else if (i >= 0) m = owner, at = static_cast<size_t>(i);
-    else if (!(uFlags & MF_BYPOSITION)) return FALSE;
+    if (i >= 0 && owner == m)
+      at = static_cast<size_t>(i);
+    else if (i >= 0)
+      m = owner, at = static_cast<size_t>(i);
+    else if (!(uFlags & MF_BYPOSITION))
+      return FALSE;
   }
   m->items.insert(m->items.begin() + static_cast<std::ptrdiff_t>(at), win::MakeItem(uFlags, uIDNewItem, lpNewItem));
   return TRUE;

@@ -78,8 +78,8 @@ std::vector<std::pair<std::string, const DialogTemplate*>> AllDialogTemplates() 
 }
 
 const char* CtlKindName(Ctl kind) {
-  static const char* const kNames[] = {"button", "check", "radio", "edit", "combo", "list", "list view",
-                                       "tab", "progress", "static", "group", "picture", "custom"};
+  static const char* const kNames[] = {"button", "check",    "radio",  "edit",  "combo",   "list",  "list view",
+                                       "tab",    "progress", "static", "group", "picture", "custom"};
   return kNames[static_cast<int>(kind)];
 }
 

@@ -25,8 +25,8 @@
 #include "host/extdata.h"
 
 constexpr int kSlotHeaderSize = 24;
-constexpr int kSlotNameSize = 20;           // header bytes 4-23
-constexpr int kMaxSlotPayload = 0x80000;    // 524,288 bytes, the header not counted
+constexpr int kSlotNameSize = 20;         // header bytes 4-23
+constexpr int kMaxSlotPayload = 0x80000;  // 524,288 bytes, the header not counted
 constexpr std::uint32_t kStreamDataType = 4;
 constexpr int kHugeHeadSize = 272;
 // The largest joined value the reader allocates.

@@ -18,19 +18,19 @@ ProError AddToProArray(void* item, ProError status, void* array);
 // One component of the list.
 struct asm_component_entry {
   ProFeature m_feature{};
-  ProAsmcomppath m_path{};        // from the top assembly to this component
-  ProMdl m_model = nullptr;       // the part or assembly placed
-  ProMdl m_parent = nullptr;      // the assembly that holds the component
-  int m_sibling_qty = 0;          // entries of the same model under the same parent
-  int m_total_qty = 0;            // entries of the same model in the whole list
-  int m_leading = 0;              // 1: first of its model among its siblings, under a leading parent
-  int m_reserved = 0;             // not set by the walk
+  ProAsmcomppath m_path{};    // from the top assembly to this component
+  ProMdl m_model = nullptr;   // the part or assembly placed
+  ProMdl m_parent = nullptr;  // the assembly that holds the component
+  int m_sibling_qty = 0;      // entries of the same model under the same parent
+  int m_total_qty = 0;        // entries of the same model in the whole list
+  int m_leading = 0;          // 1: first of its model among its siblings, under a leading parent
+  int m_reserved = 0;         // not set by the walk
 };
 
 struct asm_component_list {
   asm_component_entry* m_entries = nullptr;  // kit array, visiting order; the caller frees it
   int m_count = 0;
-  ProAsmcomppath m_current{};                // the sub-assembly being visited (work field)
+  ProAsmcomppath m_current{};  // the sub-assembly being visited (work field)
 };
 
 // Fills the list with every shown, active component of the assembly and of its

@@ -19,10 +19,10 @@ struct us_pick_record {
   virtual ~us_pick_record() = default;
   ProSelection m_selection = nullptr;  // the pick, as the host returned it
   int m_kind = kPickPointOnly;
-  int m_id = 0;                        // of the picked item
+  int m_id = 0;  // of the picked item
   ProView m_view = nullptr;
-  int m_type = 0;                      // item type
-  double m_point[3] = {0, 0, 0};       // the pick point, drawing coordinates, z 0
+  int m_type = 0;                 // item type
+  double m_point[3] = {0, 0, 0};  // the pick point, drawing coordinates, z 0
 };
 
 struct us_pick_point : us_pick_record {
@@ -31,8 +31,8 @@ struct us_pick_point : us_pick_record {
 
 struct us_pick_line : us_pick_record {
   double m_end1[3] = {0, 0, 0}, m_end2[3] = {0, 0, 0};
-  bool m_surface = false;              // the line across a picked surface
-  double m_second[3] = {0, 0, 0};      // surfaces: the surface point moved along the normal
+  bool m_surface = false;          // the line across a picked surface
+  double m_second[3] = {0, 0, 0};  // surfaces: the surface point moved along the normal
 };
 
 struct us_pick_arc : us_pick_record {

@@ -14,12 +14,12 @@ class CMenuItem {
   CMenuItem(const CMenuItem&) = delete;
   CMenuItem& operator=(const CMenuItem&) = delete;
 
-  char m_text[128] = {};             // the part of the item's text before a tab
-  char* m_accel = nullptr;           // the part after the tab (heap), or null
-  CObject* m_picture = nullptr;      // owned picture object, or null (none in this system); the
-                                     // text style copies a CBitmap into its picture column
-  HICON m_icon = nullptr;            // drawn by the icon style
-  std::int32_t m_width = 0;          // the menu's item size when the item was appended
+  char m_text[128] = {};         // the part of the item's text before a tab
+  char* m_accel = nullptr;       // the part after the tab (heap), or null
+  CObject* m_picture = nullptr;  // owned picture object, or null (none in this system); the
+                                 // text style copies a CBitmap into its picture column
+  HICON m_icon = nullptr;        // drawn by the icon style
+  std::int32_t m_width = 0;      // the menu's item size when the item was appended
   std::int32_t m_height = 0;
 };
 

@@ -24,16 +24,16 @@ class pro_untity_attach {
   // Reads the attachment; the handle stays the caller's.
   explicit pro_untity_attach(ProDtlattach attach);
 
-  bool m_assigned = false;       // the model was named by the user (a picked table cell)
+  bool m_assigned = false;  // the model was named by the user (a picked table cell)
   ProDtlattach m_attach = nullptr;
-  ProAsmcomppath m_path{};       // of the attached item
-  int m_type = 0;                // 1 free, 2 parametric, 3 on a detail item, 4 parametric with offset
+  ProAsmcomppath m_path{};  // of the attached item
+  int m_type = 0;           // 1 free, 2 parametric, 3 on a detail item, 4 parametric with offset
   ProView m_view = nullptr;
   double m_location[3] = {0, 0, 0};  // drawing coordinates
   ProSelection m_selection = nullptr;
-  ProMdl m_model = nullptr;      // the model at the end of the path
-  bool m_ok = false;             // the attachment could be read
-  bool m_has_item = false;       // types 2 and 4 attach to a model item
+  ProMdl m_model = nullptr;  // the model at the end of the path
+  bool m_ok = false;         // the attachment could be read
+  bool m_has_item = false;   // types 2 and 4 attach to a model item
 };
 
 // What the two item wrappers share: the item, the read status, the leaders and the attachment.
@@ -50,7 +50,7 @@ class pro_untity_item {
   ProDtlattach* m_leaders = nullptr;  // kit array
   int m_leader_count = 0;
   ProDtlattach m_attach = nullptr;
-  pro_untity_attach* m_attach_wrapper = nullptr;   // owned
+  pro_untity_attach* m_attach_wrapper = nullptr;      // owned
   std::vector<pro_untity_attach*> m_leader_wrappers;  // owned, in leader order
 
  protected:
@@ -151,5 +151,5 @@ class pro_untity_sym_collect {
   void clear();
 
   std::map<ProView, std::vector<sym_def::pro_untity_syminst*>> m_map;  // owned
-  CString m_filter;  // lower case
+  CString m_filter;                                                    // lower case
 };

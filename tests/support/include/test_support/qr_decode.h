@@ -12,10 +12,10 @@ std::string ReportField(const std::string& report, const std::string& key);
 
 struct QrReadings {
   int zbar_exit = -1;
-  std::string zbar_bytes;   // zbarimg -Sbinary: the symbol's bytes as they are
+  std::string zbar_bytes;  // zbarimg -Sbinary: the symbol's bytes as they are
   int zxing_exit = -1;
-  std::string zxing_report; // ZXingReader's whole report
-  std::string zxing_bytes;  // its "Bytes" field (hexadecimal pairs)
+  std::string zxing_report;  // ZXingReader's whole report
+  std::string zxing_bytes;   // its "Bytes" field (hexadecimal pairs)
 };
 // Reads the QR Code of the image (PNG, BMP, PBM) with zbarimg and ZXingReader; other symbologies
 // on the same picture are not read.

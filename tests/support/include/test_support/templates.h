@@ -12,9 +12,7 @@
 namespace test_support {
 
 inline void ExpectTemplatesLaidOut(const win::ResourceSet& resources, int staticId) {
-  auto interactive = [](win::Ctl k) {
-    return k != win::Ctl::Static && k != win::Ctl::Group && k != win::Ctl::Picture;
-  };
+  auto interactive = [](win::Ctl k) { return k != win::Ctl::Static && k != win::Ctl::Group && k != win::Ctl::Picture; };
   // A control lying wholly inside a tab control: one of its pages.
   auto page_of = [](const win::ControlTemplate& tab, const win::ControlTemplate& c) {
     return tab.kind == win::Ctl::Tab && c.x >= tab.x && c.y >= tab.y && c.x + c.w <= tab.x + tab.w &&

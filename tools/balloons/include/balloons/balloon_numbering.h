@@ -35,8 +35,8 @@ int UserBalloenSort(int first, int start_id, bool clockwise, saved_names_by_view
 // a number; one whose first leader names a component keys that component, the others rename
 // nothing. The next free number: first plus the size of the ordering.
 int NoteBalloonSort(int first, int start_id, bool clockwise,
-                    const std::vector<std::shared_ptr<sym_def::pro_untity_note>>& balloons,
-                    saved_names_by_view& saved, ProView view);
+                    const std::vector<std::shared_ptr<sym_def::pro_untity_note>>& balloons, saved_names_by_view& saved,
+                    ProView view);
 int SymbolBalloonSort(int first, int start_id, bool clockwise,
                       const std::vector<std::shared_ptr<sym_def::pro_untity_syminst>>& balloons,
                       saved_names_by_view& saved, ProView view);

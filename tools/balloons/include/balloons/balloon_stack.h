@@ -11,10 +11,10 @@
 
 // One stacked balloon to place: with the attachment and leaders of the source balloon.
 struct balloon_symbol_request {
-  int m_id = 0;                                // out: the instance made
+  int m_id = 0;  // out: the instance made
   sym_def::pro_untity_syminst* m_source = nullptr;
-  std::map<CString, CString> m_texts;          // prompt -> value
-  CString m_file;                              // symbol file name in "sym\"
+  std::map<CString, CString> m_texts;  // prompt -> value
+  CString m_file;                      // symbol file name in "sym\"
 };
 
 // Merges two picked balloons into one stacked balloon (their numbers, A's first); the single

@@ -42,8 +42,15 @@ class CMFCColorButton : public COwnerDrawnButton {
 // An owner-drawn button with colours for its background and text, normal and under the mouse.
 class CButtonST : public COwnerDrawnButton {
  public:
-  enum : BYTE { BTNST_COLOR_BK_IN = 0, BTNST_COLOR_FG_IN, BTNST_COLOR_BK_OUT, BTNST_COLOR_FG_OUT,
-                BTNST_COLOR_BK_FOCUS, BTNST_COLOR_FG_FOCUS, BTNST_MAX_COLORS };
+  enum : BYTE {
+    BTNST_COLOR_BK_IN = 0,
+    BTNST_COLOR_FG_IN,
+    BTNST_COLOR_BK_OUT,
+    BTNST_COLOR_FG_OUT,
+    BTNST_COLOR_BK_FOCUS,
+    BTNST_COLOR_FG_FOCUS,
+    BTNST_MAX_COLORS
+  };
   static constexpr DWORD BTNST_OK = 0;
   static constexpr DWORD BTNST_INVALIDINDEX = 1;
 

@@ -61,8 +61,8 @@ class EPropCtrl : public CWnd {
   void StartGroup(LPCTSTR title);
   EProperty* AddPropString(IPropertyHost* pHost, LPCTSTR label, CString* field);
   EProperty* AddPropInt(IPropertyHost* pHost, LPCTSTR label, int* field);
-  EProperty* AddPropDouble(IPropertyHost* pHost, LPCTSTR label, double* field, LPCTSTR unit = "",
-                           double min = 0.0, double max = 0.0);
+  EProperty* AddPropDouble(IPropertyHost* pHost, LPCTSTR label, double* field, LPCTSTR unit = "", double min = 0.0,
+                           double max = 0.0);
   EProperty* AddPropCombo(IPropertyHost* pHost, LPCTSTR label, int* field);
   EProperty* AddPropCheck(IPropertyHost* pHost, LPCTSTR label, bool* field);
   // The text shown under the list.
