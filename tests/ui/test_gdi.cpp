@@ -4,6 +4,7 @@
 
 #include <cairo.h>
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -183,6 +184,54 @@ TEST_F(Gdi, ObjectsMadeForADcOrADialogGoWithIt) {
   ASSERT_NE(font, nullptr);
   DestroyWindow(h);
   EXPECT_EQ(DeleteObject(font), FALSE) << "the dialog's font outlived it";
+}
+
+// A snapshot draws a radio as a round box with a dot and a check box as a square one with a
+// square mark.
+TEST_F(Gdi, SnapshotsDrawRadiosRoundAndCheckBoxesSquare) {
+  static const win::DialogTemplate dialog{{7310, "IDD_MARKS"},
+                                          "Marks",
+                                          {"SimSun", 9},
+                                          {80, 40},
+                                          0,
+                                          {{{7311, "IDC_RADIO"}, win::Ctl::Radio, "R", 4, 4, 40, 12, win::Group},
+                                           {{7312, "IDC_CHECK"}, win::Ctl::Check, "C", 4, 20, 40, 12, 0}}};
+  HWND h = win::CreateDialogFromTemplate(dialog, nullptr, nullptr, nullptr, 0);
+  ASSERT_NE(h, nullptr);
+  CheckDlgButton(h, 7311, BST_CHECKED);
+  CheckDlgButton(h, 7312, BST_CHECKED);
+  const std::string dir = std::string(SUITE_BINARY_DIR) + "/scratch/ui";
+  test_support::RunCommand("mkdir -p " + dir);
+  const std::string png = dir + "/marks.png";
+  ASSERT_TRUE(win::SnapshotWindow(h, png));
+  cairo_surface_t* shot = cairo_image_surface_create_from_png(png.c_str());
+  ASSERT_EQ(cairo_surface_status(shot), CAIRO_STATUS_SUCCESS);
+  const unsigned char* data = cairo_image_surface_get_data(shot);
+  const int stride = cairo_image_surface_get_stride(shot);
+  auto dark = [&](POINT p) {  // a pixel of the snapshot darker than mid grey
+    const unsigned char* px = data + p.y * stride + p.x * 4;
+    return px[0] + px[1] + px[2] < 3 * 128;
+  };
+  // Each box: 13 x 13 pixels at the left of its control, centred on the control's height.
+  auto box = [&](int id) {
+    RECT r;
+    GetWindowRect(GetDlgItem(h, id), &r);
+    POINT corner{r.left, r.top + (r.bottom - r.top - 13) / 2};
+    ScreenToClient(h, &corner);
+    return corner;
+  };
+  const POINT radio = box(7311), check = box(7312);
+  EXPECT_TRUE(dark({radio.x + 6, radio.y + 6})) << "the radio's dot";
+  EXPECT_FALSE(dark({radio.x + 3, radio.y + 6})) << "the radio's dot is small";
+  auto face = [&](POINT p) {  // the dialog's face colour, as at its top-left pixel
+    return std::memcmp(data + p.y * stride + p.x * 4, data, 4) == 0;
+  };
+  EXPECT_TRUE(face({radio.x, radio.y})) << "the radio's box is round: its corner is the dialog's face";
+  EXPECT_FALSE(face({check.x, check.y})) << "the check box's box is square";
+  EXPECT_TRUE(dark({check.x + 6, check.y + 6})) << "the check box's mark";
+  EXPECT_TRUE(dark({check.x + 3, check.y + 3})) << "the check box's mark is square";
+  cairo_surface_destroy(shot);
+  DestroyWindow(h);
 }
 
 TEST_F(GdiPlus, DrawsOnlyWhileStartedWithDashesArrowsAndPolygons) {

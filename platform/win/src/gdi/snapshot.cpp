@@ -4,6 +4,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "gdi_internal.h"
 #include "win/dialog.h"
@@ -50,12 +51,28 @@ void DrawControl(HDC dc, const WindowState& w) {
                  type == BS_AUTORADIOBUTTON || type == BS_RADIOBUTTON) {
         bool radio = type == BS_AUTORADIOBUTTON || type == BS_RADIOBUTTON;
         int top = (r.bottom - 13) / 2;
-        RECT box{0, top, 13, top + 13};
-        Fill(dc, box, RGB(255, 255, 255));
-        DrawEdge(dc, &box, EDGE_SUNKEN, BF_RECT);
-        if (w.check) {
-          RECT mark = radio ? RECT{4, top + 4, 9, top + 9} : RECT{3, top + 3, 10, top + 10};
-          Fill(dc, mark, w.check == 2 ? GetSysColor(COLOR_3DSHADOW) : 0);
+        const COLORREF mark_colour = w.check == 2 ? GetSysColor(COLOR_3DSHADOW) : 0;
+        if (radio) {  // a round box with a dot
+          cairo_t* cr = cairo_create(DcSurface(dc));
+          cairo_arc(cr, 6.5, top + 6.5, 6, 0, 2 * M_PI);
+          cairo_set_source_rgb(cr, 1, 1, 1);
+          cairo_fill_preserve(cr);
+          const COLORREF edge = GetSysColor(COLOR_3DSHADOW);
+          cairo_set_source_rgb(cr, GetRValue(edge) / 255.0, GetGValue(edge) / 255.0, GetBValue(edge) / 255.0);
+          cairo_set_line_width(cr, 1);
+          cairo_stroke(cr);
+          if (w.check) {
+            cairo_arc(cr, 6.5, top + 6.5, 2.5, 0, 2 * M_PI);
+            cairo_set_source_rgb(cr, GetRValue(mark_colour) / 255.0, GetGValue(mark_colour) / 255.0,
+                                 GetBValue(mark_colour) / 255.0);
+            cairo_fill(cr);
+          }
+          cairo_destroy(cr);
+        } else {
+          RECT box{0, top, 13, top + 13};
+          Fill(dc, box, RGB(255, 255, 255));
+          DrawEdge(dc, &box, EDGE_SUNKEN, BF_RECT);
+          if (w.check) Fill(dc, RECT{3, top + 3, 10, top + 10}, mark_colour);
         }
         Text(dc, w.text, RECT{17, 0, r.right, r.bottom}, DT_LEFT | DT_VCENTER, enabled);
       } else {
