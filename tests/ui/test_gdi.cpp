@@ -234,6 +234,38 @@ TEST_F(Gdi, SnapshotsDrawRadiosRoundAndCheckBoxesSquare) {
   DestroyWindow(h);
 }
 
+// A closed drop-down combo is drawn at its field's height: the rest of its template height is the
+// list it drops, and the controls under it show.
+TEST_F(Gdi, SnapshotsDrawAClosedComboAsItsFieldAlone) {
+  static const win::DialogTemplate dialog{{7320, "IDD_COMBO"},
+                                          "Combo",
+                                          {"SimSun", 9},
+                                          {120, 80},
+                                          0,
+                                          {{{7321, "IDC_UNDER"}, win::Ctl::Button, "", 10, 30, 60, 14, 0},
+                                           {{7322, "IDC_LIST"}, win::Ctl::Combo, "", 4, 4, 100, 70, win::DropList}}};
+  HWND h = win::CreateDialogFromTemplate(dialog, nullptr, nullptr, nullptr, 0);
+  ASSERT_NE(h, nullptr);
+  const std::string dir = std::string(SUITE_BINARY_DIR) + "/scratch/ui";
+  test_support::RunCommand("mkdir -p " + dir);
+  const std::string png = dir + "/combo.png";
+  ASSERT_TRUE(win::SnapshotWindow(h, png));
+  cairo_surface_t* shot = cairo_image_surface_create_from_png(png.c_str());
+  ASSERT_EQ(cairo_surface_status(shot), CAIRO_STATUS_SUCCESS);
+  RECT r;
+  GetWindowRect(GetDlgItem(h, 7321), &r);
+  POINT middle{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  ScreenToClient(h, &middle);
+  const unsigned char* px =
+      cairo_image_surface_get_data(shot) + middle.y * cairo_image_surface_get_stride(shot) + middle.x * 4;
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  EXPECT_EQ(px[2], GetRValue(face));  // the button's face, not the combo's white
+  EXPECT_EQ(px[1], GetGValue(face));
+  EXPECT_EQ(px[0], GetBValue(face));
+  cairo_surface_destroy(shot);
+  DestroyWindow(h);
+}
+
 TEST_F(GdiPlus, DrawsOnlyWhileStartedWithDashesArrowsAndPolygons) {
   {
     Gdiplus::Graphics g(dc_);

@@ -100,6 +100,9 @@ void DrawControl(HDC dc, const WindowState& w) {
     }
     case WindowKind::Edit:
     case WindowKind::ComboBox: {
+      // A closed drop-down combo shows its selection field only; the rest of its height is the
+      // list it drops.
+      if (w.kind == WindowKind::ComboBox && (w.style & 0x3) != CBS_SIMPLE) r.bottom = std::min<LONG>(r.bottom, 22);
       Fill(dc, r,
            (enabled && !(w.style & ES_READONLY)) || w.kind == WindowKind::ComboBox ? RGB(255, 255, 255)
                                                                                    : GetSysColor(COLOR_BTNFACE));
