@@ -2,7 +2,13 @@
 // sets the colour, then the dialog hears BN_CLICKED.
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
+#include <string>
+
 #include "afx/kit/buttons.h"
+#include "afx/kit/column_tree.h"
+#include "test_support/command.h"
 #include "win/actions.h"
 #include "win/dialog.h"
 #include "win/gdi.h"
@@ -91,6 +97,83 @@ TEST(KitButtons, DrawThemselvesAndTakeTheColourPicked) {
   EXPECT_EQ(st_pixel, RGB(0, 160, 0));
   EXPECT_EQ(bitmap_pixel, RGB(0, 0, 204));
   EXPECT_TRUE(user.mismatches().empty()) << user.mismatches()[0];
+}
+
+constexpr int IDD_TREE = 7210;
+constexpr int IDC_TREE = 7211;
+
+const win::DialogTemplate kTree = {DLG(IDD_TREE), "tree",
+                                   {"宋体", 9},   {160, 90},
+                                   win::Visible,  {{CTL(IDC_TREE), win::Ctl::Static, "", 4, 4, 150, 80, 0}}};
+const win::ResourceSet kTreeResources = {{&kTree}, {}, {}};
+const win::ResourceRegistration kTreeRegistration(kTreeResources);
+
+class CTreeDlg : public CDialog {
+ public:
+  CTreeDlg() : CDialog(IDD_TREE) {}
+  CColumnTreeCtrl m_tree;
+
+ protected:
+  BOOL OnInitDialog() override {
+    CDialog::OnInitDialog();
+    m_tree.SubclassDlgItem(IDC_TREE, this);
+    m_tree.SetTreeStyles(TVS_HASBUTTONS | TVS_LINESATROOT);
+    m_tree.InsertColumn(0, "名称", LVCFMT_LEFT, 120);
+    m_tree.InsertColumn(1, "图幅", LVCFMT_LEFT, 60);
+    HTREEITEM top = m_tree.InsertItem("DRAWING");
+    m_tree.SetItemText(m_tree.InsertItem("1", 0, top), 1, "A3");
+    m_tree.SetItemText(m_tree.InsertItem("2", 0, top), 1, "A4");
+    m_tree.Expand(top, TVE_EXPAND);
+    return TRUE;
+  }
+};
+
+// A column tree shows what it paints: the header, then a white row a shown item, each with its
+// texts in their columns.
+TEST(KitColumnTree, SnapshotsShowItsHeaderAndRows) {
+  win::Reset();
+  const std::string dir = std::string(SUITE_BINARY_DIR) + "/scratch/ui";
+  test_support::RunCommand("mkdir -p " + dir);
+  const std::string png = dir + "/tree.png";
+  POINT origin{};
+  win::RegisterDialogAction("origin", [&](HWND dialog, const win::user::Entry&) {
+    RECT r;
+    GetWindowRect(GetDlgItem(dialog, IDC_TREE), &r);
+    origin = POINT{r.left, r.top};
+    ScreenToClient(dialog, &origin);
+    return true;
+  });
+  win::test::User user;
+  user.dialog("IDD_TREE", "origin");
+  user.dialog("IDD_TREE", "snapshot", {png});
+  user.dialog("IDD_TREE", "escape");
+  CTreeDlg dlg;
+  dlg.DoModal();
+  ASSERT_TRUE(user.mismatches().empty()) << user.mismatches()[0];
+  cairo_surface_t* shot = cairo_image_surface_create_from_png(png.c_str());
+  ASSERT_EQ(cairo_surface_status(shot), CAIRO_STATUS_SUCCESS);
+  const unsigned char* data = cairo_image_surface_get_data(shot);
+  const int stride = cairo_image_surface_get_stride(shot);
+  auto pixel = [&](int x, int y) {  // in the tree's own coordinates
+    const unsigned char* p = data + (origin.y + y) * stride + (origin.x + x) * 4;
+    return RGB(p[2], p[1], p[0]);
+  };
+  // Dark pixels in a band of the tree: its text.
+  auto inked = [&](int left, int right, int top, int bottom) {
+    for (int y = top; y < bottom; ++y)
+      for (int x = left; x < right; ++x)
+        if (GetRValue(pixel(x, y)) + GetGValue(pixel(x, y)) + GetBValue(pixel(x, y)) < 3 * 100) return true;
+    return false;
+  };
+  const int header = CColumnTreeCtrl::kHeaderHeight, row = CColumnTreeCtrl::kRowHeight;
+  EXPECT_EQ(pixel(60, 6), GetSysColor(COLOR_BTNFACE)) << "the header";
+  EXPECT_EQ(pixel(100, header + 3 * row + 5), RGB(255, 255, 255)) << "the rows' ground";
+  EXPECT_TRUE(inked(0, 12, header, header + row)) << "the expanded item's box";
+  EXPECT_TRUE(inked(16, 110, header, header + row)) << "DRAWING";
+  EXPECT_TRUE(inked(32, 110, header + row, header + 2 * row)) << "1";
+  EXPECT_TRUE(inked(124, 180, header + row, header + 2 * row)) << "A3 in the second column";
+  EXPECT_FALSE(inked(124, 180, header, header + row)) << "the top item has no second text";
+  cairo_surface_destroy(shot);
 }
 
 }  // namespace

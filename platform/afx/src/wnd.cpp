@@ -211,6 +211,11 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
     default: break;
   }
   if (const AFX_MSGMAP_ENTRY* e = FindEntry(message, 0, 0)) {
+    // A control whose map paints it shows what it painted, not the plain drawing of its class.
+    if (message == WM_PAINT && m_hWnd) {
+      if (win::WindowState* w = win::FindWindowState(m_hWnd); w && w->kind != win::WindowKind::Dialog)
+        w->own_paint = true;
+    }
     *pResult = e->pfn(this, wParam, lParam, 0);
     return TRUE;
   }

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <functional>
 
+#include "afx/dc.h"
 #include "win/actions.h"
+#include "win/gdi.h"
 #include "win/dialog.h"
 #include "win/ui.h"
 #include "win/window.h"
@@ -171,6 +173,72 @@ void CColumnTreeCtrl::ShownItems(std::vector<Item*>& rows) const {
     }
   };
   walk(m_roots);
+}
+
+BEGIN_MESSAGE_MAP(CColumnTreeCtrl, CWnd)
+  ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+void CColumnTreeCtrl::OnPaint() {
+  CPaintDC paint(this);
+  HDC dc = paint.GetSafeHdc();
+  CRect client(0, 0, 0, 0);
+  GetClientRect(&client);
+  HGDIOBJ old_font =
+      SelectObject(dc, reinterpret_cast<HGDIOBJ>(GetParent() ? GetParent()->SendMessage(WM_GETFONT) : 0));
+  auto fill = [dc](RECT r, COLORREF c) {
+    HBRUSH b = CreateSolidBrush(c);
+    FillRect(dc, &r, b);
+    DeleteObject(b);
+  };
+  auto text = [dc](const CString& t, RECT r, UINT format) {
+    DrawTextA(dc, t, -1, &r, format | DT_SINGLELINE | DT_VCENTER);
+  };
+  fill(RECT{0, 0, client.right, client.bottom}, RGB(255, 255, 255));
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+  // The header: one raised cell a column, then the face colour to the right.
+  fill(RECT{0, 0, client.right, kHeaderHeight}, GetSysColor(COLOR_BTNFACE));
+  std::vector<int> lefts;
+  int x = 0;
+  for (const Column& c : m_columns) {
+    lefts.push_back(x);
+    RECT cell{x, 0, x + c.width, kHeaderHeight};
+    DrawEdge(dc, &cell, EDGE_RAISED, BF_RECT);
+    text(c.heading, RECT{x + 4, 0, x + c.width - 4, kHeaderHeight}, c.format == LVCFMT_CENTER ? DT_CENTER : DT_LEFT);
+    x += c.width;
+  }
+  if (lefts.empty()) lefts.push_back(0);
+  // The rows.
+  std::vector<Item*> rows;
+  ShownItems(rows);
+  const int indent = 16;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const Item* item = rows[i];
+    const int top = kHeaderHeight + static_cast<int>(i) * kRowHeight;
+    if (top >= client.bottom) break;
+    int depth = 0;
+    for (const Item* p = item->parent; p; p = p->parent) ++depth;
+    if (m_tree_styles & TVS_LINESATROOT) ++depth;
+    int left = depth * indent;
+    if ((m_tree_styles & TVS_HASBUTTONS) && !item->children.empty()) {
+      const int cx = left - indent / 2, cy = top + kRowHeight / 2;
+      RECT box{cx - 4, cy - 4, cx + 5, cy + 5};
+      fill(box, RGB(255, 255, 255));
+      HBRUSH grey = CreateSolidBrush(GetSysColor(COLOR_3DSHADOW));
+      FrameRect(dc, &box, grey);
+      DeleteObject(grey);
+      fill(RECT{cx - 2, cy, cx + 3, cy + 1}, 0);                       // the "-"
+      if (!item->expanded) fill(RECT{cx, cy - 2, cx + 1, cy + 3}, 0);  // and its bar: "+"
+    }
+    const int first_right = m_columns.empty() ? client.right : m_columns[0].width;
+    text(item->texts[0], RECT{left + 2, top, first_right - 2, top + kRowHeight}, DT_LEFT);
+    for (size_t c = 1; c < item->texts.size() && c < m_columns.size(); ++c) {
+      const RECT cell{lefts[c] + 4, top, lefts[c] + m_columns[c].width - 4, top + kRowHeight};
+      text(item->texts[c], cell, m_columns[c].format == LVCFMT_CENTER ? DT_CENTER : DT_LEFT);
+    }
+  }
+  SelectObject(dc, old_font);
 }
 
 bool CColumnTreeCtrl::GetRowRect(HTREEITEM hItem, RECT* rect) const {

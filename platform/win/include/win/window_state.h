@@ -86,6 +86,7 @@ struct WindowState {
   bool erase = false;
   bool minimized = false;
   cairo_surface_t* surface = nullptr;  // client-size ARGB32, made on first paint
+  bool own_paint = false;              // a control painted by code of its own (a subclass): its surface shows
 };
 
 // The record of a live window, null for none.

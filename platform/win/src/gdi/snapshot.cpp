@@ -28,7 +28,7 @@ void Text(HDC dc, const std::string& text, RECT r, UINT format, bool enabled) {
 
 bool HasOwnPaint(const WindowState& w) {
   if (!w.surface) return false;
-  if (w.kind == WindowKind::Plain) return true;
+  if (w.kind == WindowKind::Plain || w.own_paint) return true;
   if (w.kind == WindowKind::Button && (w.style & BS_TYPEMASK) == BS_OWNERDRAW) return true;
   return false;
 }

@@ -76,6 +76,12 @@ class CColumnTreeCtrl : public CWnd {
   // "/") followed by the texts of its other columns, each after a "|".
   std::vector<std::string> ShownRows() const;
 
+ protected:
+  // The header of columns on the face colour, then the shown rows: each item indented by its
+  // depth, a box with "+" or "-" before an item with children, its texts in their columns.
+  afx_msg void OnPaint();
+  DECLARE_MESSAGE_MAP()
+
  private:
   struct Item;
   Item* Find(HTREEITEM hItem) const;
