@@ -8,6 +8,7 @@
 
 #include "afx/kit/buttons.h"
 #include "afx/kit/column_tree.h"
+#include "afx/kit/prop_ctrl.h"
 #include "test_support/command.h"
 #include "win/actions.h"
 #include "win/dialog.h"
@@ -173,6 +174,82 @@ TEST(KitColumnTree, SnapshotsShowItsHeaderAndRows) {
   EXPECT_TRUE(inked(32, 110, header + row, header + 2 * row)) << "1";
   EXPECT_TRUE(inked(124, 180, header + row, header + 2 * row)) << "A3 in the second column";
   EXPECT_FALSE(inked(124, 180, header, header + row)) << "the top item has no second text";
+  cairo_surface_destroy(shot);
+}
+
+constexpr int IDD_GRID = 7220;
+constexpr int IDC_GRID = 7221;
+
+const win::DialogTemplate kGrid = {DLG(IDD_GRID), "grid", {"宋体", 9}, {160, 90}, win::Visible, {}};
+const win::ResourceSet kGridResources = {{&kGrid}, {}, {}};
+const win::ResourceRegistration kGridRegistration(kGridResources);
+
+class GridHost : public IPropertyHost {
+ public:
+  CString name = "BOLT";
+  double height = 3.5;
+  bool filled = true;
+  void GetProperties(EPropCtrl* list) override {
+    list->StartTab("Symbol");
+    list->StartGroup("Text");
+    list->AddPropString(this, "Name", &name);
+    list->AddPropDouble(this, "Height", &height, "mm");
+    list->AddPropCheck(this, "Filled", &filled);
+  }
+  bool PropertyChanging(const void*, void*) override { return true; }
+  bool IsPropertyEnabled(const void*) override { return true; }
+};
+
+class CGridDlg : public CDialog {
+ public:
+  CGridDlg() : CDialog(IDD_GRID) {}
+  EPropCtrl m_grid;
+  GridHost m_host;
+
+ protected:
+  BOOL OnInitDialog() override {
+    CDialog::OnInitDialog();
+    m_grid.Create(RECT{8, 8, 208, 128}, this, IDC_GRID);
+    m_grid.SetPropertyHost(&m_host);
+    return TRUE;
+  }
+};
+
+// A property grid shows what it paints: the page and group titles on the face colour, then each
+// property's label and value, a check box for a flag.
+TEST(KitPropertyGrid, SnapshotsShowTitlesLabelsAndValues) {
+  win::Reset();
+  const std::string dir = std::string(SUITE_BINARY_DIR) + "/scratch/ui";
+  test_support::RunCommand("mkdir -p " + dir);
+  const std::string png = dir + "/grid.png";
+  win::test::User user;
+  user.dialog("IDD_GRID", "snapshot", {png});
+  user.dialog("IDD_GRID", "escape");
+  CGridDlg dlg;
+  dlg.DoModal();
+  ASSERT_TRUE(user.mismatches().empty()) << user.mismatches()[0];
+  cairo_surface_t* shot = cairo_image_surface_create_from_png(png.c_str());
+  ASSERT_EQ(cairo_surface_status(shot), CAIRO_STATUS_SUCCESS);
+  const unsigned char* data = cairo_image_surface_get_data(shot);
+  const int stride = cairo_image_surface_get_stride(shot);
+  auto pixel = [&](int x, int y) {  // in the grid's coordinates (it stands at 8, 8 of the client)
+    const unsigned char* p = data + (8 + y) * stride + (8 + x) * 4;
+    return RGB(p[2], p[1], p[0]);
+  };
+  auto inked = [&](int left, int right, int top, int bottom) {
+    for (int y = top; y < bottom; ++y)
+      for (int x = left; x < right; ++x)
+        if (GetRValue(pixel(x, y)) + GetGValue(pixel(x, y)) + GetBValue(pixel(x, y)) < 3 * 100) return true;
+    return false;
+  };
+  const int row = 18;  // page title, group title, Name, Height, Filled
+  EXPECT_EQ(pixel(190, 5), GetSysColor(COLOR_BTNFACE)) << "the page title's row";
+  EXPECT_EQ(pixel(190, row + 5), GetSysColor(COLOR_BTNFACE)) << "the group title's row";
+  EXPECT_EQ(pixel(190, 2 * row + 5), RGB(255, 255, 255)) << "a property's row";
+  EXPECT_TRUE(inked(14, 98, 2 * row, 3 * row - 1)) << "the label Name";
+  EXPECT_TRUE(inked(104, 198, 2 * row, 3 * row - 1)) << "the value BOLT";
+  EXPECT_TRUE(inked(104, 198, 3 * row, 4 * row - 1)) << "3.5 mm";
+  EXPECT_EQ(pixel(110, 4 * row + 9), RGB(0, 0, 0)) << "the check box's mark";
   cairo_surface_destroy(shot);
 }
 

@@ -1,7 +1,9 @@
 // EPropCtrl and its scripted property setting.
 #include "afx/kit/prop_ctrl.h"
 
+#include "afx/dc.h"
 #include "win/actions.h"
+#include "win/gdi.h"
 #include "win/dialog.h"
 #include "win/ui.h"
 
@@ -107,6 +109,71 @@ EProperty* EPropCtrl::AddPropCombo(IPropertyHost*, LPCTSTR label, int* field) {
 }
 EProperty* EPropCtrl::AddPropCheck(IPropertyHost*, LPCTSTR label, bool* field) {
   return Add(EProperty::Kind::Check, label, field);
+}
+
+BEGIN_MESSAGE_MAP(EPropCtrl, CWnd)
+  ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+void EPropCtrl::OnPaint() {
+  CPaintDC paint(this);
+  HDC dc = paint.GetSafeHdc();
+  CRect client(0, 0, 0, 0);
+  GetClientRect(&client);
+  HGDIOBJ old_font =
+      SelectObject(dc, reinterpret_cast<HGDIOBJ>(GetParent() ? GetParent()->SendMessage(WM_GETFONT) : 0));
+  auto fill = [dc](RECT r, COLORREF c) {
+    HBRUSH b = CreateSolidBrush(c);
+    FillRect(dc, &r, b);
+    DeleteObject(b);
+  };
+  auto text = [dc](const CString& t, RECT r) { DrawTextA(dc, t, -1, &r, DT_LEFT | DT_SINGLELINE | DT_VCENTER); };
+  fill(RECT{0, 0, client.right, client.bottom}, RGB(255, 255, 255));
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+  const int middle = client.right / 2;
+  int top = 0;
+  CString page, group;
+  auto title = [&](const CString& t, int indent) {
+    fill(RECT{0, top, client.right, top + kRowHeight}, GetSysColor(COLOR_BTNFACE));
+    text(t, RECT{indent, top, client.right - 2, top + kRowHeight});
+    top += kRowHeight;
+  };
+  for (size_t i = 0; i < m_props.size() && top < client.bottom; ++i) {
+    const EProperty& p = *m_props[i];
+    if (i == 0 || p.page != page) {
+      page = p.page;
+      group = "";
+      if (!page.IsEmpty()) title(page, 2);
+    }
+    if (p.group != group) {
+      group = p.group;
+      if (!group.IsEmpty()) title(group, 8);
+    }
+    text(p.label, RECT{14, top, middle - 2, top + kRowHeight});
+    if (p.kind == EProperty::Kind::Check) {
+      const int y = top + (kRowHeight - 13) / 2;
+      RECT box{middle + 4, y, middle + 17, y + 13};
+      DrawEdge(dc, &box, EDGE_SUNKEN, BF_RECT);
+      if (*static_cast<bool*>(p.field)) fill(RECT{box.left + 3, box.top + 3, box.right - 3, box.bottom - 3}, 0);
+    } else {
+      CString value = p.GetText();
+      if (!p.unit.IsEmpty()) value += CString(" ") + p.unit;
+      text(value, RECT{middle + 4, top, client.right - 2, top + kRowHeight});
+    }
+    HBRUSH grey = CreateSolidBrush(GetSysColor(COLOR_3DSHADOW));
+    RECT line{0, top + kRowHeight - 1, client.right, top + kRowHeight};
+    FillRect(dc, &line, grey);
+    RECT column{middle, top, middle + 1, top + kRowHeight};
+    FillRect(dc, &column, grey);
+    DeleteObject(grey);
+    top += kRowHeight;
+  }
+  if (!m_list_text.IsEmpty() && top + 4 + kRowHeight <= client.bottom) {  // where the rows leave room
+    RECT below{2, top + 4, client.right - 2, client.bottom};
+    DrawTextA(dc, m_list_text, -1, &below, DT_LEFT);
+  }
+  SelectObject(dc, old_font);
 }
 
 void EPropCtrl::RefreshHostList() {

@@ -77,6 +77,14 @@ class EPropCtrl : public CWnd {
   // Sets a property from text as a person would; false when refused.
   bool SetPropertyText(EProperty* prop, const std::string& text);
 
+ protected:
+  static constexpr int kRowHeight = 18;
+  // A row a page title and a group title where they change, on the face colour; a row a
+  // property on white, its label on the left and its value (with its unit) on the right; the
+  // list text below the rows.
+  afx_msg void OnPaint();
+  DECLARE_MESSAGE_MAP()
+
  private:
   EProperty* Add(EProperty::Kind kind, LPCTSTR label, void* field);
 
