@@ -4,12 +4,11 @@
 #include <algorithm>
 #include <functional>
 
-#include "afx/dc.h"
 #include "win/actions.h"
-#include "win/gdi.h"
 #include "win/dialog.h"
 #include "win/ui.h"
 #include "win/window.h"
+#include "kit_paint.h"
 
 struct CColumnTreeCtrl::Item {
   std::vector<CString> texts;
@@ -180,32 +179,19 @@ BEGIN_MESSAGE_MAP(CColumnTreeCtrl, CWnd)
 END_MESSAGE_MAP()
 
 void CColumnTreeCtrl::OnPaint() {
-  CPaintDC paint(this);
-  HDC dc = paint.GetSafeHdc();
-  CRect client(0, 0, 0, 0);
-  GetClientRect(&client);
-  HGDIOBJ old_font =
-      SelectObject(dc, reinterpret_cast<HGDIOBJ>(GetParent() ? GetParent()->SendMessage(WM_GETFONT) : 0));
-  auto fill = [dc](RECT r, COLORREF c) {
-    HBRUSH b = CreateSolidBrush(c);
-    FillRect(dc, &r, b);
-    DeleteObject(b);
-  };
-  auto text = [dc](const CString& t, RECT r, UINT format) {
-    DrawTextA(dc, t, -1, &r, format | DT_SINGLELINE | DT_VCENTER);
-  };
-  fill(RECT{0, 0, client.right, client.bottom}, RGB(255, 255, 255));
-  SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+  afx_kit::KitPaint paint(this);
+  HDC dc = paint.dc();
+  const CRect& client = paint.client();
   // The header: one raised cell a column, then the face colour to the right.
-  fill(RECT{0, 0, client.right, kHeaderHeight}, GetSysColor(COLOR_BTNFACE));
+  paint.Fill(RECT{0, 0, client.right, kHeaderHeight}, GetSysColor(COLOR_BTNFACE));
   std::vector<int> lefts;
   int x = 0;
   for (const Column& c : m_columns) {
     lefts.push_back(x);
     RECT cell{x, 0, x + c.width, kHeaderHeight};
     DrawEdge(dc, &cell, EDGE_RAISED, BF_RECT);
-    text(c.heading, RECT{x + 4, 0, x + c.width - 4, kHeaderHeight}, c.format == LVCFMT_CENTER ? DT_CENTER : DT_LEFT);
+    paint.Text(c.heading, RECT{x + 4, 0, x + c.width - 4, kHeaderHeight},
+               c.format == LVCFMT_CENTER ? DT_CENTER : DT_LEFT);
     x += c.width;
   }
   if (lefts.empty()) lefts.push_back(0);
@@ -224,21 +210,19 @@ void CColumnTreeCtrl::OnPaint() {
     if ((m_tree_styles & TVS_HASBUTTONS) && !item->children.empty()) {
       const int cx = left - indent / 2, cy = top + kRowHeight / 2;
       RECT box{cx - 4, cy - 4, cx + 5, cy + 5};
-      fill(box, RGB(255, 255, 255));
       HBRUSH grey = CreateSolidBrush(GetSysColor(COLOR_3DSHADOW));
       FrameRect(dc, &box, grey);
       DeleteObject(grey);
-      fill(RECT{cx - 2, cy, cx + 3, cy + 1}, 0);                       // the "-"
-      if (!item->expanded) fill(RECT{cx, cy - 2, cx + 1, cy + 3}, 0);  // and its bar: "+"
+      paint.Fill(RECT{cx - 2, cy, cx + 3, cy + 1}, 0);                       // the "-"
+      if (!item->expanded) paint.Fill(RECT{cx, cy - 2, cx + 1, cy + 3}, 0);  // and its bar: "+"
     }
     const int first_right = m_columns.empty() ? client.right : m_columns[0].width;
-    text(item->texts[0], RECT{left + 2, top, first_right - 2, top + kRowHeight}, DT_LEFT);
+    paint.Text(item->texts[0], RECT{left + 2, top, first_right - 2, top + kRowHeight});
     for (size_t c = 1; c < item->texts.size() && c < m_columns.size(); ++c) {
       const RECT cell{lefts[c] + 4, top, lefts[c] + m_columns[c].width - 4, top + kRowHeight};
-      text(item->texts[c], cell, m_columns[c].format == LVCFMT_CENTER ? DT_CENTER : DT_LEFT);
+      paint.Text(item->texts[c], cell, m_columns[c].format == LVCFMT_CENTER ? DT_CENTER : DT_LEFT);
     }
   }
-  SelectObject(dc, old_font);
 }
 
 bool CColumnTreeCtrl::GetRowRect(HTREEITEM hItem, RECT* rect) const {

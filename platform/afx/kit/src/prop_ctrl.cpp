@@ -1,11 +1,10 @@
 // EPropCtrl and its scripted property setting.
 #include "afx/kit/prop_ctrl.h"
 
-#include "afx/dc.h"
 #include "win/actions.h"
-#include "win/gdi.h"
 #include "win/dialog.h"
 #include "win/ui.h"
+#include "kit_paint.h"
 
 CString EProperty::GetText() const {
   CString s;
@@ -116,27 +115,15 @@ BEGIN_MESSAGE_MAP(EPropCtrl, CWnd)
 END_MESSAGE_MAP()
 
 void EPropCtrl::OnPaint() {
-  CPaintDC paint(this);
-  HDC dc = paint.GetSafeHdc();
-  CRect client(0, 0, 0, 0);
-  GetClientRect(&client);
-  HGDIOBJ old_font =
-      SelectObject(dc, reinterpret_cast<HGDIOBJ>(GetParent() ? GetParent()->SendMessage(WM_GETFONT) : 0));
-  auto fill = [dc](RECT r, COLORREF c) {
-    HBRUSH b = CreateSolidBrush(c);
-    FillRect(dc, &r, b);
-    DeleteObject(b);
-  };
-  auto text = [dc](const CString& t, RECT r) { DrawTextA(dc, t, -1, &r, DT_LEFT | DT_SINGLELINE | DT_VCENTER); };
-  fill(RECT{0, 0, client.right, client.bottom}, RGB(255, 255, 255));
-  SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+  afx_kit::KitPaint paint(this);
+  HDC dc = paint.dc();
+  const CRect& client = paint.client();
   const int middle = client.right / 2;
   int top = 0;
   CString page, group;
   auto title = [&](const CString& t, int indent) {
-    fill(RECT{0, top, client.right, top + kRowHeight}, GetSysColor(COLOR_BTNFACE));
-    text(t, RECT{indent, top, client.right - 2, top + kRowHeight});
+    paint.Fill(RECT{0, top, client.right, top + kRowHeight}, GetSysColor(COLOR_BTNFACE));
+    paint.Text(t, RECT{indent, top, client.right - 2, top + kRowHeight});
     top += kRowHeight;
   };
   for (size_t i = 0; i < m_props.size() && top < client.bottom; ++i) {
@@ -150,30 +137,25 @@ void EPropCtrl::OnPaint() {
       group = p.group;
       if (!group.IsEmpty()) title(group, 8);
     }
-    text(p.label, RECT{14, top, middle - 2, top + kRowHeight});
+    paint.Text(p.label, RECT{14, top, middle - 2, top + kRowHeight});
     if (p.kind == EProperty::Kind::Check) {
       const int y = top + (kRowHeight - 13) / 2;
       RECT box{middle + 4, y, middle + 17, y + 13};
       DrawEdge(dc, &box, EDGE_SUNKEN, BF_RECT);
-      if (*static_cast<bool*>(p.field)) fill(RECT{box.left + 3, box.top + 3, box.right - 3, box.bottom - 3}, 0);
+      if (*static_cast<bool*>(p.field)) paint.Fill(RECT{box.left + 3, box.top + 3, box.right - 3, box.bottom - 3}, 0);
     } else {
       CString value = p.GetText();
       if (!p.unit.IsEmpty()) value += CString(" ") + p.unit;
-      text(value, RECT{middle + 4, top, client.right - 2, top + kRowHeight});
+      paint.Text(value, RECT{middle + 4, top, client.right - 2, top + kRowHeight});
     }
-    HBRUSH grey = CreateSolidBrush(GetSysColor(COLOR_3DSHADOW));
-    RECT line{0, top + kRowHeight - 1, client.right, top + kRowHeight};
-    FillRect(dc, &line, grey);
-    RECT column{middle, top, middle + 1, top + kRowHeight};
-    FillRect(dc, &column, grey);
-    DeleteObject(grey);
+    paint.Fill(RECT{0, top + kRowHeight - 1, client.right, top + kRowHeight}, GetSysColor(COLOR_3DSHADOW));
+    paint.Fill(RECT{middle, top, middle + 1, top + kRowHeight}, GetSysColor(COLOR_3DSHADOW));
     top += kRowHeight;
   }
   if (!m_list_text.IsEmpty() && top + 4 + kRowHeight <= client.bottom) {  // where the rows leave room
     RECT below{2, top + 4, client.right - 2, client.bottom};
     DrawTextA(dc, m_list_text, -1, &below, DT_LEFT);
   }
-  SelectObject(dc, old_font);
 }
 
 void EPropCtrl::RefreshHostList() {
