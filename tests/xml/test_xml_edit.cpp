@@ -169,6 +169,75 @@ TEST(XmlAttrib, SetReplacesOrInsertsAndEscapes) {
   EXPECT_EQ(Bytes(none.m_doc_text), "<a/>");
 }
 
+// Attributes of the usual shape (name="value") and of unusual ones side by side in one tag: each
+// reads, is replaced and is added to the same way wherever it stands.
+TEST(XmlAttrib, UsualAndUnusualShapesInOneTag) {
+  struct Case {
+    const char* tag;
+    const char* attribs;  // as GetElementAttribs reads them
+    const char* set;      // after setting the last attribute read to "9" and adding n="8"
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"<a b=\"1\"c='2'/>",            "b=1 c=2 ",   "<a b=\"1\"c=\"9\" n=\"8\"/>"},
+      {"<a b=\"1\" c = \"2\" d=\"3\"/>", "b=1 c=2 d=3 ", "<a b=\"1\" c = \"2\" d=\"9\" n=\"8\"/>"},
+      {"<a b=\"1\" c=2 d=\"3\"/>",       "b=1 c=2 d=3 ", "<a b=\"1\" c=2 d=\"9\" n=\"8\"/>"},
+      {"<a b=\"1\" = c=\"2\"/>",        "b=1 c=2 ",   "<a b=\"1\" = c=\"9\" n=\"8\"/>"},
+      {"<a b=\"1\" c d=\"2\"/>",        "b=1 d=2 ",   "<a b=\"1\" c d=\"9\" n=\"8\"/>"},
+      {"<a b=\"1\" =\"2\" c=\"3\"/>",     "b=1 c=3 ",   "<a b=\"1\" =\"2\" c=\"9\" n=\"8\"/>"},
+      {"<a x'y=\"2\" c'=\"3\" d=\"4\"/>", "x'y=2 c'=3 d=4 ", "<a x'y=\"2\" c'=\"3\" d=\"9\" n=\"8\"/>"},
+      {"<a b=\"x>y\" c=\"2\"/>",        "b=x>y c=2 ", "<a b=\"x>y\" c=\"9\" n=\"8\"/>"},
+      {"<\xD5\x5C b=\"1\"/>",           "b=1 ",       "<\xD5\x5C b=\"9\" n=\"8\"/>"},
+      {"<a1:b-c.d b=\"1\" c:d=\"2\"/>", "b=1 c:d=2 ", "<a1:b-c.d b=\"1\" c:d=\"9\" n=\"8\"/>"},
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    CXmlDoc doc;
+    Parsed(doc, c.tag);
+    const int a = doc.GetRecord(0)->first_child;
+    ASSERT_TRUE(doc.SetCurrentElement(a)) << c.tag;
+    std::string read, last;
+    for (const auto& attrib : doc.GetElementAttribs(a)) {
+      last = Bytes(attrib.name);
+      read += last + "=" + Bytes(attrib.value) + " ";
+      EXPECT_EQ(Bytes(doc.GetAttrib(last.c_str())), Bytes(attrib.value)) << c.tag;
+    }
+    EXPECT_EQ(read, c.attribs) << c.tag;
+    ASSERT_TRUE(doc.SetAttrib(last.c_str(), "9")) << c.tag;
+    ASSERT_TRUE(doc.SetAttrib("n", "8")) << c.tag;
+    EXPECT_EQ(Bytes(doc.m_doc_text), c.set);
+    xmltest::ExpectRecordsOfAReparse(doc);
+  }
+}
+
+// Many writes to one element among writes elsewhere, some of them kilobytes long, in a document
+// of a few dozen kilobytes: every value reads back as written, the text parses to the records.
+TEST(XmlAttrib, RewritesOfOneElementAmongOthersReadAsWritten) {
+  std::string text = "<r>\r\n";
+  for (int i = 0; i < 600; ++i) text += "<e i=\"" + std::to_string(i) + "\" v=\"x\"/>\r\n";
+  text += "</r>\r\n";
+  CXmlDoc doc;
+  Parsed(doc, text.c_str());
+  std::vector<int> elements;
+  for (int n = doc.GetRecord(doc.GetRecord(0)->first_child)->first_child; n; n = doc.GetRecord(n)->next_sibling)
+    elements.push_back(n);
+  ASSERT_EQ(elements.size(), 600u);
+  ASSERT_TRUE(doc.SetCurrentElement(elements[0]));
+  std::vector<std::string> values(elements.size(), "x");
+  std::mt19937 rng(5);
+  const size_t hot = 300;
+  for (int step = 0; step < 6000; ++step) {
+    const size_t e = step % 2 ? hot : rng() % elements.size();
+    const size_t length = rng() % 50 == 0 ? 2000 + rng() % 6000 : rng() % 20;
+    const std::string value(length, "ab<&\" "[rng() % 6]);
+    ASSERT_TRUE(doc.SetElementAttrib(elements[e], "v", value.c_str()));
+    values[e] = value;
+    ASSERT_EQ(Bytes(doc.GetElementAttrib(elements[hot], "v")), values[hot]) << step;
+  }
+  for (size_t e = 0; e < elements.size(); ++e) ASSERT_EQ(Bytes(doc.GetElementAttrib(elements[e], "v")), values[e]);
+  xmltest::ExpectRecordsOfAReparse(doc);
+}
+
 TEST(XmlAttrib, SpliceShiftsFollowingElementsAndGrowsAncestors) {
   CXmlDoc doc;
   Parsed(doc, "<r><a><b/></a><c/></r>");

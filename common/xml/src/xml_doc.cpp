@@ -204,6 +204,63 @@ inline int QuoteEnd(const char* tag, int i, int end) {
   return end;
 }
 
+// The tag name read fast: bytes of ASCII that neither end a name nor quote. A name that stops at
+// a quote or at a byte from 0x80 on (where GBK pairs count) is read again by the full rules.
+enum : unsigned char { kEndsPlainName = 1, kNotPlain = 2 };
+constexpr std::array<unsigned char, 256> kPlainNameEnd = [] {
+  std::array<unsigned char, 256> bytes{};
+  for (int c = 0; c < 256; ++c) {
+    if (kNameBytes[static_cast<size_t>(c)] & kEndsName) bytes[static_cast<size_t>(c)] = kEndsPlainName;
+    if (c >= 0x80 || c == '"' || c == '\'') bytes[static_cast<size_t>(c)] = kEndsPlainName | kNotPlain;
+  }
+  return bytes;
+}();
+
+inline int PlainNameEnd(const char* tag, int i, int end) {
+  while (i < end && !kPlainNameEnd[static_cast<unsigned char>(tag[i])]) ++i;
+  return i;
+}
+
+constexpr bool ClassesLieBelow0x40() {
+  for (size_t c = 0x40; c < kByteClass.size(); ++c)
+    if (kByteClass[c]) return false;
+  return true;
+}
+static_assert(ClassesLieBelow0x40(), "the run scan looks up only bytes below 0x40");
+
+// The first byte at or after i, before end, of a class. Every byte of a class lies below 0x40:
+// 16 bytes at a time, only those are looked up.
+inline int ClassRunEnd(const char* tag, int i, int end) {
+#if defined(__SSE2__)
+  const __m128i top = _mm_set1_epi8(0x3F);
+  for (; i + 16 <= end; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tag + i));
+    unsigned low = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(bytes, top), bytes)));
+    for (; low; low &= low - 1) {
+      const int k = i + __builtin_ctz(low);
+      if (ByteClass(tag[k])) return k;
+    }
+  }
+#endif
+  while (i < end && !ByteClass(tag[i])) ++i;
+  return i;
+}
+
+// The common shape of an attribute at i: a name of bytes of no class, "=", and a value in
+// quotes that close before end, with nothing between. The scan reads it as the full rules do;
+// false, with nothing set, for any other shape.
+inline bool PlainAttrib(const char* tag, int i, int end, int& ns, int& ne, int& vs, int& ve) {
+  const int j = ClassRunEnd(tag, i, end);
+  if (j == i || j + 1 >= end || tag[j] != '=' || !IsQuote(tag[j + 1])) return false;
+  const int k = QuoteEnd(tag, j + 1, end);
+  if (k >= end) return false;
+  ns = i;
+  ne = j;
+  vs = j + 2;
+  ve = k;
+  return true;
+}
+
 // The attribute scan of a start tag of n bytes. Values never run into the tag's closing ">".
 // Calls visit(nameStart, nameEnd, valueStart, valueEnd, quote) for each attribute in tag order,
 // where [valueStart, valueEnd) is the value between its quotes (or the unquoted run), until visit
@@ -215,52 +272,58 @@ bool ScanAttribs(const char* tag, int n, Visit visit, ScanEnd* scanEnd = nullptr
   bool irregular = false;  // a quoted name, a quote never closed or an empty unquoted value
   int i = BlanksEnd(tag, 1, end);
   const int tagName = i;
-  i = NameEnd(tag, i, end);
+  i = PlainNameEnd(tag, i, end);
+  if (i < end && (kPlainNameEnd[static_cast<unsigned char>(tag[i])] & kNotPlain)) {
+    i = NameEnd(tag, tagName, end);
+    if (scanEnd) {
+      unsigned char classes = 0;
+      for (int k = tagName; k < i; ++k) classes |= ByteClass(tag[k]);
+      quoted = classes & kClassQuote;
+    }
+  }
   const int tagNameEnd = i;
   int last = i;
-  if (scanEnd) {
-    unsigned char classes = 0;
-    for (int k = tagName; k < i; ++k) classes |= ByteClass(tag[k]);
-    quoted = classes & kClassQuote;
-  }
   const unsigned char kNameEnds = kClassBlank | kClassEquals | kClassClose | kClassStop;
   for (;;) {
     i = BlanksEnd(tag, i, end);
     if (i >= end || (ByteClass(tag[i]) & (kClassClose | kClassStop))) break;
-    int ns, ne;
-    if (IsQuote(tag[i])) {
-      ns = i + 1;
-      ne = i = QuoteEnd(tag, i, end);
-      if (i < end) ++i;
-      irregular = true;
+    int ns, ne, vs, ve;
+    ValueQuote q = ValueQuote::Closed;
+    if (PlainAttrib(tag, i, end, ns, ne, vs, ve)) {
+      i = ve + 1;
     } else {
-      ns = i;
-      ne = i = RunEnd(tag, i, end, kNameEnds, quoted);
-      if (ns == ne) {  // a stray "="
-        last = ++i;
-        continue;
-      }
-    }
-    last = i;
-    i = BlanksEnd(tag, i, end);
-    if (i >= end || tag[i] != '=') continue;  // a name without a value is no attribute
-    i = BlanksEnd(tag, i + 1, end);
-    int vs, ve;
-    ValueQuote q = ValueQuote::None;
-    if (i < end && IsQuote(tag[i])) {
-      vs = i + 1;
-      ve = i = QuoteEnd(tag, i, end);
-      if (i < end) {
-        ++i;
-        q = ValueQuote::Closed;
-      } else {
-        q = ValueQuote::Open;
+      if (IsQuote(tag[i])) {
+        ns = i + 1;
+        ne = i = QuoteEnd(tag, i, end);
+        if (i < end) ++i;
         irregular = true;
+      } else {
+        ns = i;
+        ne = i = RunEnd(tag, i, end, kNameEnds, quoted);
+        if (ns == ne) {  // a stray "="
+          last = ++i;
+          continue;
+        }
       }
-    } else {
-      vs = i;
-      ve = i = RunEnd(tag, i, end, kClassBlank | kClassClose, quoted);
-      irregular = irregular || vs == ve;
+      last = i;
+      i = BlanksEnd(tag, i, end);
+      if (i >= end || tag[i] != '=') continue;  // a name without a value is no attribute
+      i = BlanksEnd(tag, i + 1, end);
+      if (i < end && IsQuote(tag[i])) {
+        vs = i + 1;
+        ve = i = QuoteEnd(tag, i, end);
+        if (i < end) {
+          ++i;
+        } else {
+          q = ValueQuote::Open;
+          irregular = true;
+        }
+      } else {
+        vs = i;
+        ve = i = RunEnd(tag, i, end, kClassBlank | kClassClose, quoted);
+        q = ValueQuote::None;
+        irregular = irregular || vs == ve;
+      }
     }
     last = i;
     if (visit(ns, ne, vs, ve, q)) {
@@ -621,7 +684,7 @@ bool CXmlDoc::ForEachPiece(const Chunk& c, int from, Fn fn) const {
       from -= p.length;
       continue;
     }
-    const char* data = p.owned ? p.bytes.data() : base + p.base_offset;
+    const char* data = (p.owned ? c.own.data() : base) + p.offset;
     if (!fn(data + from, p.length - from)) return false;
     from = 0;
   }
@@ -813,93 +876,73 @@ void CXmlDoc::ForEachRecordIn(int chunk, Fn fn) const {
   for (size_t i = 0; i < c.more_recs.size(); ++i) fn(c.more_recs[i]);
 }
 
-// Cuts the piece that holds offset at (if at falls inside one) and answers the index of the
-// first piece at or after at.
-int CXmlDoc::CutPieces(Chunk& c, int at) {
-  size_t k = 0;
-  for (; k < c.pieces.size() && at >= c.pieces[k].length; ++k) at -= c.pieces[k].length;
-  if (k == c.pieces.size() || at == 0) return static_cast<int>(k);
-  Piece& p = c.pieces[k];
-  Piece tail;
-  tail.length = p.length - at;
-  tail.owned = p.owned;
-  if (p.owned) {
-    tail.bytes.assign(p.bytes, static_cast<size_t>(at), std::string::npos);
-    p.bytes.resize(static_cast<size_t>(at));
-  } else {
-    tail.base_offset = p.base_offset + at;
-  }
-  p.length = at;
-  c.pieces.insert(c.pieces.begin() + static_cast<std::ptrdiff_t>(k) + 1, std::move(tail));
-  return static_cast<int>(k) + 1;
-}
-
-// Puts a chunk's pieces together in one piece of its own.
+// Puts a chunk's bytes together as its own bytes, viewed by one piece.
 void CXmlDoc::Flatten(Chunk& c) {
-  if (c.pieces.size() == 1 && c.pieces[0].owned) return;
-  Piece whole;
-  whole.owned = true;
-  whole.length = c.length;
-  whole.bytes.reserve(static_cast<size_t>(c.length + kChunkBytes / 4));  // room for the next writes in place
+  if (c.pieces.size() == 1 && c.pieces[0].owned && c.pieces[0].offset == 0 &&
+      c.own.size() == static_cast<size_t>(c.length))
+    return;
+  std::string whole;
+  whole.reserve(static_cast<size_t>(c.length + kChunkBytes / 4));  // room for the next writes in place
   ForEachPiece(c, 0, [&](const char* data, int length) {
-    whole.bytes.append(data, static_cast<size_t>(length));
+    whole.append(data, static_cast<size_t>(length));
     return true;
   });
+  c.own.swap(whole);
   c.pieces.clear();
-  c.pieces.push_back(std::move(whole));
+  c.pieces.push_back(Piece{0, c.length, true});
 }
 
 // Replaces removeLength bytes at local in the chunk by insertLength bytes. Bytes of base_ stay
-// where they are: only the inserted bytes are stored.
+// where they are: only the inserted bytes are stored, after the chunk's own bytes.
 void CXmlDoc::ChunkReplace(Chunk& c, int local, int removeLength, const char* insert, int insertLength) {
   if (c.pieces.empty()) {
     c.pieces.reserve(kMaxPieces + 3);  // room for the cuts until the chunk is put together again
-    Piece view;
-    view.base_offset = c.base_offset;
-    view.length = c.length;
-    c.pieces.push_back(std::move(view));
+    c.own.reserve(kChunkBytes / 8);    // and for the bytes of the first writes
+    c.pieces.push_back(Piece{c.base_offset, c.length, false});
   }
-  // Inside one piece of its own: changed in place.
-  int at = local;
-  size_t k = 0;
-  for (; k + 1 < c.pieces.size() && at >= c.pieces[k].length; ++k) at -= c.pieces[k].length;
-  Piece& p = c.pieces[k];
-  if (p.owned && at + removeLength <= p.length) {
-    p.bytes.replace(static_cast<size_t>(at), static_cast<size_t>(removeLength), insert,
-                    static_cast<size_t>(insertLength));
-    p.length += insertLength - removeLength;
-    if (p.length == 0) c.pieces.erase(c.pieces.begin() + static_cast<std::ptrdiff_t>(k));
-  } else if (!p.owned && at > 0 && at + removeLength < p.length && insertLength > 0) {
-    // Inside one view: it becomes the view before, the bytes inserted and the view after.
-    Piece two[2];
-    two[0].owned = true;
-    two[0].length = insertLength;
-    two[0].bytes.assign(insert, static_cast<size_t>(insertLength));
-    two[1].base_offset = p.base_offset + at + removeLength;
-    two[1].length = p.length - at - removeLength;
-    p.length = at;
-    c.pieces.insert(c.pieces.begin() + static_cast<std::ptrdiff_t>(k) + 1, std::make_move_iterator(two),
-                    std::make_move_iterator(two + 2));
+  if (c.pieces.size() == 1 && c.pieces[0].owned) {
+    // One piece of its own bytes (a chunk put together): changed in place.
+    Flatten(c);
+    c.own.replace(static_cast<size_t>(local), static_cast<size_t>(removeLength), insert,
+                  static_cast<size_t>(insertLength));
+    c.pieces[0].length += insertLength - removeLength;
+    if (c.pieces[0].length == 0) c.pieces.clear();
   } else {
-    const int first = CutPieces(c, local);
-    const int end = CutPieces(c, local + removeLength);
-    c.pieces.erase(c.pieces.begin() + first, c.pieces.begin() + end);
+    // Pieces k through k2 hold the bytes removed: they give way to what is kept of k before
+    // them, the bytes inserted and what is kept of k2 after them.
+    const size_t count = c.pieces.size();
+    size_t k = 0;
+    int at = local;
+    for (; k + 1 < count && at >= c.pieces[k].length; ++k) at -= c.pieces[k].length;
+    size_t k2 = k;
+    int to = at + removeLength;
+    for (; k2 + 1 < count && to > c.pieces[k2].length; ++k2) to -= c.pieces[k2].length;
+    Piece made[3];
+    int m = 0;
+    const int stored = static_cast<int>(c.own.size());
+    if (at > 0) made[m++] = Piece{c.pieces[k].offset, at, c.pieces[k].owned};
     if (insertLength > 0) {
-      if (first > 0 && c.pieces[static_cast<size_t>(first) - 1].owned) {
-        Piece& left = c.pieces[static_cast<size_t>(first) - 1];
-        left.bytes.append(insert, static_cast<size_t>(insertLength));
-        left.length += insertLength;
+      c.own.append(insert, static_cast<size_t>(insertLength));
+      if (m && made[0].owned && made[0].offset + made[0].length == stored) {
+        made[0].length += insertLength;  // the bytes before are the last ones stored: one piece
       } else {
-        Piece added;
-        added.owned = true;
-        added.length = insertLength;
-        added.bytes.assign(insert, static_cast<size_t>(insertLength));
-        c.pieces.insert(c.pieces.begin() + first, std::move(added));
+        made[m++] = Piece{stored, insertLength, true};
       }
     }
+    const Piece& last = c.pieces[k2];
+    if (to < last.length) made[m++] = Piece{last.offset + to, last.length - to, last.owned};
+    const auto from = c.pieces.begin() + static_cast<std::ptrdiff_t>(k);
+    const int replaced = static_cast<int>(k2 - k) + 1;
+    if (m > replaced) {
+      c.pieces.insert(from, static_cast<size_t>(m - replaced), Piece{});
+    } else if (m < replaced) {
+      c.pieces.erase(from, from + (replaced - m));
+    }
+    std::copy(made, made + m, c.pieces.begin() + static_cast<std::ptrdiff_t>(k));
   }
   c.length += insertLength - removeLength;
-  if (c.pieces.size() > kMaxPieces) Flatten(c);
+  // Put together again when cut too fine, or when the bytes stored outgrow what the chunk holds.
+  if (c.pieces.size() > kMaxPieces || c.own.size() > static_cast<size_t>(c.length) + kChunkBytes) Flatten(c);
 }
 
 // Joins the chunk after position `order` to the chunk at it.
@@ -910,7 +953,7 @@ void CXmlDoc::MergeNextChunk(int order) {
   const int shift = c.length;
   Flatten(c);
   ForEachPiece(chunks_[static_cast<size_t>(from)], 0, [&](const char* data, int length) {
-    c.pieces[0].bytes.append(data, static_cast<size_t>(length));
+    c.own.append(data, static_cast<size_t>(length));
     return true;
   });
   c.length += chunks_[static_cast<size_t>(from)].length;
@@ -941,12 +984,9 @@ void CXmlDoc::SplitChunk(int order) {
   for (int i = 1; i < parts; ++i) {
     Chunk part;
     part.length = std::min(size, length - i * size);
-    Piece bytes;
-    bytes.owned = true;
-    bytes.length = part.length;
-    bytes.bytes.assign(chunks_[static_cast<size_t>(chunk)].pieces[0].bytes, static_cast<size_t>(i * size),
-                       static_cast<size_t>(part.length));
-    part.pieces.push_back(std::move(bytes));
+    part.own.assign(chunks_[static_cast<size_t>(chunk)].own, static_cast<size_t>(i * size),
+                    static_cast<size_t>(part.length));
+    part.pieces.push_back(Piece{0, part.length, true});
     made.push_back(static_cast<int>(chunks_.size()));
     chunks_.push_back(std::move(part));
   }
@@ -964,7 +1004,7 @@ void CXmlDoc::SplitChunk(int order) {
   c.more_recs.erase(std::remove_if(c.more_recs.begin(), c.more_recs.end(),
                                    [&](int n) { return anchors_[static_cast<size_t>(n)].chunk != chunk; }),
                     c.more_recs.end());
-  c.pieces[0].bytes.resize(static_cast<size_t>(size));
+  c.own.resize(static_cast<size_t>(size));
   c.pieces[0].length = size;
   c.length = size;
   // The parts put into the lengths after the chunk, and summed again: no other chunk is read.

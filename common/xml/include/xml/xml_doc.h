@@ -132,12 +132,11 @@ class CXmlDoc {
   enum class NodeKind;
   struct Node;
 
-  // A piece of a chunk: a view into base_, or bytes of its own.
+  // A piece of a chunk: a view into base_, or into the chunk's own bytes.
   struct Piece {
-    int base_offset = 0;
+    int offset = 0;  // in base_, or in the chunk's own bytes
     int length = 0;
     bool owned = false;
-    std::string bytes;
   };
   // A stretch of the text of a few kilobytes. Until it changes it is one view into base_; a
   // change cuts it into pieces, so that a write stores only the bytes it inserts.
@@ -145,6 +144,7 @@ class CXmlDoc {
     int base_offset = 0;
     int length = 0;
     std::vector<Piece> pieces;       // none: the chunk is the view at base_offset
+    std::string own;                 // the bytes its owned pieces view, appended as written
     int first_rec = 0, end_rec = 0;  // records [first_rec, end_rec) anchored here when it was made
     std::vector<int> more_recs;      // records anchored here since
   };
@@ -194,7 +194,6 @@ class CXmlDoc {
   template <typename Fn>
   void ForEachRecordIn(int chunk, Fn fn) const;
   void ChunkReplace(Chunk& c, int local, int removeLength, const char* insert, int insertLength);
-  static int CutPieces(Chunk& c, int at);
   void Flatten(Chunk& c);
   void MergeNextChunk(int order);
   void SplitChunk(int order);
