@@ -109,15 +109,27 @@ const win::DialogTemplate kTree = {DLG(IDD_TREE), "tree",
 const win::ResourceSet kTreeResources = {{&kTree}, {}, {}};
 const win::ResourceRegistration kTreeRegistration(kTreeResources);
 
+// A drawing with two sheets; with all styles and the kit's pictures, a library of a folder and a
+// file instead.
 class CTreeDlg : public CDialog {
  public:
-  CTreeDlg() : CDialog(IDD_TREE) {}
+  explicit CTreeDlg(bool library) : CDialog(IDD_TREE), m_library(library) {}
   CColumnTreeCtrl m_tree;
 
  protected:
   BOOL OnInitDialog() override {
     CDialog::OnInitDialog();
     m_tree.SubclassDlgItem(IDC_TREE, this);
+    if (m_library) {
+      m_tree.SetTreeStyles(TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_CHECKBOXES);
+      m_tree.UseKitImages();
+      m_tree.InsertColumn(0, "符号列表", LVCFMT_LEFT, 180);
+      HTREEITEM top = m_tree.InsertItem("lib", 0);
+      m_tree.InsertItem("flanges", 1, top);
+      m_tree.InsertItem("plate.usf", 2, top);
+      m_tree.Expand(top, TVE_EXPAND);
+      return TRUE;
+    }
     m_tree.SetTreeStyles(TVS_HASBUTTONS | TVS_LINESATROOT);
     m_tree.InsertColumn(0, "名称", LVCFMT_LEFT, 120);
     m_tree.InsertColumn(1, "图幅", LVCFMT_LEFT, 60);
@@ -127,54 +139,97 @@ class CTreeDlg : public CDialog {
     m_tree.Expand(top, TVE_EXPAND);
     return TRUE;
   }
+
+ private:
+  bool m_library;
 };
 
-// A column tree shows what it paints: the header, then a white row a shown item, each with its
-// texts in their columns.
-TEST(KitColumnTree, SnapshotsShowItsHeaderAndRows) {
-  win::Reset();
-  const std::string dir = std::string(SUITE_BINARY_DIR) + "/scratch/ui";
-  test_support::RunCommand("mkdir -p " + dir);
-  const std::string png = dir + "/tree.png";
-  POINT origin{};
-  win::RegisterDialogAction("origin", [&](HWND dialog, const win::user::Entry&) {
-    RECT r;
-    GetWindowRect(GetDlgItem(dialog, IDC_TREE), &r);
-    origin = POINT{r.left, r.top};
-    ScreenToClient(dialog, &origin);
-    return true;
-  });
-  win::test::User user;
-  user.dialog("IDD_TREE", "origin");
-  user.dialog("IDD_TREE", "snapshot", {png});
-  user.dialog("IDD_TREE", "escape");
-  CTreeDlg dlg;
-  dlg.DoModal();
-  ASSERT_TRUE(user.mismatches().empty()) << user.mismatches()[0];
-  cairo_surface_t* shot = cairo_image_surface_create_from_png(png.c_str());
-  ASSERT_EQ(cairo_surface_status(shot), CAIRO_STATUS_SUCCESS);
-  const unsigned char* data = cairo_image_surface_get_data(shot);
-  const int stride = cairo_image_surface_get_stride(shot);
-  auto pixel = [&](int x, int y) {  // in the tree's own coordinates
-    const unsigned char* p = data + (origin.y + y) * stride + (origin.x + x) * 4;
+// The snapshot of a CTreeDlg, and its pixels in the tree's own coordinates.
+class TreeShot {
+ public:
+  explicit TreeShot(bool library) {
+    win::Reset();
+    const std::string dir = std::string(SUITE_BINARY_DIR) + "/scratch/ui";
+    test_support::RunCommand("mkdir -p " + dir);
+    const std::string png = dir + (library ? "/library.png" : "/tree.png");
+    win::RegisterDialogAction("origin", [&](HWND dialog, const win::user::Entry&) {
+      RECT r;
+      GetWindowRect(GetDlgItem(dialog, IDC_TREE), &r);
+      origin_ = POINT{r.left, r.top};
+      ScreenToClient(dialog, &origin_);
+      return true;
+    });
+    win::test::User user;
+    user.dialog("IDD_TREE", "origin");
+    user.dialog("IDD_TREE", "snapshot", {png});
+    user.dialog("IDD_TREE", "escape");
+    CTreeDlg dlg(library);
+    dlg.DoModal();
+    EXPECT_TRUE(user.mismatches().empty());
+    shot_ = cairo_image_surface_create_from_png(png.c_str());
+  }
+  ~TreeShot() { cairo_surface_destroy(shot_); }
+  bool ok() const { return cairo_surface_status(shot_) == CAIRO_STATUS_SUCCESS; }
+  COLORREF pixel(int x, int y) const {
+    const unsigned char* p = cairo_image_surface_get_data(shot_) +
+                             (origin_.y + y) * cairo_image_surface_get_stride(shot_) + (origin_.x + x) * 4;
     return RGB(p[2], p[1], p[0]);
-  };
-  // Dark pixels in a band of the tree: its text.
-  auto inked = [&](int left, int right, int top, int bottom) {
+  }
+  // How many pixels of a box the test holds true.
+  template <class Test>
+  int count(int left, int right, int top, int bottom, Test test) const {
+    int n = 0;
     for (int y = top; y < bottom; ++y)
-      for (int x = left; x < right; ++x)
-        if (GetRValue(pixel(x, y)) + GetGValue(pixel(x, y)) + GetBValue(pixel(x, y)) < 3 * 100) return true;
-    return false;
-  };
+      for (int x = left; x < right; ++x) n += test(pixel(x, y)) ? 1 : 0;
+    return n;
+  }
+
+ private:
+  POINT origin_{};
+  cairo_surface_t* shot_ = nullptr;
+};
+
+bool Dark(COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 100; }
+bool Yellow(COLORREF c) { return GetRValue(c) > 200 && GetGValue(c) > 150 && GetBValue(c) < 130; }
+bool Grey(COLORREF c) { return c == GetSysColor(COLOR_3DSHADOW); }
+
+// With lines, check boxes and the kit's pictures, each row shows its connector, an empty box,
+// its picture (a folder, a page) and its label.
+TEST(KitColumnTree, SnapshotsShowLinesCheckBoxesAndPictures) {
+  TreeShot shot(true);
+  ASSERT_TRUE(shot.ok());
   const int header = CColumnTreeCtrl::kHeaderHeight, row = CColumnTreeCtrl::kRowHeight;
-  EXPECT_EQ(pixel(60, 6), GetSysColor(COLOR_BTNFACE)) << "the header";
-  EXPECT_EQ(pixel(100, header + 3 * row + 5), RGB(255, 255, 255)) << "the rows' ground";
+  const int child = header + row, file = header + 2 * row, cy = row / 2;
+  // The children hang from a dotted line in their column (x 24), each with a dotted arm.
+  EXPECT_GE(shot.count(24, 25, child, file + cy, Grey), 10) << "the line down the children";
+  EXPECT_EQ(shot.count(24, 25, file + cy + 1, file + row, Grey), 0) << "no line below the last child";
+  EXPECT_GE(shot.count(25, 32, file + cy, file + cy + 1, Grey), 3) << "the arm to the last child";
+  // An empty check box: a dark frame, white inside.
+  EXPECT_GE(shot.count(34, 47, child + cy - 6, child + cy + 7, Dark), 40) << "the check box's frame";
+  EXPECT_EQ(shot.count(36, 45, child + cy - 4, child + cy + 5, Dark), 0) << "an unchecked box";
+  // The pictures after the box, then the label after the picture.
+  EXPECT_GE(shot.count(49, 66, child, child + row, Yellow), 60) << "a folder";
+  EXPECT_EQ(shot.count(49, 66, file, file + row, Yellow), 0) << "a file is no folder";
+  EXPECT_GE(shot.count(49, 66, file, file + row, [](COLORREF c) { return c != RGB(255, 255, 255); }), 40)
+      << "the page's frame and lines";
+  EXPECT_GE(shot.count(68, 120, child, child + row, Dark), 10) << "flanges";
+}
+
+// A column tree shows what it paints: the header, then a white row a shown item, each with its
+// texts in their columns; no picture without the kit's pictures.
+TEST(KitColumnTree, SnapshotsShowItsHeaderAndRows) {
+  TreeShot shot(false);
+  ASSERT_TRUE(shot.ok());
+  auto inked = [&](int left, int right, int top, int bottom) { return shot.count(left, right, top, bottom, Dark) > 0; };
+  const int header = CColumnTreeCtrl::kHeaderHeight, row = CColumnTreeCtrl::kRowHeight;
+  EXPECT_EQ(shot.pixel(60, 6), GetSysColor(COLOR_BTNFACE)) << "the header";
+  EXPECT_EQ(shot.pixel(100, header + 3 * row + 5), RGB(255, 255, 255)) << "the rows' ground";
   EXPECT_TRUE(inked(0, 12, header, header + row)) << "the expanded item's box";
   EXPECT_TRUE(inked(16, 110, header, header + row)) << "DRAWING";
   EXPECT_TRUE(inked(32, 110, header + row, header + 2 * row)) << "1";
   EXPECT_TRUE(inked(124, 180, header + row, header + 2 * row)) << "A3 in the second column";
   EXPECT_FALSE(inked(124, 180, header, header + row)) << "the top item has no second text";
-  cairo_surface_destroy(shot);
+  EXPECT_EQ(shot.count(0, 120, header, header + 3 * row, Yellow), 0) << "no picture";
 }
 
 constexpr int IDD_GRID = 7220;

@@ -166,6 +166,7 @@ void CDlgDxfManager::DoDataExchange(CDataExchange* pDX) {
 BOOL CDlgDxfManager::OnInitDialog() {
   CDialog::OnInitDialog();
   m_tree.SetTreeStyles(TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_CHECKBOXES | TVS_FULLROWSELECT);
+  m_tree.UseKitImages();  // the library, its folders and its files
   SetupSymbolTreeHeader(m_tree);
   const CString index = LibraryFolder() + "\\Folder.xml";
   WriteFolderXml(LibraryFolder() + "\\user_symbol\\", index);

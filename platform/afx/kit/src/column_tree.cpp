@@ -198,31 +198,103 @@ void CColumnTreeCtrl::OnPaint() {
   // The rows.
   std::vector<Item*> rows;
   ShownItems(rows);
-  const int indent = 16;
+  const int root_depth = (m_tree_styles & TVS_LINESATROOT) ? 1 : 0;
+  auto depth_of = [&](const Item* item) {
+    int depth = root_depth;
+    for (const Item* p = item->parent; p; p = p->parent) ++depth;
+    return depth;
+  };
+  auto is_last = [&](const Item* item) {
+    const auto& siblings = item->parent ? item->parent->children : m_roots;
+    return siblings.back() == item;
+  };
+  HBRUSH line_brush = CreateSolidBrush(GetSysColor(COLOR_3DSHADOW));
+  // Every other pixel of a line across (y0 == y1) or down (x0 == x1), on even coordinates.
+  auto dots = [&](int x0, int y0, int x1, int y1) {
+    const bool across = y0 == y1;
+    for (int at = across ? x0 + (x0 & 1) : y0 + (y0 & 1); at <= (across ? x1 : y1); at += 2) {
+      RECT dot = across ? RECT{at, y0, at + 1, y0 + 1} : RECT{x0, at, x0 + 1, at + 1};
+      FillRect(dc, &dot, line_brush);
+    }
+  };
   for (size_t i = 0; i < rows.size(); ++i) {
     const Item* item = rows[i];
     const int top = kHeaderHeight + static_cast<int>(i) * kRowHeight;
     if (top >= client.bottom) break;
-    int depth = 0;
-    for (const Item* p = item->parent; p; p = p->parent) ++depth;
-    if (m_tree_styles & TVS_LINESATROOT) ++depth;
-    int left = depth * indent;
-    if ((m_tree_styles & TVS_HASBUTTONS) && !item->children.empty()) {
-      const int cx = left - indent / 2, cy = top + kRowHeight / 2;
+    const int depth = depth_of(item);
+    const int left = depth * kIndent;
+    const int cx = left - kIndent / 2, cy = top + kRowHeight / 2;
+    if ((m_tree_styles & TVS_HASLINES) && depth > 0) {
+      // Down the columns of the ancestors that have siblings below, then this item's own
+      // column, from the row above to its middle and on when a sibling follows.
+      int column = depth - 1;
+      for (const Item* a = item->parent; a && column > 0; a = a->parent, --column)
+        if (!is_last(a))
+          dots(column * kIndent - kIndent / 2, top, column * kIndent - kIndent / 2, top + kRowHeight - 1);
+      const bool first_root = !item->parent && item == m_roots.front();
+      dots(cx, first_root ? cy : top, cx, is_last(item) ? cy : top + kRowHeight - 1);
+      dots(cx, cy, left - 1, cy);
+    }
+    if ((m_tree_styles & TVS_HASBUTTONS) && !item->children.empty() && depth > 0) {
       RECT box{cx - 4, cy - 4, cx + 5, cy + 5};
-      HBRUSH grey = CreateSolidBrush(GetSysColor(COLOR_3DSHADOW));
-      FrameRect(dc, &box, grey);
-      DeleteObject(grey);
+      paint.Fill(box, RGB(255, 255, 255));
+      FrameRect(dc, &box, line_brush);
       paint.Fill(RECT{cx - 2, cy, cx + 3, cy + 1}, 0);                       // the "-"
       if (!item->expanded) paint.Fill(RECT{cx, cy - 2, cx + 1, cy + 3}, 0);  // and its bar: "+"
     }
+    int x = left;
+    if (m_tree_styles & TVS_CHECKBOXES) {  // nothing checks an item: every box is empty
+      RECT box{x + 2, cy - 6, x + 15, cy + 7};
+      paint.Fill(box, RGB(255, 255, 255));
+      FrameRect(dc, &box, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+      x += 16;
+    }
+    if (m_kit_images) {
+      DrawKitImage(paint, item->image, x + 1, top + 1);
+      x += 18;
+    }
     const int first_right = m_columns.empty() ? client.right : m_columns[0].width;
-    paint.Text(item->texts[0], RECT{left + 2, top, first_right - 2, top + kRowHeight});
+    paint.Text(item->texts[0], RECT{x + 2, top, first_right - 2, top + kRowHeight});
     for (size_t c = 1; c < item->texts.size() && c < m_columns.size(); ++c) {
       const RECT cell{lefts[c] + 4, top, lefts[c] + m_columns[c].width - 4, top + kRowHeight};
       paint.Text(item->texts[c], cell, m_columns[c].format == LVCFMT_CENTER ? DT_CENTER : DT_LEFT);
     }
   }
+  DeleteObject(line_brush);
+}
+
+// The kit's pictures, 16 pixels square at (x, y): 0 an open folder (a library), 1 a folder, 2 a
+// file; any other image draws nothing.
+void CColumnTreeCtrl::DrawKitImage(const afx_kit::KitPaint& paint, int image, int x, int y) {
+  const COLORREF outline = RGB(150, 110, 20), back = RGB(225, 180, 60), front = RGB(250, 215, 110);
+  HBRUSH frame = CreateSolidBrush(outline);
+  auto framed = [&](RECT r, COLORREF fill) {
+    paint.Fill(r, fill);
+    FrameRect(paint.dc(), &r, frame);
+  };
+  switch (image) {
+    case 0:  // the back of the folder and its tab, and the open front leaning out
+      framed(RECT{x + 1, y + 2, x + 7, y + 5}, back);
+      framed(RECT{x + 1, y + 4, x + 14, y + 14}, back);
+      framed(RECT{x + 3, y + 7, x + 16, y + 14}, front);
+      break;
+    case 1:
+      framed(RECT{x + 1, y + 2, x + 7, y + 5}, front);
+      framed(RECT{x + 1, y + 4, x + 15, y + 14}, front);
+      break;
+    case 2: {  // a page with lines of text
+      RECT page{x + 3, y + 1, x + 14, y + 15};
+      paint.Fill(page, RGB(255, 255, 255));
+      HBRUSH grey = CreateSolidBrush(RGB(100, 100, 100));
+      FrameRect(paint.dc(), &page, grey);
+      DeleteObject(grey);
+      for (int line = y + 4; line <= y + 11; line += 3)
+        paint.Fill(RECT{x + 5, line, x + 12, line + 1}, RGB(60, 90, 160));
+      break;
+    }
+    default: break;
+  }
+  DeleteObject(frame);
 }
 
 bool CColumnTreeCtrl::GetRowRect(HTREEITEM hItem, RECT* rect) const {

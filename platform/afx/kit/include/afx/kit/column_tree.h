@@ -11,6 +11,10 @@
 #include "afx/afxwin.h"
 #include "win/window.h"
 
+namespace afx_kit {
+class KitPaint;
+}
+
 struct _TREEITEM;
 using HTREEITEM = _TREEITEM*;
 #define TVI_ROOT (reinterpret_cast<HTREEITEM>(static_cast<intptr_t>(-0x10000)))
@@ -44,6 +48,9 @@ class CColumnTreeCtrl : public CWnd {
   // Tree styles (TVS_*).
   void SetTreeStyles(DWORD styles) { m_tree_styles = styles; }
   DWORD GetTreeStyles() const { return m_tree_styles; }
+  // The kit's own pictures for item images 0 to 2 (an open folder, a folder, a file); a tree
+  // without them shows no item image.
+  void UseKitImages() { m_kit_images = true; }
 
   int InsertColumn(int nCol, LPCTSTR heading, int nFormat = LVCFMT_LEFT, int nWidth = -1);
   // A column of the second header (the one over the scroll bar).
@@ -78,7 +85,9 @@ class CColumnTreeCtrl : public CWnd {
 
  protected:
   // The header of columns on the face colour, then the shown rows: each item indented by its
-  // depth, a box with "+" or "-" before an item with children, its texts in their columns.
+  // depth, with the styles' dotted lines, a box with "+" or "-" before an item with children and
+  // an empty check box; then its image, when the kit's pictures are used, and its texts in their
+  // columns.
   afx_msg void OnPaint();
   DECLARE_MESSAGE_MAP()
 
@@ -87,7 +96,11 @@ class CColumnTreeCtrl : public CWnd {
   Item* Find(HTREEITEM hItem) const;
   void ShownItems(std::vector<Item*>& rows) const;
 
+  static constexpr int kIndent = 16;
+  static void DrawKitImage(const afx_kit::KitPaint& paint, int image, int x, int y);
+
   DWORD m_tree_styles = 0;
+  bool m_kit_images = false;
   std::vector<Column> m_columns;
   std::vector<Column> m_second_columns;
   std::vector<std::unique_ptr<Item>> m_items;  // every item, in insertion order
