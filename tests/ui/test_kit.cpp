@@ -161,6 +161,7 @@ class TreeShot {
     });
     win::test::User user;
     user.dialog("IDD_TREE", "origin");
+    if (library) user.dialog("IDD_TREE", "tree_click", {"IDC_TREE", "lib", "plate.usf"});
     user.dialog("IDD_TREE", "snapshot", {png});
     user.dialog("IDD_TREE", "escape");
     CTreeDlg dlg(library);
@@ -194,7 +195,7 @@ bool Yellow(COLORREF c) { return GetRValue(c) > 200 && GetGValue(c) > 150 && Get
 bool Grey(COLORREF c) { return c == GetSysColor(COLOR_3DSHADOW); }
 
 // With lines, check boxes and the kit's pictures, each row shows its connector, an empty box,
-// its picture (a folder, a page) and its label.
+// its picture (a folder, a page) and its label; a clicked item shows selected.
 TEST(KitColumnTree, SnapshotsShowLinesCheckBoxesAndPictures) {
   TreeShot shot(true);
   ASSERT_TRUE(shot.ok());
@@ -213,6 +214,10 @@ TEST(KitColumnTree, SnapshotsShowLinesCheckBoxesAndPictures) {
   EXPECT_GE(shot.count(49, 66, file, file + row, [](COLORREF c) { return c != RGB(255, 255, 255); }), 40)
       << "the page's frame and lines";
   EXPECT_GE(shot.count(68, 120, child, child + row, Dark), 10) << "flanges";
+  // The clicked item is selected: its label on the highlight, which no other row shows.
+  auto highlight = [](COLORREF c) { return c == GetSysColor(COLOR_HIGHLIGHT); };
+  EXPECT_GE(shot.count(68, 170, file, file + row, highlight), 400) << "plate.usf selected";
+  EXPECT_EQ(shot.count(0, 180, header, file, highlight), 0) << "nothing else selected";
 }
 
 // A column tree shows what it paints: the header, then a white row a shown item, each with its

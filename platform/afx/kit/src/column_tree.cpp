@@ -17,7 +17,7 @@ struct CColumnTreeCtrl::Item {
   bool expanded = false;
   Item* parent = nullptr;
   std::vector<Item*> children;
-  HTREEITEM Handle() { return reinterpret_cast<HTREEITEM>(this); }
+  HTREEITEM Handle() const { return reinterpret_cast<HTREEITEM>(const_cast<Item*>(this)); }
 };
 
 CColumnTreeCtrl::CColumnTreeCtrl() = default;
@@ -106,7 +106,15 @@ CString CColumnTreeCtrl::GetItemText(HTREEITEM hItem, int nCol) const {
   return item->texts[nCol];
 }
 
+BOOL CColumnTreeCtrl::SelectItem(HTREEITEM hItem) {
+  if (hItem && !Find(hItem)) return FALSE;
+  m_selected = hItem;
+  if (m_hWnd) Invalidate();
+  return TRUE;
+}
+
 BOOL CColumnTreeCtrl::DeleteAllItems() {
+  m_selected = nullptr;
   m_roots.clear();
   m_items.clear();
   if (m_hWnd) Invalidate();
@@ -254,11 +262,22 @@ void CColumnTreeCtrl::OnPaint() {
       x += 18;
     }
     const int first_right = m_columns.empty() ? client.right : m_columns[0].width;
+    // The selected item on the highlight: its whole row with TVS_FULLROWSELECT (which, as in
+    // Windows, lines turn off), else its first column.
+    const bool selected = m_selected == item->Handle();
+    const bool full_row = (m_tree_styles & TVS_FULLROWSELECT) && !(m_tree_styles & TVS_HASLINES);
+    if (selected) {
+      paint.Fill(RECT{x, top + 1, full_row ? client.right : first_right - 1, top + kRowHeight - 1},
+                 GetSysColor(COLOR_HIGHLIGHT));
+      SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+    }
     paint.Text(item->texts[0], RECT{x + 2, top, first_right - 2, top + kRowHeight});
+    if (selected && !full_row) SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
     for (size_t c = 1; c < item->texts.size() && c < m_columns.size(); ++c) {
       const RECT cell{lefts[c] + 4, top, lefts[c] + m_columns[c].width - 4, top + kRowHeight};
       paint.Text(item->texts[c], cell, m_columns[c].format == LVCFMT_CENTER ? DT_CENTER : DT_LEFT);
     }
+    if (selected && full_row) SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
   }
   DeleteObject(line_brush);
 }
@@ -345,6 +364,7 @@ bool TreeClick(HWND dialog, const win::user::Entry& e) {
   POINT cursor{(row.left + row.right) / 2, (row.top + row.bottom) / 2};
   ClientToScreen(control, &cursor);
   SetCursorPos(cursor.x, cursor.y);
+  tree->SelectItem(item);
   NMHDR header{control, static_cast<UINT_PTR>(GetDlgCtrlID(control)), static_cast<UINT>(NM_CLICK)};
   SendMessageA(GetParent(control), WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
   return true;

@@ -75,6 +75,10 @@ class CColumnTreeCtrl : public CWnd {
   HTREEITEM GetParentItem(HTREEITEM hItem) const;
   HTREEITEM GetChildItem(HTREEITEM hItem) const;
   HTREEITEM GetNextSiblingItem(HTREEITEM hItem) const;
+  // The selected item, shown highlighted (the whole row with TVS_FULLROWSELECT); a click on an
+  // item selects it. Null selects none.
+  BOOL SelectItem(HTREEITEM hItem);
+  HTREEITEM GetSelectedItem() const { return m_selected; }
   // The item whose row holds the client point, or null (flags TVHT_NOWHERE).
   HTREEITEM HitTest(CPoint pt, UINT* pFlags = nullptr) const;
   // The client rectangle of a shown item's row; false when an ancestor is collapsed.
@@ -101,6 +105,7 @@ class CColumnTreeCtrl : public CWnd {
 
   DWORD m_tree_styles = 0;
   bool m_kit_images = false;
+  HTREEITEM m_selected = nullptr;
   std::vector<Column> m_columns;
   std::vector<Column> m_second_columns;
   std::vector<std::unique_ptr<Item>> m_items;  // every item, in insertion order
