@@ -187,8 +187,8 @@ TEST_F(Gdi, ObjectsMadeForADcOrADialogGoWithIt) {
 }
 
 // A snapshot draws a radio as a round box with a dot and a check box as a square one with a
-// square mark.
-TEST_F(Gdi, SnapshotsDrawRadiosRoundAndCheckBoxesSquare) {
+// tick.
+TEST_F(Gdi, SnapshotsDrawRadiosRoundAndCheckBoxesSquareWithATick) {
   static const win::DialogTemplate dialog{{7310, "IDD_MARKS"},
                                           "Marks",
                                           {"SimSun", 9},
@@ -228,8 +228,65 @@ TEST_F(Gdi, SnapshotsDrawRadiosRoundAndCheckBoxesSquare) {
   };
   EXPECT_TRUE(face({radio.x, radio.y})) << "the radio's box is round: its corner is the dialog's face";
   EXPECT_FALSE(face({check.x, check.y})) << "the check box's box is square";
-  EXPECT_TRUE(dark({check.x + 6, check.y + 6})) << "the check box's mark";
-  EXPECT_TRUE(dark({check.x + 3, check.y + 3})) << "the check box's mark is square";
+  // The tick, 7 pixels in the middle of the box: down to its third column, then up.
+  EXPECT_TRUE(dark({check.x + 5, check.y + 8})) << "the tick's low point";
+  EXPECT_TRUE(dark({check.x + 9, check.y + 4})) << "the tick's right arm";
+  EXPECT_FALSE(dark({check.x + 3, check.y + 3})) << "no square mark";
+  EXPECT_FALSE(dark({check.x + 9, check.y + 9})) << "no square mark";
+  cairo_surface_destroy(shot);
+  DestroyWindow(h);
+}
+
+// A tab control shows a tab a page with its title, the current one standing higher.
+TEST_F(Gdi, SnapshotsDrawTabsWithTheirTitles) {
+  static const win::DialogTemplate dialog{
+      {7320, "IDD_TABS"}, "Tabs", {"SimSun", 9},
+      {120, 60},          0,      {{{7321, "IDC_TABS"}, win::Ctl::Tab, "", 4, 4, 110, 50, 0}}};
+  HWND h = win::CreateDialogFromTemplate(dialog, nullptr, nullptr, nullptr, 0);
+  ASSERT_NE(h, nullptr);
+  HWND tabs = GetDlgItem(h, 7321);
+  for (const char* title : {"First", "Second"}) {
+    TCITEMA item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = const_cast<char*>(title);
+    SendMessageA(tabs, TCM_INSERTITEMA, SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0), reinterpret_cast<LPARAM>(&item));
+  }
+  SendMessageA(tabs, TCM_SETCURSEL, 1, 0);
+  const std::string dir = std::string(SUITE_BINARY_DIR) + "/scratch/ui";
+  test_support::RunCommand("mkdir -p " + dir);
+  const std::string png = dir + "/tabs.png";
+  ASSERT_TRUE(win::SnapshotWindow(h, png));
+  cairo_surface_t* shot = cairo_image_surface_create_from_png(png.c_str());
+  ASSERT_EQ(cairo_surface_status(shot), CAIRO_STATUS_SUCCESS);
+  RECT r;
+  GetWindowRect(tabs, &r);
+  POINT origin{r.left, r.top};
+  ScreenToClient(h, &origin);
+  const unsigned char* data = cairo_image_surface_get_data(shot);
+  const int stride = cairo_image_surface_get_stride(shot);
+  auto dark = [&](int x, int y) {  // in the tab control's coordinates
+    const unsigned char* px = data + (origin.y + y) * stride + (origin.x + x) * 4;
+    return px[0] + px[1] + px[2] < 3 * 100;
+  };
+  auto inked = [&](int left, int right, int top, int bottom) {
+    int n = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = left; x < right; ++x) n += dark(x, y) ? 1 : 0;
+    return n;
+  };
+  SIZE first{};
+  HDC dc = GetDC(h);
+  SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(h, WM_GETFONT, 0, 0)));
+  GetTextExtentPoint32A(dc, "First", 5, &first);
+  ReleaseDC(h, dc);
+  const int second = 2 + first.cx + 12;  // where the second tab starts
+  EXPECT_GE(inked(2, second, 2, 18), 10) << "First";
+  EXPECT_GE(inked(second, second + 60, 0, 18), 10) << "Second";
+  const auto edge = [&](int x, int y) {
+    return std::memcmp(data + (origin.y + y) * stride + (origin.x + x) * 4, data, 4) != 0;
+  };
+  EXPECT_TRUE(edge(second + 4, 0)) << "the current tab reaches the top";
+  EXPECT_FALSE(edge(6, 0)) << "the other one stands lower";
   cairo_surface_destroy(shot);
   DestroyWindow(h);
 }

@@ -26,6 +26,15 @@ void Text(HDC dc, const std::string& text, RECT r, UINT format, bool enabled) {
   DrawTextA(dc, text.c_str(), -1, &r, format | DT_SINGLELINE);
 }
 
+// The tick of a checked box: seven pixels across, three thick, in the middle of the box.
+void DrawCheckMark(HDC dc, RECT box, COLORREF c) {
+  const int x = box.left + (box.right - box.left - 7) / 2, y = box.top + (box.bottom - box.top - 7) / 2;
+  for (int i = 0; i < 7; ++i) {
+    const int rise = i < 2 ? i : 4 - i;  // down two pixels, then up four
+    Fill(dc, RECT{x + i, y + 2 + rise, x + i + 1, y + 5 + rise}, c);
+  }
+}
+
 bool HasOwnPaint(const WindowState& w) {
   if (!w.surface) return false;
   if (w.kind == WindowKind::Plain || w.own_paint) return true;
@@ -72,7 +81,8 @@ void DrawControl(HDC dc, const WindowState& w) {
           RECT box{0, top, 13, top + 13};
           Fill(dc, box, RGB(255, 255, 255));
           DrawEdge(dc, &box, EDGE_SUNKEN, BF_RECT);
-          if (w.check) Fill(dc, RECT{3, top + 3, 10, top + 10}, mark_colour);
+          if (w.check == 1) DrawCheckMark(dc, box, mark_colour);
+          if (w.check == 2) Fill(dc, RECT{3, top + 3, 10, top + 10}, mark_colour);  // indeterminate
         }
         Text(dc, w.text, RECT{17, 0, r.right, r.bottom}, DT_LEFT | DT_VCENTER, enabled);
       } else {
@@ -137,6 +147,32 @@ void DrawControl(HDC dc, const WindowState& w) {
         RECT text{4, y, r.right - 2, y + 16};
         DrawTextA(dc, w.items[i].text.c_str(), -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
       }
+      break;
+    }
+    case WindowKind::Tab: {
+      // The strip of tabs, each its page's title; the current one stands higher and opens onto
+      // the raised body below.
+      constexpr int kStrip = 20;
+      Fill(dc, r, GetSysColor(COLOR_BTNFACE));
+      RECT body{0, kStrip - 2, r.right, r.bottom};
+      DrawEdge(dc, &body, EDGE_RAISED, BF_RECT);
+      std::vector<int> lefts{2};
+      for (const std::string& title : w.pages) {
+        SIZE s;
+        GetTextExtentPoint32A(dc, title.c_str(), static_cast<int>(title.size()), &s);
+        lefts.push_back(lefts.back() + s.cx + 12);
+      }
+      auto draw_tab = [&](size_t i, bool current) {
+        const int left = lefts[i], right = lefts[i + 1];
+        RECT tab = current ? RECT{left - 2, 0, right + 2, kStrip} : RECT{left, 2, right, kStrip - 2};
+        Fill(dc, tab, GetSysColor(COLOR_BTNFACE));
+        DrawEdge(dc, &tab, EDGE_RAISED, BF_LEFT | BF_TOP | BF_RIGHT);
+        if (current) Fill(dc, RECT{tab.left + 1, kStrip - 2, tab.right - 1, kStrip}, GetSysColor(COLOR_BTNFACE));
+        Text(dc, w.pages[i], RECT{left, current ? 0 : 2, right, kStrip - 2}, DT_CENTER | DT_VCENTER, enabled);
+      };
+      for (size_t i = 0; i < w.pages.size(); ++i)
+        if (static_cast<int>(i) != w.cur_page) draw_tab(i, false);
+      if (w.cur_page >= 0 && w.cur_page < static_cast<int>(w.pages.size())) draw_tab(w.cur_page, true);
       break;
     }
     case WindowKind::Progress: {
