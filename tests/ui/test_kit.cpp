@@ -205,8 +205,9 @@ TEST(KitColumnTree, SnapshotsShowLinesCheckBoxesAndPictures) {
   EXPECT_GE(shot.count(24, 25, child, file + cy, Grey), 10) << "the line down the children";
   EXPECT_EQ(shot.count(24, 25, file + cy + 1, file + row, Grey), 0) << "no line below the last child";
   EXPECT_GE(shot.count(25, 32, file + cy, file + cy + 1, Grey), 3) << "the arm to the last child";
-  // An empty check box: a dark frame, white inside.
-  EXPECT_GE(shot.count(34, 47, child + cy - 6, child + cy + 7, Dark), 40) << "the check box's frame";
+  // An empty check box: a sunken frame, white inside.
+  EXPECT_GE(shot.count(34, 47, child + cy - 6, child + cy + 7, [](COLORREF c) { return c != RGB(255, 255, 255); }), 40)
+      << "the check box's frame";
   EXPECT_EQ(shot.count(36, 45, child + cy - 4, child + cy + 5, Dark), 0) << "an unchecked box";
   // The pictures after the box, then the label after the picture.
   EXPECT_GE(shot.count(49, 66, child, child + row, Yellow), 60) << "a folder";

@@ -253,8 +253,7 @@ void CColumnTreeCtrl::OnPaint() {
     int x = left;
     if (m_tree_styles & TVS_CHECKBOXES) {  // nothing checks an item: every box is empty
       RECT box{x + 2, cy - 6, x + 15, cy + 7};
-      paint.Fill(box, RGB(255, 255, 255));
-      FrameRect(dc, &box, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+      DrawFrameControl(dc, &box, DFC_BUTTON, DFCS_BUTTONCHECK);
       x += 16;
     }
     if (m_kit_images) {

@@ -141,8 +141,7 @@ void EPropCtrl::OnPaint() {
     if (p.kind == EProperty::Kind::Check) {
       const int y = top + (kRowHeight - 13) / 2;
       RECT box{middle + 4, y, middle + 17, y + 13};
-      DrawEdge(dc, &box, EDGE_SUNKEN, BF_RECT);
-      if (*static_cast<bool*>(p.field)) paint.Fill(RECT{box.left + 3, box.top + 3, box.right - 3, box.bottom - 3}, 0);
+      DrawFrameControl(dc, &box, DFC_BUTTON, DFCS_BUTTONCHECK | (*static_cast<bool*>(p.field) ? DFCS_CHECKED : 0));
     } else {
       CString value = p.GetText();
       if (!p.unit.IsEmpty()) value += CString(" ") + p.unit;

@@ -89,6 +89,12 @@ constexpr DWORD OUT_TT_PRECIS = 4;
 constexpr DWORD CLIP_DEFAULT_PRECIS = 0;
 constexpr DWORD ANTIALIASED_QUALITY = 4;
 
+// DrawFrameControl
+constexpr UINT DFC_BUTTON = 4;
+constexpr UINT DFCS_BUTTONCHECK = 0x0000;
+constexpr UINT DFCS_BUTTON3STATE = 0x0008;
+constexpr UINT DFCS_CHECKED = 0x0400;
+
 // DrawEdge
 constexpr UINT BDR_RAISEDOUTER = 0x1;
 constexpr UINT BDR_SUNKENOUTER = 0x2;
@@ -143,6 +149,9 @@ int SetBkMode(HDC hdc, int mode);
 int FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr);
 int FrameRect(HDC hDC, const RECT* lprc, HBRUSH hbr);
 BOOL DrawEdge(HDC hdc, LPRECT qrc, UINT edge, UINT grfFlags);
+// DFC_BUTTON with DFCS_BUTTONCHECK (a sunken white box, a tick with DFCS_CHECKED) or
+// DFCS_BUTTON3STATE (with DFCS_CHECKED a grey square: indeterminate); FALSE for any other part.
+BOOL DrawFrameControl(HDC hdc, LPRECT lprc, UINT uType, UINT uState);
 BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT lppt);
 BOOL LineTo(HDC hdc, int x, int y);
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom);

@@ -540,6 +540,28 @@ BOOL DrawEdge(HDC hdc, LPRECT qrc, UINT edge, UINT grfFlags) {
   return TRUE;
 }
 
+BOOL DrawFrameControl(HDC hdc, LPRECT lprc, UINT uType, UINT uState) {
+  Dc* dc = FindDc(hdc);
+  const UINT part = uState & 0xFF;
+  if (!dc || !lprc || uType != DFC_BUTTON || (part != DFCS_BUTTONCHECK && part != DFCS_BUTTON3STATE)) return FALSE;
+  RECT box = *lprc;
+  win::gdi::FillPixels(dc->target, box.left, box.top, box.right, box.bottom,
+                       win::gdi::Effective(dc, RGB(255, 255, 255)));
+  DrawEdge(hdc, &box, EDGE_SUNKEN, BF_RECT);
+  if (!(uState & DFCS_CHECKED)) return TRUE;
+  const int x = box.left + (box.right - box.left - 7) / 2, y = box.top + (box.bottom - box.top - 7) / 2;
+  if (part == DFCS_BUTTON3STATE) {  // indeterminate
+    win::gdi::FillPixels(dc->target, x, y, x + 7, y + 7, win::gdi::Effective(dc, GetSysColor(COLOR_3DSHADOW)));
+    return TRUE;
+  }
+  // The tick: seven pixels across, three thick, down two pixels and then up four.
+  for (int i = 0; i < 7; ++i) {
+    const int rise = i < 2 ? i : 4 - i;
+    win::gdi::FillPixels(dc->target, x + i, y + 2 + rise, x + i + 1, y + 5 + rise, win::gdi::Effective(dc, 0));
+  }
+  return TRUE;
+}
+
 BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT lppt) {
   Dc* dc = FindDc(hdc);
   if (!dc) return FALSE;

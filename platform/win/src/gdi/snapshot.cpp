@@ -26,15 +26,6 @@ void Text(HDC dc, const std::string& text, RECT r, UINT format, bool enabled) {
   DrawTextA(dc, text.c_str(), -1, &r, format | DT_SINGLELINE);
 }
 
-// The tick of a checked box: seven pixels across, three thick, in the middle of the box.
-void DrawCheckMark(HDC dc, RECT box, COLORREF c) {
-  const int x = box.left + (box.right - box.left - 7) / 2, y = box.top + (box.bottom - box.top - 7) / 2;
-  for (int i = 0; i < 7; ++i) {
-    const int rise = i < 2 ? i : 4 - i;  // down two pixels, then up four
-    Fill(dc, RECT{x + i, y + 2 + rise, x + i + 1, y + 5 + rise}, c);
-  }
-}
-
 bool HasOwnPaint(const WindowState& w) {
   if (!w.surface) return false;
   if (w.kind == WindowKind::Plain || w.own_paint) return true;
@@ -79,10 +70,8 @@ void DrawControl(HDC dc, const WindowState& w) {
           cairo_destroy(cr);
         } else {
           RECT box{0, top, 13, top + 13};
-          Fill(dc, box, RGB(255, 255, 255));
-          DrawEdge(dc, &box, EDGE_SUNKEN, BF_RECT);
-          if (w.check == 1) DrawCheckMark(dc, box, mark_colour);
-          if (w.check == 2) Fill(dc, RECT{3, top + 3, 10, top + 10}, mark_colour);  // indeterminate
+          DrawFrameControl(dc, &box, DFC_BUTTON,
+                           (w.check == 2 ? DFCS_BUTTON3STATE : DFCS_BUTTONCHECK) | (w.check ? DFCS_CHECKED : 0));
         }
         Text(dc, w.text, RECT{17, 0, r.right, r.bottom}, DT_LEFT | DT_VCENTER, enabled);
       } else {
