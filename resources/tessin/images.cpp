@@ -1,34 +1,31 @@
-// Images of Tessin, drawn by code: the about box's picture (bitmap 5005), the three finder
-// squares of a QR Code.
+// Images of Tessin, drawn by code: the about box's picture (bitmap 5005), a QR Code that reads
+// "Tessin".
+#include <algorithm>
+#include <memory>
+
+#include "QrEncoder.h"
 #include "resource.h"
 #include "win/gdi.h"
 
 namespace {
 
-void Finder(HDC dc, int x, int y, int m, HBRUSH dark, HBRUSH light) {
-  RECT outer{x, y, x + 7 * m, y + 7 * m};
-  RECT ring{x + m, y + m, x + 6 * m, y + 6 * m};
-  RECT centre{x + 2 * m, y + 2 * m, x + 5 * m, y + 5 * m};
-  FillRect(dc, &outer, dark);
-  FillRect(dc, &ring, light);
-  FillRect(dc, &centre, dark);
-}
-
+// The code's modules two pixels square, centred, on white: version 1 (21 modules) leaves a quiet
+// zone of four modules and more in the 60-pixel picture.
 void DrawAboutPicture(HDC dc, int w, int h) {
   HBRUSH light = CreateSolidBrush(RGB(255, 255, 255));
   HBRUSH dark = CreateSolidBrush(RGB(0, 0, 0));
   RECT all{0, 0, w, h};
   FillRect(dc, &all, light);
-  const int m = w / 25;
-  const int q = 2 * m;
-  Finder(dc, q, q, m, dark, light);
-  Finder(dc, w - q - 7 * m, q, m, dark, light);
-  Finder(dc, q, h - q - 7 * m, m, dark, light);
-  // A few data modules.
-  for (int i = 0; i < 9; ++i) {
-    const int x = q + (9 + (i * 5) % 11) * m, y = q + (9 + (i * 7) % 11) * m;
-    RECT module{x, y, x + m, y + m};
-    FillRect(dc, &module, dark);
+  auto qr = std::make_unique<QrEncoder>();  // some 70 KB of fixed buffers
+  if (qr->Encode("Tessin")) {
+    const int m = std::max(1, std::min(w, h) / (qr->m_size + 8));
+    const int x0 = (w - qr->m_size * m) / 2, y0 = (h - qr->m_size * m) / 2;
+    for (int column = 0; column < qr->m_size; ++column)
+      for (int row = 0; row < qr->m_size; ++row) {
+        if (!qr->m_modules[column][row]) continue;
+        RECT module{x0 + column * m, y0 + row * m, x0 + (column + 1) * m, y0 + (row + 1) * m};
+        FillRect(dc, &module, dark);
+      }
   }
   DeleteObject(light);
   DeleteObject(dark);

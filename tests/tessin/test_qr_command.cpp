@@ -158,6 +158,18 @@ TEST_F(QrCommand, AParameterHoldingNoTextIsRefused) {
   EXPECT_TRUE(Instances().empty());
 }
 
+// The about box's picture is a QR Code that scans.
+TEST_F(QrCommand, AboutBoxShowsACodeThatReadsTessin) {
+  const std::string png = (folder_.parent_path() / "about.png").string();
+  Act("IDD_QR_ABOUT", "snapshot", {png});
+  Act("IDD_QR_ABOUT", "click", {"IDOK"});
+  Act("IDD_QR", "escape");
+  RunQr();
+  const test_support::QrReadings read = test_support::ReadQr(png);
+  EXPECT_EQ(read.zbar_bytes, "Tessin");
+  EXPECT_EQ(read.zxing_exit, 0) << read.zxing_report;
+}
+
 TEST_F(QrCommand, PreviewOpensABitmapThatDecodesAndEscapePlacesNothing) {
   QueueDialog({{"set_text", "IDC_QR_CONTENT", "01234567"}, {"click", "IDC_QR_PREVIEW"}, {"escape"}});
   RunQr();
