@@ -1,32 +1,57 @@
 // Images of Tessin, drawn by code: the about box's picture (bitmap 5005), a QR Code that reads
 // "Tessin".
 #include <algorithm>
-#include <memory>
+#include <cstring>
 
-#include "QrEncoder.h"
 #include "resource.h"
 #include "win/gdi.h"
 
 namespace {
 
-// The code's modules two pixels square, centred, on white: version 1 (21 modules) leaves a quiet
-// zone of four modules and more in the 60-pixel picture.
+// The modules of "Tessin" as Tessin's encoder makes them (version 1, level L), row by row, "#"
+// dark; QrCommand.AboutBoxShowsACodeThatReadsTessin reads the picture back.
+// clang-format off
+const char* const kTessinCode[] = {
+    "#######..#..#.#######",
+    "#.....#.#..#..#.....#",
+    "#.###.#..#....#.###.#",
+    "#.###.#.#..#..#.###.#",
+    "#.###.#...###.#.###.#",
+    "#.....#.###.#.#.....#",
+    "#######.#.#.#.#######",
+    "..........###........",
+    "#####.####..##.#.#.#.",
+    "#....#.####.#..#.##.#",
+    "##...###...#.#..####.",
+    "..####.##.#....####..",
+    ".##...###.##.#..##.#.",
+    "........##.#####..##.",
+    "#######.#...#.##.#.#.",
+    "#.....#..##########.#",
+    "#.###.#.##..#...##.#.",
+    "#.###.#.#...#..##.#..",
+    "#.###.#.#.##.#...#...",
+    "#.....#.##.......##..",
+    "#######.#.##.#.##..#.",
+};
+// clang-format on
+
+// The modules two pixels square, centred on white: the 60-pixel picture leaves a quiet zone of
+// four modules and more.
 void DrawAboutPicture(HDC dc, int w, int h) {
   HBRUSH light = CreateSolidBrush(RGB(255, 255, 255));
   HBRUSH dark = CreateSolidBrush(RGB(0, 0, 0));
   RECT all{0, 0, w, h};
   FillRect(dc, &all, light);
-  auto qr = std::make_unique<QrEncoder>();  // some 70 KB of fixed buffers
-  if (qr->Encode("Tessin")) {
-    const int m = std::max(1, std::min(w, h) / (qr->m_size + 8));
-    const int x0 = (w - qr->m_size * m) / 2, y0 = (h - qr->m_size * m) / 2;
-    for (int column = 0; column < qr->m_size; ++column)
-      for (int row = 0; row < qr->m_size; ++row) {
-        if (!qr->m_modules[column][row]) continue;
-        RECT module{x0 + column * m, y0 + row * m, x0 + (column + 1) * m, y0 + (row + 1) * m};
-        FillRect(dc, &module, dark);
-      }
-  }
+  const int size = static_cast<int>(std::strlen(kTessinCode[0]));
+  const int m = std::max(1, std::min(w, h) / (size + 8));
+  const int x0 = (w - size * m) / 2, y0 = (h - size * m) / 2;
+  for (int row = 0; row < size; ++row)
+    for (int column = 0; column < size; ++column) {
+      if (kTessinCode[row][column] != '#') continue;
+      RECT module{x0 + column * m, y0 + row * m, x0 + (column + 1) * m, y0 + (row + 1) * m};
+      FillRect(dc, &module, dark);
+    }
   DeleteObject(light);
   DeleteObject(dark);
 }
