@@ -92,6 +92,29 @@ TEST_F(Gdi, ChineseTextIsDrawnAndMeasuredWithTheCjkFont) {
   DeleteObject(font);
 }
 
+// DrawText keeps to its rectangle, glyphs and opaque cell alike, unless told DT_NOCLIP.
+TEST_F(Gdi, DrawTextClipsToItsRectangle) {
+  HFONT font = CreateFontA(-12, 0, 0, 0, 400, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, "宋体");
+  HGDIOBJ old = SelectObject(dc_, font);
+  SetBkMode(dc_, OPAQUE);
+  SetBkColor(dc_, RGB(255, 255, 0));
+  auto marked = [&](int left, int right) {  // pixels of the columns that are not white
+    int n = 0;
+    for (int y = 0; y < 30; ++y)
+      for (int x = left; x < right; ++x) n += GetPixel(dc_, x, y) != RGB(255, 255, 255) ? 1 : 0;
+    return n;
+  };
+  RECT cell{2, 2, 12, 20};
+  DrawTextA(dc_, "焊缝焊缝", -1, &cell, DT_LEFT | DT_SINGLELINE | DT_VCENTER);
+  EXPECT_GT(marked(2, 12), 20) << "the text in its cell";
+  EXPECT_EQ(marked(12, 40), 0) << "nothing past the cell";
+  RECT loose{2, 2, 12, 20};
+  DrawTextA(dc_, "焊缝焊缝", -1, &loose, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOCLIP);
+  EXPECT_GT(marked(12, 40), 20) << "DT_NOCLIP: the whole text";
+  SelectObject(dc_, old);
+  DeleteObject(font);
+}
+
 TEST_F(Gdi, MonochromeBitmapsGiveDibBitsAndFilesADecoderReads) {
   HDC mem = CreateCompatibleDC(dc_);
   HBITMAP bm = CreateBitmap(10, 3, 1, 1, nullptr);  // black
@@ -293,6 +316,75 @@ TEST_F(Gdi, SnapshotsDrawTabsWithTheirTitles) {
 
 // A closed drop-down combo is drawn at its field's height: the rest of its template height is the
 // list it drops, and the controls under it show.
+// A report list view shows its header of columns and a row an item, each text kept to its
+// column, with grid lines when asked.
+TEST_F(Gdi, SnapshotsDrawAListViewsHeaderAndRows) {
+  static const win::DialogTemplate dialog{
+      {7330, "IDD_TABLE"}, "Table", {"SimSun", 9},
+      {140, 70},           0,       {{{7331, "IDC_TABLE"}, win::Ctl::ListView, "", 4, 4, 130, 60, 0}}};
+  HWND h = win::CreateDialogFromTemplate(dialog, nullptr, nullptr, nullptr, 0);
+  ASSERT_NE(h, nullptr);
+  HWND table = GetDlgItem(h, 7331);
+  SendMessageA(table, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_GRIDLINES);
+  const char* headings[] = {"序号", "模型名称"};
+  for (int c = 0; c < 2; ++c) {
+    LVCOLUMNA column{};
+    column.mask = LVCF_TEXT | LVCF_WIDTH;
+    column.cx = 40 + 40 * c;
+    column.pszText = const_cast<char*>(headings[c]);
+    SendMessageA(table, LVM_INSERTCOLUMNA, c, reinterpret_cast<LPARAM>(&column));
+  }
+  const char* rows[][2] = {{"1", "GEAR"}, {"22222222222222", "BODY"}};
+  for (int r = 0; r < 2; ++r) {
+    LVITEMA item{};
+    item.mask = LVIF_TEXT;
+    item.iItem = r;
+    item.pszText = const_cast<char*>(rows[r][0]);
+    SendMessageA(table, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    item.iSubItem = 1;
+    item.pszText = const_cast<char*>(rows[r][1]);
+    SendMessageA(table, LVM_SETITEMTEXTA, r, reinterpret_cast<LPARAM>(&item));
+  }
+  const std::string dir = std::string(SUITE_BINARY_DIR) + "/scratch/ui";
+  test_support::RunCommand("mkdir -p " + dir);
+  const std::string png = dir + "/table.png";
+  ASSERT_TRUE(win::SnapshotWindow(h, png));
+  cairo_surface_t* shot = cairo_image_surface_create_from_png(png.c_str());
+  ASSERT_EQ(cairo_surface_status(shot), CAIRO_STATUS_SUCCESS);
+  RECT r;
+  GetWindowRect(table, &r);
+  POINT origin{r.left, r.top};
+  ScreenToClient(h, &origin);
+  const unsigned char* data = cairo_image_surface_get_data(shot);
+  const int stride = cairo_image_surface_get_stride(shot);
+  auto pixel = [&](int x, int y) {  // in the list view's coordinates
+    const unsigned char* px = data + (origin.y + y) * stride + (origin.x + x) * 4;
+    return RGB(px[2], px[1], px[0]);
+  };
+  auto inked = [&](int left, int right, int top, int bottom) {
+    int n = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = left; x < right; ++x) {
+        const COLORREF c = pixel(x, y);
+        n += GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 100 ? 1 : 0;
+      }
+    return n;
+  };
+  // Inside the sunken edge (2 pixels): the header of 20, then rows of 17.
+  const int header = 2, first = header + 20, second = first + 17;
+  EXPECT_EQ(pixel(100, header + 3), GetSysColor(COLOR_BTNFACE)) << "the header";
+  EXPECT_GT(inked(4, 40, header, first), 10) << "序号";
+  EXPECT_GT(inked(46, 120, header, first), 10) << "模型名称";
+  EXPECT_GT(inked(4, 40, first, second), 3) << "1";
+  EXPECT_GT(inked(46, 120, first, second), 10) << "GEAR";
+  EXPECT_GT(inked(4, 40, second, second + 17), 10) << "the long number, cut";
+  EXPECT_EQ(inked(40, 46, second, second + 17), 0) << "nothing of it past its column";
+  EXPECT_EQ(pixel(100, second - 1), GetSysColor(COLOR_3DLIGHT)) << "a grid line under the first row";
+  EXPECT_EQ(pixel(100, second + 17 + 8), RGB(255, 255, 255)) << "the ground below the rows";
+  cairo_surface_destroy(shot);
+  DestroyWindow(h);
+}
+
 TEST_F(Gdi, SnapshotsDrawAClosedComboAsItsFieldAlone) {
   static const win::DialogTemplate dialog{{7320, "IDD_COMBO"},
                                           "Combo",

@@ -138,6 +138,40 @@ void DrawControl(HDC dc, const WindowState& w) {
       }
       break;
     }
+    case WindowKind::ListView: {
+      // Report view: the header of columns (raised cells on the face colour), then a row an item
+      // with its texts in their columns, on the view's ground; grid lines with LVS_EX_GRIDLINES.
+      constexpr int kHeader = 20, kRow = 17;
+      Fill(dc, r, w.lv_bk);
+      RECT edge = r;
+      DrawEdge(dc, &edge, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
+      const RECT inside = edge;
+      std::vector<int> lefts{inside.left};  // cut at the right of the view
+      for (const ListColumn& c : w.columns) lefts.push_back(std::min<int>(lefts.back() + c.width, inside.right));
+      if (!w.columns.empty()) {
+        Fill(dc, RECT{inside.left, inside.top, inside.right, inside.top + kHeader}, GetSysColor(COLOR_BTNFACE));
+        for (size_t c = 0; c < w.columns.size(); ++c) {
+          RECT cell{lefts[c], inside.top, lefts[c + 1], inside.top + kHeader};
+          DrawEdge(dc, &cell, EDGE_RAISED, BF_RECT);
+          Text(dc, w.columns[c].text, RECT{cell.left + 4, cell.top, cell.right - 4, cell.bottom}, DT_LEFT | DT_VCENTER,
+               enabled);
+        }
+      }
+      const bool grid = w.lv_ext_style & LVS_EX_GRIDLINES;
+      const COLORREF grid_colour = GetSysColor(COLOR_3DLIGHT);
+      int y = inside.top + (w.columns.empty() ? 0 : kHeader);
+      for (const auto& row : w.rows) {
+        if (y + kRow > inside.bottom) break;
+        for (size_t c = 0; c < row.size() && c < w.columns.size(); ++c)
+          Text(dc, row[c], RECT{lefts[c] + 4, y, lefts[c + 1] - 4, y + kRow}, DT_LEFT | DT_VCENTER, enabled);
+        y += kRow;
+        if (grid) Fill(dc, RECT{inside.left, y - 1, lefts.back(), y}, grid_colour);
+      }
+      if (grid)
+        for (size_t c = 1; c < lefts.size(); ++c)
+          Fill(dc, RECT{lefts[c] - 1, inside.top + kHeader, lefts[c], y}, grid_colour);
+      break;
+    }
     case WindowKind::Tab: {
       // The strip of tabs, each its page's title; the current one stands higher and opens onto
       // the raised body below.

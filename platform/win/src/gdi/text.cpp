@@ -162,12 +162,19 @@ SIZE DrawGbkText(cairo_t* cr, HFONT font, double x, double y, const std::string&
 namespace {
 
 // Draws text of a DC at (x, y): the cell filled when OPAQUE, glyphs in the text colour
-// (grey anti-aliasing; a half-coverage threshold on monochrome bitmaps).
-SIZE DrawDcText(gdi::Dc* dc, int x, int y, const std::string& text) {
+// (grey anti-aliasing; a half-coverage threshold on monochrome bitmaps); only inside clip when
+// one is given.
+SIZE DrawDcText(gdi::Dc* dc, int x, int y, const std::string& text, const RECT* clip = nullptr) {
   HFONT font = reinterpret_cast<HFONT>(dc->font);
   SIZE size = DrawGbkText(nullptr, font, 0, 0, text, false);
+  RECT cell{x, y, x + size.cx, y + size.cy};
+  if (clip) {
+    cell = RECT{std::max(cell.left, clip->left), std::max(cell.top, clip->top), std::min(cell.right, clip->right),
+                std::min(cell.bottom, clip->bottom)};
+    if (cell.left >= cell.right || cell.top >= cell.bottom) return size;
+  }
   if (dc->bk_mode == OPAQUE)
-    gdi::FillPixels(dc->target, x, y, x + size.cx, y + size.cy, gdi::Effective(dc, dc->bk_color));
+    gdi::FillPixels(dc->target, cell.left, cell.top, cell.right, cell.bottom, gdi::Effective(dc, dc->bk_color));
   if (gdi::IsMonochrome(dc)) {
     cairo_surface_t* mask =
         cairo_image_surface_create(CAIRO_FORMAT_A8, std::max<int>(size.cx, 1), std::max<int>(size.cy, 1));
@@ -179,12 +186,16 @@ SIZE DrawDcText(gdi::Dc* dc, int x, int y, const std::string& text) {
     const unsigned char* data = cairo_image_surface_get_data(mask);
     int stride = cairo_image_surface_get_stride(mask);
     COLORREF c = gdi::Effective(dc, dc->text_color);
-    for (int yy = 0; yy < size.cy; ++yy)
-      for (int xx = 0; xx < size.cx; ++xx)
+    for (int yy = cell.top - y; yy < cell.bottom - y; ++yy)
+      for (int xx = cell.left - x; xx < cell.right - x; ++xx)
         if (data[yy * stride + xx] >= 128) gdi::PutPixel(dc->target, x + xx, y + yy, c);
     cairo_surface_destroy(mask);
   } else {
     cairo_t* cr = cairo_create(dc->target);
+    if (clip) {
+      cairo_rectangle(cr, clip->left, clip->top, clip->right - clip->left, clip->bottom - clip->top);
+      cairo_clip(cr);
+    }
     COLORREF c = dc->text_color;
     cairo_set_source_rgb(cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
     DrawGbkText(cr, font, x, y, text, true);
@@ -232,6 +243,6 @@ int DrawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT format) {
     if (format & DT_VCENTER) y = (lprc->top + lprc->bottom - size.cy) / 2;
     if (format & DT_BOTTOM) y = lprc->bottom - size.cy;
   }
-  win::DrawDcText(dc, x, y, text);
+  win::DrawDcText(dc, x, y, text, (format & DT_NOCLIP) ? nullptr : lprc);
   return size.cy;
 }
