@@ -4,7 +4,6 @@
 
 #include <cairo.h>
 
-#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -35,6 +34,53 @@ class Gdi : public ::testing::Test {
   }
   cairo_surface_t* surface_ = nullptr;
   HDC dc_ = nullptr;
+};
+
+// A dialog's snapshot, written to scratch/ui/<name>.png and read back; points are in the
+// dialog's client coordinates.
+class DialogShot {
+ public:
+  DialogShot(HWND dialog, const std::string& name) : dialog_(dialog) {
+    const std::string dir = std::string(SUITE_BINARY_DIR) + "/scratch/ui";
+    test_support::RunCommand("mkdir -p " + dir);
+    const std::string png = dir + "/" + name + ".png";
+    if (win::SnapshotWindow(dialog, png)) shot_ = cairo_image_surface_create_from_png(png.c_str());
+  }
+  ~DialogShot() {
+    if (shot_) cairo_surface_destroy(shot_);
+  }
+  DialogShot(const DialogShot&) = delete;
+  DialogShot& operator=(const DialogShot&) = delete;
+
+  bool ok() const { return shot_ && cairo_surface_status(shot_) == CAIRO_STATUS_SUCCESS; }
+  // The top-left corner of a control.
+  POINT Origin(int control) const {
+    RECT r;
+    GetWindowRect(GetDlgItem(dialog_, control), &r);
+    POINT corner{r.left, r.top};
+    ScreenToClient(dialog_, &corner);
+    return corner;
+  }
+  COLORREF Pixel(POINT p) const {
+    const unsigned char* px =
+        cairo_image_surface_get_data(shot_) + p.y * cairo_image_surface_get_stride(shot_) + p.x * 4;
+    return RGB(px[2], px[1], px[0]);
+  }
+  // The pixels of a box darker than the given grey on average.
+  int Inked(RECT box, int grey = 100) const {
+    int n = 0;
+    for (int y = box.top; y < box.bottom; ++y)
+      for (int x = box.left; x < box.right; ++x) n += Dark(POINT{x, y}, grey) ? 1 : 0;
+    return n;
+  }
+  bool Dark(POINT p, int grey = 100) const {
+    const COLORREF c = Pixel(p);
+    return GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * grey;
+  }
+
+ private:
+  HWND dialog_;
+  cairo_surface_t* shot_ = nullptr;
 };
 
 TEST_F(Gdi, ShapesCoverThePixelsGdiCovers) {
@@ -223,32 +269,21 @@ TEST_F(Gdi, SnapshotsDrawRadiosRoundAndCheckBoxesSquareWithATick) {
   ASSERT_NE(h, nullptr);
   CheckDlgButton(h, 7311, BST_CHECKED);
   CheckDlgButton(h, 7312, BST_CHECKED);
-  const std::string dir = std::string(SUITE_BINARY_DIR) + "/scratch/ui";
-  test_support::RunCommand("mkdir -p " + dir);
-  const std::string png = dir + "/marks.png";
-  ASSERT_TRUE(win::SnapshotWindow(h, png));
-  cairo_surface_t* shot = cairo_image_surface_create_from_png(png.c_str());
-  ASSERT_EQ(cairo_surface_status(shot), CAIRO_STATUS_SUCCESS);
-  const unsigned char* data = cairo_image_surface_get_data(shot);
-  const int stride = cairo_image_surface_get_stride(shot);
-  auto dark = [&](POINT p) {  // a pixel of the snapshot darker than mid grey
-    const unsigned char* px = data + p.y * stride + p.x * 4;
-    return px[0] + px[1] + px[2] < 3 * 128;
-  };
+  const DialogShot shot(h, "marks");
+  ASSERT_TRUE(shot.ok());
+  auto dark = [&](POINT p) { return shot.Dark(p, 128); };  // darker than mid grey
   // Each box: 13 x 13 pixels at the left of its control, centred on the control's height.
   auto box = [&](int id) {
     RECT r;
     GetWindowRect(GetDlgItem(h, id), &r);
-    POINT corner{r.left, r.top + (r.bottom - r.top - 13) / 2};
-    ScreenToClient(h, &corner);
+    POINT corner = shot.Origin(id);
+    corner.y += (r.bottom - r.top - 13) / 2;
     return corner;
   };
   const POINT radio = box(7311), check = box(7312);
   EXPECT_TRUE(dark({radio.x + 6, radio.y + 6})) << "the radio's dot";
   EXPECT_FALSE(dark({radio.x + 3, radio.y + 6})) << "the radio's dot is small";
-  auto face = [&](POINT p) {  // the dialog's face colour, as at its top-left pixel
-    return std::memcmp(data + p.y * stride + p.x * 4, data, 4) == 0;
-  };
+  auto face = [&](POINT p) { return shot.Pixel(p) == shot.Pixel({0, 0}); };  // as at the dialog's top-left
   EXPECT_TRUE(face({radio.x, radio.y})) << "the radio's box is round: its corner is the dialog's face";
   EXPECT_FALSE(face({check.x, check.y})) << "the check box's box is square";
   // The tick, 7 pixels in the middle of the box: down to its third column, then up.
@@ -256,7 +291,6 @@ TEST_F(Gdi, SnapshotsDrawRadiosRoundAndCheckBoxesSquareWithATick) {
   EXPECT_TRUE(dark({check.x + 9, check.y + 4})) << "the tick's right arm";
   EXPECT_FALSE(dark({check.x + 3, check.y + 3})) << "no square mark";
   EXPECT_FALSE(dark({check.x + 9, check.y + 9})) << "no square mark";
-  cairo_surface_destroy(shot);
   DestroyWindow(h);
 }
 
@@ -275,27 +309,12 @@ TEST_F(Gdi, SnapshotsDrawTabsWithTheirTitles) {
     SendMessageA(tabs, TCM_INSERTITEMA, SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0), reinterpret_cast<LPARAM>(&item));
   }
   SendMessageA(tabs, TCM_SETCURSEL, 1, 0);
-  const std::string dir = std::string(SUITE_BINARY_DIR) + "/scratch/ui";
-  test_support::RunCommand("mkdir -p " + dir);
-  const std::string png = dir + "/tabs.png";
-  ASSERT_TRUE(win::SnapshotWindow(h, png));
-  cairo_surface_t* shot = cairo_image_surface_create_from_png(png.c_str());
-  ASSERT_EQ(cairo_surface_status(shot), CAIRO_STATUS_SUCCESS);
-  RECT r;
-  GetWindowRect(tabs, &r);
-  POINT origin{r.left, r.top};
-  ScreenToClient(h, &origin);
-  const unsigned char* data = cairo_image_surface_get_data(shot);
-  const int stride = cairo_image_surface_get_stride(shot);
-  auto dark = [&](int x, int y) {  // in the tab control's coordinates
-    const unsigned char* px = data + (origin.y + y) * stride + (origin.x + x) * 4;
-    return px[0] + px[1] + px[2] < 3 * 100;
-  };
+  const DialogShot shot(h, "tabs");
+  ASSERT_TRUE(shot.ok());
+  const POINT origin = shot.Origin(7321);
+  auto at = [&](int x, int y) { return POINT{origin.x + x, origin.y + y}; };  // in the tab control
   auto inked = [&](int left, int right, int top, int bottom) {
-    int n = 0;
-    for (int y = top; y < bottom; ++y)
-      for (int x = left; x < right; ++x) n += dark(x, y) ? 1 : 0;
-    return n;
+    return shot.Inked(RECT{origin.x + left, origin.y + top, origin.x + right, origin.y + bottom});
   };
   SIZE first{};
   HDC dc = GetDC(h);
@@ -305,17 +324,12 @@ TEST_F(Gdi, SnapshotsDrawTabsWithTheirTitles) {
   const int second = 2 + first.cx + 12;  // where the second tab starts
   EXPECT_GE(inked(2, second, 2, 18), 10) << "First";
   EXPECT_GE(inked(second, second + 60, 0, 18), 10) << "Second";
-  const auto edge = [&](int x, int y) {
-    return std::memcmp(data + (origin.y + y) * stride + (origin.x + x) * 4, data, 4) != 0;
-  };
+  const auto edge = [&](int x, int y) { return shot.Pixel(at(x, y)) != shot.Pixel({0, 0}); };  // not the face
   EXPECT_TRUE(edge(second + 4, 0)) << "the current tab reaches the top";
   EXPECT_FALSE(edge(6, 0)) << "the other one stands lower";
-  cairo_surface_destroy(shot);
   DestroyWindow(h);
 }
 
-// A closed drop-down combo is drawn at its field's height: the rest of its template height is the
-// list it drops, and the controls under it show.
 // A report list view shows its header of columns and a row an item, each text kept to its
 // column, with grid lines when asked.
 TEST_F(Gdi, SnapshotsDrawAListViewsHeaderAndRows) {
@@ -345,30 +359,12 @@ TEST_F(Gdi, SnapshotsDrawAListViewsHeaderAndRows) {
     item.pszText = const_cast<char*>(rows[r][1]);
     SendMessageA(table, LVM_SETITEMTEXTA, r, reinterpret_cast<LPARAM>(&item));
   }
-  const std::string dir = std::string(SUITE_BINARY_DIR) + "/scratch/ui";
-  test_support::RunCommand("mkdir -p " + dir);
-  const std::string png = dir + "/table.png";
-  ASSERT_TRUE(win::SnapshotWindow(h, png));
-  cairo_surface_t* shot = cairo_image_surface_create_from_png(png.c_str());
-  ASSERT_EQ(cairo_surface_status(shot), CAIRO_STATUS_SUCCESS);
-  RECT r;
-  GetWindowRect(table, &r);
-  POINT origin{r.left, r.top};
-  ScreenToClient(h, &origin);
-  const unsigned char* data = cairo_image_surface_get_data(shot);
-  const int stride = cairo_image_surface_get_stride(shot);
-  auto pixel = [&](int x, int y) {  // in the list view's coordinates
-    const unsigned char* px = data + (origin.y + y) * stride + (origin.x + x) * 4;
-    return RGB(px[2], px[1], px[0]);
-  };
+  const DialogShot shot(h, "table");
+  ASSERT_TRUE(shot.ok());
+  const POINT origin = shot.Origin(7331);
+  auto pixel = [&](int x, int y) { return shot.Pixel({origin.x + x, origin.y + y}); };  // in the list view
   auto inked = [&](int left, int right, int top, int bottom) {
-    int n = 0;
-    for (int y = top; y < bottom; ++y)
-      for (int x = left; x < right; ++x) {
-        const COLORREF c = pixel(x, y);
-        n += GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 100 ? 1 : 0;
-      }
-    return n;
+    return shot.Inked(RECT{origin.x + left, origin.y + top, origin.x + right, origin.y + bottom});
   };
   // Inside the sunken edge (2 pixels): the header of 20, then rows of 17.
   const int header = 2, first = header + 20, second = first + 17;
@@ -381,10 +377,11 @@ TEST_F(Gdi, SnapshotsDrawAListViewsHeaderAndRows) {
   EXPECT_EQ(inked(40, 46, second, second + 17), 0) << "nothing of it past its column";
   EXPECT_EQ(pixel(100, second - 1), GetSysColor(COLOR_3DLIGHT)) << "a grid line under the first row";
   EXPECT_EQ(pixel(100, second + 17 + 8), RGB(255, 255, 255)) << "the ground below the rows";
-  cairo_surface_destroy(shot);
   DestroyWindow(h);
 }
 
+// A closed drop-down combo is drawn at its field's height: the rest of its template height is the
+// list it drops, and the controls under it show.
 TEST_F(Gdi, SnapshotsDrawAClosedComboAsItsFieldAlone) {
   static const win::DialogTemplate dialog{{7320, "IDD_COMBO"},
                                           "Combo",
@@ -395,23 +392,13 @@ TEST_F(Gdi, SnapshotsDrawAClosedComboAsItsFieldAlone) {
                                            {{7322, "IDC_LIST"}, win::Ctl::Combo, "", 4, 4, 100, 70, win::DropList}}};
   HWND h = win::CreateDialogFromTemplate(dialog, nullptr, nullptr, nullptr, 0);
   ASSERT_NE(h, nullptr);
-  const std::string dir = std::string(SUITE_BINARY_DIR) + "/scratch/ui";
-  test_support::RunCommand("mkdir -p " + dir);
-  const std::string png = dir + "/combo.png";
-  ASSERT_TRUE(win::SnapshotWindow(h, png));
-  cairo_surface_t* shot = cairo_image_surface_create_from_png(png.c_str());
-  ASSERT_EQ(cairo_surface_status(shot), CAIRO_STATUS_SUCCESS);
+  const DialogShot shot(h, "combo");
+  ASSERT_TRUE(shot.ok());
   RECT r;
   GetWindowRect(GetDlgItem(h, 7321), &r);
-  POINT middle{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-  ScreenToClient(h, &middle);
-  const unsigned char* px =
-      cairo_image_surface_get_data(shot) + middle.y * cairo_image_surface_get_stride(shot) + middle.x * 4;
-  const COLORREF face = GetSysColor(COLOR_BTNFACE);
-  EXPECT_EQ(px[2], GetRValue(face));  // the button's face, not the combo's white
-  EXPECT_EQ(px[1], GetGValue(face));
-  EXPECT_EQ(px[0], GetBValue(face));
-  cairo_surface_destroy(shot);
+  const POINT corner = shot.Origin(7321);
+  const POINT middle{corner.x + (r.right - r.left) / 2, corner.y + (r.bottom - r.top) / 2};
+  EXPECT_EQ(shot.Pixel(middle), GetSysColor(COLOR_BTNFACE));  // the button's face, not the combo's white
   DestroyWindow(h);
 }
 
