@@ -182,6 +182,46 @@ void CColumnTreeCtrl::ShownItems(std::vector<Item*>& rows) const {
   walk(m_roots);
 }
 
+namespace {
+
+constexpr int kIndent = 16;  // a level of the tree
+
+// The kit's pictures, 16 pixels square at (x, y): 0 an open folder (a library), 1 a folder, 2 a
+// file; any other image draws nothing.
+void DrawKitImage(const afx_kit::KitPaint& paint, int image, int x, int y) {
+  const COLORREF outline = RGB(150, 110, 20), back = RGB(225, 180, 60), front = RGB(250, 215, 110);
+  HBRUSH frame = CreateSolidBrush(outline);
+  auto framed = [&](RECT r, COLORREF fill) {
+    paint.Fill(r, fill);
+    FrameRect(paint.dc(), &r, frame);
+  };
+  switch (image) {
+    case 0:  // the back of the folder and its tab, and the open front leaning out
+      framed(RECT{x + 1, y + 2, x + 7, y + 5}, back);
+      framed(RECT{x + 1, y + 4, x + 14, y + 14}, back);
+      framed(RECT{x + 3, y + 7, x + 16, y + 14}, front);
+      break;
+    case 1:
+      framed(RECT{x + 1, y + 2, x + 7, y + 5}, front);
+      framed(RECT{x + 1, y + 4, x + 15, y + 14}, front);
+      break;
+    case 2: {  // a page with lines of text
+      RECT page{x + 3, y + 1, x + 14, y + 15};
+      paint.Fill(page, RGB(255, 255, 255));
+      HBRUSH grey = CreateSolidBrush(RGB(100, 100, 100));
+      FrameRect(paint.dc(), &page, grey);
+      DeleteObject(grey);
+      for (int line = y + 4; line <= y + 11; line += 3)
+        paint.Fill(RECT{x + 5, line, x + 12, line + 1}, RGB(60, 90, 160));
+      break;
+    }
+    default: break;
+  }
+  DeleteObject(frame);
+}
+
+}  // namespace
+
 BEGIN_MESSAGE_MAP(CColumnTreeCtrl, CWnd)
   ON_WM_PAINT()
 END_MESSAGE_MAP()
@@ -279,40 +319,6 @@ void CColumnTreeCtrl::OnPaint() {
     if (selected && full_row) SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
   }
   DeleteObject(line_brush);
-}
-
-// The kit's pictures, 16 pixels square at (x, y): 0 an open folder (a library), 1 a folder, 2 a
-// file; any other image draws nothing.
-void CColumnTreeCtrl::DrawKitImage(const afx_kit::KitPaint& paint, int image, int x, int y) {
-  const COLORREF outline = RGB(150, 110, 20), back = RGB(225, 180, 60), front = RGB(250, 215, 110);
-  HBRUSH frame = CreateSolidBrush(outline);
-  auto framed = [&](RECT r, COLORREF fill) {
-    paint.Fill(r, fill);
-    FrameRect(paint.dc(), &r, frame);
-  };
-  switch (image) {
-    case 0:  // the back of the folder and its tab, and the open front leaning out
-      framed(RECT{x + 1, y + 2, x + 7, y + 5}, back);
-      framed(RECT{x + 1, y + 4, x + 14, y + 14}, back);
-      framed(RECT{x + 3, y + 7, x + 16, y + 14}, front);
-      break;
-    case 1:
-      framed(RECT{x + 1, y + 2, x + 7, y + 5}, front);
-      framed(RECT{x + 1, y + 4, x + 15, y + 14}, front);
-      break;
-    case 2: {  // a page with lines of text
-      RECT page{x + 3, y + 1, x + 14, y + 15};
-      paint.Fill(page, RGB(255, 255, 255));
-      HBRUSH grey = CreateSolidBrush(RGB(100, 100, 100));
-      FrameRect(paint.dc(), &page, grey);
-      DeleteObject(grey);
-      for (int line = y + 4; line <= y + 11; line += 3)
-        paint.Fill(RECT{x + 5, line, x + 12, line + 1}, RGB(60, 90, 160));
-      break;
-    }
-    default: break;
-  }
-  DeleteObject(frame);
 }
 
 bool CColumnTreeCtrl::GetRowRect(HTREEITEM hItem, RECT* rect) const {

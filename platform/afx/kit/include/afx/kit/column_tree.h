@@ -11,10 +11,6 @@
 #include "afx/afxwin.h"
 #include "win/window.h"
 
-namespace afx_kit {
-class KitPaint;
-}
-
 struct _TREEITEM;
 using HTREEITEM = _TREEITEM*;
 #define TVI_ROOT (reinterpret_cast<HTREEITEM>(static_cast<intptr_t>(-0x10000)))
@@ -99,9 +95,6 @@ class CColumnTreeCtrl : public CWnd {
   struct Item;
   Item* Find(HTREEITEM hItem) const;
   void ShownItems(std::vector<Item*>& rows) const;
-
-  static constexpr int kIndent = 16;
-  static void DrawKitImage(const afx_kit::KitPaint& paint, int image, int x, int y);
 
   DWORD m_tree_styles = 0;
   bool m_kit_images = false;
