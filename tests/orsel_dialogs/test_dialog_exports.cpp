@@ -544,4 +544,25 @@ TEST_F(OrselDialogs, TextEditorLoadsInsertsAndSaves) {
   EXPECT_FALSE(edit(Win("no/such/folder.txt")));
 }
 
+// OK cuts the text at CR and LF and drops blank lines, but a text of exactly two characters is
+// written as it is, as one line (each line end on disk is CR LF).
+TEST_F(OrselDialogs, TextEditorWritesATwoCharacterTextAsItIs) {
+  auto edit = Bind<PFN_FileEdit>("FileEdit");
+  const struct {
+    const char* text;
+    const char* file;
+  } cases[] = {
+      {"a\n", "a\r\n\r\n"},     {"\r\n", "\r\r\n\r\n"}, {"\ra", "\ra\r\n"},
+      {"ab", "ab\r\n"},          {"\n", ""},               {"a\nb", "a\r\nb\r\n"},
+      {"a\r\n", "a\r\n"},        {"\r\nb", "b\r\n"},      {"表", "表\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
+    user.dialog("IDD_TEXT_EDIT", "set_text", {"IDC_TEXT_EDIT_TEXT", c.text});
+    user.dialog("IDD_TEXT_EDIT", "click", {"IDOK"});
+    EXPECT_TRUE(edit(Win("t.txt")));
+    EXPECT_EQ(test_support::ReadFile(dir_ / "t.txt"), c.file);
+  }
+}
+
 }  // namespace

@@ -17,15 +17,21 @@ std::vector<std::string> Split(const char* text) {
   return out;
 }
 
-TEST(TextFiles, SplitLinesCutsEveryTextAlike) {
+// Every text is cut at CR and LF, but one of exactly two characters is its own one piece.
+TEST(TextFiles, SplitLinesCutsAllButTwoCharacterTexts) {
   struct Case {
     const char* text;
     std::vector<std::string> pieces;
   } cases[] = {
       {"a\r\n\r\nb", {"a", "b"}},
-      {"x\n", {"x"}},  // two characters are cut like any other text
-      {"\r\n", {}},
+      {"x\n", {"x\n"}},
+      {"\r\n", {"\r\n"}},
+      {"\ra", {"\ra"}},
       {"ab", {"ab"}},
+      {"表", {"表"}},
+      {"\n", {}},
+      {"x\n\n", {"x"}},
+      {"a\nb", {"a", "b"}},
       {"", {}},
       {"one\rtwo\nthree\r\n", {"one", "two", "three"}},
       {"直径\r\n表", {"直径", "表"}},
@@ -42,6 +48,8 @@ TEST(TextFiles, WrittenLinesComeBackJoined) {
   WriteTextLines(path, "a\r\n\r\nb");
   EXPECT_EQ(bindingtest::ReadFile(folder / "~tmp.txt"), "a\r\nb\r\n");
   EXPECT_EQ(ReadTextFileJoined(path), "a\r\nb");
+  WriteTextLines(path, "x\n");  // one line, its line feed kept
+  EXPECT_EQ(bindingtest::ReadFile(folder / "~tmp.txt"), "x\r\n\r\n");
 
   bindingtest::WriteFile(folder / "edited.txt", "a\r\n\r\nb\r\nlast");
   EXPECT_EQ(ReadTextFileJoined(CString((folder / "edited.txt").c_str())), "a\r\n\r\nb\r\nlast");

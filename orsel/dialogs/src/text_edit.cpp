@@ -83,6 +83,7 @@ void CDlgTextEdit::OnSymbol(UINT id) {
 }
 
 std::vector<CString> CDlgTextEdit::SplitLines(const CString& text) {
+  if (text.GetLength() == 2) return {text};
   std::vector<CString> lines;
   CString line;
   for (int i = 0; i < text.GetLength(); ++i) {

@@ -127,6 +127,7 @@ bool CallSymbolManager(UserSymbolResult* result) {
 }
 
 std::vector<CString> SplitLines(CString text) {
+  if (text.GetLength() == 2) return {text};  // two characters are one piece, whatever they are
   std::vector<CString> lines;
   const char* s = text;
   int size = text.GetLength();

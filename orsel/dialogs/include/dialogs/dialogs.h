@@ -22,7 +22,8 @@ class CDlgTextEdit : public CDialog {
 
   BOOL OnInitDialog() override;
   void OnOK() override;
-  // The lines OK writes: the text cut at CR and LF, empty lines left out.
+  // The lines OK writes: the text cut at CR and LF, empty lines left out; a text of exactly two
+  // characters is written as it is, as one line.
   static std::vector<CString> SplitLines(const CString& text);
 
  protected:

@@ -51,7 +51,8 @@ bool CallSymbolManager(UserSymbolResult* result);
 
 // Text-file helpers of the text prompt.
 
-// The text cut at every CR and LF, empty pieces dropped, a last piece without a line end kept.
+// The text cut at every CR and LF, empty pieces dropped, a last piece without a line end kept;
+// a text of exactly two characters is not cut (its one piece is the whole text).
 std::vector<CString> SplitLines(CString text);
 // The lines of a text file joined with "\r\n"; empty when the file cannot be opened.
 CString ReadTextFileJoined(CString path);
