@@ -6,6 +6,9 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -435,6 +438,169 @@ TEST_F(WeldDialog, EnterSavesTheSettingsAndHides) {
   EXPECT_FALSE(IsWindow(first));
   EXPECT_EQ(Control(IDC_WELD_UP_LEFT)->text, "K4");
   EXPECT_EQ(Dlg().m_record.scale, 2.0);
+}
+
+// ---- every control that changes the symbol ------------------------------------------------------
+
+// The placed symbol as drawn in its definition: the reference line (the longest horizontal
+// line), the dashes of the identification line on either side of it, and the note lines with the
+// points of their notes.
+struct DrawnSymbol {
+  double ref_y = 0, ref_left = 0, ref_right = 0;
+  int dashes_above = 0, dashes_below = 0;
+  std::map<std::string, std::pair<double, double>> notes;  // each note line -> its note's point
+
+  bool Above(const std::string& text) const { return notes.count(text) && notes.at(text).second > ref_y; }
+  bool Below(const std::string& text) const { return notes.count(text) && notes.at(text).second < ref_y; }
+};
+
+DrawnSymbol Drawn(ProMdl drawing, int definition) {
+  DrawnSymbol d;
+  std::vector<KitCurvedata> horizontal;
+  for (const host::EntityInfo& e : host::DefinitionEntities(drawing, definition)) {
+    const KitCurvedata& c = e.curve;
+    if (c.type == KIT_CURVE_LINE && std::fabs(c.d.line.end1[1] - c.d.line.end2[1]) < 1e-9) horizontal.push_back(c);
+  }
+  auto length = [](const KitCurvedata& c) { return std::fabs(c.d.line.end2[0] - c.d.line.end1[0]); };
+  const auto ref = std::max_element(horizontal.begin(), horizontal.end(),
+                                    [&](const KitCurvedata& a, const KitCurvedata& b) { return length(a) < length(b); });
+  if (ref == horizontal.end()) return d;
+  d.ref_y = ref->d.line.end1[1];
+  d.ref_left = std::min(ref->d.line.end1[0], ref->d.line.end2[0]);
+  d.ref_right = std::max(ref->d.line.end1[0], ref->d.line.end2[0]);
+  for (const KitCurvedata& c : horizontal) {
+    const double y = c.d.line.end1[1], l = std::min(c.d.line.end1[0], c.d.line.end2[0]),
+                 r = std::max(c.d.line.end1[0], c.d.line.end2[0]);
+    // A dash: a short piece within the reference line's span, beside it.
+    if (length(c) < length(*ref) / 4 && l >= d.ref_left - 1e-9 && r <= d.ref_right + 1e-9 &&
+        std::fabs(y - d.ref_y) > 1e-9 && std::fabs(y - d.ref_y) < 2)
+      ++(y > d.ref_y ? d.dashes_above : d.dashes_below);
+  }
+  for (const host::NoteInfo& n : host::DefinitionNotes(drawing, definition))
+    for (const auto& line : n.lines) {
+      std::string text;
+      for (const host::TextInfo& t : line) text += t.text;
+      d.notes[text] = {n.attach.at[0], n.attach.at[1]};
+    }
+  return d;
+}
+
+// Each control a person uses on the symbol, driven as a person does, then the symbol placed: the
+// weld record stored with it and the symbol as drawn show the control's effect. The rows run on
+// one dialog in order, each changing what the row before left.
+TEST_F(WeldDialog, EveryControlReachesTheRecordAndTheDrawnSymbol) {
+  // Orsel's editor for the tail text, as in the add-in folder.
+  fs::copy_file(ORSEL_LIBRARY, folder_ / "Orsel64_v120.dll");
+  fs::copy_file(fs::path(SUITE_SOURCE_DIR) / "resources" / "orsel" / "symbol_asscii.txt",
+                folder_ / "symbol_asscii.txt");
+  Open();
+  ASSERT_TRUE(Act("check", {std::to_string(IDC_WELD_CONTINUOUS), "0"}));
+  win::user::Queue(win::user::Menu(2));
+  ASSERT_TRUE(ClickAt(265, 97));  // upper base
+  win::user::Queue(win::user::Menu(4));
+  ASSERT_TRUE(ClickAt(265, 137));  // lower base
+  ASSERT_TRUE(SetText(IDC_WELD_UP_LEFT, "K8"));
+  ASSERT_TRUE(SetText(IDC_WELD_DOWN_LEFT, "L3"));
+  ASSERT_TRUE(Act("pick", {std::to_string(IDC_WELD_TAIL_KIND), "#1"}));  // a tail, with its text
+  ASSERT_TRUE(SetText(IDC_WELD_TAIL_TEXT, "GB985"));
+  auto editor = [](const std::string& action, std::vector<std::string> args) {
+    win::user::Queue(win::user::Dialog("IDD_TEXT_EDIT", action, std::move(args)));
+  };
+  const std::string tail = "GB985\r\nISO 2553";
+
+  struct Row {
+    const char* control;
+    std::function<void()> drive;
+    std::function<void(const hf_record&, const DrawnSymbol&)> check;
+  };
+  const Row rows[] = {
+      {"1005 dashed line below", [&] { ASSERT_TRUE(Click(IDC_WELD_DASH_BELOW)); },
+       [](const hf_record& r, const DrawnSymbol& d) {
+         EXPECT_EQ(r.xuxian, 1);
+         EXPECT_EQ(d.dashes_above, 0);
+         EXPECT_GT(d.dashes_below, 3);
+       }},
+      {"1006 no dashed line", [&] { ASSERT_TRUE(Click(IDC_WELD_DASH_NONE)); },
+       [](const hf_record& r, const DrawnSymbol& d) {
+         EXPECT_EQ(r.xuxian, 2);
+         EXPECT_EQ(d.dashes_above + d.dashes_below, 0);
+       }},
+      {"3032 dashed line above", [&] { ASSERT_TRUE(Click(IDC_WELD_DASH_ABOVE)); },
+       [](const hf_record& r, const DrawnSymbol& d) {
+         EXPECT_EQ(r.xuxian, 0);
+         EXPECT_GT(d.dashes_above, 3);
+         EXPECT_EQ(d.dashes_below, 0);
+       }},
+      {"1027 swap the sides", [&] { ASSERT_TRUE(Click(IDC_WELD_SWAP)); },
+       [](const hf_record& r, const DrawnSymbol& d) {
+         EXPECT_EQ(r.layers[0].up_base_sym, 4);
+         EXPECT_EQ(r.layers[0].down_base_sym, 2);
+         EXPECT_STREQ(r.layers[0].up_left_text, "L3");
+         EXPECT_STREQ(r.layers[0].down_left_text, "K8");
+         EXPECT_TRUE(d.Above("L3"));
+         EXPECT_TRUE(d.Below("K8"));
+       }},
+      {"3015 lower marking", [&] { ASSERT_TRUE(Act("pick", {std::to_string(IDC_WELD_MARKING_DOWN), "#0"})); },
+       [](const hf_record& r, const DrawnSymbol& d) {
+         EXPECT_STREQ(r.layers[0].down_up_text2, "5×100");
+         EXPECT_TRUE(d.Below("5×100"));
+       }},
+      {"9065 tail text edited",
+       [&] {
+         editor("set_text", {"1000", tail});
+         editor("click", {"1"});
+         ASSERT_TRUE(Click(IDC_WELD_EDIT_TAIL));
+         EXPECT_EQ(Control(IDC_WELD_TAIL_TEXT)->text, tail);
+       },
+       [&](const hf_record& r, const DrawnSymbol& d) {
+         EXPECT_EQ(std::string(r.weibu_text), tail);
+         ASSERT_TRUE(d.notes.count("GB985") && d.notes.count("ISO 2553"));
+         EXPECT_GT(d.notes.at("GB985").first, d.ref_right);
+         EXPECT_GT(d.notes.at("GB985").second, d.notes.at("ISO 2553").second);
+       }},
+      {"9065 editor cancelled",
+       [&] {
+         editor("set_text", {"1000", "other"});
+         editor("click", {"2"});
+         ASSERT_TRUE(Click(IDC_WELD_EDIT_TAIL));
+       },
+       [&](const hf_record& r, const DrawnSymbol& d) {
+         EXPECT_EQ(std::string(r.weibu_text), tail);
+         EXPECT_TRUE(d.notes.count("GB985") && d.notes.count("ISO 2553"));
+       }},
+      {"3008 leader on the right", [&] { ASSERT_TRUE(Click(IDC_WELD_LEADER_RIGHT)); },
+       [](const hf_record& r, const DrawnSymbol& d) {
+         EXPECT_EQ(r.leader_side, 1);
+         // The line runs from the leader's point to the left, the tail at its left end.
+         EXPECT_LT(d.ref_left, -5);
+         EXPECT_LE(d.ref_right, 1e-9);
+         ASSERT_TRUE(d.notes.count("GB985"));
+         EXPECT_LT(d.notes.at("GB985").first, d.ref_left);
+       }},
+  };
+  // Before the rows: leader on the left, the line from the leader's point to the right.
+  {
+    hf_record r;
+    const int id = CreateOne();
+    ASSERT_TRUE(FindWeldRecord(id, &r));
+    EXPECT_EQ(r.leader_side, 0);
+    const DrawnSymbol d = Drawn(drawing_, host::Instances(drawing_).back().definition);
+    EXPECT_GE(d.ref_left, -1e-9);
+    EXPECT_GT(d.ref_right, 5);
+    EXPECT_TRUE(d.Above("K8"));
+    EXPECT_TRUE(d.Below("L3"));
+  }
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.control);
+    row.drive();
+    EXPECT_TRUE(win::user::Pending().empty());
+    EXPECT_TRUE(win::user::Mismatches().empty()) << win::user::Mismatches().front();
+    win::user::ClearQueue();
+    const int id = CreateOne();
+    hf_record stored;
+    ASSERT_TRUE(FindWeldRecord(id, &stored));
+    row.check(stored, Drawn(drawing_, host::Instances(drawing_).back().definition));
+  }
 }
 
 // The lines of the message area that name the file.
