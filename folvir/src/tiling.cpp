@@ -129,20 +129,14 @@ JobLayout LayoutAtGap(const std::vector<TilePage>& pages, bool continuous, doubl
   for (const Placement& t : placed) out[continuous ? 0 : t.sheet - 1].tiles.push_back(t);
 
   // The layout of a page spans the origin, its tiles and the gap beyond the last ones. A tile
-  // whose page fits its slot within the tolerance spans its slot; a larger page spans its slot
-  // and itself.
+  // spans its slot and its page at the page's real size: an exported sheet is a little larger
+  // than its slot (an A1 sheet 2383.94 points wide in a slot of 2380), and what lies beyond the
+  // output page is lost.
   for (OutputPage& page : out) {
     double left = 0, bottom = 0, right = 0, top = 0;
     for (const Placement& t : page.tiles) {
-      double l = t.slot_x, b = t.slot_y, r = t.slot_x + t.slot_width, tp = t.slot_y + t.slot_height;
-      bool fits =
-          t.right - t.left <= t.slot_width + kSizeTolerance && t.top - t.bottom <= t.slot_height + kSizeTolerance;
-      if (!fits) {
-        l = std::min(l, t.left);
-        b = std::min(b, t.bottom);
-        r = std::max(r, t.right);
-        tp = std::max(tp, t.top);
-      }
+      const double l = std::min(t.slot_x, t.left), b = std::min(t.slot_y, t.bottom),
+                   r = std::max(t.slot_x + t.slot_width, t.right), tp = std::max(t.slot_y + t.slot_height, t.top);
       left = std::min(left, l);
       bottom = std::min(bottom, b);
       right = std::max(right, r + gap);

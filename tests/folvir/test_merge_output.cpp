@@ -29,7 +29,12 @@ bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
 // Where a page must land: its output page (from 1) and the point its lower left corner is
 // placed at before the job's factor is applied; a turned page is anchored at the right edge of
-// its slot and turned counter-clockwise about that point.
+// its slot and turned counter-clockwise about that point. On an output page where a turned page
+// reaches past the left edge of its slot at x = 0, every point lies that far to the right.
+
+// ISO A0 and A1 sheets are 2383.94 points wide in slots of 2380: a job that holds one at an edge
+// of its output page prints at this factor.
+const double kIsoFactor = 2380 / 2383.94;
 struct Tile {
   std::string marker;
   int sheet;
@@ -107,10 +112,11 @@ class MergeOutput : public ::testing::Test {
   std::map<std::string, InputWord> inputs_;
 };
 
-// Configured with a gap of 10, every sheet prints at 1:1: the gap gives way so that the tiles
-// abut and stay on their sheet (with the gap, the A1 halves and their gaps would need 3398
-// points of a 3368 sheet). Positions are those of the slots without gaps.
-TEST_F(MergeOutput, MixedSizesOnA0SheetsAtFullSize) {
+// Configured with a gap of 10: the gap gives way so that the tiles abut, and as the A0 and A1
+// sheets are wider than their slots even without it, the job prints at their factor. Positions
+// are those of the slots without gaps; on sheet 3 the turned A3 reaches 0.55 past the left edge
+// of its slot, so that sheet's points lie 0.55 to the right.
+TEST_F(MergeOutput, MixedSizesOnA0Sheets) {
   auto inputs = MakeInputs({
       {Portrait(kA4, "M01"), Landscape(kA4, "M02"), Portrait(kA3, "M03")},
       {Landscape(kA1, "M04"), Portrait(kA2, "M05"), Landscape(kA2, "M06")},
@@ -132,22 +138,22 @@ TEST_F(MergeOutput, MixedSizesOnA0SheetsAtFullSize) {
                   {"M04", 2, 0, 1684, false},
                   {"M05", 2, 0, 0, false},
                   {"M06", 2, 2380, 0, true},
-                  {"M03", 3, 1190, 2526, true},
-                  {"M01", 3, 0, 1684, false},
-                  {"M02", 3, 1190, 1684, true},
-                  {"M09", 3, 1190, 2526 + 421, false},
-                  {"M10", 3, 1190 + 595, 2526, true},
-                  {"M08", 3, 1190 + 595, 2526 + 421, false},
+                  {"M03", 3, 1190 + 0.55, 2526, true},
+                  {"M01", 3, 0 + 0.55, 1684, false},
+                  {"M02", 3, 1190 + 0.55, 1684, true},
+                  {"M09", 3, 1190 + 0.55, 2526 + 421, false},
+                  {"M10", 3, 1190 + 595 + 0.55, 2526, true},
+                  {"M08", 3, 1190 + 595 + 0.55, 2526 + 421, false},
               },
-              1.0);
+              kIsoFactor);
 }
 
 // A job of A1 sheets, each pair on one sheet: the tiles of neighbouring halves abut, measured
 // between the origins of the two pages (the markers' offsets within their pages taken off).
-TEST_F(MergeOutput, A1SheetsAbutAtFullSize) {
+TEST_F(MergeOutput, A1SheetsAbut) {
   auto inputs = MakeInputs({{Landscape(kA1, "U1"), Landscape(kA1, "U2"), Landscape(kA1, "U3")}});
   std::string out = Merge(inputs, false, 10);
-  ExpectTiles(out, {{"U1", 1, 0, 1684, false}, {"U2", 1, 0, 0, false}, {"U3", 2, 0, 1684, false}}, 1.0);
+  ExpectTiles(out, {{"U1", 1, 0, 1684, false}, {"U2", 1, 0, 0, false}, {"U3", 2, 0, 1684, false}}, kIsoFactor);
   auto text = pdfcheck::ReadWords(out);
   ASSERT_EQ(text.size(), 2u);
   const pdfcheck::Word* upper = pdfcheck::FindWord(text[0], "U1");
@@ -156,7 +162,7 @@ TEST_F(MergeOutput, A1SheetsAbutAtFullSize) {
   // The upper page's origin lies one slot (1684) above the lower one's: no gap between them.
   const double upper_origin = upper->y_min - inputs_["U1"].box.y_min;
   const double lower_origin = lower->y_min - inputs_["U2"].box.y_min;
-  EXPECT_NEAR(upper_origin - lower_origin, 1684, 0.05);
+  EXPECT_NEAR(upper_origin - lower_origin, 1684 * kIsoFactor, 0.05);
 }
 
 // Only tiles that do not fit without a gap scale the job: one page larger than A0 sets the
@@ -168,14 +174,15 @@ TEST_F(MergeOutput, FactorOfTheJob) {
     auto inputs =
         MakeInputs({{Portrait(kA0, "N1"), Landscape(kA0, "N2"), Portrait(kA4, "N3")}, {Landscape(kA6, "N4")}});
     std::string out = Merge(inputs, false, 0);
-    // N2 turned in the level-0 slot of sheet 2; on sheet 3 N3 in the first A4 slot and N4
-    // turned in the first A6 slot of the upper A5 slot of the A4 slot beside it.
+    // N2 turned in the level-0 slot of sheet 2 (reaching 3.94 past its left edge); on sheet 3
+    // N3 in the first A4 slot and N4 turned in the first A6 slot of the upper A5 slot of the A4
+    // slot beside it. The A0 sheets set the factor.
     ExpectTiles(out,
                 {{"N1", 1, 0, 0, false},
-                 {"N2", 2, 2380, 0, true},
+                 {"N2", 2, 2380 + 3.94, 0, true},
                  {"N3", 3, 0, 2526, false},
                  {"N4", 3, 595 + 297, 2526 + 421, true}},
-                1.0);
+                kIsoFactor);
   }
   {
     SCOPED_TRACE("larger than A0");
@@ -200,8 +207,9 @@ TEST_F(MergeOutput, ContinuousPaperIsOneTallPage) {
   ASSERT_EQ(info.sizes.size(), 1u);
   EXPECT_DOUBLE_EQ(info.sizes[0].first, 2380);
   EXPECT_DOUBLE_EQ(info.sizes[0].second, 10104);
-  // The first sheet on top, the sheets abut at full size.
-  ExpectTiles(out, {{"S1", 1, 0, 2 * 3368, false}, {"S2", 1, 0, 3368, false}, {"S3", 1, 0, 0, false}}, 1.0);
+  // The first sheet on top, the sheets abut, at the factor of the A0 sheets' width.
+  ExpectTiles(out, {{"S1", 1, 0, 2 * 3368, false}, {"S2", 1, 0, 3368, false}, {"S3", 1, 0, 0, false}},
+              kIsoFactor);
 }
 
 // Turned pages read upright once the sheet is turned a quarter clockwise: the corner square of
@@ -209,9 +217,10 @@ TEST_F(MergeOutput, ContinuousPaperIsOneTallPage) {
 TEST_F(MergeOutput, TurnedPagesReadUpright) {
   auto inputs = MakeInputs({{Landscape(kA4, "T1"), Portrait(kA1, "T2")}});
   std::string out = Merge(inputs, false, 10);
-  const double factor = 1.0;
-  // T2 turned in the upper half, T1 turned in the upper left A4 slot of the lower half.
-  const std::vector<Tile> tiles = {{"T2", 1, 2380, 1684, true}, {"T1", 1, 595, 842, true}};
+  const double factor = kIsoFactor;
+  // T2 turned in the upper half (reaching 3.94 past the left edge), T1 turned in the upper left
+  // A4 slot of the lower half.
+  const std::vector<Tile> tiles = {{"T2", 1, 2380 + 3.94, 1684, true}, {"T1", 1, 595 + 3.94, 842, true}};
   ExpectTiles(out, tiles, factor);
   pdfcheck::Raster img = pdfcheck::Render(out, 1, 18);
   const std::pair<PageSpec, const Tile*> pages[] = {{Landscape(kA4, "T1"), &tiles[1]},
@@ -225,6 +234,59 @@ TEST_F(MergeOutput, TurnedPagesReadUpright) {
     EXPECT_LT(img.MeanGrey(l + in, b + in, l + side - in, b + side - in), 60) << t->marker;
     EXPECT_GT(img.MeanGrey(l + in, tp - side + in, l + side - in, tp - in), 200) << t->marker;
     EXPECT_GT(img.MeanGrey(r - side + in, b + in, r - in, b + side - in), 200) << t->marker;
+  }
+}
+
+// Every placed page lies within its output page, as qpdf reads the file (each form's bounding
+// box under the transformation that draws it): exported sheets are a little larger than their
+// slots, so two A1 sheets on A0 print at 2380 / 2383.94 instead of losing 3.94 points of their
+// right edges, and so does an A0 sheet; the example's job (A3, A4 and A2 landscape sheets) keeps
+// its turned A2 from reaching past the left edge. The factor is the one that brings the farthest
+// edge onto the page, no smaller.
+TEST_F(MergeOutput, NoPlacedPageReachesBeyondItsOutputPage) {
+  auto mm = [](double w, double h) { return std::pair<double, double>{w / 25.4 * 72, h / 25.4 * 72}; };
+  const auto a0 = mm(841, 1189), a1 = mm(841, 594), a2 = mm(594, 420), a3 = mm(420, 297), a4 = mm(297, 210);
+  struct Job {
+    const char* name;
+    std::vector<std::pair<double, double>> sheets;
+    double gap;
+    double factor;  // 0: the job needs none
+  } jobs[] = {
+      {"two A1 on A0", {a1, a1}, 10, 2380 / a1.first},
+      {"A0 on A0", {a0}, 10, std::min(2380 / a0.first, 3368 / a0.second)},
+      {"the example's A3, A4 and A2", {a3, a4, a2}, 10, 0},
+      {"the example's A3, A4 and A2 without a gap", {a3, a4, a2}, 0, 0},
+  };
+  for (const Job& job : jobs) {
+    SCOPED_TRACE(job.name);
+    std::vector<PageSpec> pages;
+    for (const auto& [w, h] : job.sheets) pages.push_back({w, h, "S" + std::to_string(pages.size() + 1)});
+    const std::string out = Merge(MakeInputs({pages}), false, job.gap);
+    const std::vector<pdfcheck::PlacedForms> placed = pdfcheck::ReadPlacedForms(out);
+    ASSERT_FALSE(placed.empty());
+    size_t forms = 0;
+    double widest = 0, rightmost = 0;
+    for (const pdfcheck::PlacedForms& page : placed) {
+      EXPECT_DOUBLE_EQ(page.media.right - page.media.left, 2380);
+      EXPECT_DOUBLE_EQ(page.media.top - page.media.bottom, 3368);
+      for (const pdfcheck::Box& b : page.forms) {
+        // The numbers of the file carry nine decimals.
+        EXPECT_GE(b.left, page.media.left - 1e-4);
+        EXPECT_GE(b.bottom, page.media.bottom - 1e-4);
+        EXPECT_LE(b.right, page.media.right + 1e-4);
+        EXPECT_LE(b.top, page.media.top + 1e-4);
+        widest = std::max(widest, b.right - b.left);
+        rightmost = std::max(rightmost, b.right);
+      }
+      forms += page.forms.size();
+    }
+    EXPECT_EQ(forms, job.sheets.size());
+    if (job.factor != 0) {
+      double sheet_widest = 0;
+      for (const auto& s : job.sheets) sheet_widest = std::max(sheet_widest, s.first);
+      EXPECT_NEAR(widest, sheet_widest * job.factor, 1e-4);
+      EXPECT_NEAR(rightmost, 2380, 1e-4);
+    }
   }
 }
 

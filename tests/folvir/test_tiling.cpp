@@ -150,12 +150,11 @@ TEST(PlaceTiles, ContinuousPaperStacksSheetsFromTheTop) {
   EXPECT_DOUBLE_EQ(out.tiles[2].y, 0);
 }
 
-// Every slot, as it is placed at the job's factor, lies within its page, and every page within
-// it but for the size tolerance.
+// Every slot and every page, as they are placed at the job's factor, lie within their output page.
 void ExpectInside(const JobLayout& job) {
   EXPECT_GT(job.scale, 0);
   EXPECT_LE(job.scale, 1);
-  const double k = job.scale, tol = 5 * k + 1e-9;
+  const double k = job.scale, tol = 1e-9;
   for (const OutputPage& pg : job.pages) {
     for (const Placement& t : pg.tiles) {
       SCOPED_TRACE("sheet " + std::to_string(pg.sheet) + " page " + std::to_string(t.page));
@@ -176,10 +175,14 @@ const std::pair<double, double> kIsoA0{2383.94, 3370.39}, kIsoA1{1683.78, 2383.9
     kIsoA3{841.89, 1190.55}, kIsoA4{595.28, 841.89}, kIsoA5{419.53, 595.28}, kIsoA6{297.64, 419.53};
 
 // A job prints at 1:1: the gap gives way, down to 0, to keep every sheet's layout on it. Only
-// tiles that do not fit even without a gap (a page larger than A0) scale the job, by the
-// smallest factor that one of its sheets needs, and every sheet takes it.
+// tiles that do not fit even without a gap scale the job, by the smallest factor that one of its
+// sheets needs, and every sheet takes it. Sheets count at their real sizes: an ISO sheet is a
+// little larger than its slot, so a sheet that reaches an edge of its output page scales the job
+// by its slot over its own size (an A0 or A1 sheet by 2380 / 2383.94).
 TEST(LayoutPages, GapGivesWayBeforeTheJobIsScaled) {
-  const double g = 10;
+  const double g = 10, iso_a1 = 2380 / 2383.94;
+  // The slots' own sizes, portrait.
+  const std::pair<double, double> a0{2380, 3368}, a1{1684, 2380}, a2{1190, 1684}, a4{595, 842}, a6{297, 421};
   struct Case {
     const char* name;
     std::vector<std::pair<double, double>> sizes;
@@ -188,25 +191,35 @@ TEST(LayoutPages, GapGivesWayBeforeTheJobIsScaled) {
     double scale;
   } cases[] = {
       // With the gap, the A1 pages and their gaps would need 3368 / (g + 1684 + g + 1684 + g).
-      {"A1 sheets", {kIsoA1, kIsoA1, kIsoA1}, false, g, 1.0},
+      {"A1 slots", {a1, a1, a1}, false, g, 1.0},
       // The A4 in the top left quarter of the top left quarter would reach 2526 + 3g + 842 + g.
-      {"A0 and A4", {kIsoA0, kIsoA4}, false, g, 1.0},
-      {"A0, A2 and six A6", {kIsoA0, kIsoA2, kIsoA6, kIsoA6, kIsoA6, kIsoA6, kIsoA6, kIsoA6}, false, g, 1.0},
-      {"one A4, a wide gap", {{595, 842}}, false, 500, 1.0},
-      {"continuous with gaps", {kIsoA0, kIsoA0}, true, g, 1.0},
-      // ISO sizes stay within the tolerance of their slots, unscaled.
-      {"every class, no gap",
+      {"A0 and A4 slots", {a0, a4}, false, g, 1.0},
+      {"A0, A2 and six A6 slots", {a0, a2, a6, a6, a6, a6, a6, a6}, false, g, 1.0},
+      {"one A4, a wide gap", {a4}, false, 500, 1.0},
+      {"continuous with gaps", {a0, a0}, true, g, 1.0},
+      {"every class in its slot, no gap", {a0, a1, {2380, 1684}, a2, {842, 1190}, a4, {842, 595}, a6}, false, 0, 1.0},
+      // An ISO A4 or A6 sheet in a left slot stays on the page.
+      {"ISO A4 and A6 on the left", {kIsoA4, kIsoA6}, false, g, 1.0},
+      // ISO sheets that reach the right edge: A1 2383.94 wide, two A2 side by side 1190 + 1190.55.
+      {"ISO A1 sheets, portrait and turned", {kIsoA1, kIsoA1, kIsoA1}, false, g, iso_a1},
+      {"ISO A1 sheet, landscape", {{2383.94, 1683.78}}, false, g, iso_a1},
+      {"ISO A0 and A4", {kIsoA0, kIsoA4}, false, g, iso_a1},
+      {"ISO A2 beside A2", {kIsoA2, kIsoA2}, false, g, 2380 / 2380.55},
+      // A turned A1 reaches 3.94 past the left edge, a landscape one or an A0 as far past the
+      // right: the page spans 2380 + 2 x 3.94.
+      {"ISO every class, no gap",
        {kIsoA0, kIsoA1, {2383.94, 1683.78}, kIsoA2, kIsoA3, kIsoA4, {841.89, 595.28}, kIsoA5, kIsoA6, kIsoA6, kIsoA6},
        false,
        0,
-       1.0},
-      {"continuous, no gap", {kIsoA0, kIsoA1, kIsoA4}, true, 0, 1.0},
-      {"tolerance reached", {{2385, 3373}, {600, 847}}, false, g, 1.0},
-      // A page beyond the tolerance counts with its own size, and the other sheets follow it.
-      {"just beyond the tolerance", {{2385.5, 3368}, kIsoA4}, false, g, 2380 / 2385.5},
+       2380 / 2387.88},
+      {"ISO continuous, no gap", {kIsoA0, kIsoA1, kIsoA4}, true, 0, 2380 / 2387.88},
+      // A0 sheets stacked on continuous paper: 3368 + 3370.39 high on 6736, 2383.94 wide on 2380.
+      {"ISO continuous A0 sheets", {kIsoA0, kIsoA0}, true, g, iso_a1},
+      {"over the slot within the class's tolerance", {{2385, 3373}, {600, 847}}, false, g, 2380 / 2385.0},
+      {"just beyond the tolerance", {{2385.5, 3368}, a4}, false, g, 2380 / 2385.5},
       {"larger than A0", {{5000, 8000}, kIsoA4, kIsoA4}, false, 0, 3368.0 / 8000},
       {"larger than A0 with gaps", {{5000, 8000}, kIsoA4}, false, g, 3368.0 / 8000},
-      {"larger than A0, continuous", {kIsoA0, {3000, 3368}}, true, g, 2380.0 / 3000},
+      {"larger than A0, continuous", {a0, {3000, 3368}}, true, g, 2380.0 / 3000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +15,8 @@
 #include <regex>
 #include <sstream>
 #include <unistd.h>
+
+#include <nlohmann/json.hpp>
 
 #include "test_support/command.h"
 
@@ -146,6 +150,127 @@ double Raster::MeanGrey(double left, double bottom, double right, double top) co
       ++count;
     }
   return count ? sum / count : -1;
+}
+
+namespace {
+
+std::string Base64Decode(const std::string& in) {
+  std::string out;
+  int value = 0, bits = 0;
+  for (char ch : in) {
+    int v;
+    if (ch >= 'A' && ch <= 'Z') v = ch - 'A';
+    else if (ch >= 'a' && ch <= 'z') v = ch - 'a' + 26;
+    else if (ch >= '0' && ch <= '9') v = ch - '0' + 52;
+    else if (ch == '+') v = 62;
+    else if (ch == '/') v = 63;
+    else continue;
+    value = (value << 6) | v;
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      out += static_cast<char>((value >> bits) & 0xFF);
+    }
+  }
+  return out;
+}
+
+// A PDF transformation [a b c d e f].
+using Matrix = std::array<double, 6>;
+constexpr Matrix kIdentity = {1, 0, 0, 1, 0, 0};
+
+// m applied first, then n.
+Matrix Then(const Matrix& m, const Matrix& n) {
+  return {m[0] * n[0] + m[1] * n[2], m[0] * n[1] + m[1] * n[3], m[2] * n[0] + m[3] * n[2],
+          m[2] * n[1] + m[3] * n[3], m[4] * n[0] + m[5] * n[2] + n[4], m[4] * n[1] + m[5] * n[3] + n[5]};
+}
+
+Box Transformed(const Box& b, const Matrix& m) {
+  Box out{1e300, 1e300, -1e300, -1e300};
+  for (double x : {b.left, b.right})
+    for (double y : {b.bottom, b.top}) {
+      const double px = m[0] * x + m[2] * y + m[4], py = m[1] * x + m[3] * y + m[5];
+      out.left = std::min(out.left, px);
+      out.right = std::max(out.right, px);
+      out.bottom = std::min(out.bottom, py);
+      out.top = std::max(out.top, py);
+    }
+  return out;
+}
+
+}  // namespace
+
+std::vector<PlacedForms> ReadPlacedForms(const std::string& pdf) {
+  std::vector<PlacedForms> result;
+  CommandResult r = test_support::RunCommand("qpdf --json=2 --json-key=pages --json-key=qpdf --json-stream-data=inline "
+                                             "--decode-level=generalized " +
+                                                 ShellQuote(pdf),
+                                             test_support::Streams::kStdout);
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  const nlohmann::json doc = nlohmann::json::parse(r.output, nullptr, false);
+  if (doc.is_discarded() || !doc.contains("pages") || !doc.contains("qpdf")) {
+    ADD_FAILURE() << "qpdf --json gave no pages for " << pdf;
+    return result;
+  }
+  const nlohmann::json& objects = doc["qpdf"][1];
+  // A value, through its reference when it is one.
+  auto resolve = [&](const nlohmann::json& v) -> const nlohmann::json& {
+    if (v.is_string()) {
+      const std::string ref = v.get<std::string>();
+      if (ref.size() > 2 && ref.compare(ref.size() - 2, 2, " R") == 0) {
+        const nlohmann::json& o = objects.at("obj:" + ref);
+        return o.contains("value") ? o["value"] : o["stream"]["dict"];
+      }
+    }
+    return v;
+  };
+  auto box = [&](const nlohmann::json& v) {
+    const nlohmann::json& a = resolve(v);
+    return Box{a.at(0).get<double>(), a.at(1).get<double>(), a.at(2).get<double>(), a.at(3).get<double>()};
+  };
+  for (const nlohmann::json& page : doc["pages"]) {
+    const nlohmann::json& dict = objects.at("obj:" + page["object"].get<std::string>())["value"];
+    PlacedForms placed;
+    placed.media = box(dict.at("/MediaBox"));
+    const nlohmann::json empty = nlohmann::json::object();
+    const nlohmann::json& resources = dict.contains("/Resources") ? resolve(dict["/Resources"]) : empty;
+    const nlohmann::json& xobjects = resources.contains("/XObject") ? resolve(resources["/XObject"]) : empty;
+    std::string content;
+    for (const nlohmann::json& ref : page["contents"])
+      content += Base64Decode(objects.at("obj:" + ref.get<std::string>())["stream"]["data"].get<std::string>()) + "\n";
+    // The operators that place forms: q, Q, cm and Do.
+    std::istringstream in(content);
+    std::vector<std::string> operands;
+    std::vector<Matrix> saved;
+    Matrix ctm = kIdentity;
+    std::string token;
+    while (in >> token) {
+      if (token == "q") {
+        saved.push_back(ctm);
+      } else if (token == "Q") {
+        if (!saved.empty()) ctm = saved.back(), saved.pop_back();
+      } else if (token == "cm" && operands.size() >= 6) {
+        Matrix m;
+        for (int i = 0; i < 6; ++i) m[i] = std::stod(operands[operands.size() - 6 + i]);
+        ctm = Then(m, ctm);
+      } else if (token == "Do" && !operands.empty() && xobjects.contains(operands.back())) {
+        const nlohmann::json& form = resolve(xobjects[operands.back()]);
+        if (form.value("/Subtype", "") == "/Form") {
+          Matrix own = kIdentity;
+          if (form.contains("/Matrix"))
+            for (int i = 0; i < 6; ++i) own[i] = form["/Matrix"].at(i).get<double>();
+          placed.forms.push_back(Transformed(box(form.at("/BBox")), Then(own, ctm)));
+        }
+      } else if (!token.empty() && (std::isdigit(static_cast<unsigned char>(token[0])) || token[0] == '-' ||
+                                    token[0] == '.' || token[0] == '/')) {
+        operands.push_back(token);
+        continue;
+      }
+      operands.clear();
+    }
+    result.push_back(std::move(placed));
+  }
+  return result;
 }
 
 namespace {

@@ -53,6 +53,18 @@ struct Raster {
 };
 Raster Render(const std::string& pdf, int page, double dpi);
 
+// The forms (placed pages) that each page's content draws, as qpdf reads the file: the page's
+// media box and, for each form, the box its bounding box covers on the page under the
+// transformation in force where it is drawn (the form's own matrix included). Every value in points.
+struct Box {
+  double left, bottom, right, top;
+};
+struct PlacedForms {
+  Box media;
+  std::vector<Box> forms;
+};
+std::vector<PlacedForms> ReadPlacedForms(const std::string& pdf);
+
 // A fresh empty directory for one test.
 std::string TempDir();
 

@@ -76,11 +76,11 @@ struct OutputPage {
 
 // The output pages of a tiling, one per sheet or one tall page with continuous paper, the gap
 // between their tiles and the one factor by which the whole job is scaled. The layout of a page
-// spans the origin, its tiles and the gap beyond the last ones; a page that fits its slot
-// within the size tolerance counts as its slot. The job prints at 1:1 with the largest gap, up
+// spans the origin, its tiles (each its slot and its page at the page's real size) and the gap
+// beyond the last ones. The job prints at 1:1 with the largest gap, up
 // to the configured one (a negative one counts as 0), at which every page holds its layout;
-// only when the tiles do not fit even without a gap (a page larger than A0) is the gap 0 and
-// the job scaled by the smallest factor that any of its pages needs. No output page when there
+// only when the tiles do not fit even without a gap (a page larger than its slot) is the gap 0
+// and the job scaled by the smallest factor that any of its pages needs. No output page when there
 // is no page.
 struct JobLayout {
   double scale = 1.0;
