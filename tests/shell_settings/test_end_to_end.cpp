@@ -2,7 +2,12 @@
 // message area, both settings files written at unload.
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -146,6 +151,66 @@ TEST_F(DravikWithOrsel, PdfMergeDefaultsWrittenWithoutAFile) {
   EXPECT_EQ(XmlAttribute(written, "/pdf_configure/@m_paper_size"), "A0");
   EXPECT_EQ(XmlAttribute(written, "/pdf_configure/papers/@paper_size"), "0");
 }
+// The files opened in some folders, in the order the system reports their opening (inotify).
+class OpenedFiles {
+ public:
+  explicit OpenedFiles(const std::vector<fs::path>& folders) : fd_(inotify_init1(IN_NONBLOCK)) {
+    for (const fs::path& f : folders) folders_[inotify_add_watch(fd_, f.c_str(), IN_OPEN)] = f;
+  }
+  ~OpenedFiles() { close(fd_); }
+  // Each opened file as its path, in order.
+  std::vector<fs::path> Read() {
+    std::vector<fs::path> names;
+    alignas(inotify_event) char buffer[65536];
+    ssize_t n;
+    while ((n = read(fd_, buffer, sizeof buffer)) > 0) {
+      for (char* p = buffer; p < buffer + n;) {
+        const auto* e = reinterpret_cast<const inotify_event*>(p);
+        if (e->len > 0 && folders_.count(e->wd)) names.push_back(folders_[e->wd] / e->name);
+        p += sizeof(inotify_event) + e->len;
+      }
+    }
+    return names;
+  }
+
+ private:
+  int fd_;
+  std::map<int, fs::path> folders_;
+};
+
+// Start-up reads pdf\pdf_conf.xml with the settings, before the technical-requirement presets,
+// and both only when global_configure.xml was read.
+TEST_F(DravikWithOrsel, StartUpReadsThePdfMergeFileAndThePresetsAfterTheMainFile) {
+  const fs::path main = folder_ / "global_configure.xml", pdf = folder_ / "pdf" / "pdf_conf.xml",
+                 presets = folder_ / u8"技术条件.xml";
+  WriteFile(pdf, "<pdf_configure m_output_path=\"e:\\all.pdf\" m_paper_size=\"A0\"/>\r\n");
+  WriteFile(presets, "<sym_user_note/>\r\n");
+  for (bool with_main : {true, false}) {
+    SCOPED_TRACE(with_main ? "with global_configure.xml" : "without it");
+    win::Reset();
+    host::ResetSession();
+    fs::remove(main);
+    if (with_main) WriteFile(main, "<global_configure/>\r\n");
+    OpenedFiles opened({folder_, folder_ / "pdf"});
+    Start();
+    const std::vector<fs::path> order = opened.Read();
+    StopAndUnload();
+    auto at = [&](const fs::path& file) {
+      return std::find(order.begin(), order.end(), file) - order.begin();
+    };
+    const auto end = static_cast<std::ptrdiff_t>(order.size());
+    if (with_main) {
+      ASSERT_LT(at(main), end);
+      EXPECT_LT(at(main), at(pdf));
+      EXPECT_LT(at(pdf), at(presets));
+      EXPECT_LT(at(presets), end);
+    } else {
+      EXPECT_EQ(at(pdf), end);
+      EXPECT_EQ(at(presets), end);
+    }
+  }
+}
+
 // The lines of the message area that name the file.
 int MessagesNaming(const std::string& name) {
   int n = 0;
