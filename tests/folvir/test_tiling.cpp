@@ -143,8 +143,9 @@ TEST(PlaceTiles, ContinuousPaperStacksSheetsFromTheTop) {
   ASSERT_EQ(out.tiles.size(), 3u);
   EXPECT_EQ(out.tiles[0].page, 0u);
   EXPECT_GT(out.tiles[0].y, out.tiles[1].y);
-  // With the gap the width would be g + 2380 + g: the gap gives way and the sheets abut.
-  EXPECT_EQ(job.scale, 1.0);
+  // With the gap the width would be g + 2384 + g: the gap gives way and the sheets abut, and
+  // the sheets, 2384 wide, print at 2380 / 2384.
+  EXPECT_DOUBLE_EQ(job.scale, 2380.0 / 2384);
   EXPECT_EQ(job.gap, 0.0);
   EXPECT_DOUBLE_EQ(out.tiles[0].y, 2 * 3368);
   EXPECT_DOUBLE_EQ(out.tiles[2].y, 0);
