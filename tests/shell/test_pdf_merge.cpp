@@ -7,6 +7,7 @@
 
 #include "afx/kit/column_tree.h"
 #include "dravik_fixture.h"
+#include "pdf_check.h"
 #include "host/kit.h"
 #include "test_support/command.h"
 #include "win/actions.h"
@@ -71,6 +72,22 @@ class PdfMergeSession : public DravikSession {
   fs::path output_;
 };
 
+// Every sheet placed on the merged output lies within its output page, as qpdf reads the file
+// (the placed forms' boxes); n sheets in all.
+void ExpectSheetsOnTheirPages(const fs::path& merged, size_t n) {
+  size_t forms = 0;
+  for (const pdfcheck::PlacedForms& page : pdfcheck::ReadPlacedForms(merged.string())) {
+    for (const pdfcheck::Box& b : page.forms) {
+      EXPECT_GE(b.left, page.media.left - 1e-4);
+      EXPECT_GE(b.bottom, page.media.bottom - 1e-4);
+      EXPECT_LE(b.right, page.media.right + 1e-4);
+      EXPECT_LE(b.top, page.media.top + 1e-4);
+    }
+    forms += page.forms.size();
+  }
+  EXPECT_EQ(forms, n);
+}
+
 TEST_F(PdfMergeSession, SheetsOfThreeSizesAreMergedOntoA0ThenOpenedAndPrinted) {
   HWND dialog = OpenDialog();
   ASSERT_NE(dialog, nullptr);
@@ -90,6 +107,7 @@ TEST_F(PdfMergeSession, SheetsOfThreeSizesAreMergedOntoA0ThenOpenedAndPrinted) {
   EXPECT_EQ(check.exit_code, 0) << check.output;
   const auto info = test_support::RunCommand("pdfinfo " + test_support::ShellQuote(output_.string()));
   EXPECT_NE(info.output.find("(A0)"), std::string::npos) << info.output;
+  ExpectSheetsOnTheirPages(output_, 3);  // the turned A2 sheet reached 0.55 past the left edge
 
   // Folvir got the configuration path as one argument, blank and all.
   const auto processes = user_.log("process");
@@ -97,6 +115,20 @@ TEST_F(PdfMergeSession, SheetsOfThreeSizesAreMergedOntoA0ThenOpenedAndPrinted) {
   EXPECT_NE(processes[0].Get("parameters").find("add in"), std::string::npos);
   EXPECT_EQ(ShellVerbs(), (std::vector<std::string>{"open " + output_.string(), "print " + output_.string()}));
   EXPECT_TRUE(MessageBoxTexts().empty());
+}
+
+// Two A1 sheets, each with a frame 1 mm inside its edges, merged onto one A0 sheet: no edge of
+// either is cut (their right edges fell 3.94 points off the page).
+TEST_F(PdfMergeSession, A1SheetsKeepTheirEdgesOnA0) {
+  std::string error;
+  ProMdl a1 = host::OpenModel((fs::path(TEST_FIXTURE_DIR) / "fixtures" / "A1JOB.drw").string(), &error);
+  ASSERT_NE(a1, nullptr) << error;
+  host::Activate(a1);
+  HWND dialog = OpenDialog();
+  ASSERT_NE(dialog, nullptr);
+  Act(dialog, {{"set_text", {"IDC_PDF_MERGE_OUTPUT", output_.string()}}, {"click", {"IDOK"}}});
+  ASSERT_TRUE(fs::exists(output_));
+  ExpectSheetsOnTheirPages(output_, 2);
 }
 
 TEST_F(PdfMergeSession, ALockedOutputIsNamedAndNothingIsMerged) {
