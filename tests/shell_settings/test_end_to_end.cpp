@@ -11,6 +11,7 @@
 #include "host/session.h"
 #include "test_support/command.h"
 #include "test_support/files.h"
+#include "test_support/write_limit.h"
 #include "win/debug.h"
 #include "win/user.h"
 
@@ -210,6 +211,27 @@ TEST_F(DravikWithOrsel, SettingsFilesNotReadAreKeptAndUnreadableOnesSetAside) {
     }
     EXPECT_TRUE(win::user::Records("msgbox").empty());
   }
+}
+
+// The files written at unload on a full disk: each failure is told in the message area, naming
+// the file, and the files keep what they held.
+TEST_F(DravikWithOrsel, FailedWritesAtUnloadAreTold) {
+  const std::string main = "<global_configure m_scale=\"2\"/>\r\n";
+  const std::string keymap = "<keymap_manager m_bstart=\"1\" keymap_item_count=\"0\"/>";
+  WriteFile(folder_ / "global_configure.xml", main);
+  WriteFile(folder_ / "keymap_configure.xml", keymap);
+  Start();
+  EXPECT_EQ(MessagesNaming("无法写入"), 0);
+  {
+    test_support::WriteLimit full(32);  // no file of more than 32 bytes can be written
+    StopAndUnload();
+  }
+  for (const char* name : {"global_configure.xml无法写入", "keymap_configure.xml无法写入", "pdf\\pdf_conf.xml无法写入"})
+    EXPECT_EQ(MessagesNaming(name), 1) << name;
+  EXPECT_EQ(ReadFile(folder_ / "global_configure.xml"), main);
+  EXPECT_EQ(ReadFile(folder_ / "keymap_configure.xml"), keymap);
+  EXPECT_FALSE(fs::exists(folder_ / "pdf" / "pdf_conf.xml"));
+  EXPECT_TRUE(win::user::Records("msgbox").empty());
 }
 
 }  // namespace

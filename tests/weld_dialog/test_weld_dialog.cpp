@@ -19,6 +19,7 @@
 #include "settings/global_configure.h"
 #include "symbols/pmi_info.h"
 #include "test_support/files.h"
+#include "test_support/write_limit.h"
 #include "test_support/picks.h"
 #include "weld_dialog/ug_config_dlg.h"
 #include "win/actions.h"
@@ -477,6 +478,47 @@ TEST_F(WeldDialog, UnreadableWeldFilesAreSetAsideAndToldOnce) {
   EXPECT_FALSE(fs::exists(folder_ / "user_save.dat"));
   EXPECT_EQ(MessagesNaming("weld_nx.xml"), 1);
   EXPECT_EQ(MessagesNaming("user_save.dat"), 1);
+  EXPECT_TRUE(MessageBoxes().empty());
+}
+
+// A user_save.dat cut short after an intact header is unreadable like one of another header.
+TEST_F(WeldDialog, PresetFileCutShortIsSetAsideAndTold) {
+  std::string cut(30, '\0');
+  cut.replace(0, 14, "user_save_data");
+  cut += std::string("\x02\0\0\0", 4) + "first" + std::string(200, '\0');
+  test_support::WriteFile(folder_ / "user_save.dat", cut);
+  Open();
+  EXPECT_EQ(test_support::ReadFile(folder_ / "user_save.dat.bak"), cut);
+  EXPECT_EQ(MessagesNaming("user_save.dat"), 1);
+  EXPECT_TRUE(Control(IDC_WELD_PRESETS)->items.empty());
+}
+
+// A preset that cannot be written is told, naming the file, and the list shows what the file
+// holds: the new preset is not listed, a deleted one stays.
+TEST_F(WeldDialog, PresetsThatCannotBeWrittenAreToldAndNotShown) {
+  Open();
+  auto list = [&] {
+    std::vector<std::string> names;
+    for (const auto& item : Control(IDC_WELD_PRESETS)->items) names.push_back(item.text);
+    return names;
+  };
+  ASSERT_TRUE(SetText(IDC_WELD_PRESET_NAME, "kept"));
+  ASSERT_TRUE(Click(IDC_WELD_PRESET_ADD));
+  {
+    test_support::WriteLimit full(16);  // every preset file is larger
+    ASSERT_TRUE(SetText(IDC_WELD_PRESET_NAME, "FULL_DISK_PRESET"));
+    ASSERT_TRUE(Click(IDC_WELD_PRESET_ADD));
+    EXPECT_EQ(list(), std::vector<std::string>{"kept"});
+    EXPECT_EQ(MessagesNaming("user_save.dat无法写入"), 1);
+    ASSERT_TRUE(Act("pick", {std::to_string(IDC_WELD_PRESETS), "kept"}));
+    ASSERT_TRUE(Click(IDC_WELD_PRESET_DELETE));
+    EXPECT_EQ(list(), std::vector<std::string>{"kept"});
+    EXPECT_EQ(MessagesNaming("user_save.dat无法写入"), 2);
+  }
+  EXPECT_EQ(PresetCount(folder_ / "user_save.dat"), 1);
+  CloseWeldDialog();
+  Open();
+  EXPECT_EQ(list(), std::vector<std::string>{"kept"});
   EXPECT_TRUE(MessageBoxes().empty());
 }
 

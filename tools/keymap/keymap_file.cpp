@@ -46,7 +46,11 @@ struct ItemWriter {
 };
 
 // What this session read of the file (or last wrote): it is written only when that changes it.
-SettingsFileState g_file_state;
+// Never destroyed: the file is written while the library's objects are destroyed.
+SettingsFileState& FileState() {
+  static SettingsFileState* state = new SettingsFileState;
+  return *state;
+}
 
 // The text SaveKeymapConfigure writes for the key map in force.
 std::string KeymapText(bool start, const std::map<CString, keymap_item>& items) {
@@ -72,7 +76,7 @@ CString KeymapConfigurePath() { return GetTextFolder() + "keymap_configure.xml";
 bool LoadKeymapConfigure() {
   keymap_manager& m = keymap_manager::g_keymap_manager;
   CString path = KeymapConfigurePath();
-  g_file_state.Forget();
+  FileState().Forget();
   if (_access(path, 0) != 0) return false;
   m.m_items.clear();
 
@@ -103,7 +107,7 @@ bool LoadKeymapConfigure() {
   }
   m.m_file_read = true;
   m.m_file_unreadable = false;
-  g_file_state.Read(&static_cast<const CString&>(doc.m_doc_text), KeymapText(m.m_bstart, m.m_items));
+  FileState().Read(&static_cast<const CString&>(doc.m_doc_text), KeymapText(m.m_bstart, m.m_items));
   return true;
 }
 
@@ -113,7 +117,7 @@ void SaveKeymapConfigure() {
   if (!m.m_file_read && !m.m_edited) return;
   CString path = KeymapConfigurePath();
   const std::string text = KeymapText(m.m_bstart, m.m_items);
-  if (!g_file_state.NeedsWrite(path, text)) return;
+  if (!FileState().NeedsWrite(path, text)) return;
   if (m.m_file_unreadable && _access(path, 0) == 0 && !KeepAsBackup(path)) {
     OutputDebugStringA("keymap_configure.xml: backup failed, file not written");
     return;
@@ -122,7 +126,7 @@ void SaveKeymapConfigure() {
   int flags = 0;
   if (CXmlDoc::SaveStringToFile(path, CString(text.data(), static_cast<int>(text.size())), result, flags)) {
     m.m_file_unreadable = false;
-    g_file_state.Written(text);
+    FileState().Written(text);
   } else {
     TellWriteFailed("keymap_configure.xml", result);
   }

@@ -29,9 +29,15 @@ enum class PdfConf { kNotRead, kRead, kUnreadable };
 PdfConf g_pdf_conf = PdfConf::kNotRead;
 
 // What this session read of the two files (or last wrote): they are written at unload only when
-// that changes them.
-SettingsFileState g_main_file;
-SettingsFileState g_pdf_file;
+// that changes them. Never destroyed: the unload runs while the library's objects are destroyed.
+SettingsFileState& MainFile() {
+  static SettingsFileState* state = new SettingsFileState;
+  return *state;
+}
+SettingsFileState& PdfFile() {
+  static SettingsFileState* state = new SettingsFileState;
+  return *state;
+}
 
 // What an empty or missing attribute does to the value it would set.
 enum class Missing { Keep, Zero };
@@ -337,7 +343,7 @@ void ReadPdfConfAtStartUp() {
     g_pdf_conf = PdfConf::kUnreadable;
     TellFileSetAside("pdf\\pdf_conf.xml", BackupPath(path));
   }
-  g_pdf_file.ReadFrom(path, PdfConfFields(GlobalConfigure().m_pdf_configure));
+  PdfFile().ReadFrom(path, PdfConfFields(GlobalConfigure().m_pdf_configure));
 }
 
 }  // namespace
@@ -356,8 +362,8 @@ void InitGlobalConfigure() {
   g_settings_file_unreadable = false;
   g_settings_file_read = false;
   g_pdf_conf = PdfConf::kNotRead;
-  g_main_file.Forget();
-  g_pdf_file.Forget();
+  MainFile().Forget();
+  PdfFile().Forget();
 }
 
 void ReadGlobalConfigure() {
@@ -367,7 +373,7 @@ void ReadGlobalConfigure() {
   global_configure& g = GlobalConfigure();
   CString path = GlobalConfigurePath();
   if (_access(path, 0) != 0) {
-    g_main_file.Read(nullptr, GlobalConfigureText());
+    MainFile().Read(nullptr, GlobalConfigureText());
     return;
   }
 
@@ -377,7 +383,7 @@ void ReadGlobalConfigure() {
   auto unreadable = [&] {
     g_settings_file_unreadable = true;
     TellFileSetAside("global_configure.xml", BackupPath(path));
-    g_main_file.Read(&static_cast<const CString&>(doc.m_doc_text), GlobalConfigureText());
+    MainFile().Read(&static_cast<const CString&>(doc.m_doc_text), GlobalConfigureText());
   };
   if (!CXmlDoc::LoadFileToString(path, doc.m_doc_text, doc.m_result, doc.m_doc_flags) || !doc.ParseDocument()) {
     OutputDebugStringA("Geom_Toler_data:open xlm file failed");
@@ -401,7 +407,7 @@ void ReadGlobalConfigure() {
     doc.LeaveElement();
   });
   g_settings_file_read = true;
-  g_main_file.Read(&static_cast<const CString&>(doc.m_doc_text), GlobalConfigureText());
+  MainFile().Read(&static_cast<const CString&>(doc.m_doc_text), GlobalConfigureText());
   ReadPdfConfAtStartUp();
 }
 
@@ -410,7 +416,7 @@ bool GlobalConfigureFileRead() { return g_settings_file_read; }
 void WriteGlobalConfigure() {
   const CString path = GlobalConfigurePath();
   const std::string text = GlobalConfigureText();
-  if (g_main_file.NeedsWrite(path, text)) {
+  if (MainFile().NeedsWrite(path, text)) {
     if (g_settings_file_unreadable && _access(path, 0) == 0 && !KeepAsBackup(path)) {
       OutputDebugStringA("global_configure.xml: backup failed, file not written");
     } else {
@@ -418,7 +424,7 @@ void WriteGlobalConfigure() {
       CString result;
       int flags = 0;
       if (CXmlDoc::SaveStringToFile(path, CString(text.data(), static_cast<int>(text.size())), result, flags))
-        g_main_file.Written(text);
+        MainFile().Written(text);
       else
         TellWriteFailed("global_configure.xml", result);
     }
@@ -427,7 +433,7 @@ void WriteGlobalConfigure() {
   const pdf_configure& p = GlobalConfigure().m_pdf_configure;
   pdf_configure written = p;
   written.m_configure_path = PdfConfPath();
-  if (g_pdf_file.NeedsWrite(PdfConfPath(), PdfConfFields(written)) && !SavePdfConf())
+  if (PdfFile().NeedsWrite(PdfConfPath(), PdfConfFields(written)) && !SavePdfConf())
     TellWriteFailed("pdf\\pdf_conf.xml", "");
 }
 
@@ -446,7 +452,7 @@ bool LoadPdfConf() {
   if (!CallPdfConfRead(&p.m_output_path, &p.m_file_paths, &p.m_paper_size, &p.m_bPaperExtend, &p.m_configure_path))
     return false;
   if (g_pdf_conf != PdfConf::kUnreadable) g_pdf_conf = PdfConf::kRead;
-  g_pdf_file.ReadFrom(PdfConfPath(), PdfConfFields(p));
+  PdfFile().ReadFrom(PdfConfPath(), PdfConfFields(p));
   return true;
 }
 
@@ -462,6 +468,6 @@ bool SavePdfConf() {
   }
   if (!CallPdfConfWrite(p.m_output_path, p.m_file_paths, p.m_paper_size, p.m_bPaperExtend, p.m_configure_path))
     return false;
-  g_pdf_file.ReadFrom(p.m_configure_path, PdfConfFields(p));
+  PdfFile().ReadFrom(p.m_configure_path, PdfConfFields(p));
   return true;
 }
