@@ -164,6 +164,8 @@ TEST_F(DravikWithOrsel, SettingsFilesNotReadAreKeptAndUnreadableOnesSetAside) {
   const std::string good_main = "<global_configure m_scale=\"2\"/>\r\n";
   const std::string broken_main = "<global_configure m_scale=";
   const std::string broken_keymap = "<keymap_manager m_bstart=\"1\"";
+  // One attribute longer than a start tag the XML class reads.
+  const std::string huge_main = "<global_configure m_sym_font=\"" + std::string(2 << 20, 'A') + "\"/>\r\n";
   struct Case {
     const char* what;
     const char* main;  // null: no file
@@ -179,6 +181,8 @@ TEST_F(DravikWithOrsel, SettingsFilesNotReadAreKeptAndUnreadableOnesSetAside) {
        broken_keymap.c_str(), user_pdf.c_str(), true, false, true},
       {"pdf_conf.xml unreadable: set aside, defaults written", good_main.c_str(), broken_pdf.c_str(), nullptr, nullptr,
        false, true, false},
+      {"main file of one huge attribute: set aside and told", huge_main.c_str(), user_pdf.c_str(), nullptr,
+       user_pdf.c_str(), true, false, false},
   };
   const fs::path pdf = folder_ / "pdf" / "pdf_conf.xml";
   for (const Case& c : cases) {

@@ -223,6 +223,25 @@ TEST(WeldFiles, TruncatedAndHostilePresetFiles) {
   EXPECT_TRUE(weld_files::ReadPresets(PathOf(dir / "none.dat")).empty());
 }
 
+// weld_nx.xml is written only when that changes it: a dialog that places with the settings it
+// read leaves what another session wrote meanwhile; a changed record is written.
+TEST(WeldFiles, WeldXmlIsWrittenOnlyWhenThatChangesIt) {
+  const fs::path dir = ScratchDir();
+  const fs::path file = dir / "weld_nx.xml";
+  hf_record written = SampleRecord();
+  ASSERT_TRUE(weld_files::SaveWeldXml(written, PathOf(file), false, false));
+  SettingsFileState state;
+  hf_record r = BlankWeldRecord();
+  ASSERT_TRUE(weld_files::LoadWeldXml(r, PathOf(file), nullptr, &state));
+  const std::string other = "<Weld scale=\"3.00\"><Layer_1/></Weld>";  // another session's
+  test_support::WriteFile(file, other);
+  ASSERT_TRUE(weld_files::SaveWeldXml(r, PathOf(file), r.bsec != 0, r.bthird != 0, &state));
+  EXPECT_EQ(test_support::ReadFile(file), other);
+  r.scale = 1.5;
+  ASSERT_TRUE(weld_files::SaveWeldXml(r, PathOf(file), r.bsec != 0, r.bthird != 0, &state));
+  EXPECT_NE(test_support::ReadFile(file).find(" scale=\"1.50\""), std::string::npos);
+}
+
 TEST(WeldFiles, MarkingsAreEveryLineEmptyOnesIncluded) {
   const fs::path dir = ScratchDir();
   test_support::WriteFile(dir / "m.txt", "a\r\n\r\nb\nc");
