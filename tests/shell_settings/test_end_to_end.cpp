@@ -217,6 +217,21 @@ TEST_F(DravikWithOrsel, SettingsFilesNotReadAreKeptAndUnreadableOnesSetAside) {
   }
 }
 
+// A session that changed nothing leaves the PDF-merge file another session wrote meanwhile; one
+// that changed the record writes it.
+TEST_F(DravikWithOrsel, PdfMergeFileAnotherSessionWroteIsKept) {
+  const fs::path pdf = folder_ / "pdf" / "pdf_conf.xml";
+  const std::string other =
+      "<pdf_configure m_output_path=\"e:\\other.pdf\" m_paper_size=\"A1\">\r\n"
+      "<papers paper_size=\"1\" file_path0=\"theirs.pdf\"/>\r\n</pdf_configure>\r\n";
+  WriteFile(folder_ / "global_configure.xml", "<global_configure/>\r\n");
+  WriteFile(pdf, "<pdf_configure m_output_path=\"e:\\mine.pdf\"/>\r\n");
+  Start();
+  WriteFile(pdf, other);
+  StopAndUnload();
+  EXPECT_EQ(ReadFile(pdf), other);
+}
+
 // The files written at unload on a full disk: each failure is told in the message area, naming
 // the file, and the files keep what they held.
 TEST_F(DravikWithOrsel, FailedWritesAtUnloadAreTold) {

@@ -294,7 +294,8 @@ void ForEachSection(global_configure& g, Visit visit) {
 
 CString PdfConfPath() { return GetTextFolder() + "pdf\\pdf_conf.xml"; }
 
-// The fields of the PDF-merge record that Orsel writes, one after another: what the file would hold.
+// The fields of the PDF-merge record that Orsel writes, one after another: what the file would hold
+// (its configuration path is always the add-in folder's file).
 std::string PdfConfFields(const pdf_configure& p) {
   std::string text("pdf_configure");
   auto add = [&text](const CString& field) {
@@ -304,7 +305,6 @@ std::string PdfConfFields(const pdf_configure& p) {
   add(p.m_output_path);
   add(p.m_paper_size);
   add(XmlIntText(p.m_bPaperExtend));
-  add(p.m_configure_path);
   for (const CString& file : p.m_file_paths) add(file);
   return text;
 }
@@ -430,10 +430,7 @@ void WriteGlobalConfigure() {
     }
   }
   if (g_pdf_conf == PdfConf::kNotRead) return;
-  const pdf_configure& p = GlobalConfigure().m_pdf_configure;
-  pdf_configure written = p;
-  written.m_configure_path = PdfConfPath();
-  if (PdfFile().NeedsWrite(PdfConfPath(), PdfConfFields(written)) && !SavePdfConf())
+  if (PdfFile().NeedsWrite(PdfConfPath(), PdfConfFields(GlobalConfigure().m_pdf_configure)) && !SavePdfConf())
     TellWriteFailed("pdf\\pdf_conf.xml", "");
 }
 
