@@ -24,8 +24,7 @@ bool LoadWeldXml(hf_record& record, const CString& path, bool* unreadable = null
 // Stores the layer flags into bsec and bthird, then writes the whole record, unless *state (when
 // given) finds the file needs no write. Whether the file holds the record; a failed write is told
 // in the message area.
-bool SaveWeldXml(hf_record& record, const CString& path, bool layer2, bool layer3,
-                 SettingsFileState* state = nullptr);
+bool SaveWeldXml(hf_record& record, const CString& path, bool layer2, bool layer3, SettingsFileState* state = nullptr);
 // The text SaveWeldXml writes for a record.
 std::string WeldXmlText(const hf_record& record);
 
