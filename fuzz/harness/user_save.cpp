@@ -12,13 +12,13 @@ CString GetTextFolder() { return CString((fuzz::ScratchDir() + "/").c_str()); }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string path = fuzz::WriteScratch("user_save.dat", data, size);
-  const auto entries = weld_files::ReadPresetFile(CString(path.c_str()));
+  const auto entries = weld_files::ReadPresets(CString(path.c_str()));
   weld_files::preset_map presets;
   for (const auto& [name, record] : entries)
     if (!presets.count(name)) presets[name] = record;
   const std::string out = fuzz::WriteScratch("written.dat", "");
-  FUZZ_CHECK(weld_files::WritePresetFile(CString(out.c_str()), presets));
-  const auto back = weld_files::ReadPresetFile(CString(out.c_str()));
+  FUZZ_CHECK(weld_files::WritePresets(CString(out.c_str()), presets));
+  const auto back = weld_files::ReadPresets(CString(out.c_str()));
   FUZZ_CHECK(back.size() == presets.size());
   auto it = presets.begin();
   for (const auto& [name, record] : back) {

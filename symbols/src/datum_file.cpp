@@ -2,6 +2,7 @@
 #include "symbols/datum_symbol.h"
 
 #include "binding/orsel_binding.h"  // GetTextFolder
+#include "settings/settings_file.h"
 #include "win/file.h"
 #include "xml/xml_doc.h"
 #include "xml/xml_values.h"
@@ -45,5 +46,7 @@ bool WriteDatumConfigure(const pro_sym_datum& record) {
   doc.SetAttrib("m_b_string_mirror", XmlIntText(record.m_b_string_mirror));
   CString result;
   int flags = 0;
-  return CXmlDoc::SaveStringToFile(DatumConfigurePath(), doc.m_doc_text, result, flags);
+  if (CXmlDoc::SaveStringToFile(DatumConfigurePath(), doc.m_doc_text, result, flags)) return true;
+  TellWriteFailed("datum.xml", result);
+  return false;
 }

@@ -1,6 +1,7 @@
 // weld_nx.xml, user_save.dat and the marking list.
 #include "symbols/weld_files.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -93,19 +94,30 @@ void ClearLayerTexts(hf_record& record) {
 }  // namespace
 
 void SetAside(const CString& path) {
+  const CString backup = BackupPath(path);
   if (!KeepAsBackup(path)) {
     OutputDebugStringA("weld file: backup failed");
     return;
   }
-  TellFileSetAside(static_cast<LPCTSTR>(path.Mid(path.ReverseFind('\\') + 1)));
+  TellFileSetAside(static_cast<LPCTSTR>(path.Mid(path.ReverseFind('\\') + 1)), backup);
 }
 
-bool LoadWeldXml(hf_record& record, const CString& path, bool* unreadable) {
+bool LoadWeldXml(hf_record& record, const CString& path, bool* unreadable, SettingsFileState* state) {
   if (unreadable) *unreadable = false;
   CXmlDoc doc;
   CString result;
   int flags = 0;
-  if (!CXmlDoc::LoadFileToString(path, doc.m_doc_text, result, flags) || !doc.ParseDocument()) {
+  const bool loaded = CXmlDoc::LoadFileToString(path, doc.m_doc_text, result, flags);
+  // What was read, and what would be written for the record as it stands when this returns.
+  struct Remember {
+    SettingsFileState* state;
+    const hf_record& record;
+    const CString* bytes;
+    ~Remember() {
+      if (state) state->Read(bytes, WeldXmlText(record));
+    }
+  } remember{state, record, loaded ? &static_cast<const CString&>(doc.m_doc_text) : nullptr};
+  if (!loaded || !doc.ParseDocument()) {
     OutputDebugStringA("open xlm file failed");
     ClearLayerTexts(record);
     if (unreadable) *unreadable = _access(static_cast<LPCTSTR>(path), 0) == 0;
@@ -159,9 +171,23 @@ bool LoadWeldXml(hf_record& record, const CString& path, bool* unreadable) {
   return true;
 }
 
-bool SaveWeldXml(hf_record& record, const CString& path, bool layer2, bool layer3) {
+bool SaveWeldXml(hf_record& record, const CString& path, bool layer2, bool layer3, SettingsFileState* state) {
   record.bsec = layer2 ? 1 : 0;
   record.bthird = layer3 ? 1 : 0;
+  const std::string text = WeldXmlText(record);
+  if (state && !state->NeedsWrite(path, text)) return true;
+  CString result;
+  int flags = 0;
+  if (!CXmlDoc::SaveStringToFile(path, CString(text.data(), static_cast<int>(text.size())), result, flags)) {
+    TellWriteFailed("weld_nx.xml", result);
+    return false;
+  }
+  if (state) state->Written(text);
+  return true;
+}
+
+std::string WeldXmlText(const hf_record& written) {
+  hf_record record = written;
   CXmlDoc doc;
   doc.AddElement("Weld");
   doc.SetAttrib("xianchang", Int(record.xianchang));
@@ -188,32 +214,29 @@ bool SaveWeldXml(hf_record& record, const CString& path, bool layer2, bool layer
     doc.LeaveElement();
     doc.LeaveElement();
   }
-  CString result;
-  int flags = 0;
-  return CXmlDoc::SaveStringToFile(path, doc.m_doc_text, result, flags);
+  const CString& text = doc.m_doc_text;
+  return std::string(static_cast<LPCTSTR>(text), static_cast<std::size_t>(text.GetLength()));
 }
 
-std::vector<std::pair<CString, hf_record>> ReadPresetFile(const CString& path, bool* unreadable) {
+std::vector<std::pair<CString, hf_record>> ReadPresets(const CString& path, bool* unreadable) {
   std::vector<std::pair<CString, hf_record>> entries;
   if (unreadable) *unreadable = false;
   if (_access(static_cast<LPCTSTR>(path), 0) != 0) return entries;
-  FILE* f = win::OpenFile(static_cast<LPCTSTR>(path), "r");
-  if (!f) return entries;
   // The whole file, text mode undone.
   std::string bytes;
-  char buffer[8192];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
-  std::fclose(f);
+  if (!ReadFileBytes(path, true, &bytes)) return entries;
+  // Only a whole file is read: another header, a negative count, or a size other than the one
+  // its count gives (entries cut short, or bytes after the last) make it unreadable.
+  std::int32_t count = -1;
+  if (bytes.size() >= kPresetHeaderSize + 4) std::memcpy(&count, bytes.data() + kPresetHeaderSize, 4);
+  const std::size_t room = bytes.size() >= kPresetHeaderSize + 4 ? bytes.size() - kPresetHeaderSize - 4 : 0;
   if (bytes.size() < kPresetHeaderSize + 4 || std::strncmp(bytes.data(), kPresetHeader, kPresetHeaderSize) != 0 ||
-      bytes[std::strlen(kPresetHeader)] != '\0') {
+      bytes[std::strlen(kPresetHeader)] != '\0' || count < 0 || room % kPresetEntrySize != 0 ||
+      room / kPresetEntrySize != static_cast<std::size_t>(count)) {
     if (unreadable) *unreadable = true;
     return entries;
   }
-  std::int32_t count = 0;
-  std::memcpy(&count, bytes.data() + kPresetHeaderSize, 4);
-  const std::size_t room = (bytes.size() - kPresetHeaderSize - 4) / kPresetEntrySize;
-  const std::size_t n = count < 0 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(count), room);
-  for (std::size_t i = 0; i < n; ++i) {
+  for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
     const char* entry = bytes.data() + kPresetHeaderSize + 4 + i * kPresetEntrySize;
     char name[kPresetNameSize];
     std::memcpy(name, entry, kPresetNameSize);
@@ -225,20 +248,33 @@ std::vector<std::pair<CString, hf_record>> ReadPresetFile(const CString& path, b
   return entries;
 }
 
-bool WritePresetFile(const CString& path, const preset_map& presets) {
-  FILE* f = win::OpenFile(static_cast<LPCTSTR>(path), "w");
-  if (!f) return false;
-  char header[kPresetHeaderSize] = {};
-  std::memcpy(header, kPresetHeader, std::strlen(kPresetHeader));
+std::string PresetImage(const preset_map& presets) {
+  std::string image(kPresetHeaderSize, '\0');
+  std::memcpy(image.data(), kPresetHeader, std::strlen(kPresetHeader));
   const std::int32_t count = static_cast<std::int32_t>(presets.size());
-  bool ok = std::fwrite(header, 1, sizeof header, f) == sizeof header && std::fwrite(&count, 4, 1, f) == 1;
+  image.append(reinterpret_cast<const char*>(&count), 4);
   for (const auto& [key, record] : presets) {
     char name[kPresetNameSize] = {};
     win::CopyGbkToField(name, sizeof name, key);
-    ok = ok && std::fwrite(name, 1, sizeof name, f) == sizeof name &&
-         std::fwrite(&record, 1, hf_record::kStoredSize, f) == hf_record::kStoredSize;
+    image.append(name, sizeof name);
+    image.append(reinterpret_cast<const char*>(&record), hf_record::kStoredSize);
   }
-  return std::fclose(f) == 0 && ok;
+  return image;
+}
+
+bool WritePresets(const CString& path, const preset_map& presets, SettingsFileState* state) {
+  const std::string image = PresetImage(presets);
+  if (state && !state->NeedsWrite(path, image)) return true;
+  FILE* f = win::OpenFile(static_cast<LPCTSTR>(path), "w");
+  int error = f ? 0 : errno;
+  if (f && std::fwrite(image.data(), 1, image.size(), f) != image.size()) error = errno ? errno : EIO;
+  if (f && std::fclose(f) != 0 && !error) error = errno ? errno : EIO;
+  if (!f || error) {
+    TellWriteFailed("user_save.dat", std::strerror(error ? error : EIO));
+    return false;
+  }
+  if (state) state->Written(image);
+  return true;
 }
 
 void weld_presets::Insert(const CString& name) {
@@ -246,34 +282,49 @@ void weld_presets::Insert(const CString& name) {
   m_list.insert(at, name);
 }
 
-void weld_presets::Read() {
+void weld_presets::ReadPresets() {
   bool unreadable = false;
-  const auto entries = ReadPresetFile(m_path, &unreadable);
+  const auto entries = weld_files::ReadPresets(m_path, &unreadable);
   if (unreadable) SetAside(m_path);
   for (auto& [name, record] : entries) {
     if (m_presets.count(name)) continue;
     m_presets[name] = record;
     Insert(name);
   }
+  if (unreadable)
+    m_file.Forget();
+  else
+    m_file.ReadFrom(m_path, PresetImage(m_presets));
 }
+
+bool weld_presets::WritePresets() { return weld_files::WritePresets(m_path, m_presets, &m_file); }
 
 bool weld_presets::Add(const CString& name, const hf_record& record) {
   if (name.IsEmpty()) return false;
   char field[kPresetNameSize] = {};
   win::CopyGbkToField(field, sizeof field, name);
   const CString key(field);
+  const preset_map presets = m_presets;
+  const std::vector<CString> list = m_list;
   if (!m_presets.count(key)) Insert(key);
   m_presets[key] = record;
-  WritePresetFile(m_path, m_presets);
-  return true;
+  if (WritePresets()) return true;
+  // The list shows what the file holds.
+  m_presets = presets;
+  m_list = list;
+  return false;
 }
 
 bool weld_presets::Delete(int index) {
   if (index < 0 || index >= static_cast<int>(m_list.size())) return false;
+  const preset_map presets = m_presets;
+  const std::vector<CString> list = m_list;
   m_presets.erase(m_list[index]);
   m_list.erase(m_list.begin() + index);
-  WritePresetFile(m_path, m_presets);
-  return true;
+  if (WritePresets()) return true;
+  m_presets = presets;
+  m_list = list;
+  return false;
 }
 
 const hf_record* weld_presets::Find(const CString& name) const {

@@ -9,6 +9,7 @@
 #include "host/drawing_session.h"
 #include "test_support/command.h"
 #include "test_support/files.h"
+#include "test_support/write_limit.h"
 
 namespace {
 
@@ -109,6 +110,25 @@ TEST_F(DatumSymbols, PlacedNormalToThePickedEdgeAndRendered) {
   const double cx = (x0 + x1) / 2 / pt, cy = 210 - (y0 + y1) / 2 / pt;  // drawing mm, y up
   EXPECT_NEAR(cx, 140, 1.0);
   EXPECT_NEAR(cy, 100 + 9.445, 1.5);
+}
+
+// Settings that cannot be written (a full disk) are told, naming the file; the symbol is placed
+// with the values confirmed.
+TEST_F(DatumSymbols, SettingsThatCannotBeWrittenAreTold) {
+  OpenDrawing();
+  user_.dialog("IDD_DATUM", "set_text", {"IDC_DATUM_LETTER", "C"});
+  user_.dialog("IDD_DATUM", "click", {"IDOK"});
+  QueueEdgePick();
+  {
+    test_support::WriteLimit full(32);  // datum.xml is larger
+    EXPECT_EQ(RunBase(), 1);
+  }
+  EXPECT_FALSE(fs::exists(folder_ / "datum.xml"));
+  int told = 0;
+  for (const std::string& line : host::MessageHistory()) told += line.find("datum.xml无法写入") != std::string::npos;
+  EXPECT_EQ(told, 1);
+  ASSERT_EQ(host::Instances(drawing_).size(), 1u);
+  EXPECT_EQ(host::Instances(drawing_)[0].vartexts, (std::vector<std::pair<std::string, std::string>>{{"A", "C"}}));
 }
 
 TEST_F(DatumSymbols, CancelledDialogOrPickPlacesNothing) {

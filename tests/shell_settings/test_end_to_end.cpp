@@ -16,6 +16,7 @@
 #include "host/session.h"
 #include "test_support/command.h"
 #include "test_support/files.h"
+#include "test_support/write_limit.h"
 #include "win/debug.h"
 #include "win/user.h"
 
@@ -228,6 +229,8 @@ TEST_F(DravikWithOrsel, SettingsFilesNotReadAreKeptAndUnreadableOnesSetAside) {
   const std::string good_main = "<global_configure m_scale=\"2\"/>\r\n";
   const std::string broken_main = "<global_configure m_scale=";
   const std::string broken_keymap = "<keymap_manager m_bstart=\"1\"";
+  // One attribute longer than a start tag the XML class reads.
+  const std::string huge_main = "<global_configure m_sym_font=\"" + std::string(2 << 20, 'A') + "\"/>\r\n";
   struct Case {
     const char* what;
     const char* main;  // null: no file
@@ -243,6 +246,8 @@ TEST_F(DravikWithOrsel, SettingsFilesNotReadAreKeptAndUnreadableOnesSetAside) {
        broken_keymap.c_str(), user_pdf.c_str(), true, false, true},
       {"pdf_conf.xml unreadable: set aside, defaults written", good_main.c_str(), broken_pdf.c_str(), nullptr, nullptr,
        false, true, false},
+      {"main file of one huge attribute: set aside and told", huge_main.c_str(), user_pdf.c_str(), nullptr,
+       user_pdf.c_str(), true, false, false},
   };
   const fs::path pdf = folder_ / "pdf" / "pdf_conf.xml";
   for (const Case& c : cases) {
@@ -275,6 +280,42 @@ TEST_F(DravikWithOrsel, SettingsFilesNotReadAreKeptAndUnreadableOnesSetAside) {
     }
     EXPECT_TRUE(win::user::Records("msgbox").empty());
   }
+}
+
+// A session that changed nothing leaves the PDF-merge file another session wrote meanwhile; one
+// that changed the record writes it.
+TEST_F(DravikWithOrsel, PdfMergeFileAnotherSessionWroteIsKept) {
+  const fs::path pdf = folder_ / "pdf" / "pdf_conf.xml";
+  const std::string other =
+      "<pdf_configure m_output_path=\"e:\\other.pdf\" m_paper_size=\"A1\">\r\n"
+      "<papers paper_size=\"1\" file_path0=\"theirs.pdf\"/>\r\n</pdf_configure>\r\n";
+  WriteFile(folder_ / "global_configure.xml", "<global_configure/>\r\n");
+  WriteFile(pdf, "<pdf_configure m_output_path=\"e:\\mine.pdf\"/>\r\n");
+  Start();
+  WriteFile(pdf, other);
+  StopAndUnload();
+  EXPECT_EQ(ReadFile(pdf), other);
+}
+
+// The files written at unload on a full disk: each failure is told in the message area, naming
+// the file, and the files keep what they held.
+TEST_F(DravikWithOrsel, FailedWritesAtUnloadAreTold) {
+  const std::string main = "<global_configure m_scale=\"2\"/>\r\n";
+  const std::string keymap = "<keymap_manager m_bstart=\"1\" keymap_item_count=\"0\"/>";
+  WriteFile(folder_ / "global_configure.xml", main);
+  WriteFile(folder_ / "keymap_configure.xml", keymap);
+  Start();
+  EXPECT_EQ(MessagesNaming("无法写入"), 0);
+  {
+    test_support::WriteLimit full(32);  // no file of more than 32 bytes can be written
+    StopAndUnload();
+  }
+  for (const char* name : {"global_configure.xml无法写入", "keymap_configure.xml无法写入", "pdf\\pdf_conf.xml无法写入"})
+    EXPECT_EQ(MessagesNaming(name), 1) << name;
+  EXPECT_EQ(ReadFile(folder_ / "global_configure.xml"), main);
+  EXPECT_EQ(ReadFile(folder_ / "keymap_configure.xml"), keymap);
+  EXPECT_FALSE(fs::exists(folder_ / "pdf" / "pdf_conf.xml"));
+  EXPECT_TRUE(win::user::Records("msgbox").empty());
 }
 
 }  // namespace

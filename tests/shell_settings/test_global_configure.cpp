@@ -247,3 +247,73 @@ TEST_F(Settings, NumbersThatAreNotFiniteAreNeitherReadNorWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+// Another session on the same folder: the unload writes only what this session changed, and a
+// session that changed nothing leaves what another one wrote meanwhile.
+TEST_F(Settings, UnloadWritesOnlyWhatThisSessionChanged) {
+  const std::string other = "<global_configure m_rato=\"7.000000\"/>\r\n";  // written by another session
+  const std::string other_form = "<global_configure m_scale=\"1\"/>";
+  struct Case {
+    const char* what;
+    const std::string* before;  // the file at start-up (null: none)
+    bool other_writes;          // another session writes `other` before this one unloads
+    bool change;                // this session changes a value
+    const char* after;          // "other", "golden" (the defaults) or "changed"
+  };
+  const Case cases[] = {
+      {"as written, nothing changed, another session wrote", &kGolden, true, false, "other"},
+      {"no file, nothing changed, another session made one", nullptr, true, false, "other"},
+      {"another form, nothing changed, another session wrote", &other_form, true, false, "other"},
+      {"no file, nothing changed, nobody else", nullptr, false, false, "golden"},
+      {"another form, nothing changed, nobody else: written in this form", &other_form, false, false, "golden"},
+      {"a value changed, another session wrote", &kGolden, true, true, "changed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    InitGlobalConfigure();
+    fs::remove(File());
+    if (c.before) WriteFile(File(), *c.before);
+    ReadGlobalConfigure();
+    if (c.other_writes) WriteFile(File(), other);
+    if (c.change) g_global_configure.m_bom_scale = 2.5;
+    SaveAndFreeGlobalConfigure();
+    const std::string after = ReadFile(File());
+    if (std::string(c.after) == "other") {
+      EXPECT_EQ(after, other);
+    } else if (std::string(c.after) == "golden") {
+      EXPECT_EQ(after, kGolden);
+    } else {
+      EXPECT_NE(after.find(" m_bom_scale=\"2.500000\""), std::string::npos) << after;
+    }
+  }
+}
+
+// A file set aside never replaces an earlier copy; a file that is a symbolic link is copied
+// aside, and the link stays and is written through.
+TEST_F(Settings, EverySetAsideCopyIsKeptAndLinksStay) {
+  const std::string first = "<global_configure m_scale=\"2\">", second = "<Geom_Tolerancing/>";
+  Read(first);
+  SaveAndFreeGlobalConfigure();
+  Read(second);
+  SaveAndFreeGlobalConfigure();
+  EXPECT_EQ(ReadFile(dir_ / "global_configure.xml.bak"), first);
+  EXPECT_EQ(ReadFile(dir_ / "global_configure.xml.bak2"), second);
+  EXPECT_EQ(ReadFile(File()), kGolden);
+
+  fs::remove(File());
+  const fs::path target = dir_ / "shared" / "settings.xml";
+  fs::create_directories(target.parent_path());
+  WriteFile(target, "not a settings file");
+  fs::create_symlink(target, File());
+  InitGlobalConfigure();
+  ReadGlobalConfigure();
+  SaveAndFreeGlobalConfigure();
+  EXPECT_TRUE(fs::is_symlink(File()));
+  EXPECT_EQ(ReadFile(target), kGolden);
+  EXPECT_FALSE(fs::is_symlink(dir_ / "global_configure.xml.bak3"));
+  EXPECT_EQ(ReadFile(dir_ / "global_configure.xml.bak3"), "not a settings file");
+}
+
+}  // namespace

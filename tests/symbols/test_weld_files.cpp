@@ -167,23 +167,25 @@ TEST(WeldFiles, PresetFileBytesCarryTheTextModeTranslation) {
   b.scale = 3.0;
   weld_files::preset_map presets{{CString("b"), b}, {CString("a"), a}};
   const fs::path file = dir / "user_save.dat";
-  ASSERT_TRUE(weld_files::WritePresetFile(PathOf(file), presets));
+  ASSERT_TRUE(weld_files::WritePresets(PathOf(file), presets));
   const std::string raw = Image({{"a", a}, {"b", b}}, 2);
   EXPECT_EQ(test_support::ReadFile(file), TextMode(raw));
   EXPECT_FALSE(fs::exists(dir / "user_save.dat.tmp"));
 
-  const auto entries = weld_files::ReadPresetFile(PathOf(file));
+  const auto entries = weld_files::ReadPresets(PathOf(file));
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_EQ(entries[0].first, CString("a"));
   EXPECT_EQ(std::memcmp(&entries[0].second, &a, sizeof a), 0);
   EXPECT_EQ(entries[1].second.scale, 3.0);
 
   // None left: a file with count 0.
-  ASSERT_TRUE(weld_files::WritePresetFile(PathOf(file), {}));
+  ASSERT_TRUE(weld_files::WritePresets(PathOf(file), {}));
   EXPECT_EQ(test_support::ReadFile(file), TextMode(Image({}, 0)));
-  EXPECT_TRUE(weld_files::ReadPresetFile(PathOf(file)).empty());
+  EXPECT_TRUE(weld_files::ReadPresets(PathOf(file)).empty());
 }
 
+// Only a whole preset file is read: one cut short after an intact header, or holding more or
+// fewer entries than its count, is unreadable like one of another header.
 TEST(WeldFiles, TruncatedAndHostilePresetFiles) {
   const fs::path dir = ScratchDir();
   hf_record r = BlankWeldRecord();
@@ -192,28 +194,52 @@ TEST(WeldFiles, TruncatedAndHostilePresetFiles) {
     const char* what;
     std::string bytes;
     std::size_t entries;
+    bool unreadable;
   };
   std::string wrong_header = two;
   wrong_header[0] = 'U';
   const Case cases[] = {
-      {"whole", two, 2},
-      {"second entry cut", two.substr(0, two.size() - 10), 1},
-      {"count beyond the file", TextMode(Image({{"x", r}}, 0x7fffffff)), 1},
-      {"negative count", TextMode(Image({{"x", r}}, -5)), 0},
-      {"header only", two.substr(0, 20), 0},
-      {"another header", wrong_header, 0},
+      {"whole", two, 2, false},
+      {"second entry cut", two.substr(0, two.size() - 10), 0, true},
+      {"cut after the header", two.substr(0, 40), 0, true},
+      {"count beyond the file", TextMode(Image({{"x", r}}, 0x7fffffff)), 0, true},
+      {"bytes after the last entry", two + "zz", 0, true},
+      {"negative count", TextMode(Image({{"x", r}}, -5)), 0, true},
+      {"header only", two.substr(0, 20), 0, true},
+      {"another header", wrong_header, 0, true},
   };
   for (const Case& c : cases) {
     test_support::WriteFile(dir / "p.dat", c.bytes);
-    EXPECT_EQ(weld_files::ReadPresetFile(PathOf(dir / "p.dat")).size(), c.entries) << c.what;
+    bool unreadable = !c.unreadable;
+    EXPECT_EQ(weld_files::ReadPresets(PathOf(dir / "p.dat"), &unreadable).size(), c.entries) << c.what;
+    EXPECT_EQ(unreadable, c.unreadable) << c.what;
   }
   // A name filling its whole field ends within it.
   std::string full = TextMode(Image({{std::string(100, 'n'), r}}, 1));
   test_support::WriteFile(dir / "n.dat", full);
-  const auto entries = weld_files::ReadPresetFile(PathOf(dir / "n.dat"));
+  const auto entries = weld_files::ReadPresets(PathOf(dir / "n.dat"));
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].first.GetLength(), 99);
-  EXPECT_TRUE(weld_files::ReadPresetFile(PathOf(dir / "none.dat")).empty());
+  EXPECT_TRUE(weld_files::ReadPresets(PathOf(dir / "none.dat")).empty());
+}
+
+// weld_nx.xml is written only when that changes it: a dialog that places with the settings it
+// read leaves what another session wrote meanwhile; a changed record is written.
+TEST(WeldFiles, WeldXmlIsWrittenOnlyWhenThatChangesIt) {
+  const fs::path dir = ScratchDir();
+  const fs::path file = dir / "weld_nx.xml";
+  hf_record written = SampleRecord();
+  ASSERT_TRUE(weld_files::SaveWeldXml(written, PathOf(file), false, false));
+  SettingsFileState state;
+  hf_record r = BlankWeldRecord();
+  ASSERT_TRUE(weld_files::LoadWeldXml(r, PathOf(file), nullptr, &state));
+  const std::string other = "<Weld scale=\"3.00\"><Layer_1/></Weld>";  // another session's
+  test_support::WriteFile(file, other);
+  ASSERT_TRUE(weld_files::SaveWeldXml(r, PathOf(file), r.bsec != 0, r.bthird != 0, &state));
+  EXPECT_EQ(test_support::ReadFile(file), other);
+  r.scale = 1.5;
+  ASSERT_TRUE(weld_files::SaveWeldXml(r, PathOf(file), r.bsec != 0, r.bthird != 0, &state));
+  EXPECT_NE(test_support::ReadFile(file).find(" scale=\"1.50\""), std::string::npos);
 }
 
 TEST(WeldFiles, MarkingsAreEveryLineEmptyOnesIncluded) {
@@ -241,7 +267,7 @@ TEST(WeldFiles, PresetListOrderReplacementAndDeletingTheLast) {
   // b, c, d and a repeated c in the file: the list shows c, d, b and the first c wins.
   test_support::WriteFile(dir / "user_save.dat", TextMode(Image({{"b", r}, {"c", first}, {"d", r}, {"c", second}}, 4)));
   weld_files::weld_presets presets(path);
-  presets.Read();
+  presets.ReadPresets();
   EXPECT_EQ(presets.m_list, (std::vector<CString>{"c", "d", "b"}));
   EXPECT_EQ(presets.Find("c")->scale, 1.5);
 
@@ -251,7 +277,7 @@ TEST(WeldFiles, PresetListOrderReplacementAndDeletingTheLast) {
   ASSERT_TRUE(presets.Add(CString(std::string(120, 'e').c_str()), r));  // cut to the name field
   EXPECT_EQ(presets.m_list[2].GetLength(), 99);
   weld_files::weld_presets again(path);
-  again.Read();
+  again.ReadPresets();
   EXPECT_EQ(again.m_presets.size(), 4u);
   EXPECT_EQ(again.Find("c")->scale, 9.0);
 

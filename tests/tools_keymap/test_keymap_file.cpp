@@ -136,6 +136,7 @@ TEST_F(KeymapTest, ReadingRules) {
   EXPECT_TRUE(*x == want);
 }
 
+// A broken file is kept under a name of its own: an older backup stays.
 TEST_F(KeymapTest, WrittenOnlyWhenReadOrEditedAndABrokenFileIsKept) {
   const std::string broken = "<keymap_manager keymap_item_count=\"1\"><keymap_item item_name=\"lost?\"";
   struct Case {
@@ -143,7 +144,7 @@ TEST_F(KeymapTest, WrittenOnlyWhenReadOrEditedAndABrokenFileIsKept) {
     const char* before;  // the file at start-up, nullptr for none
     bool edit;
     bool written;  // a key map is there afterwards (else the file is as it was)
-    bool backup;   // the file of before is kept as .bak
+    bool backup;   // the file of before is kept as .bak2 (the older .bak stays)
   };
   const Case cases[] = {
       {"no file, no edit", nullptr, false, false, false},
@@ -156,6 +157,7 @@ TEST_F(KeymapTest, WrittenOnlyWhenReadOrEditedAndABrokenFileIsKept) {
   for (const Case& c : cases) {
     keymap_ = keymap_manager();
     fs::remove(File());
+    fs::remove(File("keymap_configure.xml.bak2"));
     WriteFile(File("keymap_configure.xml.bak"), "an older backup");
     if (c.before) WriteFile(File(), c.before);
     LoadKeymapConfigure();
@@ -172,7 +174,11 @@ TEST_F(KeymapTest, WrittenOnlyWhenReadOrEditedAndABrokenFileIsKept) {
         EXPECT_EQ(after, c.before) << c.what;
       }
     }
-    EXPECT_EQ(ReadFile(File("keymap_configure.xml.bak")), c.backup ? c.before : "an older backup") << c.what;
+    EXPECT_EQ(ReadFile(File("keymap_configure.xml.bak")), "an older backup") << c.what;
+    EXPECT_EQ(fs::exists(File("keymap_configure.xml.bak2")), c.backup) << c.what;
+    if (c.backup) {
+      EXPECT_EQ(ReadFile(File("keymap_configure.xml.bak2")), c.before) << c.what;
+    }
   }
 }
 

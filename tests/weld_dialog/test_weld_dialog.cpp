@@ -22,6 +22,7 @@
 #include "settings/global_configure.h"
 #include "symbols/pmi_info.h"
 #include "test_support/files.h"
+#include "test_support/write_limit.h"
 #include "test_support/picks.h"
 #include "weld_dialog/ug_config_dlg.h"
 #include "win/actions.h"
@@ -65,6 +66,12 @@ class WeldDialog : public ::testing::Test {
   bool SetText(int id, const std::string& text) { return Act("set_text", {std::to_string(id), text}); }
   bool ClickAt(int x, int y) { return Act("click_at", {std::to_string(x), std::to_string(y)}); }
   win::WindowState* Control(int id) { return win::FindWindowState(GetDlgItem(hwnd_, id)); }
+  // The names the preset list shows.
+  std::vector<std::string> PresetNames() {
+    std::vector<std::string> names;
+    for (const auto& item : Control(IDC_WELD_PRESETS)->items) names.push_back(item.text);
+    return names;
+  }
 
   std::vector<std::string> MessageBoxes() {
     std::vector<std::string> out;
@@ -99,11 +106,6 @@ std::int32_t PresetCount(const fs::path& file) {
 
 TEST_F(WeldDialog, PresetsAddReplaceOrderAndDeleteTheLast) {
   Open();
-  auto list = [&] {
-    std::vector<std::string> names;
-    for (const auto& item : Control(IDC_WELD_PRESETS)->items) names.push_back(item.text);
-    return names;
-  };
   // A name is refused when empty; each new one goes before the last entry.
   ASSERT_TRUE(Click(IDC_WELD_PRESET_ADD));
   EXPECT_EQ(MessageBoxes(), std::vector<std::string>{"请输入名称"});
@@ -113,17 +115,17 @@ TEST_F(WeldDialog, PresetsAddReplaceOrderAndDeleteTheLast) {
     ASSERT_TRUE(SetText(IDC_WELD_UP_LEFT, std::string("K") + name));
     ASSERT_TRUE(Click(IDC_WELD_PRESET_ADD));
   }
-  EXPECT_EQ(list(), (std::vector<std::string>{"c", "d", "b"}));
+  EXPECT_EQ(PresetNames(), (std::vector<std::string>{"c", "d", "b"}));
   ASSERT_TRUE(SetText(IDC_WELD_PRESET_NAME, "c"));
   ASSERT_TRUE(SetText(IDC_WELD_UP_LEFT, "K9"));
   ASSERT_TRUE(Click(IDC_WELD_PRESET_ADD));
-  EXPECT_EQ(list(), (std::vector<std::string>{"c", "d", "b"}));
+  EXPECT_EQ(PresetNames(), (std::vector<std::string>{"c", "d", "b"}));
   EXPECT_EQ(PresetCount(folder_ / "user_save.dat"), 3);
 
   // A new dialog reads them back in the same order; choosing one loads its record.
   CloseWeldDialog();
   Open();
-  EXPECT_EQ(list(), (std::vector<std::string>{"c", "d", "b"}));
+  EXPECT_EQ(PresetNames(), (std::vector<std::string>{"c", "d", "b"}));
   ASSERT_TRUE(Act("pick", {std::to_string(IDC_WELD_PRESETS), "c"}));
   EXPECT_EQ(Control(IDC_WELD_UP_LEFT)->text, "K9");
   ASSERT_TRUE(Act("pick", {std::to_string(IDC_WELD_PRESETS), "b"}));
@@ -133,13 +135,13 @@ TEST_F(WeldDialog, PresetsAddReplaceOrderAndDeleteTheLast) {
   // stays deleted in the next dialog.
   for (int left = 2; left >= 0; --left) {
     ASSERT_TRUE(Click(IDC_WELD_PRESET_DELETE));
-    EXPECT_EQ(static_cast<int>(list().size()), left);
+    EXPECT_EQ(static_cast<int>(PresetNames().size()), left);
     EXPECT_EQ(Control(IDC_WELD_PRESETS)->cur_sel, left > 0 ? 0 : -1);
     EXPECT_EQ(PresetCount(folder_ / "user_save.dat"), left);
   }
   CloseWeldDialog();
   Open();
-  EXPECT_TRUE(list().empty());
+  EXPECT_TRUE(PresetNames().empty());
   ASSERT_TRUE(Click(IDC_WELD_PRESET_DELETE));
   EXPECT_EQ(MessageBoxes().back(), "请输入名称");
 }
@@ -643,6 +645,42 @@ TEST_F(WeldDialog, UnreadableWeldFilesAreSetAsideAndToldOnce) {
   EXPECT_FALSE(fs::exists(folder_ / "user_save.dat"));
   EXPECT_EQ(MessagesNaming("weld_nx.xml"), 1);
   EXPECT_EQ(MessagesNaming("user_save.dat"), 1);
+  EXPECT_TRUE(MessageBoxes().empty());
+}
+
+// A user_save.dat cut short after an intact header is unreadable like one of another header.
+TEST_F(WeldDialog, PresetFileCutShortIsSetAsideAndTold) {
+  std::string cut(30, '\0');
+  cut.replace(0, 14, "user_save_data");
+  cut += std::string("\x02\0\0\0", 4) + "first" + std::string(200, '\0');
+  test_support::WriteFile(folder_ / "user_save.dat", cut);
+  Open();
+  EXPECT_EQ(test_support::ReadFile(folder_ / "user_save.dat.bak"), cut);
+  EXPECT_EQ(MessagesNaming("user_save.dat"), 1);
+  EXPECT_TRUE(Control(IDC_WELD_PRESETS)->items.empty());
+}
+
+// A preset that cannot be written is told, naming the file, and the list shows what the file
+// holds: the new preset is not listed, a deleted one stays.
+TEST_F(WeldDialog, PresetsThatCannotBeWrittenAreToldAndNotShown) {
+  Open();
+  ASSERT_TRUE(SetText(IDC_WELD_PRESET_NAME, "kept"));
+  ASSERT_TRUE(Click(IDC_WELD_PRESET_ADD));
+  {
+    test_support::WriteLimit full(16);  // every preset file is larger
+    ASSERT_TRUE(SetText(IDC_WELD_PRESET_NAME, "FULL_DISK_PRESET"));
+    ASSERT_TRUE(Click(IDC_WELD_PRESET_ADD));
+    EXPECT_EQ(PresetNames(), std::vector<std::string>{"kept"});
+    EXPECT_EQ(MessagesNaming("user_save.dat无法写入"), 1);
+    ASSERT_TRUE(Act("pick", {std::to_string(IDC_WELD_PRESETS), "kept"}));
+    ASSERT_TRUE(Click(IDC_WELD_PRESET_DELETE));
+    EXPECT_EQ(PresetNames(), std::vector<std::string>{"kept"});
+    EXPECT_EQ(MessagesNaming("user_save.dat无法写入"), 2);
+  }
+  EXPECT_EQ(PresetCount(folder_ / "user_save.dat"), 1);
+  CloseWeldDialog();
+  Open();
+  EXPECT_EQ(PresetNames(), std::vector<std::string>{"kept"});
   EXPECT_TRUE(MessageBoxes().empty());
 }
 

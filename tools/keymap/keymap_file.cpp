@@ -3,6 +3,7 @@
 #include "keymap.h"
 
 #include <cstdio>
+#include <map>
 #include <string>
 
 #include "addin/addin_frame.h"
@@ -44,6 +45,30 @@ struct ItemWriter {
   void Text(const char* name, const CString& v) { doc.SetAttrib(name, v); }
 };
 
+// What this session read of the file (or last wrote): it is written only when that changes it.
+// Never destroyed: the file is written while the library's objects are destroyed.
+SettingsFileState& FileState() {
+  static SettingsFileState* state = new SettingsFileState;
+  return *state;
+}
+
+// The text SaveKeymapConfigure writes for the key map in force.
+std::string KeymapText(bool start, const std::map<CString, keymap_item>& items) {
+  CXmlDoc doc;
+  doc.AddElement("keymap_manager");
+  doc.SetAttrib("m_bstart", XmlIntText(start ? 1 : 0));
+  doc.SetAttrib("keymap_item_count", XmlIntText(static_cast<int>(items.size())));
+  for (auto entry : items) {
+    doc.AddElement("keymap_item", CXmlDoc::XML_CHILD);
+    doc.EnterElement();
+    ItemWriter writer{doc};
+    ItemFields(writer, entry.second);
+    doc.LeaveElement();
+  }
+  const CString& text = doc.m_doc_text;
+  return std::string(static_cast<const char*>(text), static_cast<std::size_t>(text.GetLength()));
+}
+
 }  // namespace
 
 CString KeymapConfigurePath() { return GetTextFolder() + "keymap_configure.xml"; }
@@ -51,13 +76,14 @@ CString KeymapConfigurePath() { return GetTextFolder() + "keymap_configure.xml";
 bool LoadKeymapConfigure() {
   keymap_manager& m = keymap_manager::g_keymap_manager;
   CString path = KeymapConfigurePath();
+  FileState().Forget();
   if (_access(path, 0) != 0) return false;
   m.m_items.clear();
 
   // Only a whole key map is read: a file that is not one stays untouched until the key map is
   // edited, and is then kept as .bak. It is told once, when first found so.
-  auto unreadable = [&m] {
-    if (!m.m_file_unreadable) TellFileSetAside("keymap_configure.xml");
+  auto unreadable = [&m, &path] {
+    if (!m.m_file_unreadable) TellFileSetAside("keymap_configure.xml", BackupPath(path));
     m.m_file_unreadable = true;
     return false;
   };
@@ -81,6 +107,7 @@ bool LoadKeymapConfigure() {
   }
   m.m_file_read = true;
   m.m_file_unreadable = false;
+  FileState().Read(&static_cast<const CString&>(doc.m_doc_text), KeymapText(m.m_bstart, m.m_items));
   return true;
 }
 
@@ -89,23 +116,18 @@ void SaveKeymapConfigure() {
   // A key map neither read nor edited in this session leaves the file as it is (or absent).
   if (!m.m_file_read && !m.m_edited) return;
   CString path = KeymapConfigurePath();
+  const std::string text = KeymapText(m.m_bstart, m.m_items);
+  if (!FileState().NeedsWrite(path, text)) return;
   if (m.m_file_unreadable && _access(path, 0) == 0 && !KeepAsBackup(path)) {
     OutputDebugStringA("keymap_configure.xml: backup failed, file not written");
     return;
   }
-
-  CXmlDoc doc;
-  doc.AddElement("keymap_manager");
-  doc.SetAttrib("m_bstart", XmlIntText(m.m_bstart ? 1 : 0));
-  doc.SetAttrib("keymap_item_count", XmlIntText(static_cast<int>(m.m_items.size())));
-  for (auto& entry : m.m_items) {
-    doc.AddElement("keymap_item", CXmlDoc::XML_CHILD);
-    doc.EnterElement();
-    ItemWriter writer{doc};
-    ItemFields(writer, entry.second);
-    doc.LeaveElement();
-  }
   CString result;
   int flags = 0;
-  if (CXmlDoc::SaveStringToFile(path, doc.m_doc_text, result, flags)) m.m_file_unreadable = false;
+  if (CXmlDoc::SaveStringToFile(path, CString(text.data(), static_cast<int>(text.size())), result, flags)) {
+    m.m_file_unreadable = false;
+    FileState().Written(text);
+  } else {
+    TellWriteFailed("keymap_configure.xml", result);
+  }
 }

@@ -28,6 +28,17 @@ bool g_settings_file_read = false;  // the last ReadGlobalConfigure found and re
 enum class PdfConf { kNotRead, kRead, kUnreadable };
 PdfConf g_pdf_conf = PdfConf::kNotRead;
 
+// What this session read of the two files (or last wrote): they are written at unload only when
+// that changes them. Never destroyed: the unload runs while the library's objects are destroyed.
+SettingsFileState& MainFile() {
+  static SettingsFileState* state = new SettingsFileState;
+  return *state;
+}
+SettingsFileState& PdfFile() {
+  static SettingsFileState* state = new SettingsFileState;
+  return *state;
+}
+
 // What an empty or missing attribute does to the value it would set.
 enum class Missing { Keep, Zero };
 
@@ -281,9 +292,39 @@ void ForEachSection(global_configure& g, Visit visit) {
   visit("mdl_record_conf", [&](auto& io) { MdlRecord(io, g.m_mdl_record_conf); });
 }
 
-std::string LinuxPath(const CString& path) { return win::ToLinuxPath(static_cast<const char*>(path)); }
-
 CString PdfConfPath() { return GetTextFolder() + "pdf\\pdf_conf.xml"; }
+
+// The fields of the PDF-merge record that Orsel writes, one after another: what the file would hold
+// (its configuration path is always the add-in folder's file).
+std::string PdfConfFields(const pdf_configure& p) {
+  std::string text("pdf_configure");
+  auto add = [&text](const CString& field) {
+    text += '\0';
+    text.append(static_cast<const char*>(field), static_cast<std::size_t>(field.GetLength()));
+  };
+  add(p.m_output_path);
+  add(p.m_paper_size);
+  add(XmlIntText(p.m_bPaperExtend));
+  for (const CString& file : p.m_file_paths) add(file);
+  return text;
+}
+
+// The text WriteGlobalConfigure writes for the settings in force.
+std::string GlobalConfigureText() {
+  global_configure& g = GlobalConfigure();
+  CXmlDoc doc;
+  doc.AddElement("global_configure", 0);
+  WriteRoot(AttribWriter(doc, doc.GetCurrentElement()), g);
+  ForEachSection(g, [&](const char* name, auto fields) {
+    doc.AddElement(name, CXmlDoc::XML_CHILD);
+    doc.EnterElement();
+    SectionWriter writer{AttribWriter(doc, doc.GetCurrentElement())};
+    fields(writer);
+    doc.LeaveElement();
+  });
+  const CString& text = doc.m_doc_text;
+  return std::string(static_cast<const char*>(text), static_cast<std::size_t>(text.GetLength()));
+}
 
 // Whether the file is an XML document with the named top element.
 bool HasTopElement(const CString& path, const char* name) {
@@ -300,8 +341,9 @@ void ReadPdfConfAtStartUp() {
     g_pdf_conf = PdfConf::kRead;
   } else if (!HasTopElement(path, "pdf_configure")) {
     g_pdf_conf = PdfConf::kUnreadable;
-    TellFileSetAside("pdf\\pdf_conf.xml");
+    TellFileSetAside("pdf\\pdf_conf.xml", BackupPath(path));
   }
+  PdfFile().ReadFrom(path, PdfConfFields(GlobalConfigure().m_pdf_configure));
 }
 
 }  // namespace
@@ -320,17 +362,8 @@ void InitGlobalConfigure() {
   g_settings_file_unreadable = false;
   g_settings_file_read = false;
   g_pdf_conf = PdfConf::kNotRead;
-}
-
-bool KeepAsBackup(const CString& path) {
-  std::string from = LinuxPath(path), to = LinuxPath(path + ".bak");
-  return std::rename(from.c_str(), to.c_str()) == 0;
-}
-
-void TellFileSetAside(const char* name) {
-  CString text;
-  text.Format("%s无法读取，已改用默认设置；原文件在改写前另存为%s.bak", name, name);
-  DisplayUserMessage(text);
+  MainFile().Forget();
+  PdfFile().Forget();
 }
 
 void ReadGlobalConfigure() {
@@ -339,20 +372,28 @@ void ReadGlobalConfigure() {
   g_settings_file_read = false;
   global_configure& g = GlobalConfigure();
   CString path = GlobalConfigurePath();
-  if (_access(path, 0) != 0) return;
+  if (_access(path, 0) != 0) {
+    MainFile().Read(nullptr, GlobalConfigureText());
+    return;
+  }
 
   CXmlDoc doc;
+  // A file that is there but is no settings document: defaults, and the file is set aside when
+  // the settings are written.
+  auto unreadable = [&] {
+    g_settings_file_unreadable = true;
+    TellFileSetAside("global_configure.xml", BackupPath(path));
+    MainFile().Read(&static_cast<const CString&>(doc.m_doc_text), GlobalConfigureText());
+  };
   if (!CXmlDoc::LoadFileToString(path, doc.m_doc_text, doc.m_result, doc.m_doc_flags) || !doc.ParseDocument()) {
     OutputDebugStringA("Geom_Toler_data:open xlm file failed");
-    g_settings_file_unreadable = true;
-    TellFileSetAside("global_configure.xml");
+    unreadable();
     return;
   }
   int root = doc.FindNamedElement(0, 0, "global_configure");
   if (root == 0) {
     OutputDebugStringA("cant find elem 'Geom_Tolerancing' ");
-    g_settings_file_unreadable = true;
-    TellFileSetAside("global_configure.xml");
+    unreadable();
     return;
   }
   doc.SetCurrentElement(root);
@@ -366,34 +407,36 @@ void ReadGlobalConfigure() {
     doc.LeaveElement();
   });
   g_settings_file_read = true;
+  MainFile().Read(&static_cast<const CString&>(doc.m_doc_text), GlobalConfigureText());
   ReadPdfConfAtStartUp();
 }
 
 bool GlobalConfigureFileRead() { return g_settings_file_read; }
 
 void WriteGlobalConfigure() {
-  global_configure& g = GlobalConfigure();
-  CXmlDoc doc;
-  doc.AddElement("global_configure", 0);
-  WriteRoot(AttribWriter(doc, doc.GetCurrentElement()), g);
-  ForEachSection(g, [&](const char* name, auto fields) {
-    doc.AddElement(name, CXmlDoc::XML_CHILD);
-    doc.EnterElement();
-    SectionWriter writer{AttribWriter(doc, doc.GetCurrentElement())};
-    fields(writer);
-    doc.LeaveElement();
-  });
-  CString result;
-  int flags = 0;
-  CXmlDoc::SaveStringToFile(GlobalConfigurePath(), doc.m_doc_text, result, flags);
-  if (g_pdf_conf != PdfConf::kNotRead) SavePdfConf();
+  const CString path = GlobalConfigurePath();
+  const std::string text = GlobalConfigureText();
+  if (MainFile().NeedsWrite(path, text)) {
+    if (g_settings_file_unreadable && _access(path, 0) == 0 && !KeepAsBackup(path)) {
+      OutputDebugStringA("global_configure.xml: backup failed, file not written");
+    } else {
+      g_settings_file_unreadable = false;
+      CString result;
+      int flags = 0;
+      if (CXmlDoc::SaveStringToFile(path, CString(text.data(), static_cast<int>(text.size())), result, flags))
+        MainFile().Written(text);
+      else
+        TellWriteFailed("global_configure.xml", result);
+    }
+  }
+  if (g_pdf_conf == PdfConf::kNotRead) return;
+  if (PdfFile().NeedsWrite(PdfConfPath(), PdfConfFields(GlobalConfigure().m_pdf_configure)) && !SavePdfConf())
+    TellWriteFailed("pdf\\pdf_conf.xml", "");
 }
 
 void SaveAndFreeGlobalConfigure() {
   if (g_settings_read) {
     SetBindingMessagesAsTraces(true);
-    if (g_settings_file_unreadable && !KeepAsBackup(GlobalConfigurePath()))
-      OutputDebugStringA("global_configure.xml: backup failed");
     WriteGlobalConfigure();
     SetBindingMessagesAsTraces(false);
   }
@@ -406,6 +449,7 @@ bool LoadPdfConf() {
   if (!CallPdfConfRead(&p.m_output_path, &p.m_file_paths, &p.m_paper_size, &p.m_bPaperExtend, &p.m_configure_path))
     return false;
   if (g_pdf_conf != PdfConf::kUnreadable) g_pdf_conf = PdfConf::kRead;
+  PdfFile().ReadFrom(PdfConfPath(), PdfConfFields(p));
   return true;
 }
 
@@ -419,5 +463,8 @@ bool SavePdfConf() {
     }
     g_pdf_conf = PdfConf::kRead;
   }
-  return CallPdfConfWrite(p.m_output_path, p.m_file_paths, p.m_paper_size, p.m_bPaperExtend, p.m_configure_path);
+  if (!CallPdfConfWrite(p.m_output_path, p.m_file_paths, p.m_paper_size, p.m_bPaperExtend, p.m_configure_path))
+    return false;
+  PdfFile().ReadFrom(p.m_configure_path, PdfConfFields(p));
+  return true;
 }

@@ -140,8 +140,11 @@ Cug_configDlg::Cug_configDlg(CWnd* pParent) : CDialog(IDD_WELD, pParent), m_pres
   Spots(m_hit_points);
   // The record's values and those of layer 1; no control exists yet.
   bool unreadable = false;
-  if (weld_files::LoadWeldXml(m_record, SettingsPath(), &unreadable)) UpdateControlsFromRecord();
-  if (unreadable) weld_files::SetAside(SettingsPath());
+  if (weld_files::LoadWeldXml(m_record, SettingsPath(), &unreadable, &m_settings_file)) UpdateControlsFromRecord();
+  if (unreadable) {
+    weld_files::SetAside(SettingsPath());
+    m_settings_file.Forget();
+  }
 }
 
 Cug_configDlg::~Cug_configDlg() {
@@ -214,7 +217,7 @@ BOOL Cug_configDlg::OnInitDialog() {
     static_cast<CComboBox*>(GetDlgItem(IDC_WELD_MARKING_UP))->AddString(marking);
     static_cast<CComboBox*>(GetDlgItem(IDC_WELD_MARKING_DOWN))->AddString(marking);
   }
-  m_presets.Read();
+  m_presets.ReadPresets();
   RefreshPresetList();
   return TRUE;
 }
@@ -470,7 +473,7 @@ void Cug_configDlg::OnCreateSymbol() {
   }
   m_layer2 = LayerInUse(m_record.layers[1]);
   m_layer3 = LayerInUse(m_record.layers[2]);
-  weld_files::SaveWeldXml(m_record, SettingsPath(), m_layer2 != 0, m_layer2 && m_layer3);
+  weld_files::SaveWeldXml(m_record, SettingsPath(), m_layer2 != 0, m_layer2 && m_layer3, &m_settings_file);
   ShowWindow(SW_HIDE);
   UpdateData(TRUE);
   for (;;) {
@@ -509,7 +512,7 @@ void Cug_configDlg::OnUpdateSymbol() {
       if (!UpdateRecordFromControls() || !StoreLayerControls()) return;
       m_layer2 = LayerInUse(m_record.layers[1]);
       m_layer3 = LayerInUse(m_record.layers[2]);
-      weld_files::SaveWeldXml(m_record, SettingsPath(), m_layer2 != 0, m_layer2 && m_layer3);
+      weld_files::SaveWeldXml(m_record, SettingsPath(), m_layer2 != 0, m_layer2 && m_layer3, &m_settings_file);
       ShowWindow(SW_HIDE);
       ug_sym::ug_sym_creater creater(&m_record);
       creater.m_attach_x = 0.0;
@@ -566,7 +569,7 @@ void Cug_configDlg::OnPickSymbol() {
 
 void Cug_configDlg::OnOK() {
   if (!UpdateRecordFromControls() || !StoreLayerControls()) return;
-  weld_files::SaveWeldXml(m_record, SettingsPath(), m_layer2 != 0, m_layer3 != 0);
+  weld_files::SaveWeldXml(m_record, SettingsPath(), m_layer2 != 0, m_layer3 != 0, &m_settings_file);
   ShowWindow(SW_HIDE);
 }
 

@@ -6,6 +6,7 @@
 
 #include "afx/cstring.h"
 #include "pdfconf/pdf_conf.h"  // the PDF-merge record, one layout on both sides of Orsel
+#include "settings/settings_file.h"
 
 namespace sym_def {
 
@@ -173,12 +174,6 @@ void SaveAndFreeGlobalConfigure();
 // (not written when it cannot be moved aside).
 bool LoadPdfConf();
 bool SavePdfConf();
-
-// Moves the file aside as path + ".bak", replacing an older one; false when it cannot.
-bool KeepAsBackup(const CString& path);
-// Tells the user in the message area that a file of the add-in folder (name as shown) cannot be
-// read, that defaults are used and that the file is kept as name + ".bak".
-void TellFileSetAside(const char* name);
 
 // The add-in folder + "global_configure.xml" / "~tmp.txt".
 CString GlobalConfigurePath();

@@ -55,6 +55,7 @@ class Cug_configDlg : public CDialog {
   int m_all_around = 1;
   int m_site_flag = 1;
   hf_record m_record;
+  SettingsFileState m_settings_file;  // weld_nx.xml as this dialog read or last wrote it
   HICON m_icon = nullptr;
 
   int m_dash_pos = 2;

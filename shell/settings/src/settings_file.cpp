@@ -1,0 +1,113 @@
+#include "settings/settings_file.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "binding/text_prompt.h"
+#include "win/file.h"
+#include "win/path.h"
+
+namespace {
+
+std::uint64_t Hash(const char* data, std::size_t size) {
+  std::uint64_t h = 1469598103934665603ull;  // FNV-1a
+  for (std::size_t i = 0; i < size; ++i) {
+    h ^= static_cast<unsigned char>(data[i]);
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+bool IsLink(const CString& path) {
+  struct stat st {};
+  return ::lstat(win::ToLinuxPath(static_cast<const char*>(path)).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+bool Exists(const CString& path) {
+  struct stat st {};
+  return ::lstat(win::ToLinuxPath(static_cast<const char*>(path)).c_str(), &st) == 0;
+}
+
+}  // namespace
+
+bool ReadFileBytes(const CString& path, bool text_mode, std::string* bytes) {
+  bytes->clear();
+  FILE* f = win::OpenFile(static_cast<const char*>(path), text_mode ? "r" : "rb");
+  if (!f) return false;
+  char buffer[65536];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes->append(buffer, n);
+  const bool ok = !std::ferror(f);
+  std::fclose(f);
+  return ok;
+}
+
+void SettingsFileState::Read(const CString* bytes, const std::string& text_for_what_was_read) {
+  m_known = true;
+  m_existed = bytes != nullptr;
+  m_size = bytes ? static_cast<std::size_t>(bytes->GetLength()) : 0;
+  m_hash = bytes ? Hash(static_cast<const char*>(*bytes), m_size) : 0;
+  m_text_at_read = text_for_what_was_read;
+}
+
+void SettingsFileState::ReadFrom(const CString& path, const std::string& text_for_what_was_read) {
+  std::string bytes;
+  if (!ReadFileBytes(path, m_text_mode, &bytes)) {
+    Read(nullptr, text_for_what_was_read);
+    return;
+  }
+  const CString text(bytes.data(), static_cast<int>(bytes.size()));
+  Read(&text, text_for_what_was_read);
+}
+
+void SettingsFileState::Written(const std::string& text) {
+  const CString bytes(text.data(), static_cast<int>(text.size()));
+  Read(&bytes, text);
+}
+
+bool SettingsFileState::NeedsWrite(const CString& path, const std::string& text) const {
+  if (!m_known) return true;
+  const bool same_as_read = m_existed && text.size() == m_size && Hash(text.data(), text.size()) == m_hash;
+  const bool unchanged = text == m_text_at_read;
+  if (!same_as_read && !unchanged) return true;
+  // Does the file still hold what this session read?
+  std::string now;
+  const bool there = ReadFileBytes(path, m_text_mode, &now);
+  const bool as_read =
+      there ? m_existed && now.size() == m_size && Hash(now.data(), now.size()) == m_hash : !m_existed && !Exists(path);
+  if (!as_read) return false;  // another session wrote it: what it wrote stays
+  return !same_as_read;        // unchanged values in another form are written in this one
+}
+
+void TellWriteFailed(const char* name, const char* reason) {
+  CString text;
+  text.Format("%s无法写入（%s），所做的更改未保存", name, reason && *reason ? reason : "写入失败");
+  DisplayUserMessage(text);
+}
+
+CString BackupPath(const CString& path) {
+  CString candidate = path + ".bak";
+  for (int n = 2; Exists(candidate); ++n) candidate.Format("%s.bak%d", static_cast<const char*>(path), n);
+  return candidate;
+}
+
+bool KeepAsBackup(const CString& path) {
+  const CString backup = BackupPath(path);
+  const std::string to = win::ToLinuxPath(static_cast<const char*>(backup));
+  if (!IsLink(path)) return std::rename(win::ToLinuxPath(static_cast<const char*>(path)).c_str(), to.c_str()) == 0;
+  std::string bytes;
+  if (!ReadFileBytes(path, false, &bytes)) return false;
+  FILE* f = win::OpenFile(static_cast<const char*>(backup), "wb");
+  if (!f) return false;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return std::fclose(f) == 0 && written;
+}
+
+void TellFileSetAside(const char* name, const CString& backup) {
+  const CString suffix = backup.Mid(backup.ReverseFind('.'));
+  CString text;
+  text.Format("%s无法读取，已改用默认设置；原文件在改写前另存为%s%s", name, name, static_cast<const char*>(suffix));
+  DisplayUserMessage(text);
+}
