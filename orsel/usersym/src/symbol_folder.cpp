@@ -126,6 +126,10 @@ void ScanSymbolFolder(CXmlDoc& doc, const CString& folder) { AddEntries(doc, Lis
 
 bool WriteFolderXml(const CString& folder, const CString& index) {
   CXmlDoc doc;
+  return WriteFolderXml(folder, index, doc);
+}
+
+bool WriteFolderXml(const CString& folder, const CString& index, CXmlDoc& doc) {
   doc.m_doc_text = "<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n";
   doc.ParseDocument();
   doc.AddElement("dir");

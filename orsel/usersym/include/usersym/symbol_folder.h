@@ -31,3 +31,6 @@ void ScanSymbolFolder(CXmlDoc& doc, const CString& folder);
 // Writes the index of the folder (library folder + "\user_symbol\") to the index file; false
 // when the file could not be written.
 bool WriteFolderXml(const CString& folder, const CString& index);
+// The same, building the index in doc (a new document), which holds it also when the file could
+// not be written.
+bool WriteFolderXml(const CString& folder, const CString& index, CXmlDoc& doc);
