@@ -144,6 +144,15 @@ def far(doc):
     msp.add_circle((x + 0.53, y + 0.47), 0.25)
 
 
+def far_block(doc):
+    # A block of an arc (radius 2) and a circle (radius 1) about its base point, inserted 1e20
+    # units out in x (where a radius is far below a coordinate's precision) and 8.6e9 in y.
+    block = doc.blocks.new("FAR")
+    block.add_arc((0, 0), 2, 0, 90)
+    block.add_circle((0, 0), 1)
+    doc.modelspace().add_blockref("FAR", (1e20, 8590328067.0323238))
+
+
 def bombs(out):
     # Nine blocks, each inserting the one before ten times: a billion lines.
     doc = ezdxf.new("R2010")
@@ -272,6 +281,11 @@ def main(out):
         make(doc)
         save(doc, name, fmt)
         oracle[name] = expected(ezdxf.readfile(os.path.join(out, name)))
+
+    for name, fmt in [("far_block.dxf", "asc"), ("far_block_bin.dxf", "bin")]:
+        doc = ezdxf.new("R2010")
+        far_block(doc)
+        save(doc, name, fmt)
 
     doc = ezdxf.new("R2010")  # a 100 x 50 rectangle drawn as one closed polyline
     doc.modelspace().add_lwpolyline([(10, 20), (110, 20), (110, 70), (10, 70)], close=True)

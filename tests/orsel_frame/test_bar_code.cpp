@@ -15,6 +15,7 @@
 #include "win/library.h"
 #include "win/ui.h"
 #include "win/user.h"
+#include "xml/xml_values.h"
 
 namespace fs = std::filesystem;
 
@@ -204,6 +205,57 @@ TEST_F(BarCodeDialog, NonFiniteAndAbsurdSizesAreRefused) {
   EXPECT_EQ(MessageTexts(), std::vector<std::string>(std::size(refused), "参数有误"));
   EXPECT_EQ(r.width_factor, 100.0);
   EXPECT_EQ(r.height, 10000.0);
+}
+
+// Sizes below the smallest taken (a factor of 0.1, a height of 1 mm) are refused: a height of
+// 1e-9 made an invisible symbol and was stored as "0.000000", which the dialog refuses. Every size
+// taken, written as the settings write it, is taken again.
+TEST_F(BarCodeDialog, TinySizesAreRefusedAndTakenOnesAreTakenAgainAsStored) {
+  struct Case {
+    const char* width;
+    const char* height;
+  };
+  const Case refused[] = {{"1", "1e-9"},    {"1", "1e-320"}, {"1", "0.9999996"},
+                          {"0.0999", "10"}, {"1e-9", "10"},  {"1e-50", "10"}};
+  const Case taken[] = {{"0.1", "1"}, {"0.1000004", "1.0000004"}, {"99.9999996", "9999.9999996"}, {"100", "10000"}};
+  Act("pick", {"IDC_BAR_CODE_TYPE", "Code39"});
+  Act("set_text", {"IDC_BAR_CODE_CONTENT", "A"});
+  for (const Case& c : refused) {
+    Act("set_text", {"IDC_BAR_CODE_WIDTH", c.width});
+    Act("set_text", {"IDC_BAR_CODE_HEIGHT", c.height});
+    Act("click", {"IDOK"});
+    win::test::User().msgbox(IDOK, "参数有误");
+  }
+  Act("set_text", {"IDC_BAR_CODE_WIDTH", "1"});
+  Act("set_text", {"IDC_BAR_CODE_HEIGHT", "10"});
+  Act("click", {"IDOK"});
+  ASSERT_TRUE(Run().ok);
+  EXPECT_TRUE(win::user::Mismatches().empty());
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>(std::size(refused), "参数有误"));
+
+  for (const Case& c : taken) {
+    SCOPED_TRACE(std::string(c.width) + " " + c.height);
+    win::Reset();
+    Act("pick", {"IDC_BAR_CODE_TYPE", "Code39"});
+    Act("set_text", {"IDC_BAR_CODE_CONTENT", "A"});
+    Act("set_text", {"IDC_BAR_CODE_WIDTH", c.width});
+    Act("set_text", {"IDC_BAR_CODE_HEIGHT", c.height});
+    Act("click", {"IDOK"});
+    const Result first = Run();
+    ASSERT_TRUE(first.ok);
+    const std::string width = static_cast<const char*>(XmlRealText(first.width_factor));
+    const std::string height = static_cast<const char*>(XmlRealText(first.height));
+    Act("pick", {"IDC_BAR_CODE_TYPE", "Code39"});
+    Act("set_text", {"IDC_BAR_CODE_CONTENT", "A"});
+    Act("set_text", {"IDC_BAR_CODE_WIDTH", width});
+    Act("set_text", {"IDC_BAR_CODE_HEIGHT", height});
+    Act("click", {"IDOK"});
+    const Result again = Run();
+    EXPECT_TRUE(again.ok) << width << " " << height;
+    EXPECT_TRUE(win::user::Mismatches().empty());
+    EXPECT_TRUE(MessageTexts().empty());
+    EXPECT_EQ(again.height, XmlToReal(height.c_str()));
+  }
 }
 
 }  // namespace

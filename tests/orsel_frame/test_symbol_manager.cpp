@@ -259,4 +259,21 @@ TEST_F(SymbolManagerDialog, CutShortFileIsRefusedAndTheShownSymbolStays) {
   EXPECT_EQ(FileBytes(lib_ / "user_symbol" / "good.usf"), good);
 }
 
+// An index Folder.xml that cannot be written (a full disk; here a folder stands in its place) is
+// said so, naming the file, and the tree still lists the library: a symbol opens with a click
+// and is inserted.
+TEST_F(SymbolManagerDialog, IndexThatCannotBeWrittenIsToldAndTheTreeListsTheLibrary) {
+  std::ofstream(lib_ / "user_symbol" / "good.usf", std::ios::binary) << FourLineUsf("\\user_symbol\\good.usf");
+  fs::create_directories(lib_ / "Folder.xml");
+  win::test::User().msgbox(IDOK, "Folder.xml");
+  Act("tree_click", {"IDC_DXF_MANAGER_TREE", Win(lib_ / "user_symbol") + "\\", "good.usf"});
+  Act("click", {"IDOK"});
+  UserSymbolResult inserted;
+  ASSERT_TRUE(manager_(&inserted));
+  EXPECT_TRUE(win::user::Mismatches().empty());
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"符号库索引保存失败：" + Win(lib_ / "Folder.xml")});
+  EXPECT_EQ(inserted.m_lines.size(), 4u);
+  EXPECT_STREQ(inserted.m_name, "good");
+}
+
 }  // namespace

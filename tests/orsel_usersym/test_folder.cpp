@@ -5,6 +5,7 @@
 #include "test_support/command.h"
 #include "test_support/files.h"
 #include "usersym/symbol_folder.h"
+#include "win/debug.h"
 #include "xml/xml_doc.h"
 
 using namespace usersym_test;
@@ -108,6 +109,44 @@ TEST(SymbolFolder, LinkedFoldersAreNotEntered) {
     EXPECT_TRUE(list[i].children.empty()) << i;
   }
   ASSERT_TRUE(WriteFolderXml(win.c_str(), WinPath(dir + "/../Folder.xml").c_str()));
+}
+
+// A folder whose name holds a backslash makes a path that names another folder: "\\" the one it is
+// in, "\\.." the one above. Those already listed are left out (traced), so the scan ends; the
+// others are listed. However deep real folders nest, the scan stops entering them at 64.
+TEST(SymbolFolder, FoldersNamingAListedFolderAreLeftOutAndDepthIsBounded) {
+  std::string dir = FreshFolder("lib_backslash/user_symbol");
+  Touch(dir + "/a.usf");
+  std::filesystem::create_directories(dir + "/\\");
+  std::filesystem::create_directories(dir + "/m/\\..");
+  std::filesystem::create_directories(dir + "/m/n\\");
+  std::filesystem::create_directories(dir + "/m/n");
+  Touch(dir + "/m/n/x.usf");
+  win::ClearDebugTraces();
+
+  const std::string win = WinPath(dir) + "\\";
+  std::vector<SymbolFolderEntry> list = ListSymbolFolder(win.c_str());
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_STREQ(list[0].file_name, "a.usf");
+  EXPECT_STREQ(list[1].file_name, "m");
+  // "m\\n\\" names m\\n, which byte order lists first: it stays, its double does not.
+  ASSERT_EQ(list[1].children.size(), 1u);
+  EXPECT_STREQ(list[1].children[0].file_name, "n");
+  ASSERT_EQ(list[1].children[0].children.size(), 1u);
+  EXPECT_STREQ(list[1].children[0].children[0].file_name, "x.usf");
+  int traced = 0;
+  for (const std::string& t : win::DebugTraces()) traced += t.find("symbol folder left out") != std::string::npos;
+  EXPECT_EQ(traced, 3);
+  ASSERT_TRUE(WriteFolderXml(win.c_str(), WinPath(dir + "/../Folder.xml").c_str()));
+
+  std::string deep = FreshFolder("lib_deep/user_symbol");
+  std::string at = deep;
+  for (int i = 0; i < 70; ++i) at += "/d";
+  std::filesystem::create_directories(at);
+  list = ListSymbolFolder(WinPath(deep).c_str());
+  int levels = 0;
+  for (const std::vector<SymbolFolderEntry>* l = &list; !l->empty(); l = &(*l)[0].children) ++levels;
+  EXPECT_EQ(levels, 65);  // 64 folders entered, the 65th listed without its contents
 }
 
 TEST(SymbolFolder, MissingFolderListsNothing) {

@@ -1,6 +1,7 @@
 // DXF import through the real Curvon_64.dll beside the program, aspect and copy-out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "test_support.h"
@@ -107,6 +108,52 @@ TEST(ImportDxf, ExtentBeyondTheLargestDoubleFillsTheUnitSquare) {
   EXPECT_DOUBLE_EQ(s.m_arcs[0].cx, 0.5);
   EXPECT_DOUBLE_EQ(s.m_arcs[0].cy, 0.5);
   EXPECT_DOUBLE_EQ(s.m_arcs[0].radius, 0.5);
+}
+
+bool InUnitSquare(double x, double y) { return x >= -1e-12 && x <= 1 + 1e-12 && y >= -1e-12 && y <= 1 + 1e-12; }
+
+// Arcs and circles of a block inserted far out, where a radius is below the precision of the
+// coordinates (1e20, 1.4e306) or near it (8.6e9), count in the extent as they are mapped: every
+// element lies in the unit square and the larger extent is 1. ASCII and binary files alike.
+TEST(ImportDxf, FarOutArcsOfInsertedBlocksLieInTheUnitSquare) {
+  const std::string corpus = std::string(SUITE_SOURCE_DIR) + "/fuzz/corpus/dxf/";
+  for (const std::string& file :
+       {Dxf("far_block.dxf"), Dxf("far_block_bin.dxf"), WinPath(corpus + "binary_dxf_insert_arc_outside_unit_square.dxf"),
+        WinPath(corpus + "binary_dxf_insert_arc_outside_unit_square_2.dxf")}) {
+    SCOPED_TRACE(file);
+    DrawingLibBinding binding;
+    UserSymbol s;
+    ASSERT_TRUE(s.ImportDxf(file.c_str(), binding));
+    ASSERT_FALSE(s.m_arcs.empty());
+    double max_x = 0, max_y = 0;
+    for (const UserSymbolArc& a : s.m_arcs) {
+      EXPECT_TRUE(InUnitSquare(a.cx - a.radius, a.cy - a.radius)) << a.cx << " " << a.cy << " " << a.radius;
+      EXPECT_TRUE(InUnitSquare(a.cx + a.radius, a.cy + a.radius)) << a.cx << " " << a.cy << " " << a.radius;
+      max_x = std::max(max_x, a.cx + a.radius);
+      max_y = std::max(max_y, a.cy + a.radius);
+    }
+    for (const UserSymbolLine& l : s.m_lines) {
+      EXPECT_TRUE(InUnitSquare(l.x1, l.y1) && InUnitSquare(l.x2, l.y2));
+      max_x = std::max({max_x, l.x1, l.x2});
+      max_y = std::max({max_y, l.y1, l.y2});
+    }
+    for (const UserSymbolText& t : s.m_texts) EXPECT_TRUE(InUnitSquare(t.x, t.y));
+    EXPECT_NEAR(std::max(max_x, max_y), 1, 1e-12);
+  }
+  // The block drawn by ezdxf: both round things about one centre, the arc's circle filling the
+  // square.
+  for (const char* file : {"far_block.dxf", "far_block_bin.dxf"}) {
+    DrawingLibBinding binding;
+    UserSymbol s;
+    ASSERT_TRUE(s.ImportDxf(Dxf(file).c_str(), binding));
+    ASSERT_EQ(s.m_arcs.size(), 2u);
+    for (const UserSymbolArc& a : s.m_arcs) {
+      EXPECT_NEAR(a.cx, 0.5, 1e-12) << file;
+      EXPECT_NEAR(a.cy, 0.5, 1e-12) << file;
+    }
+    EXPECT_NEAR(s.m_arcs[0].radius, 0.5, 1e-12) << file;
+    EXPECT_NEAR(s.m_arcs[1].radius, 0.25, 1e-12) << file;
+  }
 }
 
 // Each import reads into a new drawing; the one before is destroyed.

@@ -305,6 +305,27 @@ TEST_F(FileTest, FolderListing) {
   EXPECT_TRUE(win::ListDirectory("c:\\missing").empty());
 }
 
+// Every way of writing one folder names the same identity; another folder, a file and nothing
+// differ or fail.
+TEST_F(FileTest, FileIdentityNamesTheFolderHoweverItIsWritten) {
+  std::filesystem::create_directories(dir / "u/Sub");
+  std::filesystem::create_directories(dir / "u/\\");  // a Linux name that a Windows path cannot hold
+  std::filesystem::create_directory_symlink(dir / "u", dir / "u/Sub/up");
+  wintest::WriteFile(dir / "u/a.usf", "");
+  win::FileIdentity u, other;
+  ASSERT_TRUE(win::GetFileIdentity("c:\\u", &u));
+  for (const char* same : {"c:\\u\\", "c:\\U", "c:\\u\\\\", "c:\\u\\Sub\\..", "c:\\u\\Sub\\up"}) {
+    ASSERT_TRUE(win::GetFileIdentity(same, &other)) << same;
+    EXPECT_TRUE(other == u) << same;
+  }
+  for (const char* different : {"c:\\u\\Sub", "c:\\u\\a.usf", "c:\\"}) {
+    ASSERT_TRUE(win::GetFileIdentity(different, &other)) << different;
+    EXPECT_FALSE(other == u) << different;
+  }
+  EXPECT_FALSE(win::GetFileIdentity("c:\\nothing", &other));
+  EXPECT_FALSE(win::GetFileIdentity(nullptr, &other));
+}
+
 TEST(Wildcard, Patterns) {
   struct Case {
     const char* pattern;

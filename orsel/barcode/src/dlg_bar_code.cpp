@@ -8,9 +8,13 @@
 
 namespace {
 
-// The largest width factor and height (millimetres) taken; beyond them, and for numbers that are
-// not finite, the symbol would not fit any sheet.
-constexpr double kMaxWidthFactor = 100.0;
+// The width factors and heights (millimetres) taken. Beyond the largest, and for numbers that are
+// not finite, the symbol would not fit any sheet; below the smallest its bars could not be seen
+// (a module is height x factor / 50 mm wide). Each bound has a six-decimal form of its own, so a
+// value taken is stored by the settings ("%f") as one that is taken again.
+constexpr float kMinWidthFactor = 0.1f;
+constexpr float kMaxWidthFactor = 100.0f;
+constexpr double kMinHeight = 1.0;
 constexpr double kMaxHeight = 10000.0;
 
 // One-pixel vertical lines of the preview in black or white.
@@ -102,7 +106,8 @@ void CDlgBarCode::OnPaint() {
 // OK hands back the pattern of the symbology and content shown now, whatever was painted last.
 void CDlgBarCode::OnOK() {
   if (!UpdateData(TRUE)) return;
-  if (!(m_height > 0.0 && m_height <= kMaxHeight) || !(m_width_factor > 0.0f && m_width_factor <= kMaxWidthFactor)) {
+  if (!(m_height >= kMinHeight && m_height <= kMaxHeight) ||
+      !(m_width_factor >= kMinWidthFactor && m_width_factor <= kMaxWidthFactor)) {
     AfxMessageBox("参数有误", MB_OK);
     return;
   }

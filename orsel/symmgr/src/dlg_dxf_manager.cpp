@@ -9,6 +9,7 @@
 #include "usersym/symbol_folder.h"
 #include "usersym/symbol_tree.h"
 #include "win/path.h"
+#include "xml/xml_doc.h"
 
 namespace {
 
@@ -168,9 +169,15 @@ BOOL CDlgDxfManager::OnInitDialog() {
   m_tree.SetTreeStyles(TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_CHECKBOXES | TVS_FULLROWSELECT);
   m_tree.UseKitImages();  // the library, its folders and its files
   SetupSymbolTreeHeader(m_tree);
+  // An index that cannot be written is said so, and the tree shows the library as listed.
   const CString index = LibraryFolder() + "\\Folder.xml";
-  WriteFolderXml(LibraryFolder() + "\\user_symbol\\", index);
-  LoadFolderTree(m_tree, index);
+  CXmlDoc listing;
+  if (WriteFolderXml(LibraryFolder() + "\\user_symbol\\", index, listing)) {
+    LoadFolderTree(m_tree, index);
+  } else {
+    AfxMessageBox("符号库索引保存失败：" + index, MB_OK | MB_ICONEXCLAMATION);
+    LoadFolderTree(m_tree, listing);
+  }
   m_symbol.LoadUsf(LibraryFolder() + "\\current.usf");
 
   // The grid takes the place and the id of its placeholder.

@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "usf_io.h"
 #include "win/file.h"
 #include "xml/xml_doc.h"
 
@@ -16,7 +17,16 @@ CString CutVersionSuffix(const CString& text) {
   return text.Left(dot);
 }
 
-std::vector<SymbolFolderEntry> ListSymbolFolder(const CString& folder) {
+namespace {
+
+// Folders below the scanned one that are entered; a folder deeper down is listed without its
+// contents.
+constexpr int kMaxFolderDepth = 64;
+
+// The folders entered so far in one scan, by identity.
+using EnteredFolders = std::set<win::FileIdentity>;
+
+std::vector<SymbolFolderEntry> ListFolder(const CString& folder, int depth, EnteredFolders& entered) {
   CString base = folder;
   if (base.IsEmpty() || base[base.GetLength() - 1] != '\\') base += '\\';
 
@@ -47,12 +57,29 @@ std::vector<SymbolFolderEntry> ListSymbolFolder(const CString& folder) {
     CString full = base + name;
     SymbolFolderEntry e;
     if (f.is_folder) {
+      // A linked folder is listed but not entered: a link to the folder itself or to one above it
+      // would nest without end.
+      if (!f.is_link) {
+        // A name holding a backslash ("\\", "x\\..") makes a path that names another folder: one
+        // entered already (this one, one above it) is left out, else the scan would enter it
+        // again without end. A path that names nothing has no contents to list.
+        win::FileIdentity id;
+        if (win::GetFileIdentity(full, &id)) {
+          if (!entered.insert(id).second) {
+            usf::Trace("symbol folder left out, its path names a folder already listed: %s\n",
+                       static_cast<LPCTSTR>(full));
+            continue;
+          }
+          if (depth < kMaxFolderDepth)
+            e.children = ListFolder(full, depth + 1, entered);
+          else
+            usf::Trace("symbol folder not entered, deeper than %d folders: %s\n", kMaxFolderDepth,
+                       static_cast<LPCTSTR>(full));
+        }
+      }
       e.is_folder = true;
       e.file_name = CutVersionSuffix(name);
       e.full_dir = CutVersionSuffix(full);
-      // A linked folder is listed but not entered: a link to the folder itself or to one above
-      // it would nest without end.
-      if (!f.is_link) e.children = ListSymbolFolder(full);
     } else {
       if (name.Find('.') < 0) continue;
       CString cut = CutVersionSuffix(name);
@@ -63,6 +90,15 @@ std::vector<SymbolFolderEntry> ListSymbolFolder(const CString& folder) {
     entries.push_back(std::move(e));
   }
   return entries;
+}
+
+}  // namespace
+
+std::vector<SymbolFolderEntry> ListSymbolFolder(const CString& folder) {
+  EnteredFolders entered;
+  win::FileIdentity id;
+  if (win::GetFileIdentity(folder, &id)) entered.insert(id);
+  return ListFolder(folder, 0, entered);
 }
 
 namespace {
@@ -90,6 +126,10 @@ void ScanSymbolFolder(CXmlDoc& doc, const CString& folder) { AddEntries(doc, Lis
 
 bool WriteFolderXml(const CString& folder, const CString& index) {
   CXmlDoc doc;
+  return WriteFolderXml(folder, index, doc);
+}
+
+bool WriteFolderXml(const CString& folder, const CString& index, CXmlDoc& doc) {
   doc.m_doc_text = "<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n";
   doc.ParseDocument();
   doc.AddElement("dir");

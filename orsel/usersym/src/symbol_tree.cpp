@@ -33,13 +33,20 @@ void AddChildItems(CColumnTreeCtrl& tree, const CXmlDoc& doc, int element, HTREE
 void LoadFolderTree(CColumnTreeCtrl& tree, const CString& index) {
   CXmlDoc doc;
   const bool read = CXmlDoc::LoadFileToString(index, doc.m_doc_text, doc.m_result, doc.m_doc_flags);
-  if (read) doc.ParseDocument();
+  if (!read) {
+    tree.DeleteAllItems();
+    return;
+  }
+  doc.ParseDocument();
+  LoadFolderTree(tree, doc);
+}
+
+void LoadFolderTree(CColumnTreeCtrl& tree, const CXmlDoc& index) {
   tree.DeleteAllItems();
-  if (!read) return;
-  const int root = doc.FindNamedElement(0, 0, "dir");
+  const int root = index.FindNamedElement(0, 0, "dir");
   if (!root) return;
-  HTREEITEM root_item = tree.InsertItem(Attribute(doc, root, "dir"), 0);
-  AddChildItems(tree, doc, root, root_item);
+  HTREEITEM root_item = tree.InsertItem(Attribute(index, root, "dir"), 0);
+  AddChildItems(tree, index, root, root_item);
   tree.Expand(root_item, TVE_EXPAND);
 }
 

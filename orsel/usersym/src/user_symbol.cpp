@@ -339,45 +339,51 @@ bool UserSymbol::ImportDxf(const CString& path, DrawingLibBinding& binding) {
   }
 
   // Bounding box in the order texts, arcs, circles, lines; the first text with its height. It is
-  // taken of the coordinates halved (exact but below 1e-307): a drawing reaching from -1e308 to
-  // 1e308 has an extent beyond the largest double, half of it has not.
+  // taken of offsets from the first point met, so that a radius far below the precision of the
+  // coordinates themselves (a symbol drawn 1e10 or 1e300 units out, a block inserted there) counts
+  // as it is counted in the mapping below, and every element maps into the unit square. Offsets
+  // are of the coordinates scaled by 1/8 (exact but below 1e-307): between -1e308 and 1e308, with
+  // a radius of 1e308, the extent and every difference stay below the largest double.
+  const DrwPoint first = n_texts ? list.Texts[0]->Point
+                         : n_arcs ? list.Arcs[0]->Center
+                         : n_circles ? list.Circles[0]->Center
+                                     : list.Lines[0]->Point0;
+  constexpr double kScale = 0.125;
+  auto off_x = [&](double x) { return x * kScale - first.x * kScale; };
+  auto off_y = [&](double y) { return y * kScale - first.y * kScale; };
+  auto size = [&](double d) { return d * kScale; };
   Extent box;
-  auto add = [&](double x, double y) { box.Add(x / 2, y / 2); };
+  auto add_round = [&](const DrwPoint& c, double r) {
+    box.Add(off_x(c.x) - size(r), off_y(c.y) - size(r));
+    box.Add(off_x(c.x) + size(r), off_y(c.y) + size(r));
+  };
   for (int i = 0; i < n_texts; ++i) {
     const DrwTextData& t = *list.Texts[i];
-    add(t.Point.x, t.Point.y);
-    if (i == 0) box.Add(t.Point.x / 2 + t.Height / 2, t.Point.y / 2 + t.Height / 2);
+    box.Add(off_x(t.Point.x), off_y(t.Point.y));
+    if (i == 0) box.Add(off_x(t.Point.x) + size(t.Height), off_y(t.Point.y) + size(t.Height));
   }
-  for (int i = 0; i < n_arcs; ++i) {
-    const DrwArcData& a = *list.Arcs[i];
-    box.Add(a.Center.x / 2 - a.Radius / 2, a.Center.y / 2 - a.Radius / 2);
-    box.Add(a.Center.x / 2 + a.Radius / 2, a.Center.y / 2 + a.Radius / 2);
-  }
-  for (int i = 0; i < n_circles; ++i) {
-    const DrwCircleData& c = *list.Circles[i];
-    box.Add(c.Center.x / 2 - c.Radius / 2, c.Center.y / 2 - c.Radius / 2);
-    box.Add(c.Center.x / 2 + c.Radius / 2, c.Center.y / 2 + c.Radius / 2);
-  }
+  for (int i = 0; i < n_arcs; ++i) add_round(list.Arcs[i]->Center, list.Arcs[i]->Radius);
+  for (int i = 0; i < n_circles; ++i) add_round(list.Circles[i]->Center, list.Circles[i]->Radius);
   for (int i = 0; i < n_lines; ++i) {
     const DrwLineData& l = *list.Lines[i];
-    add(l.Point0.x, l.Point0.y);
-    add(l.Point1.x, l.Point1.y);
+    box.Add(off_x(l.Point0.x), off_y(l.Point0.y));
+    box.Add(off_x(l.Point1.x), off_y(l.Point1.y));
   }
 
-  // The larger extent becomes 1 (u is half of it); a drawing of a single point keeps its size.
+  // The larger extent becomes 1; a drawing of a single point keeps its size.
   double u = std::fmax(box.Width(), box.Height());
-  if (!(u > 0)) u = 0.5;
-  auto mx = [&](double x) { return (x / 2 - box.min_x) / u; };
-  auto my = [&](double y) { return (y / 2 - box.min_y) / u; };
-  auto size = [&](double d) { return d / 2 / u; };
+  if (!(u > 0)) u = kScale;
+  auto mx = [&](double x) { return (off_x(x) - box.min_x) / u; };
+  auto my = [&](double y) { return (off_y(y) - box.min_y) / u; };
+  auto unit = [&](double d) { return size(d) / u; };
 
   for (int i = 0; i < n_arcs; ++i) {
     const DrwArcData& a = *list.Arcs[i];
-    m_arcs.push_back({mx(a.Center.x), my(a.Center.y), a.StartAngle, a.EndAngle, size(a.Radius)});
+    m_arcs.push_back({mx(a.Center.x), my(a.Center.y), a.StartAngle, a.EndAngle, unit(a.Radius)});
   }
   for (int i = 0; i < n_circles; ++i) {
     const DrwCircleData& c = *list.Circles[i];
-    m_arcs.push_back({mx(c.Center.x), my(c.Center.y), 0, 360, size(c.Radius)});
+    m_arcs.push_back({mx(c.Center.x), my(c.Center.y), 0, 360, unit(c.Radius)});
   }
   for (int i = 0; i < n_lines; ++i) {
     const DrwLineData& l = *list.Lines[i];
@@ -389,7 +395,7 @@ bool UserSymbol::ImportDxf(const CString& path, DrawingLibBinding& binding) {
     SetField(t.text, sizeof t.text, src.Text);
     t.x = mx(src.Point.x);
     t.y = my(src.Point.y);
-    t.height = size(src.Height);
+    t.height = unit(src.Height);
     m_texts.push_back(t);
   }
 

@@ -331,6 +331,16 @@ std::vector<DirEntry> ListDirectory(const char* windows_folder) {
   return result;
 }
 
+bool GetFileIdentity(const char* windows_path, FileIdentity* identity) {
+  if (!windows_path || !identity) return false;
+  std::string path = ToLinuxPath(windows_path);
+  struct stat st;
+  if (stat(path.empty() ? "." : path.c_str(), &st) != 0) return false;
+  identity->volume = static_cast<std::uint64_t>(st.st_dev);
+  identity->index = static_cast<std::uint64_t>(st.st_ino);
+  return true;
+}
+
 bool MatchWildcard(const std::string& pattern, const std::string& name) {
   if (pattern == "*.*" || pattern == "*") return true;
   return WildcardAt(pattern.c_str(), name.c_str());

@@ -17,8 +17,9 @@ struct SymbolFolderEntry {
 };
 
 // The contents of a folder as the index lists them: entries in byte order of their names,
-// subfolders with their contents (a linked folder without), files whose name holds a dot, each
-// cut name once per folder.
+// subfolders with their contents (a linked folder, or one 64 folders down, without), files whose
+// name holds a dot, each cut name once per folder. A subfolder whose path names a folder listed
+// already (a name "\" names the folder it is in) is left out, with a trace.
 std::vector<SymbolFolderEntry> ListSymbolFolder(const CString& folder);
 
 class CXmlDoc;
@@ -30,3 +31,6 @@ void ScanSymbolFolder(CXmlDoc& doc, const CString& folder);
 // Writes the index of the folder (library folder + "\user_symbol\") to the index file; false
 // when the file could not be written.
 bool WriteFolderXml(const CString& folder, const CString& index);
+// The same, building the index in doc (a new document), which holds it also when the file could
+// not be written.
+bool WriteFolderXml(const CString& folder, const CString& index, CXmlDoc& doc);

@@ -12,6 +12,9 @@ void SetupSymbolTreeHeader(CColumnTreeCtrl& tree);
 // one item per element "file" below it, nested as in the index, and expands the root. Images:
 // 0 the root, 1 an item with children or without a dot after its first character, 2 the rest.
 void LoadFolderTree(CColumnTreeCtrl& tree, const CString& index);
+// The same from an index held in a document.
+class CXmlDoc;
+void LoadFolderTree(CColumnTreeCtrl& tree, const CXmlDoc& index);
 
 // The file behind an item: the root's label without its trailing backslash, then a backslash and
 // the label of each item down to this one.

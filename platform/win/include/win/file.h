@@ -69,6 +69,17 @@ struct DirEntry {
 // compared with ASCII letters upper-cased, then byte for byte). Empty when it cannot be read.
 std::vector<DirEntry> ListDirectory(const char* windows_folder);
 
+// What names one file or folder, links followed (device and file number here, as a volume serial
+// and file index on Windows): two paths give equal identities exactly when they name the same
+// one, however each is written (a trailing `\`, `x\..`, a link). False when nothing is there.
+struct FileIdentity {
+  std::uint64_t volume = 0;
+  std::uint64_t index = 0;
+  bool operator==(const FileIdentity& o) const { return volume == o.volume && index == o.index; }
+  bool operator<(const FileIdentity& o) const { return volume != o.volume ? volume < o.volume : index < o.index; }
+};
+bool GetFileIdentity(const char* windows_path, FileIdentity* identity);
+
 // True when name matches the Windows wildcard pattern ('*', '?', ASCII case ignored; "*.*"
 // matches every name, with or without a dot).
 bool MatchWildcard(const std::string& pattern, const std::string& name);
