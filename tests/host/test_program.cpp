@@ -159,6 +159,7 @@ TEST(HostProgram, FailuresAreClearAndNonZero) {
     std::string args;
     int code;
     const char* says;
+    const char* not_said = nullptr;
   };
   const Case cases[] = {
       {(dir / "none.lua").string(), 1, "cannot load script"},
@@ -166,7 +167,9 @@ TEST(HostProgram, FailuresAreClearAndNonZero) {
       {Probe(dir) + " " + (dir / "missing_model.lua").string(), 1, "cannot open model file"},
       {Probe(dir) + " " + (dir / "unknown_command.lua").string(), 1, "no command named 'NO_SUCH'"},
       {"--addin /nonexistent/lib.so " + dir.string() + " " + (dir / "ok.lua").string(), 2, "cannot load add-in"},
-      {std::string("--addin ") + PROBE_ADDIN + " /nonexistent " + (dir / "ok.lua").string(), 2, "folder not found"},
+      // Only the reason the load gives: no warning about what the folder holds.
+      {std::string("--addin ") + PROBE_ADDIN + " /nonexistent " + (dir / "ok.lua").string(), 2,
+       "add-in folder not found: /nonexistent", "holds neither"},
       {(dir / "left.lua").string(), 3, "left unused"},
       {Probe(dir) + " " + (dir / "wrong_kind.lua").string(), 3, "mismatch: "},
       {(dir / "bad_answer.lua").string(), 1, "unknown message-box answer 'IDMAYBE'"},
@@ -177,6 +180,75 @@ TEST(HostProgram, FailuresAreClearAndNonZero) {
     CommandResult r = RunHost(c.args);
     EXPECT_EQ(r.exit_code, c.code) << c.args << "\n" << r.output;
     EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << "\n" << r.output;
+    if (c.not_said) EXPECT_EQ(r.output.find(c.not_said), std::string::npos) << c.args << "\n" << r.output;
+  }
+}
+
+// A pick the script got wrong raises at its line; an answer that did not fit what a command
+// asked, and answers left over, are named with the line that queued them.
+TEST(HostProgram, PickMistakesAndMismatchesNameTheirLine) {
+  fs::path dir = ScratchDir();
+  fs::copy_file(fs::path(TEST_FIXTURE_DIR) / "fixtures/models/SHEET.drw", dir / "SHEET.drw");
+  const std::string opened = "local d = host.open('SHEET.drw')\nhost.activate(d)\n";  // lines 1 and 2
+
+  // Each mistake on a line of its own (line 3 on), caught so that one session shows them all.
+  const std::pair<const char*, const char*> raised[] = {
+      {"user.select{{kind = 'draft_ent', id = 'ten'}}",
+       "user.select: pick 1: 'id' must be a whole number, not \"ten\""},
+      {"user.select{{kind = 'draft_ent', at = {1, 2}}}", "user.select: pick 1: 'id' must be a whole number, not nil"},
+      {"user.select{{kind = 'draft_ent', id = 3}, {kind = 'draft_entity', id = 10}}",
+       "user.select: pick 2: no pick kind \"draft_entity\" (the kinds: edge, surface, draft_ent, entity, dtl_symbol, "
+       "symbol, any_note, note, dwg_table, table_cell, dwg_view)"},
+      {"user.select{{kind = 'dwg_view', id = 1, at = {5}}}", "user.select: pick 1: 'at[2]' must be a number, not nil"},
+      {"user.select{{kind = 'table_cell', id = 1, row = 1.5, column = 1}}",
+       "user.select: pick 1: 'row' must be a whole number, not 1.5"},
+      {"user.select{'draft_ent'}", "user.select: pick 1 must be a table {kind = ..., id = n}, not \"draft_ent\""},
+  };
+  std::string script = opened;
+  for (const auto& [line, said] : raised)
+    script += "print(select(2, pcall(function() " + std::string(line) + " end)))\n";
+  WriteFile(dir / "s.lua", script);
+  CommandResult all = RunHost(Probe(dir) + " " + (dir / "s.lua").string());
+  EXPECT_EQ(all.exit_code, 0) << all.output;  // nothing was queued
+  int line = 3;
+  for (const auto& [queued, said] : raised)
+    EXPECT_NE(all.output.find("s.lua:" + std::to_string(line++) + ": " + said + "\n"), std::string::npos)
+        << queued << "\n"
+        << all.output;
+
+  struct Case {
+    const char* name;
+    const char* line3;
+    const char* line4;
+    std::vector<const char*> said;  // each in the output (the script's path stands before "s.lua")
+  } const cases[] = {
+      {"a mouse pick where a selection is asked",
+       "user.mouse(4, 1, 2)",
+       "host.command('PROBE_BALLOON')",
+       {"s.lua:3: ProSelect: the next answer is mouse pick (button 4 at 1, 2), not an item selection"}},
+      {"a selection of nothing",
+       "user.select{{kind = 'draft_ent', id = 99}}",
+       "host.command('PROBE_BALLOON')",
+       {"s.lua:3: ProSelect: no draft entity 99"}},
+      {"a selection where a mouse pick is asked",
+       "user.select{{kind = 'draft_ent', id = 3}}",
+       "host.command('PROBE_PICKS')",
+       {"s.lua:3: ProMousePickGet: the next answer is item selection (draft_ent 3), not a mouse pick"}},
+      {"a box answer where a selection is asked",
+       "user.msgbox('IDOK')",
+       "host.command('PROBE_BALLOON')",
+       {"s.lua:3: ProSelect: the next answer is msgbox 1, not an item selection"}},
+      {"answers left over",
+       "user.mouse(1, 0, 0) user.cancel()",
+       "user.select{}",
+       {"3 scripted answers left unused:\n", "s.lua:3: mouse pick (button 1 at 0, 0)\n",
+        "s.lua:3: cancelled mouse pick\n", "s.lua:4: cancelled item selection\n"}},
+  };
+  for (const Case& c : cases) {
+    WriteFile(dir / "s.lua", opened + c.line3 + "\n" + c.line4 + "\n");
+    CommandResult r = RunHost(Probe(dir) + " " + (dir / "s.lua").string());
+    EXPECT_EQ(r.exit_code, 3) << c.name << "\n" << r.output;
+    for (const char* said : c.said) EXPECT_NE(r.output.find(said), std::string::npos) << c.name << "\n" << r.output;
   }
 }
 

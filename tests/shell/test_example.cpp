@@ -70,8 +70,8 @@ TEST_F(DravikSession, ExampleSessionShowsTheMenuAndRunsACommand) {
   EXPECT_TRUE(fs::exists(out_dir / "DRW0003.svg")) << out;
 }
 
-// A script's misspelt action or control stops it at the line that queued it; a pick that finds no
-// item names the items there are.
+// A script's misspelt action or control, or a check state that is none, stops it at the line that
+// queued it; a pick that finds no item names the items there are.
 TEST_F(DravikSession, ScriptMistakesStopAtTheLineThatQueuedThem) {
   fs::copy_file(fs::path(SUITE_STAGE_DIR) / "dravik" / "Orsel64_v120.dll", folder_ / "Orsel64_v120.dll");
   const fs::path work = folder_.parent_path();
@@ -92,6 +92,12 @@ TEST_F(DravikSession, ScriptMistakesStopAtTheLineThatQueuedThem) {
        "user.dialog(\"IDD_BAR_CODE\", {{\"set_text\", \"IDC_BAR_CODE_HIGHT\", \"30\"}, {\"click\", \"IDOK\"}})",
        "host.command(\"FormatBarCode\")", 1,
        "script.lua:3: action 1 for IDD_BAR_CODE: no control 'IDC_BAR_CODE_HIGHT'"},
+      {"a check state that is no state",
+       "user.dialog(\"IDD_DATUM\", {{\"check\", \"IDC_DATUM_FILL\", \"yes\"}, {\"click\", \"IDOK\"}})",
+       "host.command(\"BASE\")", 1, "script.lua:3: action 1 for IDD_DATUM: check state 'yes' is not 0, 1 or 2"},
+      {"a check state on a live dialog", "host.command(\"JOB_NEW_WELD\")",
+       "ui.check(\"IDD_WELD\", \"IDC_WELD_CONTINUOUS\", \"yes\")", 1,
+       "script.lua:4: check state 'yes' is not 0, 1 or 2"},
       {"a pick with no such item",
        "user.dialog(\"IDD_BAR_CODE\", {{\"pick\", \"IDC_BAR_CODE_TYPE\", \"EAN13\"}, {\"escape\"}})",
        "host.command(\"FormatBarCode\")", 3, "pick: no item EAN13 in IDC_BAR_CODE_TYPE (its items: \"Code"},

@@ -368,6 +368,14 @@ TEST_F(DialogLayer, ScriptMistakesAreFoundWhenQueued) {
        "no control 'IDC_FIX_CHEK'"},
       {"a dialog not loaded yet is checked when it runs", win::user::Dialog("IDD_LATER", "click", {"IDC_X"}), ""},
       {"a key in the dialog's queue", win::user::Key('M', true), ""},
+      {"check states 0, 1 and 2", win::user::Dialog("IDD_FIXTURE", "check", {"IDC_FIX_CHECK", "2"}), ""},
+      {"check without a state (checked)", win::user::Dialog("IDD_FIXTURE", "check", {"IDC_FIX_CHECK"}), ""},
+      {"check state that is a word", win::user::Dialog("IDD_FIXTURE", "check", {"IDC_FIX_CHECK", "yes"}),
+       "check state 'yes' is not 0, 1 or 2"},
+      {"check state out of range", win::user::Dialog("IDD_FIXTURE", "check", {"IDC_FIX_CHECK", "3"}),
+       "check state '3' is not 0, 1 or 2"},
+      {"check state of a dialog not loaded yet", win::user::Dialog("IDD_LATER", "check", {"IDC_X", "-1"}),
+       "check state '-1' is not 0, 1 or 2"},
   };
   for (const Case& c : cases) {
     std::string problem = win::QueuedActionProblem(c.entry);
@@ -383,11 +391,19 @@ TEST_F(DialogLayer, ScriptMistakesAreFoundWhenQueued) {
   win::user::Entry pick = win::user::Dialog("IDD_FIXTURE", "pick", {"IDC_FIX_KIND", "gamma"});
   pick.where = "session.lua:8:";
   win::user::Queue(pick);
+  // A state that is none (queued past the check of a session script): the box stays as it was.
+  win::user::Entry check = win::user::Dialog("IDD_FIXTURE", "check", {"IDC_FIX_CHECK", "yes"});
+  check.where = "session.lua:9:";
+  win::user::Queue(check);
+  user.dialog("IDD_FIXTURE", "click", {"IDOK"});
   CFixtureDlg dlg;
-  dlg.DoModal();
-  ASSERT_EQ(win::user::ScriptMistakes().size(), 1u);
+  ASSERT_EQ(dlg.m_check, 1);
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_EQ(dlg.m_check, 1);
+  ASSERT_EQ(win::user::ScriptMistakes().size(), 2u);
   EXPECT_EQ(win::user::ScriptMistakes()[0], "session.lua:7: dialog IDD_FIXTURE: click: no control IDC_FIX_APLY");
-  ASSERT_EQ(user.mismatches().size(), 2u);
+  EXPECT_EQ(win::user::ScriptMistakes()[1], "session.lua:9: dialog IDD_FIXTURE: check: state 'yes' is not 0, 1 or 2");
+  ASSERT_EQ(user.mismatches().size(), 3u);
   EXPECT_EQ(user.mismatches()[1],
             "session.lua:8: dialog IDD_FIXTURE: pick: no item gamma in IDC_FIX_KIND (its items: \"alpha\", \"beta\")");
 }

@@ -108,6 +108,28 @@ TEST_F(ScriptedUser, AnswersThatDoNotFitTheBox) {
   EXPECT_EQ(user.pending(), 0u);
 }
 
+// A mismatch about an answer a session script queued starts with the script line that queued it.
+TEST_F(ScriptedUser, MismatchesStartWithTheLineThatQueuedTheAnswer) {
+  win::test::User user;
+  auto queue = [](win::user::Entry e, const char* where) {
+    e.where = where;
+    win::user::Queue(std::move(e));
+  };
+  queue(win::user::MsgBox(IDYES), "s.lua:3:");
+  queue(win::user::MsgBox(IDOK, "其他文字"), "s.lua:4:");
+  queue(win::user::Menu(5), "s.lua:5:");
+  MessageBoxA(nullptr, "a", "x", MB_OKCANCEL);
+  MessageBoxA(nullptr, "b", "x", MB_OKCANCEL);
+  MessageBoxA(nullptr, "c", "x", MB_OKCANCEL);  // the head is the menu choice: it stays
+  EXPECT_FALSE(win::user::Take(win::user::Kind::File, "CFileDialog"));
+  EXPECT_EQ(user.mismatches(),
+            (std::vector<std::string>{"s.lua:3: message box \"a\": answer 6 is not one of its buttons",
+                                      "s.lua:4: message box \"b\": expected a box with \"其他文字\"",
+                                      "s.lua:5: message box \"c\": the next answer is menu 5",
+                                      "s.lua:5: CFileDialog: the next answer is menu 5"}));
+  EXPECT_EQ(user.pending(), 1u);
+}
+
 // The running loop of a modal dialog plays keys and clock advances.
 LRESULT CALLBACK KeyHook(int code, WPARAM wparam, LPARAM lparam) {
   if (wparam == WM_KEYUP)

@@ -28,11 +28,13 @@ const char kUsage[] =
     "usage: host-run [--addin LIBRARY FOLDER [--raw-folder]]... SCRIPT.lua\n"
     "       host-run [--addin LIBRARY FOLDER]... --dialogs\n"
     "\n"
-    "Loads each add-in library (dlopen, local symbols) with FOLDER as its text folder, calls\n"
+    "Loads each add-in library (dlopen, local symbols) with FOLDER as its add-in folder, calls\n"
     "user_initialize, runs the Lua session SCRIPT, calls user_terminate and unloads the add-ins\n"
     "in reverse order.\n"
     "\n"
-    "  --addin LIBRARY FOLDER  an add-in and its text folder (may be repeated)\n"
+    "  --addin LIBRARY FOLDER  an add-in and its add-in folder: the folder holding its settings,\n"
+    "                          its configuration library and text/ (not text/ itself); may be\n"
+    "                          repeated\n"
     "  --raw-folder            report the last add-in's folder exactly as given (no trailing \\)\n"
     "  --dialogs               print every dialog of the add-ins and of the configuration library\n"
     "                          in their folders (ids, controls, kinds, texts) as Markdown, and stop\n"
@@ -40,7 +42,8 @@ const char kUsage[] =
     "\n"
     "Session script (Lua 5.1); docs/scripting.md is the reference of every call, command and\n"
     "dialog. Relative paths (models, renders, snapshots) resolve against the script's folder.\n"
-    "  host.open(file)            read a model file into session; returns its name\n"
+    "  host.open(file)            read a model file into session; returns its name (\"DRW0001\"\n"
+    "                             for DRW0001.drw)\n"
     "  host.activate(name)        show the model in a window and make it current\n"
     "  host.current()             name of the current model, or nil\n"
     "  host.menubar()             menu names in order\n"
@@ -58,8 +61,8 @@ const char kUsage[] =
     "  host.relation(name, function, args...)  call a relation function for the model as a\n"
     "                             relation would: its result, or nil and the reason\n"
     "  host.relations(name [, lines])  the model's relation lines; with lines, set them\n"
-    "  host.regenerate(name)      evaluate the model's relations, then notification 22: true,\n"
-    "                             or false and the reasons of the lines skipped\n"
+    "  host.regenerate(name)      evaluate the model's relations, then notification 22: true and\n"
+    "                             an empty list, or false and the reasons of the lines skipped\n"
     "  host.parameter(name, parameter)  a parameter's value, or nil\n"
     "  host.search_folder(folder) a folder searched for referenced models and templates\n"
     "  host.sheets(name)          {number, name, size, width, height, units} of each sheet\n"
@@ -350,7 +353,8 @@ int LParameter(lua_State* L) {
 }
 
 int LMouse(lua_State* L) {
-  host::QueueMouse(static_cast<int>(luaL_checkinteger(L, 1)), luaL_checknumber(L, 2), luaL_checknumber(L, 3));
+  host::QueueMouse(static_cast<int>(luaL_checkinteger(L, 1)), luaL_checknumber(L, 2), luaL_checknumber(L, 3),
+                   ScriptLine(L));
   return 0;
 }
 
@@ -368,7 +372,9 @@ int LMsgbox(lua_State* L) {
     if (answer == 0) return luaL_error(L, "unknown message-box answer '%s'", name.c_str());
   }
   std::string expect = lua_isnoneornil(L, 2) ? std::string() : win::Utf8ToGbk(luaL_checkstring(L, 2));
-  win::user::Queue(win::user::MsgBox(answer, expect));
+  win::user::Entry e = win::user::MsgBox(answer, expect);
+  e.where = ScriptLine(L);
+  win::user::Queue(std::move(e));
   return 0;
 }
 
@@ -390,8 +396,8 @@ int LPrintMsgboxes(lua_State*) {
   return 0;
 }
 
-int LCancel(lua_State*) {
-  host::QueueMouseCancel();
+int LCancel(lua_State* L) {
+  host::QueueMouseCancel(ScriptLine(L));
   return 0;
 }
 
@@ -631,6 +637,85 @@ int LSelbuffer(lua_State* L) {
   return 1;
 }
 
+// ---- user.select ------------------------------------------------------------------------------
+
+// The value at the top of the stack as a mistake names it: a string quoted, else its type.
+std::string Shown(lua_State* L) {
+  if (lua_type(L, -1) == LUA_TSTRING) return std::string("\"") + lua_tostring(L, -1) + "\"";
+  if (lua_type(L, -1) == LUA_TNUMBER) return lua_tostring(L, -1);
+  return luaL_typename(L, -1);
+}
+
+// A field of pick i that is not what it must be: raised at the script line.
+int PickError(lua_State* L, int pick, const char* field, const char* must) {
+  std::string shown = Shown(L);
+  return luaL_error(L, "user.select: pick %d: '%s' must be %s, not %s", pick, field, must, shown.c_str());
+}
+
+// The integer at the top of the stack (a whole number), or a raised mistake naming the field.
+int PickInteger(lua_State* L, int pick, const char* field) {
+  if (lua_type(L, -1) != LUA_TNUMBER || lua_tonumber(L, -1) != static_cast<double>(lua_tointeger(L, -1)))
+    PickError(L, pick, field, "a whole number");
+  return static_cast<int>(lua_tointeger(L, -1));
+}
+
+std::string PickText(lua_State* L, int pick, const char* field) {
+  if (lua_type(L, -1) != LUA_TSTRING) PickError(L, pick, field, "a text");
+  return lua_tostring(L, -1);
+}
+
+// Field `field` of the pick table at the top of the stack, read by read when it is present
+// (pushed, read, popped); a required field that is missing is a mistake.
+template <typename Read>
+void PickField(lua_State* L, int pick, const char* field, bool required, const char* must, Read read) {
+  lua_getfield(L, -1, field);
+  if (lua_isnil(L, -1)) {
+    if (required) PickError(L, pick, field, must);
+  } else {
+    read();
+  }
+  lua_pop(L, 1);
+}
+
+// One pick table {kind = ..., id = n, ...} at the top of the stack.
+host::Pick ReadPick(lua_State* L, int i) {
+  host::Pick p;
+  PickField(L, i, "kind", true, "a pick kind", [&] {
+    if (lua_type(L, -1) != LUA_TSTRING) PickError(L, i, "kind", "a pick kind");
+    p.kind = lua_tostring(L, -1);
+    if (std::string problem = host::PickKindProblem(p.kind); !problem.empty())
+      luaL_error(L, "user.select: pick %d: %s", i, problem.c_str());
+  });
+  PickField(L, i, "id", true, "a whole number", [&] { p.id = PickInteger(L, i, "id"); });
+  PickField(L, i, "model", false, "", [&] { p.model = PickText(L, i, "model"); });
+  PickField(L, i, "view", false, "", [&] { p.view = PickText(L, i, "view"); });
+  PickField(L, i, "path", false, "a list of component ids", [&] {
+    if (!lua_istable(L, -1)) PickError(L, i, "path", "a list of component ids");
+    for (int k = 1;; ++k) {
+      lua_rawgeti(L, -1, k);
+      if (lua_isnil(L, -1)) {
+        lua_pop(L, 1);
+        break;
+      }
+      p.path.push_back(PickInteger(L, i, "path"));
+      lua_pop(L, 1);
+    }
+  });
+  PickField(L, i, "row", false, "", [&] { p.row = PickInteger(L, i, "row"); });
+  PickField(L, i, "column", false, "", [&] { p.column = PickInteger(L, i, "column"); });
+  PickField(L, i, "at", false, "", [&] {
+    if (!lua_istable(L, -1)) PickError(L, i, "at", "{x, y}");
+    for (int k = 1; k <= 2; ++k) {
+      lua_rawgeti(L, -1, k);
+      if (lua_type(L, -1) != LUA_TNUMBER) PickError(L, i, k == 1 ? "at[1]" : "at[2]", "a number");
+      p.at[k - 1] = lua_tonumber(L, -1);
+      lua_pop(L, 1);
+    }
+    p.has_at = true;
+  });
+  return p;
+}
+
 int LSelect(lua_State* L) {
   std::vector<host::Pick> picks;
   if (!lua_isnoneornil(L, 1)) {
@@ -641,48 +726,15 @@ int LSelect(lua_State* L) {
         lua_pop(L, 1);
         break;
       }
-      luaL_checktype(L, -1, LUA_TTABLE);
-      host::Pick p;
-      lua_getfield(L, -1, "kind");
-      p.kind = luaL_checkstring(L, -1);
-      lua_getfield(L, -2, "id");
-      p.id = static_cast<int>(luaL_checkinteger(L, -1));
-      lua_getfield(L, -3, "model");
-      if (!lua_isnil(L, -1)) p.model = luaL_checkstring(L, -1);
-      lua_getfield(L, -4, "view");
-      if (!lua_isnil(L, -1)) p.view = luaL_checkstring(L, -1);
-      lua_pop(L, 4);
-      lua_getfield(L, -1, "path");
-      if (lua_istable(L, -1))
-        for (int k = 1;; ++k) {
-          lua_rawgeti(L, -1, k);
-          if (lua_isnil(L, -1)) {
-            lua_pop(L, 1);
-            break;
-          }
-          p.path.push_back(static_cast<int>(luaL_checkinteger(L, -1)));
-          lua_pop(L, 1);
-        }
-      lua_pop(L, 1);
-      lua_getfield(L, -1, "row");
-      lua_getfield(L, -2, "column");
-      p.row = lua_isnil(L, -2) ? 0 : static_cast<int>(luaL_checkinteger(L, -2));
-      p.column = lua_isnil(L, -1) ? 0 : static_cast<int>(luaL_checkinteger(L, -1));
-      lua_pop(L, 2);
-      lua_getfield(L, -1, "at");
-      if (lua_istable(L, -1)) {
-        lua_rawgeti(L, -1, 1);
-        lua_rawgeti(L, -2, 2);
-        p.has_at = true;
-        p.at[0] = luaL_checknumber(L, -2);
-        p.at[1] = luaL_checknumber(L, -1);
-        lua_pop(L, 2);
+      if (!lua_istable(L, -1)) {
+        std::string shown = Shown(L);
+        luaL_error(L, "user.select: pick %d must be a table {kind = ..., id = n}, not %s", i, shown.c_str());
       }
-      lua_pop(L, 2);
-      picks.push_back(p);
+      picks.push_back(ReadPick(L, i));
+      lua_pop(L, 1);
     }
   }
-  host::QueueSelect(picks);
+  host::QueueSelect(picks, ScriptLine(L));
   return 0;
 }
 
@@ -872,7 +924,9 @@ int main(int argc, char** argv) {
   for (const auto& a : addins) {
     if (std::find(checked.begin(), checked.end(), a.folder) == checked.end()) {
       checked.push_back(a.folder);
-      if (!LooksLikeAddinFolder(a.folder))
+      // A folder that is not there is refused by the load below, with that reason alone.
+      std::error_code ec;
+      if (std::filesystem::is_directory(a.folder, ec) && !LooksLikeAddinFolder(a.folder))
         std::fprintf(stderr,
                      "host-run: warning: %s holds neither settings (*.xml) nor the configuration library "
                      "(Orsel64*.dll); commands that need them will do nothing\n",
@@ -915,7 +969,9 @@ int main(int argc, char** argv) {
   if (status == 0) {
     size_t left = win::user::Pending().size();
     const auto& mismatches = win::user::Mismatches();
-    if (left > 0) std::fprintf(stderr, "host-run: %zu scripted answers left unused\n", left);
+    if (left > 0) std::fprintf(stderr, "host-run: %zu scripted answers left unused:\n", left);
+    for (const auto& e : win::user::Pending())
+      std::fprintf(stderr, "host-run:   %s%s\n", win::user::WhereOf(e).c_str(), Utf8(win::user::Describe(e)).c_str());
     for (const auto& m : mismatches) std::fprintf(stderr, "host-run: mismatch: %s\n", Utf8(m).c_str());
     if (left > 0 || !mismatches.empty()) status = 3;
   }

@@ -27,7 +27,7 @@
 const char kUiScriptHelp[] =
     "  user.dialog(dialog, actions)  queue a dialog's actions before the command that opens it:\n"
     "                             {\"click\", ctrl}, {\"set_text\", ctrl, text}, {\"type\", ctrl, text},\n"
-    "                             {\"pick\", ctrl, item or \"#index\"}, {\"check\", ctrl, 0|1}, {\"enter\"},\n"
+    "                             {\"pick\", ctrl, item or \"#index\"}, {\"check\", ctrl, 0|1|2}, {\"enter\"},\n"
     "                             {\"escape\"}, {\"close\"}, {\"command\", id, code}, {\"click_at\", x, y},\n"
     "                             {\"batch\", {...}}, {\"key\", \"A\", ctrl = true}, {\"advance\", ms},\n"
     "                             {\"snapshot\", png},\n"
@@ -186,15 +186,6 @@ win::user::Entry ActionEntry(lua_State* L, const std::string& dialog) {
   return win::user::Dialog(dialog, name, args);
 }
 
-// "script.lua:12:" of the script line running now.
-std::string ScriptLine(lua_State* L) {
-  luaL_where(L, 1);
-  std::string where = lua_tostring(L, -1);
-  lua_pop(L, 1);
-  while (!where.empty() && where.back() == ' ') where.pop_back();
-  return where;
-}
-
 std::vector<win::user::Entry> Actions(lua_State* L, int table, const std::string& dialog) {
   std::vector<win::user::Entry> out;
   std::string where = ScriptLine(L);
@@ -226,12 +217,16 @@ int LMenu(lua_State* L) {
   int id = static_cast<int>(luaL_optinteger(L, 1, 0));
   std::vector<std::string> hover;
   if (lua_istable(L, 2)) hover = Strings(L, 2, 1);
-  win::user::Queue(win::user::Menu(id, hover));
+  win::user::Entry e = win::user::Menu(id, hover);
+  e.where = ScriptLine(L);
+  win::user::Queue(std::move(e));
   return 0;
 }
 
 int LKey(lua_State* L) {
-  win::user::Queue(KeyEntry(L, 1, 2));
+  win::user::Entry e = KeyEntry(L, 1, 2);
+  e.where = ScriptLine(L);
+  win::user::Queue(std::move(e));
   return 0;
 }
 
@@ -253,7 +248,9 @@ int LMacros(lua_State* L) {
 }
 
 int LAdvance(lua_State* L) {
-  win::user::Queue(win::user::Advance(static_cast<std::uint64_t>(luaL_checknumber(L, 1))));
+  win::user::Entry e = win::user::Advance(static_cast<std::uint64_t>(luaL_checknumber(L, 1)));
+  e.where = ScriptLine(L);
+  win::user::Queue(std::move(e));
   return 0;
 }
 
@@ -403,6 +400,14 @@ void Set(lua_State* L, const char* name, lua_CFunction fn) {
 }
 
 }  // namespace
+
+std::string ScriptLine(lua_State* L) {
+  luaL_where(L, 1);
+  std::string where = lua_tostring(L, -1);
+  lua_pop(L, 1);
+  while (!where.empty() && where.back() == ' ') where.pop_back();
+  return where;
+}
 
 void SetScriptFolder(const std::string& folder) { g_script_folder = folder; }
 

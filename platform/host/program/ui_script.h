@@ -15,6 +15,9 @@ extern const char kUiScriptHelp[];
 // line that queued it.
 void RaiseScriptMistakes(lua_State* L);
 
+// "script.lua:12:" of the script line running now: where an answer it queues was queued.
+std::string ScriptLine(lua_State* L);
+
 // Relative paths of the script (models, renders, snapshots) resolve against its folder, set once
 // before it runs.
 void SetScriptFolder(const std::string& folder);

@@ -209,6 +209,32 @@ bool Resolve(const host::Pick& p, const PickKind& kind, ProMdl drawing, Drawing*
   return true;
 }
 
+const PickKind* FindPickKind(const std::string& name) {
+  for (const auto& k : kPickKinds)
+    if (name == k.name) return &k;
+  return nullptr;
+}
+
+// "no pick kind ..." naming the kinds there are; "" for a kind there is.
+std::string KindProblem(const std::string& name) {
+  if (FindPickKind(name)) return {};
+  std::string kinds;
+  for (const auto& k : kPickKinds) kinds += (kinds.empty() ? "" : ", ") + std::string(k.name);
+  return "no pick kind \"" + name + "\" (the kinds: " + kinds + ")";
+}
+
+// A mismatch about the head of the queue, starting with the line that queued it.
+void HeadMismatch(const std::string& text) {
+  const win::user::Entry* head = win::user::Head();
+  win::user::Mismatch((head ? win::user::WhereOf(*head) : std::string()) + text);
+}
+
+// "... the next answer is msgbox 1, not an item selection".
+void NotASelection(const std::string& waiting_point) {
+  HeadMismatch(waiting_point + ": the next answer is " + win::user::Describe(*win::user::Head()) +
+               ", not an item selection");
+}
+
 const SelectAnswer* HeadAnswer() {
   const win::user::Entry* head = win::user::Head();
   if (!head || head->kind != win::user::Kind::Pick) return nullptr;
@@ -223,7 +249,7 @@ bool TakeScreenPick(const char* waiting_point, KitSelectionObj* out, std::string
   const win::user::Entry* head = win::user::Head();
   const SelectAnswer* answer = HeadAnswer();
   if (!answer) {
-    if (head) win::user::Mismatch(std::string(waiting_point) + ": the next answer is not an item selection");
+    if (head) NotASelection(waiting_point);
     *why = "no pick";
     return false;
   }
@@ -237,17 +263,15 @@ bool TakeScreenPick(const char* waiting_point, KitSelectionObj* out, std::string
     return false;
   }
   const host::Pick& p = answer->picks.front();
-  const PickKind* kind = nullptr;
-  for (const auto& k : kPickKinds)
-    if (p.kind == k.name) kind = &k;
+  const PickKind* kind = FindPickKind(p.kind);
   if (!kind)
-    *why = "a pick of kind \"" + p.kind + "\" is not offered";
+    *why = KindProblem(p.kind);
   else if (!d)
     *why = "no drawing is current";
   else
     Resolve(p, *kind, drawing, d, out, why);
   if (!why->empty()) {
-    win::user::Mismatch(std::string(waiting_point) + ": " + *why);
+    HeadMismatch(std::string(waiting_point) + ": " + *why);
     return false;
   }
   win::user::Take(win::user::Kind::Pick, waiting_point);
@@ -258,7 +282,17 @@ bool TakeScreenPick(const char* waiting_point, KitSelectionObj* out, std::string
 
 namespace host {
 
-void QueueSelect(const std::vector<Pick>& picks) { win::user::Queue(win::user::Pick(SelectAnswer{picks})); }
+void QueueSelect(const std::vector<Pick>& picks, std::string where) {
+  win::user::Entry e = win::user::Pick(SelectAnswer{picks});
+  e.text = "item selection (";
+  for (size_t i = 0; i < picks.size(); ++i)
+    e.text += (i ? ", " : "") + picks[i].kind + " " + std::to_string(picks[i].id);
+  e.text = picks.empty() ? "cancelled item selection" : e.text + ")";
+  e.where = std::move(where);
+  win::user::Queue(std::move(e));
+}
+
+std::string PickKindProblem(const std::string& kind) { return KindProblem(kind); }
 
 int PendingSelectAnswers() {
   int n = 0;
@@ -284,7 +318,7 @@ ProError ProSelect(const char* filter, int max_count, void*, void*, void*, void*
   if (!head) return KIT_E_USER_ABORT;
   const SelectAnswer* answer = HeadAnswer();
   if (!answer) {
-    win::user::Mismatch("ProSelect: the next answer is not an item selection");
+    NotASelection("ProSelect");
     return KIT_E_USER_ABORT;
   }
   ProMdl drawing = nullptr;
@@ -293,13 +327,11 @@ ProError ProSelect(const char* filter, int max_count, void*, void*, void*, void*
   Drawing* d = m ? m->drawing.get() : nullptr;
   std::vector<KitSelectionObj> resolved;
   for (const auto& p : answer->picks) {
-    const PickKind* kind = nullptr;
-    for (const auto& k : kPickKinds)
-      if (p.kind == k.name) kind = &k;
+    const PickKind* kind = FindPickKind(p.kind);
     std::string why;
     KitSelectionObj s;
     if (!kind)
-      why = "a pick of kind \"" + p.kind + "\" is not offered";
+      why = KindProblem(p.kind);
     else if (!Accepts(names, *kind))
       why = "the filter \"" + std::string(filter) + "\" refuses a pick of \"" + p.kind + "\"";
     else if (!d)
@@ -307,7 +339,7 @@ ProError ProSelect(const char* filter, int max_count, void*, void*, void*, void*
     else
       Resolve(p, *kind, drawing, d, &s, &why);
     if (!why.empty()) {
-      win::user::Mismatch("ProSelect: " + why);
+      HeadMismatch("ProSelect: " + why);
       return KIT_E_USER_ABORT;
     }
     resolved.push_back(s);

@@ -1,6 +1,7 @@
 // Message area, message files, menus, commands, notifications and the scripted mouse.
 #include <algorithm>
 #include <cstdarg>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -54,7 +55,8 @@ bool TakeMouseAnswer(MouseAnswer* out) {
   const win::user::Entry* head = win::user::Head();
   if (head && head->kind == Kind::Pick && !std::any_cast<MouseAnswer>(&head->data)) {
     // A pick of another sort (an item selection) is not a mouse answer: it stays queued.
-    win::user::Mismatch("ProMousePickGet: the next pick is not a mouse answer");
+    win::user::Mismatch(win::user::WhereOf(*head) + "ProMousePickGet: the next answer is " +
+                        win::user::Describe(*head) + ", not a mouse pick");
     return false;
   }
   std::optional<win::user::Entry> e = win::user::Take(Kind::Pick, "ProMousePickGet");
@@ -228,8 +230,21 @@ std::vector<std::string> MessageHistory() {
   return out;
 }
 
-void QueueMouse(int button, double x, double y) { win::user::Queue(win::user::Pick(MouseAnswer{button, x, y})); }
-void QueueMouseCancel() { win::user::Queue(win::user::Pick(MouseAnswer{0, 0, 0})); }
+void QueueMouse(int button, double x, double y, std::string where) {
+  win::user::Entry e = win::user::Pick(MouseAnswer{button, x, y});
+  char text[96];
+  std::snprintf(text, sizeof text, "mouse pick (button %d at %g, %g)", button, x, y);
+  e.text = text;
+  e.where = std::move(where);
+  win::user::Queue(std::move(e));
+}
+
+void QueueMouseCancel(std::string where) {
+  win::user::Entry e = win::user::Pick(MouseAnswer{0, 0, 0});
+  e.text = "cancelled mouse pick";
+  e.where = std::move(where);
+  win::user::Queue(std::move(e));
+}
 int PendingMouseAnswers() {
   int n = 0;
   for (const auto& e : win::user::Pending())

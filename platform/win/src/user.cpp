@@ -25,20 +25,6 @@ UserState& State() {
   return state;
 }
 
-std::string Describe(const Entry& e) {
-  std::string s = KindName(e.kind);
-  switch (e.kind) {
-    case Kind::MsgBox: s += " " + std::to_string(e.answer); break;
-    case Kind::Dialog: s += " " + e.target + " " + e.text; break;
-    case Kind::Menu: s += " " + std::to_string(e.answer); break;
-    case Kind::File: s += e.none ? " none" : " " + e.text; break;
-    case Kind::Key: s += " " + std::to_string(e.key); break;
-    case Kind::Advance: s += " " + std::to_string(e.ms); break;
-    case Kind::Pick: break;
-  }
-  return s;
-}
-
 }  // namespace
 
 const char* KindName(Kind kind) {
@@ -53,6 +39,24 @@ const char* KindName(Kind kind) {
   }
   return "?";
 }
+
+std::string Describe(const Entry& e) {
+  std::string s = KindName(e.kind);
+  switch (e.kind) {
+    case Kind::MsgBox: s += " " + std::to_string(e.answer); break;
+    case Kind::Dialog: s += " " + e.target + " " + e.text; break;
+    case Kind::Menu: s += " " + std::to_string(e.answer); break;
+    case Kind::File: s += e.none ? " none" : " " + e.text; break;
+    case Kind::Key: s += " " + std::to_string(e.key); break;
+    case Kind::Advance: s += " " + std::to_string(e.ms); break;
+    case Kind::Pick:
+      if (!e.text.empty()) s = e.text;  // the layer that queued it says what it is
+      break;
+  }
+  return s;
+}
+
+std::string WhereOf(const Entry& e) { return e.where.empty() ? std::string() : e.where + " "; }
 
 Entry MsgBox(int answer, std::string expect) {
   Entry e;
@@ -126,7 +130,7 @@ std::optional<Entry> Take(Kind kind, std::string_view waiting_point, std::string
     q.pop_front();
     return e;
   }
-  Mismatch(std::string(waiting_point) + ": the next answer is " + Describe(head));
+  Mismatch(WhereOf(head) + std::string(waiting_point) + ": the next answer is " + Describe(head));
   return std::nullopt;
 }
 
@@ -220,13 +224,14 @@ int MessageBoxFrom(std::string_view module, HWND owner, LPCSTR text, LPCSTR capt
     Entry e = std::move(q.front());
     q.pop_front();
     if (!e.text.empty() && box_text.find(e.text) == std::string::npos)
-      Mismatch("message box \"" + box_text + "\": expected a box with \"" + e.text + "\"");
+      Mismatch(WhereOf(e) + "message box \"" + box_text + "\": expected a box with \"" + e.text + "\"");
     if (IsButtonOf(type, e.answer))
       answer = e.answer;
     else
-      Mismatch("message box \"" + box_text + "\": answer " + std::to_string(e.answer) + " is not one of its buttons");
+      Mismatch(WhereOf(e) + "message box \"" + box_text + "\": answer " + std::to_string(e.answer) +
+               " is not one of its buttons");
   } else if (!q.empty() && !ok_only) {
-    Mismatch("message box \"" + box_text + "\": the next answer is " + Describe(q.front()));
+    Mismatch(WhereOf(q.front()) + "message box \"" + box_text + "\": the next answer is " + Describe(q.front()));
   }
   Log(Record{"msgbox",
              {{"module", std::string(module)},

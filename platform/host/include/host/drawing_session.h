@@ -25,8 +25,11 @@ struct Pick {
   double at[2] = {0, 0};
   int row = 0, column = 0;  // "table_cell": the cell, counted from 1 over the whole table
 };
-// Queues one selection answer; an empty list answers as a person who cancels.
-void QueueSelect(const std::vector<Pick>& picks);
+// Queues one selection answer; an empty list answers as a person who cancels. where: the script
+// line that queued it ("script.lua:12:"), named by its mismatches.
+void QueueSelect(const std::vector<Pick>& picks, std::string where = {});
+// "" when a selection can answer with a pick of this kind; else what is wrong, naming the kinds.
+std::string PickKindProblem(const std::string& kind);
 int PendingSelectAnswers();
 
 // ---- folders -----------------------------------------------------------------------------------

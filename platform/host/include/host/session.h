@@ -100,8 +100,9 @@ std::vector<std::string> WarningLog();
 std::vector<std::string> LoadedRibbons();  // UTF-8 Linux paths
 
 // ---- scripted mouse: pick entries of the Windows layer's scripted-user queue ---------------------
-void QueueMouse(int button, double x, double y);
-void QueueMouseCancel();
+// where: the script line that queued the pick ("script.lua:12:"), named by its mismatches.
+void QueueMouse(int button, double x, double y, std::string where = {});
+void QueueMouseCancel(std::string where = {});
 int PendingMouseAnswers();
 
 }  // namespace host

@@ -32,8 +32,14 @@ struct Entry {
   HWND foreground = nullptr;                        // Key: the window in front (null: as it stands)
   std::uint64_t ms = 0;                             // Advance: milliseconds
   std::any data;                                    // what a later layer adds (the host's picks, batched actions)
-  std::string where;                                // where a session script queued it ("script.lua:12"), or ""
+  std::string where;                                // where a session script queued it ("script.lua:12:"), or ""
 };
+
+// An entry as a mismatch names it ("msgbox 1", "dialog IDD_X click", a pick's own text).
+std::string Describe(const Entry& e);
+// "script.lua:12: " for an entry a session script queued, "" for others: the start of a
+// mismatch about that entry.
+std::string WhereOf(const Entry& e);
 
 Entry MsgBox(int answer, std::string expect = {});
 Entry Key(DWORD vk, bool ctrl = false, bool shift = false, bool right = false, HWND foreground = nullptr);
@@ -52,7 +58,7 @@ void ClearQueue();
 // A waiting point of the given kind takes the head when it is of that kind (a dialog action
 // also has to be addressed to target). Otherwise it gets nothing and answers as a person who
 // cancels; when the queue is not empty the head stays in place and a mismatch is logged, naming
-// the waiting point and the head.
+// the line that queued the head, the waiting point and the head.
 std::optional<Entry> Take(Kind kind, std::string_view waiting_point, std::string_view target = {});
 
 // Plays the head when it is a key (through the keyboard hooks) or an advance of the clock, as

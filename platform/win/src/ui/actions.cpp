@@ -23,12 +23,11 @@ std::map<std::string, DialogActionHandler>& Extra() {
 std::string Arg(const user::Entry& e, size_t i) { return i < e.args.size() ? e.args[i] : std::string(); }
 int IntArg(const user::Entry& e, size_t i) { return std::atoi(Arg(e, i).c_str()); }
 
-// "script.lua:12: " for an entry a session script queued.
-std::string Where(const user::Entry& e) { return e.where.empty() ? std::string() : e.where + " "; }
+using user::WhereOf;
 
 // A mistake in what was asked (no such control, no such action), not in what the person met.
 bool Mistake(const user::Entry& e, const std::string& why) {
-  user::ScriptMistake(Where(e) + "dialog " + e.target + ": " + e.text + ": " + why);
+  user::ScriptMistake(WhereOf(e) + "dialog " + e.target + ": " + e.text + ": " + why);
   return false;
 }
 
@@ -57,9 +56,20 @@ bool Click(HWND dialog, const user::Entry& e) {
   return true;
 }
 
+// The state a check action asks for: 1 when it names none; false for a state a check box
+// cannot have.
+bool CheckState(const user::Entry& e, int* want) {
+  if (e.args.size() < 2) return *want = 1, true;
+  const std::string& s = e.args[1];
+  if (s != "0" && s != "1" && s != "2") return false;
+  *want = s[0] - '0';
+  return true;
+}
+
 bool Check(HWND dialog, const user::Entry& e) {
   HWND c = FindControl(dialog, Arg(e, 0));
-  int want = e.args.size() > 1 ? IntArg(e, 1) : 1;
+  int want = 1;
+  if (!CheckState(e, &want)) return Mistake(e, "state '" + Arg(e, 1) + "' is not 0, 1 or 2");
   if (c && FindWindowState(c)->check == want) return true;  // already so: the person does nothing
   // Auto check boxes cycle 0, 1 (2): click until the state is reached, as a person would.
   for (int i = 0; i < 3; ++i) {
@@ -291,7 +301,7 @@ int g_action_depth = 0;
 }  // namespace
 
 bool ActionMismatch(const user::Entry& action, const std::string& why) {
-  user::Mismatch(Where(action) + "dialog " + action.target + ": " + action.text + ": " + why);
+  user::Mismatch(WhereOf(action) + "dialog " + action.target + ": " + action.text + ": " + why);
   return false;
 }
 
@@ -307,6 +317,8 @@ std::string QueuedActionProblem(const user::Entry& action) {
   bool names_control = Among(a, std::begin(kControlActions), std::end(kControlActions));
   if (!names_control && !Among(a, std::begin(kOtherActions), std::end(kOtherActions)) && !Extra().count(a))
     return "no dialog action '" + a + "'";
+  int state = 0;
+  if (a == "check" && !CheckState(action, &state)) return "check state '" + Arg(action, 1) + "' is not 0, 1 or 2";
   // A dialog whose module is not loaded yet (a library loaded on first use) is checked when it runs.
   const DialogTemplate* t = FindAnyDialogTemplate(action.target);
   if (!t || !names_control) return {};

@@ -344,7 +344,7 @@ BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int, HWND hWnd, cons
     if (i >= 0 && !(items[static_cast<size_t>(i)].flags & (MF_GRAYED | MF_DISABLED)))
       chosen = static_cast<UINT>(e->answer);
     else
-      win::user::Mismatch("popup menu: no enabled item " + std::to_string(e->answer));
+      win::user::Mismatch(win::user::WhereOf(*e) + "popup menu: no enabled item " + std::to_string(e->answer));
   }
   DeleteDC(dc);
   win::ui::LogUi("menu", {{"owner", win::WindowName(hWnd)},
