@@ -200,12 +200,15 @@ TEST_F(TessinSession, AFileWithoutSettingsIsSetAsideAndEveryCopyKept) {
     StopTessin();
     EXPECT_EQ(test_support::ReadFile(SettingsFile()), defaults) << c.file;
     EXPECT_EQ(fs::is_symlink(SettingsFile()), c.link) << c.file;
-    if (c.link) EXPECT_EQ(test_support::ReadFile(elsewhere), defaults);
+    if (c.link) {
+      EXPECT_EQ(test_support::ReadFile(elsewhere), defaults);
+    }
   }
   // Every copy holds the bytes its file held.
-  for (const Case& c : cases)
+  for (const Case& c : cases) {
     EXPECT_EQ(test_support::ReadFile(tessin_ / ("global_configure_other.xml" + std::string(c.backup))), c.file)
         << c.backup;
+  }
   EXPECT_FALSE(fs::exists(tessin_ / "global_configure_other.xml.bak6"));
 }
 
