@@ -1,6 +1,7 @@
 // global_configure_other.xml: root global_configure, one child tessin with the five fields.
 #include "qr_settings.h"
 
+#include <cmath>
 #include <string>
 
 #include "addin/addin_frame.h"
@@ -29,7 +30,7 @@ bool g_file_unreadable = false;
 void ReadPositive(const CString& text, double* field) {
   if (text.IsEmpty()) return;
   const double value = XmlToReal(text);
-  if (value > 0) *field = value;
+  if (QrSizeServes(value)) *field = value;
 }
 
 // The file's text for the record as it is now.
@@ -55,6 +56,8 @@ qr_settings& QrSettings() {
   static qr_settings settings;
   return settings;
 }
+
+bool QrSizeServes(double value) { return std::isfinite(value) && value > 0; }
 
 void ReadQrSettings() {
   g_file_unreadable = false;

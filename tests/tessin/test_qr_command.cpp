@@ -209,11 +209,14 @@ TEST_F(QrCommand, BitmapThatCannotBeWrittenIsOnlyAWarning) {
   EXPECT_EQ(ReadSheet().zbar_bytes, "WARNED");
 }
 
-TEST_F(QrCommand, SizesNotAboveZeroAreRefused) {
+TEST_F(QrCommand, SizesNotAboveZeroOrNotFiniteAreRefused) {
   QueueDialog({{"set_text", "IDC_QR_CONTENT", "X"}, {"set_text", "IDC_QR_SIZE", "0"}, {"click", "IDOK"}});
   win::test::User().msgbox(IDOK, "参数有误");
   Act("IDD_QR", "set_text", {"IDC_QR_SIZE", "-2"});
   Act("IDD_QR", "click", {"IDC_QR_PREVIEW"});
+  win::test::User().msgbox(IDOK, "参数有误");
+  Act("IDD_QR", "set_text", {"IDC_QR_SIZE", "1e999"});  // read as infinity
+  Act("IDD_QR", "click", {"IDOK"});
   win::test::User().msgbox(IDOK, "参数有误");
   Act("IDD_QR", "escape");
   RunQr();

@@ -105,6 +105,8 @@ TEST_F(TessinSession, SettingsReadAtStartUpKeepWhatCannotServe) {
        SettingsText("1.250000", "25.500000", "1", "图号", "DRAWING_NO")},
       // Empty attributes and sizes not above zero leave the defaults.
       {SettingsText("0", "-3", "", "", ""), SettingsText("0.500000", "10.000000", "0", "Tessin 二维码", "")},
+      // Sizes that are not finite too.
+      {SettingsText("inf", "1e999", "1", "", ""), SettingsText("0.500000", "10.000000", "1", "Tessin 二维码", "")},
       {"<global_configure><other m_qr_size=\"20\"/></global_configure>",
        SettingsText("0.500000", "10.000000", "0", "Tessin 二维码", "")},
       {"<global_configure><tessin m_qr_size=\"20\"", SettingsText("0.500000", "10.000000", "0", "Tessin 二维码", "")},
