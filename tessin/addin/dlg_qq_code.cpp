@@ -110,7 +110,7 @@ bool CDlgQQCode::RenderQr(bool preview) {
 
 void CDlgQQCode::OnPreview() {
   UpdateData(TRUE);  // a number that cannot be read keeps the value held before
-  if (m_content.IsEmpty() || m_size <= 0) {
+  if (m_content.IsEmpty() || !QrSizeServes(m_size)) {
     AfxMessageBox(kWrongInput, MB_OK);
     return;
   }
@@ -120,7 +120,7 @@ void CDlgQQCode::OnPreview() {
 // Nothing is placed unless this encoding succeeded: a failure keeps the dialog open.
 void CDlgQQCode::OnOK() {
   UpdateData(TRUE);
-  if (TextToEncode().IsEmpty() || m_size <= 0) {
+  if (TextToEncode().IsEmpty() || !QrSizeServes(m_size)) {
     AfxMessageBox(kWrongInput, MB_OK);
     return;
   }

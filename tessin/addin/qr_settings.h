@@ -16,9 +16,15 @@ struct qr_settings {
 // The record, with its defaults from library load to unload.
 qr_settings& QrSettings();
 
+// Whether a size or module size can make a symbol: above zero and finite.
+bool QrSizeServes(double value);
+
 // Reads the file into the record. A missing, unreadable or differently built file leaves the
-// values as they are; an empty attribute leaves its field; a size or module size that is not
-// above zero leaves its field too (it could never make a symbol).
+// values as they are; an empty attribute leaves its field; a size or module size that cannot
+// serve (QrSizeServes) leaves its field too. A file that is there but holds
+// no settings of Tessin is told in the message area and set aside when the record is written.
 void ReadQrSettings();
-// Writes the record to the file (replacing it); failures are not reported.
+// Writes the record to the file (replacing it) when that changes the file: not when the file
+// would get the bytes this session read or last wrote, nor when the record is as read and another
+// session wrote the file since. A failed write is told in the message area.
 void WriteQrSettings();

@@ -23,18 +23,13 @@ TEST(TwoSessions, AnIdleSessionKeepsWhatAnotherSessionWrote) {
   test_support::WriteFile(folder / "keymap_configure.xml",
                           "<keymap_manager m_bstart=\"1\" keymap_item_count=\"0\"/>\r\n");
 
-  const std::string q = test_support::ShellQuote(root.string());
   const std::string run =
-      std::string(HOST_RUN) + " --addin " + DRAVIK_LIBRARY + " " + test_support::ShellQuote(folder.string()) + " ";
+      std::string(HOST_RUN) + " --addin " + DRAVIK_LIBRARY + " " + test_support::ShellQuote(folder.string());
   // The idle session starts and reads; the editing one runs once the idle one is ready; the idle
   // one ends after it.
-  const std::string script = "cd " + q + " || exit 1; export DRW=" + q + "/DRW0001.drw READY=" + q + "/ready GO=" + q +
-                             "/go; " + run + TEST_FIXTURE_DIR + "/sessions/idle.lua > idle.out 2>&1 & idle=$!; " +
-                             "for i in $(seq 1200); do [ -e " + q + "/ready ] && break; sleep 0.05; done; " + run +
-                             TEST_FIXTURE_DIR + "/sessions/edit.lua > edit.out 2>&1; edit=$?; touch " + q +
-                             "/go; wait $idle; idle=$?; echo \"edit=$edit idle=$idle\"";
-  const auto result =
-      test_support::RunCommand("bash -c " + test_support::ShellQuote(script), test_support::Streams::kStdoutAndStderr);
+  const auto result = test_support::RunTwoSessions(
+      root.string(), run, "DRW=" + test_support::ShellQuote((root / "DRW0001.drw").string()),
+      std::string(TEST_FIXTURE_DIR) + "/sessions/idle.lua", std::string(TEST_FIXTURE_DIR) + "/sessions/edit.lua");
   ASSERT_EQ(result.exit_code, 0) << result.output;
   EXPECT_NE(result.output.find("edit=0 idle=0"), std::string::npos)
       << result.output << test_support::ReadFile(root / "edit.out") << test_support::ReadFile(root / "idle.out");

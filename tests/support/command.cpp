@@ -30,4 +30,15 @@ std::string ShellQuote(const std::string& text) {
   return quoted + "'";
 }
 
+CommandResult RunTwoSessions(const std::string& root, const std::string& run, const std::string& env,
+                             const std::string& idle_script, const std::string& edit_script) {
+  const std::string q = ShellQuote(root);
+  const std::string script = "cd " + q + " || exit 1; export " + env + " READY=" + q + "/ready GO=" + q + "/go; " +
+                             run + " " + ShellQuote(idle_script) + " > idle.out 2>&1 & idle=$!; " +
+                             "for i in $(seq 1200); do [ -e " + q + "/ready ] && break; sleep 0.05; done; " + run +
+                             " " + ShellQuote(edit_script) + " > edit.out 2>&1; edit=$?; touch " + q +
+                             "/go; wait $idle; idle=$?; echo \"edit=$edit idle=$idle\"";
+  return RunCommand("bash -c " + ShellQuote(script), Streams::kStdoutAndStderr);
+}
+
 }  // namespace test_support

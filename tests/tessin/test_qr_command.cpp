@@ -7,6 +7,7 @@
 #include "tessin_fixture.h"
 #include "test_support/command.h"
 #include "test_support/qr_decode.h"
+#include "test_support/write_limit.h"
 
 namespace {
 
@@ -208,11 +209,14 @@ TEST_F(QrCommand, BitmapThatCannotBeWrittenIsOnlyAWarning) {
   EXPECT_EQ(ReadSheet().zbar_bytes, "WARNED");
 }
 
-TEST_F(QrCommand, SizesNotAboveZeroAreRefused) {
+TEST_F(QrCommand, SizesNotAboveZeroOrNotFiniteAreRefused) {
   QueueDialog({{"set_text", "IDC_QR_CONTENT", "X"}, {"set_text", "IDC_QR_SIZE", "0"}, {"click", "IDOK"}});
   win::test::User().msgbox(IDOK, "参数有误");
   Act("IDD_QR", "set_text", {"IDC_QR_SIZE", "-2"});
   Act("IDD_QR", "click", {"IDC_QR_PREVIEW"});
+  win::test::User().msgbox(IDOK, "参数有误");
+  Act("IDD_QR", "set_text", {"IDC_QR_SIZE", "1e999"});  // read as infinity
+  Act("IDD_QR", "click", {"IDOK"});
   win::test::User().msgbox(IDOK, "参数有误");
   Act("IDD_QR", "escape");
   RunQr();
@@ -226,6 +230,51 @@ TEST_F(QrCommand, APickWithAnotherButtonPlacesNothing) {
   RunQr();
   EXPECT_TRUE(Instances().empty());
   EXPECT_FALSE(MessageShown("创建二维码...."));
+}
+
+// "生成二维码" writes the settings it changed; at teardown this session has changed nothing since,
+// so what another session wrote after it stays.
+TEST_F(QrCommand, SettingsWrittenAtGenerateAreNotWrittenAgainOverAnotherSession) {
+  QueueDialog({{"set_text", "IDC_QR_SIZE", "40"}, {"set_text", "IDC_QR_CONTENT", "MINE"}, {"click", "IDOK"}});
+  host::QueueMouse(1, kPickX, kPickY);
+  RunQr();
+  const std::string mine = test_support::ReadFile(SettingsFile());
+  EXPECT_NE(mine.find("m_qr_caption=\"MINE\""), std::string::npos) << mine;
+  const std::string other =
+      "<global_configure>\r\n<tessin m_qr_size=\"25\" m_qr_caption=\"OTHER\"/>\r\n</global_configure>\r\n";
+  test_support::WriteFile(SettingsFile(), other);
+  StopTessin();
+  EXPECT_EQ(test_support::ReadFile(SettingsFile()), other);
+}
+
+// A full disk: the settings that cannot be written at "生成二维码" and again at teardown are told
+// each time in the message area, naming the file; the code is still placed.
+TEST_F(QrCommand, SettingsThatCannotBeWrittenAreTold) {
+  const std::string told = "global_configure_other.xml无法写入（";
+  const std::string before = "<global_configure>\r\n<tessin m_qr_size=\"25\"/>\r\n</global_configure>\r\n";
+  test_support::WriteFile(SettingsFile(), before);
+  {
+    test_support::WriteLimit full(16);
+    QueueDialog({{"set_text", "IDC_QR_SIZE", "40"}, {"set_text", "IDC_QR_CONTENT", "FULL"}, {"click", "IDOK"}});
+    win::test::User().msgbox(IDOK, "二维码预览图片无法保存");
+    host::QueueMouse(1, kPickX, kPickY);
+    RunQr();
+    ASSERT_EQ(Instances().size(), 1u);
+    int n = 0;
+    for (const std::string& line : host::MessageHistory())
+      if (line.rfind(told, 0) == 0) {
+        ++n;
+        EXPECT_NE(line.find("），所做的更改未保存"), std::string::npos) << line;
+      }
+    EXPECT_EQ(n, 1);
+    EXPECT_TRUE(MessageShown("生成二维码成功"));
+    StopTessin();
+  }
+  int n = 0;
+  for (const std::string& line : host::MessageHistory()) n += line.rfind(told, 0) == 0;
+  EXPECT_EQ(n, 2);
+  EXPECT_EQ(test_support::ReadFile(SettingsFile()), before);
+  EXPECT_EQ(MessageBoxTexts().size(), 1u);  // the bitmap's warning only
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // Tessin beside Dravik: its registrations, its menus with their own message files, the access
 // answers of its commands, and its settings file read at start-up and written at teardown.
+#include <sys/stat.h>
+
 #include "tessin_fixture.h"
 #include "test_support/command.h"
 
@@ -103,6 +105,8 @@ TEST_F(TessinSession, SettingsReadAtStartUpKeepWhatCannotServe) {
        SettingsText("1.250000", "25.500000", "1", "图号", "DRAWING_NO")},
       // Empty attributes and sizes not above zero leave the defaults.
       {SettingsText("0", "-3", "", "", ""), SettingsText("0.500000", "10.000000", "0", "Tessin 二维码", "")},
+      // Sizes that are not finite too.
+      {SettingsText("inf", "1e999", "1", "", ""), SettingsText("0.500000", "10.000000", "1", "Tessin 二维码", "")},
       {"<global_configure><other m_qr_size=\"20\"/></global_configure>",
        SettingsText("0.500000", "10.000000", "0", "Tessin 二维码", "")},
       {"<global_configure><tessin m_qr_size=\"20\"", SettingsText("0.500000", "10.000000", "0", "Tessin 二维码", "")},
@@ -114,6 +118,100 @@ TEST_F(TessinSession, SettingsReadAtStartUpKeepWhatCannotServe) {
     StopTessin();
     EXPECT_EQ(test_support::ReadFile(SettingsFile()), c.written) << c.file;
   }
+}
+
+// The file's inode: a write puts a new file in place.
+ino_t Inode(const fs::path& file) {
+  struct stat st {};
+  return ::stat(file.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+int MessagesNaming(const std::string& text) {
+  int n = 0;
+  for (const std::string& line : host::MessageHistory()) n += line.find(text) != std::string::npos;
+  return n;
+}
+
+// At teardown the file is written only when that changes it: a session that read it and changed
+// nothing leaves it, also when another session wrote it meanwhile.
+TEST_F(TessinSession, SettingsAreWrittenOnlyWhenThatChangesTheFile) {
+  const std::string mine = SettingsText("0.800000", "30.000000", "1", "图号", "DRAWING_NO");
+  const std::string other = SettingsText("0.500000", "44.000000", "0", "另一个会话", "");
+  const std::string defaults = SettingsText("0.500000", "10.000000", "0", "Tessin 二维码", "");
+  struct Case {
+    const char* label;
+    std::string at_start;   // empty: no file
+    std::string meanwhile;  // what another session writes while this one runs; empty: nothing
+    std::string after;
+    bool rewritten;
+  };
+  const Case cases[] = {
+      {"read and unchanged", mine, "", mine, false},
+      {"another session wrote it", mine, other, other, false},
+      {"another session made it", "", other, other, false},
+      {"no file", "", "", defaults, true},
+      {"the same values in another form", SettingsText("0.8", "30", "1", "图号", "DRAWING_NO"), "", mine, true},
+  };
+  for (const Case& c : cases) {
+    host::ResetSession();
+    fs::remove(SettingsFile());
+    if (!c.at_start.empty()) test_support::WriteFile(SettingsFile(), c.at_start);
+    StartBoth();
+    if (!c.meanwhile.empty()) test_support::WriteFile(SettingsFile(), c.meanwhile);
+    const ino_t before = Inode(SettingsFile());
+    StopTessin();
+    EXPECT_EQ(test_support::ReadFile(SettingsFile()), c.after) << c.label;
+    EXPECT_EQ(Inode(SettingsFile()) != before, c.rewritten) << c.label;
+    EXPECT_EQ(MessagesNaming("global_configure_other.xml"), 0) << c.label;
+  }
+}
+
+// A file that is there but holds no settings of Tessin is told at start-up and set aside before
+// the settings are written over it, under a name of its own: no earlier copy is replaced. A
+// symbolic link stays, its bytes are copied aside and the rewrite goes through it.
+TEST_F(TessinSession, AFileWithoutSettingsIsSetAsideAndEveryCopyKept) {
+  const std::string defaults = SettingsText("0.500000", "10.000000", "0", "Tessin 二维码", "");
+  const fs::path elsewhere = folder_.parent_path() / "shared_settings.xml";
+  struct Case {
+    std::string file;
+    const char* backup;
+    bool link;
+  };
+  const Case cases[] = {
+      {"<global_configure><tessin m_qr_size=\"20\"", ".bak", false},
+      {"", ".bak2", false},
+      {"<qr_settings><tessin m_qr_size=\"20\"/></qr_settings>", ".bak3", false},
+      {"<global_configure><other m_qr_size=\"20\"/></global_configure>", ".bak4", false},
+      {"not a settings file", ".bak5", true},
+  };
+  for (const Case& c : cases) {
+    host::ResetSession();
+    fs::remove(SettingsFile());
+    if (c.link) {
+      test_support::WriteFile(elsewhere, c.file);
+      fs::create_symlink(elsewhere, SettingsFile());
+    } else {
+      test_support::WriteFile(SettingsFile(), c.file);
+    }
+    StartBoth();
+    EXPECT_EQ(MessagesNaming("global_configure_other.xml无法读取，已改用默认设置；原文件在改写前另存为"
+                             "global_configure_other.xml" +
+                             std::string(c.backup)),
+              1)
+        << c.file;
+    StopTessin();
+    EXPECT_EQ(test_support::ReadFile(SettingsFile()), defaults) << c.file;
+    EXPECT_EQ(fs::is_symlink(SettingsFile()), c.link) << c.file;
+    if (c.link) {
+      EXPECT_EQ(test_support::ReadFile(elsewhere), defaults);
+    }
+  }
+  // Every copy holds the bytes its file held.
+  for (const Case& c : cases) {
+    EXPECT_EQ(test_support::ReadFile(tessin_ / ("global_configure_other.xml" + std::string(c.backup))), c.file)
+        << c.backup;
+  }
+  EXPECT_FALSE(fs::exists(tessin_ / "global_configure_other.xml.bak6"));
 }
 
 }  // namespace
