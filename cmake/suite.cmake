@@ -74,6 +74,12 @@ function(suite_add_subdirectories)
   endforeach()
 endfunction()
 
+# suite_stage_data(<file>...): data files the build lays out under ${SUITE_STAGE_DIR}; they are what
+# cmake --install copies (cmake/install.cmake), so files a run leaves in the stage are never installed.
+function(suite_stage_data)
+  set_property(GLOBAL APPEND PROPERTY SUITE_STAGED_DATA ${ARGN})
+endfunction()
+
 # suite_stage_text_folder(<out_var> <source_dir> <text_dir>): lays out an add-in's text folder:
 # the message, menu and ribbon files of source_dir (*.txt, *.rbn) converted from UTF-8 to GBK,
 # the icons (*.png) copied. out_var gets the staged files, for a custom target to depend on.

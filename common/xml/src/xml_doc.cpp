@@ -818,7 +818,7 @@ int CXmlDoc::FindChunk(int offset, int& local) const {
   while (step * 2 <= count) step *= 2;
   int pos = 0, rest = offset;
   for (; step; step >>= 1) {
-    if (pos + step <= count && lengths_[static_cast<size_t>(pos + step)] <= rest) {
+    if (pos + step <= count && lengths_[static_cast<size_t>(pos) + static_cast<size_t>(step)] <= rest) {
       pos += step;
       rest -= lengths_[static_cast<size_t>(pos)];
     }
@@ -882,7 +882,7 @@ void CXmlDoc::Flatten(Chunk& c) {
       c.own.size() == static_cast<size_t>(c.length))
     return;
   std::string whole;
-  whole.reserve(static_cast<size_t>(c.length + kChunkBytes / 4));  // room for the next writes in place
+  whole.reserve(static_cast<size_t>(c.length) + static_cast<size_t>(kChunkBytes / 4));  // room for the next writes in place
   ForEachPiece(c, 0, [&](const char* data, int length) {
     whole.append(data, static_cast<size_t>(length));
     return true;
@@ -984,7 +984,7 @@ void CXmlDoc::SplitChunk(int order) {
   for (int i = 1; i < parts; ++i) {
     Chunk part;
     part.length = std::min(size, length - i * size);
-    part.own.assign(chunks_[static_cast<size_t>(chunk)].own, static_cast<size_t>(i * size),
+    part.own.assign(chunks_[static_cast<size_t>(chunk)].own, static_cast<size_t>(i) * static_cast<size_t>(size),
                     static_cast<size_t>(part.length));
     part.pieces.push_back(Piece{0, part.length, true});
     made.push_back(static_cast<int>(chunks_.size()));
