@@ -16,6 +16,8 @@ namespace {
 
 const fs::path kStage = fs::path(SUITE_STAGE_DIR) / "dravik";
 const fs::path kDrawing = fs::path(SUITE_SOURCE_DIR) / "examples" / "dravik" / "DRW0002.drw";
+// A drawing whose second sheet (8,300 by 841 mm) is too large for an image.
+const fs::path kLongSheet = fs::path(SUITE_SOURCE_DIR) / "tests" / "shell" / "fixtures" / "long_sheet.drw";
 
 // Dravik installed in a folder whose path holds a blank, with Orsel and the merger beside it.
 class PdfMergeSession : public DravikSession {
@@ -197,6 +199,41 @@ TEST_F(PdfMergeSession, ClickingASheetShowsItsPicture) {
   EXPECT_NE(info.output.find("LZW"), std::string::npos) << info.output;
   EXPECT_NE(info.output.find("Resolution: 100, 100 pixels/inch"), std::string::npos) << info.output;
   EXPECT_NE(info.output.find("Image Width: 2339 Image Length: 1654"), std::string::npos) << info.output;
+}
+
+// A sheet whose picture cannot be made is named to the person, and the preview does not go on
+// showing the sheet clicked before.
+TEST_F(PdfMergeSession, ASheetWithoutAPictureIsNamedAndShowsNoOtherSheet) {
+  HWND dialog = OpenDialog();
+  ASSERT_NE(dialog, nullptr);
+  Act(dialog, {{"click", {"IDC_PDF_MERGE_ADD"}}}, [&] {
+    user_.file(kLongSheet.string());
+    user_.msgbox(IDOK, "success");
+  });
+  const fs::path picture = folder_ / "pdf" / "tmp.tiff";
+  Act(dialog, {{"tree_click", {"IDC_PDF_MERGE_LIST", "DRW0002", "3"}}});
+  EXPECT_TRUE(fs::exists(picture));
+  EXPECT_EQ(MessageBoxTexts(), std::vector<std::string>{"success"});
+  Act(dialog, {{"tree_click", {"IDC_PDF_MERGE_LIST", "LONGSHEET", "2"}}}, [&] { user_.msgbox(IDOK, "无法生成图纸预览"); });
+  EXPECT_EQ(MessageBoxTexts().back(), "无法生成图纸预览：LONGSHEET / 2");
+  EXPECT_FALSE(fs::exists(picture));
+  // Its first sheet has a picture again.
+  Act(dialog, {{"tree_click", {"IDC_PDF_MERGE_LIST", "LONGSHEET", "1"}}});
+  EXPECT_TRUE(fs::exists(picture));
+  EXPECT_EQ(MessageBoxTexts().size(), 2u);
+}
+
+// A sheet that cannot be exported is named, and nothing is merged without it.
+TEST_F(PdfMergeSession, ASheetThatCannotBeExportedIsNamedAndNothingIsMerged) {
+  // The folder of the exported sheets is a file: no sheet can be written into it.
+  { std::ofstream(folder_ / "pdf" / "temp") << "not a folder"; }
+  HWND dialog = OpenDialog();
+  ASSERT_NE(dialog, nullptr);
+  Act(dialog, {{"set_text", {"IDC_PDF_MERGE_OUTPUT", output_.string()}}, {"click", {"IDOK"}}},
+      [&] { user_.msgbox(IDOK, "无法导出图纸"); });
+  EXPECT_EQ(MessageBoxTexts(), std::vector<std::string>{"无法导出图纸：DRW0002 / 1"});
+  EXPECT_TRUE(user_.log("process").empty());
+  EXPECT_TRUE(ShellVerbs().empty());
 }
 
 }  // namespace
