@@ -223,15 +223,28 @@ TEST_F(PdfMergeSession, ASheetWithoutAPictureIsNamedAndShowsNoOtherSheet) {
   EXPECT_EQ(MessageBoxTexts().size(), 2u);
 }
 
-// A sheet that cannot be exported is named, and nothing is merged without it.
+// A sheet that cannot be exported is named, and nothing is merged without it: the folder of the
+// exported sheets is a file, or every name the first sheet may take is in use.
 TEST_F(PdfMergeSession, ASheetThatCannotBeExportedIsNamedAndNothingIsMerged) {
-  // The folder of the exported sheets is a file: no sheet can be written into it.
-  { std::ofstream(folder_ / "pdf" / "temp") << "not a folder"; }
-  HWND dialog = OpenDialog();
-  ASSERT_NE(dialog, nullptr);
-  Act(dialog, {{"set_text", {"IDC_PDF_MERGE_OUTPUT", output_.string()}}, {"click", {"IDOK"}}},
-      [&] { user_.msgbox(IDOK, "无法导出图纸"); });
-  EXPECT_EQ(MessageBoxTexts(), std::vector<std::string>{"无法导出图纸：DRW0002 / 1"});
+  const fs::path temp = folder_ / "pdf" / "temp";
+  const std::function<void()> blocks[] = {
+      [&] { std::ofstream(temp) << "not a folder"; },
+      [&] {
+        fs::create_directories(temp / "out2.pdf" / "held");
+        for (int n = 0; n < 100; ++n) fs::create_directories(temp / ("out2_" + std::to_string(n) + ".pdf") / "held");
+      },
+  };
+  for (const auto& block : blocks) {
+    fs::remove_all(temp);
+    block();
+    HWND dialog = OpenDialog();
+    ASSERT_NE(dialog, nullptr);
+    Act(dialog, {{"set_text", {"IDC_PDF_MERGE_OUTPUT", output_.string()}}, {"click", {"IDOK"}}},
+        [&] { user_.msgbox(IDOK, "无法导出图纸"); });
+    ASSERT_FALSE(MessageBoxTexts().empty());
+    EXPECT_EQ(MessageBoxTexts().back(), "无法导出图纸：DRW0002 / 1");
+  }
+  EXPECT_EQ(MessageBoxTexts().size(), 2u);
   EXPECT_TRUE(user_.log("process").empty());
   EXPECT_TRUE(ShellVerbs().empty());
 }

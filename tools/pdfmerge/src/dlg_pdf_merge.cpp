@@ -279,10 +279,10 @@ bool CDlgPdfMerge::ExportSheets() {
       if (RefuseLongPath(file)) return false;
     }
     const SheetItem& item = *items[i - 1];
-    if (file.IsEmpty() || item.sheet <= 0) continue;
-    // A sheet that cannot be exported would be missing from the print: the person is told and
-    // nothing is merged.
-    if (!ExportSheetPdf(item.model, item.sheet, file)) {
+    if (item.sheet <= 0) continue;
+    // A sheet that cannot be exported (no free name, a failed export) would be missing from the
+    // print: the person is told and nothing is merged.
+    if (file.IsEmpty() || !ExportSheetPdf(item.model, item.sheet, file)) {
       SayAboutSheet("无法导出图纸：", item.model, item.sheet);
       return false;
     }
