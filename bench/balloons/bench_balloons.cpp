@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -28,6 +27,7 @@
 #include "balloons/balloon_collect.h"
 #include "balloons/balloon_numbering.h"
 #include "balloons/user_index.h"
+#include "bench/cpu_clock.h"
 #include "host/drawing_session.h"
 #include "host/kit.h"
 #include "host/session.h"
@@ -41,19 +41,7 @@ CString GetTextFolder() { return CString("/tmp/"); }
 
 namespace {
 
-// The process's processor time (user and system): what the machine's other work does not add to.
-struct Clock {
-  using duration = std::chrono::nanoseconds;
-  using rep = duration::rep;
-  using period = duration::period;
-  using time_point = std::chrono::time_point<Clock>;
-  static constexpr bool is_steady = true;
-  static time_point now() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return time_point(duration(static_cast<rep>(ts.tv_sec) * 1000000000 + ts.tv_nsec));
-  }
-};
+using Clock = bench::CpuClock;
 constexpr double kPi = 3.14159265358979323846;
 const double kViews[4][2] = {{300, 250}, {850, 250}, {300, 600}, {850, 600}};
 const char* const kViewNames[4] = {"FRONT", "TOP", "SIDE", "ISO"};

@@ -8,6 +8,7 @@
 #include "balloon_scene.h"
 #include "balloons/balloon_collect.h"
 #include "balloons/balloon_stack.h"
+#include "extdata/mervo_ext.h"
 #include "host/drawing_session.h"
 #include "host/session.h"
 #include "host/tables_session.h"
@@ -315,6 +316,22 @@ TEST_F(Stack, MergedAgainAndRedrawnStacksAcrossSessions) {
   PickSymbols({redrawn});
   EXPECT_TRUE(DivideBalloon(tool_));
   EXPECT_EQ(Shown(), (std::vector<int>{100, 101, 102}));
+}
+
+// A damaged record: an id that names a single balloon is not taken for a stacked balloon (it
+// would be deleted); a stacked balloon deleted by hand still gives its balloons back.
+TEST_F(Stack, AStoredRecordIsTakenOnlyForStackedBalloons) {
+  OpenSingles({"3", "5"});
+  ProDtlsyminst single{KIT_TYPE_SYMBOL_INSTANCE, 101, drawing_};
+  ASSERT_EQ(ProDtlsyminstRemove(&single), PRO_TK_NO_ERROR);
+  ASSERT_EQ(ProExtdataInit(drawing_), PROEXTDATA_TK_NO_ERROR);
+  {
+    Mervo_ext_class stored(drawing_, "BALLOON_STACKS");
+    const std::string text = "made 100 555 x\nstack 100 101\nstack 555 101\nstack\n";
+    ASSERT_NE(stored.AddSolt()->SetValue_void(text.data(), static_cast<int>(text.size())), nullptr);
+  }
+  DeleteMadeInstances(tool_);
+  EXPECT_EQ(Shown(), (std::vector<int>{100, 101}));
 }
 
 TEST_F(Stack, IndexOrderTogglesBetweenAscendingAndDescending) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -230,6 +231,17 @@ void LoadStacks(balloon_tool_state& tool, ProMdl drawing) {
   int length = 0;
   const unsigned char* payload = stored->GetPayload(&length);
   if (payload && length > 0) ParseStackText(std::string(reinterpret_cast<const char*>(payload), length), tool);
+  // A stored id that names an instance other than a stacked balloon (a damaged value) is not
+  // taken: the tools would delete it. One that names nothing any more (deleted by hand) stays, so
+  // that its single balloons are still shown again.
+  auto not_a_stack = [&](int id) {
+    sym_def::pro_untity_syminst inst(drawing, id);
+    return inst.m_ok && inst.m_texts.size() < 2;
+  };
+  auto& made = tool.m_made_instances;
+  made.erase(std::remove_if(made.begin(), made.end(), not_a_stack), made.end());
+  for (auto it = tool.m_stack_singles.begin(); it != tool.m_stack_singles.end();)
+    it = not_a_stack(it->first) ? tool.m_stack_singles.erase(it) : std::next(it);
 }
 
 // The tool's record into the drawing; the old value goes once the new one is written.
