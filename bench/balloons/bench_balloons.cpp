@@ -1,15 +1,16 @@
-// The balloon tools on a drawing of n balloons (500, 1,000, 2,000) spread over four views, each
-// with a leader to its own component of an assembly of n parts, and a BOM table of n rows. The
-// assembly, the parts and the drawing's sheet, views and table are written as model files into a
-// fresh temporary folder of the run (the host has no calls that make them), with the balloon
-// definition; the balloons and their leaders are made through the C API. Timed, best of three
-// rounds:
+// The balloon tools on a drawing of n balloons (250, 500, 1,000, 2,000 and 4,000 unless the sizes
+// are given on the command line) spread over four views, each with a leader to its own component
+// of an assembly of n parts, and a BOM table of n rows. The assembly, the parts and the drawing's
+// sheet, views and table are written as model files into a fresh temporary folder of the run (the
+// host has no calls that make them), with the balloon definition; the balloons and their leaders
+// are made through the C API. Processor time, best of five rounds:
 // - collection: the own balloons of the sheet, the table's rows, the balloons' row models;
 // - numbering of the four views with the balloons as collected, and the restore of the names;
 // - the component index parameters.
-// The traces go nowhere (no debugger listens). No other program does this work, so there is no reference beside it: the
-// bench prints the times, their sum at the largest size against the goal, and the growth from the smallest to the
-// largest size beside the linear growth.
+// The traces go nowhere (no debugger listens). No other program does this work, so there is no
+// reference beside it: the bench prints the times and the cost per balloon at each size, the ratio
+// of the cost per balloon at the largest size to that at the smallest (goal at most 1.2: the work
+// per balloon does not grow with the drawing), and the sum at 2,000 balloons against its goal.
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -26,6 +27,7 @@
 #include "balloons/balloon_collect.h"
 #include "balloons/balloon_numbering.h"
 #include "balloons/user_index.h"
+#include "bench/cpu_clock.h"
 #include "host/drawing_session.h"
 #include "host/kit.h"
 #include "host/session.h"
@@ -39,7 +41,7 @@ CString GetTextFolder() { return CString("/tmp/"); }
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = bench::CpuClock;
 constexpr double kPi = 3.14159265358979323846;
 const double kViews[4][2] = {{300, 250}, {850, 250}, {300, 600}, {850, 600}};
 const char* const kViewNames[4] = {"FRONT", "TOP", "SIDE", "ISO"};
@@ -205,13 +207,14 @@ double Index(ProMdl d) {
 struct Row {
   int n;
   double collect, number, index;
+  double PerBalloonUs() const { return (collect + number + index) * 1000 / n; }
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The sizes: 500, 1,000 and 2,000 unless given on the command line.
-  std::vector<int> sizes = {500, 1000, 2000};
+  // The sizes: 250, 500, 1,000, 2,000 and 4,000 unless given on the command line.
+  std::vector<int> sizes = {250, 500, 1000, 2000, 4000};
   if (argc > 1) sizes.clear();
   for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
   // A folder of this run alone: runs side by side never share files.
@@ -229,7 +232,8 @@ int main(int argc, char** argv) {
     }
   } remove_root{root};
   std::vector<Row> rows;
-  std::printf("%6s | %12s | %12s | %12s\n", "n", "collect ms", "number ms", "index ms");
+  std::printf("processor time, best of 5 rounds\n%6s | %12s | %12s | %12s | %14s\n", "n", "collect ms", "number ms",
+              "index ms", "us per balloon");
   for (int n : sizes) {
     host::ResetSession();
     // No debugger listens: the traces go nowhere, as in a user's session.
@@ -246,7 +250,7 @@ int main(int argc, char** argv) {
     PlaceBalloons(d, n);
     host::SaveModel(d, "", &error);
     Row r{n, 1e9, 1e9, 1e9};
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 5; ++round) {
       Collected c;
       int next = 0;
       r.collect = std::min(r.collect, Collect(&c));
@@ -259,7 +263,7 @@ int main(int argc, char** argv) {
         return 1;
       }
     }
-    std::printf("%6d | %12.2f | %12.2f | %12.2f\n", n, r.collect, r.number, r.index);
+    std::printf("%6d | %12.2f | %12.2f | %12.2f | %14.2f\n", n, r.collect, r.number, r.index, r.PerBalloonUs());
     rows.push_back(r);
   }
   host::ResetSession();
@@ -267,8 +271,14 @@ int main(int argc, char** argv) {
   const Row& b = rows.back();
   std::printf("growth from %d to %d (linear: %.2f): collect %.2f, number %.2f, index %.2f\n", a.n, b.n,
               static_cast<double>(b.n) / a.n, b.collect / a.collect, b.number / a.number, b.index / a.index);
-  const double total = b.collect + b.number + b.index;
-  std::printf("at %d: collect + number + index = %.2f ms, goal under 50 ms: %s\n", b.n, total,
-              total < 50 ? "met" : "not met");
+  const double ratio = b.PerBalloonUs() / a.PerBalloonUs();
+  std::printf("cost per balloon at %d / at %d: %.2f, goal at most 1.2: %s\n", b.n, a.n, ratio,
+              ratio <= 1.2 ? "met" : "not met");
+  for (const Row& r : rows)
+    if (r.n == 2000) {
+      const double total = r.collect + r.number + r.index;
+      std::printf("at 2000: collect + number + index = %.2f ms, goal under 50 ms: %s\n", total,
+                  total < 50 ? "met" : "not met");
+    }
   return 0;
 }

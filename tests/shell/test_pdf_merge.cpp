@@ -17,6 +17,8 @@ namespace {
 
 const fs::path kStage = fs::path(SUITE_STAGE_DIR) / "dravik";
 const fs::path kDrawing = fs::path(SUITE_SOURCE_DIR) / "examples" / "dravik" / "DRW0002.drw";
+// A drawing whose second sheet (8,300 by 841 mm) is too large for an image.
+const fs::path kLongSheet = fs::path(SUITE_SOURCE_DIR) / "tests" / "shell" / "fixtures" / "long_sheet.drw";
 
 // Dravik installed in a folder whose path holds a blank, with Orsel and the merger beside it.
 class PdfMergeSession : public DravikSession {
@@ -229,6 +231,54 @@ TEST_F(PdfMergeSession, ClickingASheetShowsItsPicture) {
   EXPECT_NE(info.output.find("LZW"), std::string::npos) << info.output;
   EXPECT_NE(info.output.find("Resolution: 100, 100 pixels/inch"), std::string::npos) << info.output;
   EXPECT_NE(info.output.find("Image Width: 2339 Image Length: 1654"), std::string::npos) << info.output;
+}
+
+// A sheet whose picture cannot be made is named to the person, and the preview does not go on
+// showing the sheet clicked before.
+TEST_F(PdfMergeSession, ASheetWithoutAPictureIsNamedAndShowsNoOtherSheet) {
+  HWND dialog = OpenDialog();
+  ASSERT_NE(dialog, nullptr);
+  Act(dialog, {{"click", {"IDC_PDF_MERGE_ADD"}}}, [&] {
+    user_.file(kLongSheet.string());
+    user_.msgbox(IDOK, "success");
+  });
+  const fs::path picture = folder_ / "pdf" / "tmp.tiff";
+  Act(dialog, {{"tree_click", {"IDC_PDF_MERGE_LIST", "DRW0002", "3"}}});
+  EXPECT_TRUE(fs::exists(picture));
+  EXPECT_EQ(MessageBoxTexts(), std::vector<std::string>{"success"});
+  Act(dialog, {{"tree_click", {"IDC_PDF_MERGE_LIST", "LONGSHEET", "2"}}}, [&] { user_.msgbox(IDOK, "无法生成图纸预览"); });
+  EXPECT_EQ(MessageBoxTexts().back(), "无法生成图纸预览：LONGSHEET / 2");
+  EXPECT_FALSE(fs::exists(picture));
+  // Its first sheet has a picture again.
+  Act(dialog, {{"tree_click", {"IDC_PDF_MERGE_LIST", "LONGSHEET", "1"}}});
+  EXPECT_TRUE(fs::exists(picture));
+  EXPECT_EQ(MessageBoxTexts().size(), 2u);
+}
+
+// A sheet that cannot be exported is named, and nothing is merged without it: the folder of the
+// exported sheets is a file, or every name the first sheet may take is in use.
+TEST_F(PdfMergeSession, ASheetThatCannotBeExportedIsNamedAndNothingIsMerged) {
+  const fs::path temp = folder_ / "pdf" / "temp";
+  const std::function<void()> blocks[] = {
+      [&] { std::ofstream(temp) << "not a folder"; },
+      [&] {
+        fs::create_directories(temp / "out2.pdf" / "held");
+        for (int n = 0; n < 100; ++n) fs::create_directories(temp / ("out2_" + std::to_string(n) + ".pdf") / "held");
+      },
+  };
+  for (const auto& block : blocks) {
+    fs::remove_all(temp);
+    block();
+    HWND dialog = OpenDialog();
+    ASSERT_NE(dialog, nullptr);
+    Act(dialog, {{"set_text", {"IDC_PDF_MERGE_OUTPUT", output_.string()}}, {"click", {"IDOK"}}},
+        [&] { user_.msgbox(IDOK, "无法导出图纸"); });
+    ASSERT_FALSE(MessageBoxTexts().empty());
+    EXPECT_EQ(MessageBoxTexts().back(), "无法导出图纸：DRW0002 / 1");
+  }
+  EXPECT_EQ(MessageBoxTexts().size(), 2u);
+  EXPECT_TRUE(user_.log("process").empty());
+  EXPECT_TRUE(ShellVerbs().empty());
 }
 
 }  // namespace

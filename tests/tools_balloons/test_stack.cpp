@@ -2,11 +2,13 @@
 // the numbers 3, 5, 7 ..., with the symbol files of the installation's folder sym.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 #include "balloon_scene.h"
 #include "balloons/balloon_collect.h"
 #include "balloons/balloon_stack.h"
+#include "extdata/mervo_ext.h"
 #include "host/drawing_session.h"
 #include "host/session.h"
 #include "host/tables_session.h"
@@ -69,6 +71,22 @@ class Stack : public scene::Session {
     for (const auto& in : host::Instances(drawing_))
       if (in.shown) out.push_back(in.id);
     return out;
+  }
+
+  // Saves the drawing and opens it again in a new session: nothing of the old one is left in
+  // the host or in the tools' state.
+  void SaveAndReopen() {
+    const fs::path saved = dir_ / "models" / "saved.drw";
+    std::string error;
+    ASSERT_TRUE(host::SaveModel(drawing_, saved.string(), &error)) << error;
+    NewSession();
+    ASSERT_NE(OpenFile(saved), nullptr);
+  }
+
+  void NewSession() {
+    host::ResetSession();
+    ASSERT_GE(host::RegisterAddin("balloon_tests", dir_.string()), 1);
+    tool_ = balloon_tool_state();
   }
 
   balloon_tool_state tool_;
@@ -207,6 +225,113 @@ TEST_F(Stack, StyleConversionRedrawsTheStackedBalloon) {
   PickSymbols({100});
   EXPECT_FALSE(ConvertBalloonStyle(tool_));
   EXPECT_EQ(scene::MessageBoxes(), std::vector<std::string>{"样式无需转换"});
+}
+
+// What a stacked balloon stands for is kept with the drawing: after a save and a reopen in a new
+// session, every way of removing it shows its single balloons again.
+TEST_F(Stack, TheRecordOfAStackOutlastsTheSession) {
+  struct Way {
+    const char* what;
+    std::function<void(balloon_tool_state&, int stack)> remove;
+  };
+  const Way ways[] = {
+      {"clean-up", [](balloon_tool_state& tool, int) { DeleteMadeInstances(tool); }},
+      {"new collection",
+       [](balloon_tool_state& tool, int) {
+         ASSERT_TRUE(CollectUserBalloons(tool));
+         DeleteMadeInstances(tool);
+       }},
+      {"split, nothing collected",
+       [](balloon_tool_state& tool, int stack) {
+         PickSymbols({stack});
+         EXPECT_TRUE(DivideBalloon(tool));
+       }},
+      {"split after a collection",
+       [](balloon_tool_state& tool, int stack) {
+         ASSERT_TRUE(CollectUserBalloons(tool));
+         PickSymbols({stack});
+         EXPECT_TRUE(DivideBalloon(tool));
+       }},
+      {"deleted as a merged balloon", [](balloon_tool_state& tool, int stack) { DeleteMadeInstance(tool, stack); }},
+  };
+  for (const Way& way : ways) {
+    NewSession();
+    fs::remove_all(dir_ / "sym");
+    OpenSingles({"3", "5", "7"});
+    PickSymbols({100, 101});
+    ASSERT_TRUE(MergeBalloons(tool_)) << way.what;
+    const int stack = tool_.m_made_instances.at(0);
+    SaveAndReopen();
+    EXPECT_EQ(Shown(), (std::vector<int>{102, stack})) << way.what;
+    way.remove(tool_, stack);
+    EXPECT_EQ(Instance(stack).id, 0) << way.what;
+    EXPECT_EQ(Shown(), (std::vector<int>{100, 101, 102})) << way.what;
+    EXPECT_TRUE(tool_.m_made_instances.empty()) << way.what;
+    // Nothing is left to show again in a later session.
+    SaveAndReopen();
+    DeleteMadeInstances(tool_);
+    EXPECT_EQ(Shown(), (std::vector<int>{100, 101, 102})) << way.what;
+  }
+}
+
+// Stacked balloons merged again or redrawn in another style in a later session stand for their
+// balloons too: a re-sort writes the balloons' new numbers into them, and their removal shows
+// the balloons again.
+TEST_F(Stack, MergedAgainAndRedrawnStacksAcrossSessions) {
+  OpenSingles({"3", "5", "7"});
+  PickSymbols({100, 101});
+  ASSERT_TRUE(MergeBalloons(tool_));
+  const int pair = tool_.m_made_instances.at(0);
+  SaveAndReopen();
+  ASSERT_TRUE(CollectUserBalloons(tool_));
+  PickSymbols({pair, 102});
+  ASSERT_TRUE(MergeBalloons(tool_));
+  const int triple = tool_.m_made_instances.at(0);
+  EXPECT_EQ(Instance(pair).id, 0);
+  EXPECT_EQ(Shown(), std::vector<int>{triple});
+  SaveAndReopen();
+  balloon_numbering_run run;
+  run.m_balloon_numbers = {{100, 8}, {101, 9}, {102, 1}};
+  EXPECT_EQ(RewriteStackNumbers(tool_, run), 1);
+  EXPECT_EQ(Instance(triple).vartexts, (Texts{{"index", "8"}, {"index1", "9"}, {"index2", "1"}}));
+  SaveAndReopen();
+  DeleteMadeInstances(tool_);
+  EXPECT_EQ(Shown(), (std::vector<int>{100, 101, 102}));
+
+  // Redrawn: not the tools' own, so the clean-up leaves it; its split shows the balloons again.
+  ASSERT_TRUE(CollectUserBalloons(tool_));
+  PickSymbols({100, 101});
+  ASSERT_TRUE(MergeBalloons(tool_));
+  tool_.m_style_horizontal = 0;
+  PickSymbols({tool_.m_made_instances.at(0)});
+  ASSERT_TRUE(ConvertBalloonStyle(tool_));
+  const int redrawn = host::Instances(drawing_).back().id;
+  SaveAndReopen();
+  run.m_balloon_numbers = {{100, 4}, {101, 6}};
+  EXPECT_EQ(RewriteStackNumbers(tool_, run), 1);
+  EXPECT_EQ(Instance(redrawn).vartexts, (Texts{{"index", "4"}, {"index1", "6"}}));
+  SaveAndReopen();
+  DeleteMadeInstances(tool_);
+  EXPECT_EQ(Shown(), (std::vector<int>{102, redrawn}));
+  PickSymbols({redrawn});
+  EXPECT_TRUE(DivideBalloon(tool_));
+  EXPECT_EQ(Shown(), (std::vector<int>{100, 101, 102}));
+}
+
+// A damaged record: an id that names a single balloon is not taken for a stacked balloon (it
+// would be deleted); a stacked balloon deleted by hand still gives its balloons back.
+TEST_F(Stack, AStoredRecordIsTakenOnlyForStackedBalloons) {
+  OpenSingles({"3", "5"});
+  ProDtlsyminst single{KIT_TYPE_SYMBOL_INSTANCE, 101, drawing_};
+  ASSERT_EQ(ProDtlsyminstRemove(&single), PRO_TK_NO_ERROR);
+  ASSERT_EQ(ProExtdataInit(drawing_), PROEXTDATA_TK_NO_ERROR);
+  {
+    Mervo_ext_class stored(drawing_, "BALLOON_STACKS");
+    const std::string text = "made 100 555 x\nstack 100 101\nstack 555 101\nstack\n";
+    ASSERT_NE(stored.AddSolt()->SetValue_void(text.data(), static_cast<int>(text.size())), nullptr);
+  }
+  DeleteMadeInstances(tool_);
+  EXPECT_EQ(Shown(), (std::vector<int>{100, 101}));
 }
 
 TEST_F(Stack, IndexOrderTogglesBetweenAscendingAndDescending) {

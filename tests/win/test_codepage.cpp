@@ -39,4 +39,29 @@ TEST(Codepage, InvalidInput) {
   EXPECT_EQ(win::WideToGbk(L"x\U0001F600y"), "x?y");
 }
 
+// ASCII text (the common case, copied without iconv) and text whose last unit is not ASCII give
+// the same answers through every conversion; a NUL inside the text is kept.
+TEST(Codepage, AsciiAndMixedTextTheSameWay) {
+  const std::string ascii("part\x00 7\x7F", 8);
+  const std::wstring wide_ascii(L"part\0 7\x7F", 8);
+  EXPECT_EQ(win::GbkToWide(ascii), wide_ascii);
+  EXPECT_EQ(win::WideToGbk(wide_ascii), ascii);
+  EXPECT_EQ(win::GbkToUtf8(ascii), ascii);
+  EXPECT_EQ(win::Utf8ToGbk(ascii), ascii);
+  std::wstring wide;
+  std::string narrow;
+  EXPECT_TRUE(win::TryGbkToWide(ascii, wide));
+  EXPECT_EQ(wide, wide_ascii);
+  EXPECT_TRUE(win::TryWideToGbk(wide_ascii, narrow));
+  EXPECT_EQ(narrow, ascii);
+  // A long key of letters, then a GBK character at its end.
+  const std::string key(200, 'z');
+  EXPECT_EQ(win::GbkToWide(key + kGbk), std::wstring(200, L'z') + L"技术条件");
+  EXPECT_EQ(win::WideToGbk(std::wstring(200, L'z') + L"技术条件"), key + kGbk);
+  // A wide unit that is no character (negative) is not taken for ASCII.
+  narrow = "keep";
+  EXPECT_FALSE(win::TryWideToGbk(std::wstring(1, static_cast<wchar_t>(-65)), narrow));
+  EXPECT_EQ(narrow, "keep");
+}
+
 }  // namespace

@@ -800,6 +800,7 @@ void DropViewsOf(ProMdl drawing) {
 
 std::wstring Utf8ToWide(const std::string& s) {
   std::wstring out;
+  out.reserve(s.size());
   for (size_t i = 0; i < s.size();) {
     unsigned char c = s[i];
     int n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
@@ -818,6 +819,7 @@ std::wstring Utf8ToWide(const std::string& s) {
 
 std::string WideToUtf8(const std::wstring& w) {
   std::string out;
+  out.reserve(w.size());
   for (wchar_t wc : w) {
     auto c = static_cast<char32_t>(wc);
     if (c < 0x80) {

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <type_traits>
 #include <vector>
 
 namespace win {
@@ -43,26 +44,42 @@ struct Converters {
 };
 
 // ASCII reads the same in GBK, UTF-8 and wide text: an input of ASCII only is copied unit by
-// unit (the common case of names and numbers) without iconv.
+// unit (the common case of names and numbers) without iconv. One pass tests the input, one writes
+// the output in place: the cost is a few instructions per unit, whatever the text's length.
+template <typename Unit>
+bool IsAscii(const Unit* in, size_t n) {
+  for (size_t i = 0; i < n; ++i)
+    if (static_cast<unsigned long>(static_cast<std::make_unsigned_t<Unit>>(in[i])) >= 0x80) return false;
+  return true;
+}
+
+template <typename To, typename From>
+void WidenOrNarrow(const From* in, size_t n, To* out) {
+  for (size_t i = 0; i < n; ++i) out[i] = static_cast<To>(in[i]);
+}
+
 bool CopyAscii(const char* to, const char* in, size_t in_len, size_t unit, std::string& out) {
-  bool to_wide = std::strcmp(to, "WCHAR_T") == 0;
+  const bool to_wide = std::strcmp(to, "WCHAR_T") == 0;
+  const size_t n = in_len / unit;
   std::string result;
-  result.reserve(to_wide ? in_len * sizeof(wchar_t) : in_len / unit);
-  for (size_t i = 0; i < in_len; i += unit) {
-    unsigned long c = 0;
-    if (unit == sizeof(wchar_t)) {
-      wchar_t w;
-      std::memcpy(&w, in + i, sizeof w);
-      c = static_cast<unsigned long>(w);
-    } else {
-      c = static_cast<unsigned char>(in[i]);
-    }
-    if (c >= 0x80) return false;
+  if (unit == sizeof(wchar_t)) {
+    std::vector<wchar_t> wide(n);
+    if (n) std::memcpy(wide.data(), in, n * sizeof(wchar_t));
+    if (!IsAscii(wide.data(), n)) return false;
     if (to_wide) {
-      wchar_t w = static_cast<wchar_t>(c);
-      result.append(reinterpret_cast<const char*>(&w), sizeof w);
+      result.assign(in, in_len);
     } else {
-      result.push_back(static_cast<char>(c));
+      result.resize(n);
+      WidenOrNarrow(wide.data(), n, result.data());
+    }
+  } else {
+    if (!IsAscii(in, n)) return false;
+    if (to_wide) {
+      std::vector<wchar_t> wide(n);
+      WidenOrNarrow(reinterpret_cast<const unsigned char*>(in), n, wide.data());
+      result.assign(reinterpret_cast<const char*>(wide.data()), n * sizeof(wchar_t));
+    } else {
+      result.assign(in, in_len);
     }
   }
   out.swap(result);
@@ -120,6 +137,21 @@ std::wstring ToWide(const std::string& bytes) {
   return w;
 }
 
+// ASCII text straight into the wide string, without the byte string between.
+bool AsciiToWide(std::string_view gbk, std::wstring& out) {
+  if (!IsAscii(gbk.data(), gbk.size())) return false;
+  out.resize(gbk.size());
+  WidenOrNarrow(reinterpret_cast<const unsigned char*>(gbk.data()), gbk.size(), out.data());
+  return true;
+}
+
+bool AsciiToNarrow(std::wstring_view wide, std::string& out) {
+  if (!IsAscii(wide.data(), wide.size())) return false;
+  out.resize(wide.size());
+  WidenOrNarrow(wide.data(), wide.size(), out.data());
+  return true;
+}
+
 }  // namespace
 
 bool TryGbkToUtf8(std::string_view gbk, std::string& out) {
@@ -129,12 +161,14 @@ bool TryUtf8ToGbk(std::string_view utf8, std::string& out) {
   return Convert("GBK", "UTF-8", utf8.data(), utf8.size(), 1, false, out);
 }
 bool TryGbkToWide(std::string_view gbk, std::wstring& out) {
+  if (AsciiToWide(gbk, out)) return true;
   std::string bytes;
   if (!Convert("WCHAR_T", "GBK", gbk.data(), gbk.size(), 1, false, bytes)) return false;
   out = ToWide(bytes);
   return true;
 }
 bool TryWideToGbk(std::wstring_view wide, std::string& out) {
+  if (AsciiToNarrow(wide, out)) return true;
   return Convert("GBK", "WCHAR_T", reinterpret_cast<const char*>(wide.data()), wide.size() * sizeof(wchar_t),
                  sizeof(wchar_t), false, out);
 }
@@ -150,12 +184,15 @@ std::string Utf8ToGbk(std::string_view utf8) {
   return out;
 }
 std::wstring GbkToWide(std::string_view gbk) {
+  std::wstring wide;
+  if (AsciiToWide(gbk, wide)) return wide;
   std::string bytes;
   Convert("WCHAR_T", "GBK", gbk.data(), gbk.size(), 1, true, bytes);
   return ToWide(bytes);
 }
 std::string WideToGbk(std::wstring_view wide) {
   std::string out;
+  if (AsciiToNarrow(wide, out)) return out;
   Convert("GBK", "WCHAR_T", reinterpret_cast<const char*>(wide.data()), wide.size() * sizeof(wchar_t), sizeof(wchar_t),
           true, out);
   return out;

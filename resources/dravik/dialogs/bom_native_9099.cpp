@@ -8,7 +8,7 @@ namespace {
 using win::Ctl;
 }  // namespace
 
-extern const win::DialogTemplate kBomNativeDialog = {DLG(IDD_BOM_NATIVE), "BOM 排序", {"MS Shell Dlg", 8}, {311, 210}, win::Visible | win::SysMenu, {
+extern const win::DialogTemplate kBomNativeDialog = {DLG(IDD_BOM_NATIVE), "PTCBOM 排序", {"MS Shell Dlg", 8}, {311, 210}, win::Visible | win::SysMenu, {
     //  id                              kind          text             x    y    w    h  flags
     {CTL(IDC_BOM_NATIVE_INIT),        Ctl::Button,  "初始化",         7,   7,  50,  14, 0},
     {CTL(IDC_BOM_NATIVE_UNFIX),       Ctl::Button,  "取消固定索引",  62,   7,  60,  14, 0},

@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "afx/afx.h"
 #include "balloons/arrow_style.h"
 #include "balloons/balloon_collect.h"
+#include "extdata/mervo_ext.h"
+#include "host/extdata.h"
 #include "host/macros.h"
 #include "symbols/symdef_builder.h"
 #include "win/codepage.h"
@@ -159,6 +163,128 @@ void DeleteStack(balloon_tool_state& tool, sym_def::pro_untity_syminst& stack) {
   ReleaseSingles(tool, stack.m_id);
 }
 
+void AddMade(balloon_tool_state& tool, int id) {
+  DropMadeEntry(tool, id);
+  tool.m_made_instances.push_back(id);
+}
+
+void DeleteMade(balloon_tool_state& tool, int id) {
+  auto& made = tool.m_made_instances;
+  if (std::find(made.begin(), made.end(), id) == made.end()) return;
+  sym_def::pro_untity_syminst inst(CurrentModel(), id);
+  DeleteStack(tool, inst);
+}
+
+// The stacked balloons of a drawing (the made-instance list and what each stacked balloon stands
+// for) are kept with the drawing, as one external-data value of the class "BALLOON_STACKS", so
+// that a later session still shows the single balloons again when a stacked balloon goes. The
+// value is text: a line "made" with the list's ids, then a line "stack" per stacked balloon with
+// its id and those of its single balloons.
+constexpr char kStackClass[] = "BALLOON_STACKS";
+
+std::string StackText(const balloon_tool_state& tool) {
+  if (tool.m_made_instances.empty() && tool.m_stack_singles.empty()) return {};
+  std::ostringstream out;
+  out << "made";
+  for (int id : tool.m_made_instances) out << ' ' << id;
+  out << '\n';
+  for (const auto& [stack, singles] : tool.m_stack_singles) {
+    out << "stack " << stack;
+    for (int single : singles) out << ' ' << single;
+    out << '\n';
+  }
+  return out.str();
+}
+
+// Reads a stored value; lines it does not know and ids that are not numbers are passed over.
+void ParseStackText(const std::string& text, balloon_tool_state& tool) {
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream words(line);
+    std::string kind;
+    words >> kind;
+    std::vector<int> ids;
+    for (long long id; words >> id;)
+      if (id > 0 && id <= 0x7fffffff) ids.push_back(static_cast<int>(id));
+    if (kind == "made") {
+      for (int id : ids) AddMade(tool, id);
+    } else if (kind == "stack" && ids.size() >= 2) {
+      tool.m_stack_singles[ids.front()].assign(ids.begin() + 1, ids.end());
+    }
+  }
+}
+
+// The drawing's record into the tool (an empty one when the drawing holds none).
+void LoadStacks(balloon_tool_state& tool, ProMdl drawing) {
+  tool.m_made_instances.clear();
+  tool.m_stack_singles.clear();
+  if (!drawing || ProExtdataInit(drawing) != PROEXTDATA_TK_NO_ERROR) return;
+  Mervo_ext_mdl ext(drawing);
+  if (!ext.LoadClasses()) return;
+  Mervo_ext_class* cls = ext.FindClass(kStackClass);
+  if (!cls) return;
+  const Mervo_ext_solt* stored = nullptr;
+  for (const auto& slot : cls->SoltsVector)
+    if (slot->GetDataType() == kStreamDataType) stored = slot.get();
+  if (!stored) return;
+  int length = 0;
+  const unsigned char* payload = stored->GetPayload(&length);
+  if (payload && length > 0) ParseStackText(std::string(reinterpret_cast<const char*>(payload), length), tool);
+  // A stored id that names an instance other than a stacked balloon (a damaged value) is not
+  // taken: the tools would delete it. One that names nothing any more (deleted by hand) stays, so
+  // that its single balloons are still shown again.
+  auto not_a_stack = [&](int id) {
+    sym_def::pro_untity_syminst inst(drawing, id);
+    return inst.m_ok && inst.m_texts.size() < 2;
+  };
+  auto& made = tool.m_made_instances;
+  made.erase(std::remove_if(made.begin(), made.end(), not_a_stack), made.end());
+  for (auto it = tool.m_stack_singles.begin(); it != tool.m_stack_singles.end();)
+    it = not_a_stack(it->first) ? tool.m_stack_singles.erase(it) : std::next(it);
+}
+
+// The tool's record into the drawing; the old value goes once the new one is written.
+void SaveStacks(const balloon_tool_state& tool, ProMdl drawing) {
+  if (!drawing || ProExtdataInit(drawing) != PROEXTDATA_TK_NO_ERROR) return;
+  const std::string text = StackText(tool);
+  if (text.empty()) {
+    // No class is made for an empty record.
+    Mervo_ext_mdl ext(drawing);
+    if (!ext.LoadClasses() || !ext.FindClass(kStackClass)) return;
+  }
+  Mervo_ext_class cls(drawing, kStackClass);
+  if (!cls.IsOk()) return;
+  Mervo_ext_solt* slot = cls.AddSolt();
+  if (!slot->IsOk() || !slot->SetValue_void(text.data(), static_cast<int>(text.size()))) {
+    Trace("balloon stacks: the record could not be written");
+    if (slot->IsOk()) slot->Delete();
+    return;
+  }
+  cls.DeleteSoltsExcept(slot);
+}
+
+// The drawing's record in the tool for one operation, written back when the operation changed it.
+class StackRecord {
+ public:
+  StackRecord(balloon_tool_state& tool, ProMdl drawing) : tool_(tool), drawing_(drawing) {
+    LoadStacks(tool_, drawing_);
+    made_ = tool_.m_made_instances;
+    singles_ = tool_.m_stack_singles;
+  }
+  ~StackRecord() {
+    if (tool_.m_made_instances != made_ || tool_.m_stack_singles != singles_) SaveStacks(tool_, drawing_);
+  }
+  StackRecord(const StackRecord&) = delete;
+  StackRecord& operator=(const StackRecord&) = delete;
+
+ private:
+  balloon_tool_state& tool_;
+  ProMdl drawing_;
+  std::vector<int> made_;
+  std::map<int, std::vector<int>> singles_;
+};
+
 }  // namespace
 
 CString BalloonSymbolFileName(const balloon_tool_state& tool, int n) {
@@ -208,6 +334,7 @@ bool PlaceBalloonSymbol(balloon_symbol_request& request) {
 }
 
 bool MergeBalloons(balloon_tool_state& tool) {
+  StackRecord record(tool, CurrentModel());
   int a_id = 0, b_id = 0;
   if (!PickBalloon(&a_id) || !PickBalloon(&b_id)) return false;
   sym_def::pro_untity_syminst a(CurrentModel(), a_id), b(CurrentModel(), b_id);
@@ -225,18 +352,19 @@ bool MergeBalloons(balloon_tool_state& tool) {
   const int made = PlaceStack(tool, a, found, bracketed);
   if (!made) return false;
   for (int id : found.ids) HideInstance(id);
-  AddMadeInstance(tool, made);
+  AddMade(tool, made);
   tool.m_stack_singles[made] = found.ids;
   if (a_texts.size() < 2)
     HideInstance(a_id);
   else
-    DeleteMadeInstance(tool, a_id);
-  if (b_texts.size() > 1 && b_id != a_id) DeleteMadeInstance(tool, b_id);
+    DeleteMade(tool, a_id);
+  if (b_texts.size() > 1 && b_id != a_id) DeleteMade(tool, b_id);
   Regenerate();
   return true;
 }
 
 bool DivideBalloon(balloon_tool_state& tool) {
+  StackRecord record(tool, CurrentModel());
   int id = 0;
   if (!PickBalloon(&id)) return false;
   sym_def::pro_untity_syminst picked(CurrentModel(), id);
@@ -248,8 +376,9 @@ bool DivideBalloon(balloon_tool_state& tool) {
   }
   FoundSingles found;
   for (const auto& [prompt, value] : picked.m_texts) found.Add(FindSingleBalloon(tool, value, false), value);
-  // Without a single balloon to show again, deleting would lose the numbers.
-  if (found.ids.empty()) return false;
+  // Without a single balloon to show again, deleting would lose the numbers. The record of a
+  // stacked balloon names its singles also when none was collected (a drawing opened again).
+  if (found.ids.empty() && !tool.m_stack_singles.count(id)) return false;
   for (int single : found.ids) ShowInstance(single);
   DeleteStack(tool, picked);
   Regenerate();
@@ -257,6 +386,7 @@ bool DivideBalloon(balloon_tool_state& tool) {
 }
 
 bool ConvertBalloonStyle(balloon_tool_state& tool) {
+  StackRecord record(tool, CurrentModel());
   int id = 0;
   if (!PickBalloon(&id)) return false;
   sym_def::pro_untity_syminst picked(CurrentModel(), id);
@@ -319,18 +449,17 @@ bool ToggleIndexOrder() {
 }
 
 void AddMadeInstance(balloon_tool_state& tool, int id) {
-  DropMadeEntry(tool, id);
-  tool.m_made_instances.push_back(id);
+  StackRecord record(tool, CurrentModel());
+  AddMade(tool, id);
 }
 
 void DeleteMadeInstance(balloon_tool_state& tool, int id) {
-  auto& made = tool.m_made_instances;
-  if (std::find(made.begin(), made.end(), id) == made.end()) return;
-  sym_def::pro_untity_syminst inst(CurrentModel(), id);
-  DeleteStack(tool, inst);
+  StackRecord record(tool, CurrentModel());
+  DeleteMade(tool, id);
 }
 
 void DeleteMadeInstances(balloon_tool_state& tool) {
+  StackRecord record(tool, CurrentModel());
   const std::vector<int> made = tool.m_made_instances;
   for (int id : made) {
     sym_def::pro_untity_syminst inst(CurrentModel(), id);
@@ -340,6 +469,7 @@ void DeleteMadeInstances(balloon_tool_state& tool) {
 }
 
 int RewriteStackNumbers(balloon_tool_state& tool, const balloon_numbering_run& run) {
+  StackRecord record(tool, CurrentModel());
   int rewritten = 0;
   for (const auto& [stack, singles] : tool.m_stack_singles) {
     std::vector<int> numbers;
@@ -364,6 +494,7 @@ int RewriteStackNumbers(balloon_tool_state& tool, const balloon_numbering_run& r
 }
 
 int ToggleMadeInstanceBrackets(balloon_tool_state& tool, ProDrawing drawing) {
+  StackRecord record(tool, drawing);
   for (int id : tool.m_made_instances) {
     sym_def::pro_untity_syminst inst(drawing, id);
     inst._toggle_brackets();

@@ -80,6 +80,34 @@ CString MdlNameText(ProMdl model) {
   return text;
 }
 
+namespace {
+
+CString SheetNameText(ProMdl model, int sheet) {
+  KitName name = {};
+  ProDrawingSheetNameGet(model, sheet, name);
+  char text[sizeof(KitName)] = {};
+  KitWideToString(text, name, sizeof(text));
+  return text;
+}
+
+// The sheet as the list shows it, after a message's text: "<drawing> / <sheet>".
+void SayAboutSheet(const char* text, ProMdl model, int sheet) {
+  AfxMessageBox(text + MdlNameText(model) + " / " + SheetNameText(model, sheet));
+}
+
+// The picture of the clicked sheet. When it cannot be made (a sheet too large for an image, a
+// folder that cannot be written) the person is told, and the picture of an earlier sheet goes, so
+// that the preview does not show another sheet.
+void ExportSheetPicture(ProMdl model, int sheet) {
+  const CString path = PicturePath();
+  const std::wstring picture = KitWide(path);
+  if (!picture.empty() && Pro2dExport(KIT_EXPORT_TIFF, picture.c_str(), model, nullptr) == PRO_TK_NO_ERROR) return;
+  DeleteFileA(path);
+  SayAboutSheet("无法生成图纸预览：", model, sheet);
+}
+
+}  // namespace
+
 IMPLEMENT_DYNAMIC(CDlgPdfMerge, CDialogEx)
 
 BEGIN_MESSAGE_MAP(CDlgPdfMerge, CDialogEx)
@@ -150,11 +178,7 @@ void CDlgPdfMerge::AddDrawing(ProMdl model) {
   m_list.SetItemData(drawing, items.size() - 1);
   for (int i = 1; i <= count; ++i) {
     auto item = std::make_unique<SheetItem>(SheetItem{model, i, {}});
-    KitName name = {};
-    ProDrawingSheetNameGet(model, i, name);
-    char text[sizeof(KitName)] = {};
-    KitWideToString(text, name, sizeof(text));
-    HTREEITEM row = m_list.InsertItem(text, 0, drawing);
+    HTREEITEM row = m_list.InsertItem(SheetNameText(model, i), 0, drawing);
     int code = 0;
     double width = 0, height = 0;
     ProDrawingSheetSizeGet(model, i, &code, &width, &height);
@@ -191,10 +215,7 @@ void CDlgPdfMerge::OnClickList(NMHDR*, LRESULT* pResult) {
     if (item.sheet > 0) ProDrawingCurrentSheetSet(item.model, item.sheet);
     ActivateModel(item.model);
     ProWindowRepaint(-1);
-    if (item.sheet > 0) {
-      std::wstring picture = KitWide(PicturePath());
-      if (!picture.empty()) Pro2dExport(KIT_EXPORT_TIFF, picture.c_str(), item.model, nullptr);
-    }
+    if (item.sheet > 0) ExportSheetPicture(item.model, item.sheet);
   }
   Invalidate();
 }
@@ -258,8 +279,14 @@ bool CDlgPdfMerge::ExportSheets() {
       if (RefuseLongPath(file)) return false;
     }
     const SheetItem& item = *items[i - 1];
-    if (!file.IsEmpty() && item.sheet > 0 && ExportSheetPdf(item.model, item.sheet, file))
-      record.m_file_paths.push_back(file);
+    if (item.sheet <= 0) continue;
+    // A sheet that cannot be exported (no free name, a failed export) would be missing from the
+    // print: the person is told and nothing is merged.
+    if (file.IsEmpty() || !ExportSheetPdf(item.model, item.sheet, file)) {
+      SayAboutSheet("无法导出图纸：", item.model, item.sheet);
+      return false;
+    }
+    record.m_file_paths.push_back(file);
   }
   record.m_output_path = m_output_path;
   record.m_side_width = m_margin;

@@ -26,6 +26,8 @@ struct balloon_tool_state {
   int m_style_horizontal = 1;
   int m_style_right = 0;
   int m_style_down = 1;
+  // The two records of the current drawing's stacked balloons, read from and kept with the drawing
+  // by the tools of balloon_stack.h.
   std::vector<int> m_made_instances;  // stacked balloons made by the merge and style tools
   // A stacked balloon made by the tools -> the single balloons it stands for, in its texts' order.
   std::map<int, std::vector<int>> m_stack_singles;

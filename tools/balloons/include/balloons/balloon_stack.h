@@ -2,6 +2,10 @@
 // "sym\ball_note_h_<n>.sym" or "sym\ball_note_v_<n>_<down|up>_<right|left>.sym" whose variable
 // texts "index", "index1" ... carry the numbers. The single balloons a stacked balloon stands for
 // are hidden, not deleted, so that a split shows them again. Every tool picks in the drawing.
+// The made-instance list and what each stacked balloon stands for (`m_made_instances`,
+// `m_stack_singles`) are the current drawing's: each operation below reads them from the drawing
+// (its external data, saved with it) and writes them back when it changed them, so that they
+// outlast the session.
 #pragma once
 
 #include <map>
