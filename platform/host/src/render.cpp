@@ -155,8 +155,14 @@ struct TextFrame {
   }
 };
 
-// The outline of what a leader leaves: segments in drawing coordinates.
+// A closed outline of an item that a leader may leave: a circle (as chords) or the rectangles
+// of a note's lines, in drawing coordinates. slack is how far outside its chords a point still
+// lies within it (a circle's chords cut inside the curve).
 using Segment = std::array<double, 4>;
+struct ClosedOutline {
+  std::vector<std::vector<std::array<double, 2>>> polygons;
+  double slack = 0;
+};
 
 // The parameter (0..1) along p->q where it crosses the segment s, or -1.
 double Crossing(const double p[2], const double q[2], const Segment& s) {
@@ -167,6 +173,29 @@ double Crossing(const double p[2], const double q[2], const Segment& s) {
   const double wx = s[0] - p[0], wy = s[1] - p[1];
   const double t = (wx * sy - wy * sx) / den, u = (wx * ry - wy * rx) / den;
   return t >= 0 && t <= 1 && u >= 0 && u <= 1 ? t : -1;
+}
+
+double DistanceToSegment(const double p[2], const std::array<double, 2>& a, const std::array<double, 2>& b) {
+  const double dx = b[0] - a[0], dy = b[1] - a[1], len2 = dx * dx + dy * dy;
+  double t = len2 > 0 ? ((p[0] - a[0]) * dx + (p[1] - a[1]) * dy) / len2 : 0;
+  t = std::clamp(t, 0.0, 1.0);
+  return std::hypot(p[0] - a[0] - t * dx, p[1] - a[1] - t * dy);
+}
+
+// Whether the outline holds p: inside one of its polygons, or on its line within the slack.
+bool Holds(const ClosedOutline& o, const double p[2]) {
+  for (const auto& poly : o.polygons) {
+    bool inside = false;
+    for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+      const auto &a = poly[i], &b = poly[j];
+      if ((a[1] > p[1]) != (b[1] > p[1]) && p[0] < a[0] + (p[1] - a[1]) * (b[0] - a[0]) / (b[1] - a[1]))
+        inside = !inside;
+      double scale = std::max({1.0, std::fabs(a[0]), std::fabs(a[1])});
+      if (DistanceToSegment(p, a, b) <= o.slack + 1e-9 * scale) return true;
+    }
+    if (inside) return true;
+  }
+  return false;
 }
 
 class Painter {
@@ -210,14 +239,14 @@ class Painter {
         PaintInstance(in);
         if (!in.leaders.empty()) led_instances.push_back(&in);
       }
-    // leaders, from where they leave their item's outline
+    // leaders, from where they leave the closed outline that holds their start
     for (const Note* n : led_notes) {
-      std::vector<Segment> outline;
-      NoteOutline(*n, Frame{}, &outline);
+      std::vector<ClosedOutline> outline(1);
+      NoteOutline(*n, Frame{}, &outline[0]);
       for (const auto& l : n->leaders) PaintLeader(n->attach, 0, l, n->color, outline);
     }
     for (const Instance* in : led_instances) {
-      std::vector<Segment> outline;
+      std::vector<ClosedOutline> outline;
       InstanceOutline(*in, &outline);
       double elbow = in->elbow_default ? DefaultArrow() : in->elbow_length;
       for (const auto& l : in->leaders) PaintLeader(in->attach, elbow, l, KitColor{0, 0}, outline);
@@ -712,64 +741,93 @@ class Painter {
 
   // ---- leaders ------------------------------------------------------------------------------
 
-  // The outline of a note's texts: the rectangle of each line, as drawn (vartexts in place of an
+  // The text box of a note: the rectangle of each line, as drawn (vartexts in place of an
   // instance's prompts).
-  void NoteOutline(const Note& n, const Frame& f, std::vector<Segment>* out,
+  void NoteOutline(const Note& n, const Frame& f, ClosedOutline* out,
                    const std::vector<std::pair<std::wstring, std::wstring>>* vartexts = nullptr) const {
     const TextFrame tf = NoteFrame(n, f);
     std::vector<TextLine> filled;
     if (vartexts) FillPrompts(n.lines, *vartexts, &filled);
     for (const LineBox& b : LineBoxes(vartexts ? filled : n.lines, text_height_)) {
-      double c[4][2];
-      tf.Map(0, b.baseline, c[0]);
-      tf.Map(b.width, b.baseline, c[1]);
-      tf.Map(b.width, b.baseline + b.height, c[2]);
-      tf.Map(0, b.baseline + b.height, c[3]);
-      for (int i = 0; i < 4; ++i) out->push_back({c[i][0], c[i][1], c[(i + 1) % 4][0], c[(i + 1) % 4][1]});
+      std::vector<std::array<double, 2>> corners(4);
+      tf.Map(0, b.baseline, corners[0].data());
+      tf.Map(b.width, b.baseline, corners[1].data());
+      tf.Map(b.width, b.baseline + b.height, corners[2].data());
+      tf.Map(0, b.baseline + b.height, corners[3].data());
+      out->polygons.push_back(std::move(corners));
     }
   }
 
-  // The outline of an instance: its entities (arcs and circles as 64 chords) and its texts.
-  void InstanceOutline(const Instance& in, std::vector<Segment>* out) const {
+  // The closed outlines of an instance: its circles (as 64 chords) and the text box of each of
+  // its notes. Its other entities (lines, arcs, a weld's flag or tail) are open to a leader.
+  void InstanceOutline(const Instance& in, std::vector<ClosedOutline>* out) const {
     auto def = d_.definitions.find(in.def);
     if (def == d_.definitions.end()) return;
     Placement placement = PlacementOf(mdl_, d_, def->second, in);
     Frame f{&placement};
+    constexpr int kSteps = 64;
     for (const auto& [id, e] : def->second.entities) {
-      const int steps = e.curve.type == KIT_CURVE_LINE ? 1 : 64;
-      double prev[2] = {0, 0};
-      for (int i = 0; i <= steps; ++i) {
+      if (!IsFullCircle(e.curve)) continue;
+      ClosedOutline o;
+      o.polygons.emplace_back();
+      double centre[2] = {0, 0};
+      for (int i = 0; i < kSteps; ++i) {
         double p[3], q[2];
-        CurvePoint(e.curve, static_cast<double>(i) / steps, p);
+        CurvePoint(e.curve, static_cast<double>(i) / kSteps, p);
         f.Map(p, q);
-        if (i > 0) out->push_back({prev[0], prev[1], q[0], q[1]});
-        prev[0] = q[0];
-        prev[1] = q[1];
+        o.polygons.back().push_back({q[0], q[1]});
+        centre[0] += q[0] / kSteps;
+        centre[1] += q[1] / kSteps;
       }
+      const auto& first = o.polygons.back().front();
+      o.slack = std::hypot(first[0] - centre[0], first[1] - centre[1]) * (1 - std::cos(kPi / kSteps));
+      out->push_back(std::move(o));
     }
-    for (const auto& [id, n] : def->second.notes) NoteOutline(n, f, out, &in.vartexts);
+    for (const auto& [id, n] : def->second.notes) {
+      out->emplace_back();
+      NoteOutline(n, f, &out->back(), &in.vartexts);
+    }
+  }
+
+  // A circle, or an arc round the whole circle: symbols store 360 degrees as an end angle of
+  // 6.28318, so a gap of less than a thousandth of a radian counts as none.
+  static bool IsFullCircle(const KitCurvedata& c) {
+    if (c.type == KIT_CURVE_CIRCLE) return c.d.circle.radius > 0;
+    if (c.type != KIT_CURVE_ARC || c.d.arc.radius <= 0) return false;
+    double span = c.d.arc.end_angle - c.d.arc.start_angle;
+    if (span <= 0) span += 2 * kPi;
+    return span >= 2 * kPi - 1e-3;
   }
 
   // A leader: from the location along the elbow toward the end's side, then to the end, with
   // an arrowhead or a filled dot there. It is drawn from the last point where that path crosses
-  // its item's outline, so it never runs through the item's texts.
+  // the closed outlines that hold the location (a balloon's circle, a weld's all-round circle, a
+  // note's text box), so it never runs through the texts inside; other parts of the item do not
+  // cut it.
   void PaintLeader(const Attach& from, double elbow, const Attach& to, const KitColor& color,
-                   const std::vector<Segment>& outline) {
+                   const std::vector<ClosedOutline>& outlines) {
     double a[2], b[2];
     AttachPoint(from, a);
     AttachPoint(to, b);
     std::vector<std::array<double, 2>> path{{a[0], a[1]}};
     if (elbow > 0) path.push_back({a[0] + (b[0] >= a[0] ? elbow : -elbow), a[1]});
     path.push_back({b[0], b[1]});
-    size_t leg = 0;
-    double start[2] = {a[0], a[1]};
-    for (size_t i = 0; i + 1 < path.size(); ++i) {
-      double last = -1;
-      for (const Segment& s : outline) last = std::max(last, Crossing(path[i].data(), path[i + 1].data(), s));
-      if (last < 0) continue;
-      leg = i;
-      for (int j = 0; j < 2; ++j) start[j] = path[i][j] + last * (path[i + 1][j] - path[i][j]);
+    double last = 0;  // along the path: the leg's index plus the parameter along it
+    for (const ClosedOutline& o : outlines) {
+      if (!Holds(o, a)) continue;
+      for (const auto& poly : o.polygons)
+        for (size_t k = 0; k < poly.size(); ++k) {
+          const auto &p = poly[k], &q = poly[(k + 1) % poly.size()];
+          const Segment s{p[0], p[1], q[0], q[1]};
+          for (size_t i = 0; i + 1 < path.size(); ++i) {
+            const double t = Crossing(path[i].data(), path[i + 1].data(), s);
+            if (t >= 0) last = std::max(last, i + t);
+          }
+        }
     }
+    const size_t leg = std::min(static_cast<size_t>(last), path.size() - 2);
+    double start[2];
+    for (int j = 0; j < 2; ++j) start[j] = path[leg][j] + (last - leg) * (path[leg + 1][j] - path[leg][j]);
     SetColor(ColorOf(color));
     SetWidth(-1, 1);
     MoveTo(start);
