@@ -195,6 +195,83 @@ TEST_F(PlacedSymbols, EverySymbologyReadsBackAtEveryHeightAndWidthFactor) {
   for (size_t i = 0; i < pictures.size(); ++i) EXPECT_EQ(read[pictures[i]], expected) << sizes[i];
 }
 
+// Small symbols drawn at 150 dots an inch, modules down to 1.2 dots: the PNG is drawn as a PDF
+// viewer rasterises the sheet, so every symbol that reads back from the PDF rasterised at 150 dpi
+// reads back from the PNG too (Code 128 at 15 mm with width factor 1 has modules of 0.3 mm, 1.8 dots).
+TEST_F(PlacedSymbols, SmallSymbolsReadFromThePngWhereverTheyReadFromThePdf) {
+  StartWithOrsel();
+  struct Symbol {
+    const char* type;
+    const char* content;
+    const char* decoded;
+  };
+  const Symbol symbols[] = {{"Code39", "C39", "C39"},
+                            {"Code93", "c93", "c93"},
+                            {"Code128A", "A128", "A128"},
+                            {"Code128B", "b128", "b128"},
+                            {"Code128C", "1234", "1234"},
+                            {"CodeI2of5", "5678", "5678"},
+                            {"CodeEan13", "690123456789", "6901234567892"}};
+  constexpr double kModules = 100, kQuiet = 15, kDpi = 150;
+  struct Size {
+    double height, factor;
+  };
+  const Size cases[] = {{10, 1}, {15, 1}, {20, 0.5}, {20, 1}, {25, 0.5}, {30, 0.5}};
+  std::vector<std::string> pictures;
+  int n = 0;
+  for (const Size& c : cases) {
+    const std::string name = "SM" + std::to_string(++n);
+    SCOPED_TRACE(name);
+    const double module = c.factor * c.height / 50;
+    const double gap = std::max(10.0, kQuiet * module);
+    const double width = (kModules + 2 * kQuiet) * module, sheet_height = 7 * (c.height + gap) + gap;
+    const fs::path file = folder_.parent_path() / (name + ".drw");
+    test_support::WriteFile(file, R"({"format":"host-model","version":1,"type":"drawing","name":")" + name +
+                                      R"(","sheets":[{"number":1,"name":"1","size":10,"width":)" +
+                                      std::to_string(width) + R"(,"height":)" + std::to_string(sheet_height) +
+                                      R"(,"units":"mm"}]})");
+    std::string error;
+    ProMdl drawing = host::OpenModel(file.string(), &error);
+    ASSERT_NE(drawing, nullptr) << error;
+    host::Activate(drawing);
+    for (size_t i = 0; i < std::size(symbols); ++i) {
+      BarCode("pick", {"IDC_BAR_CODE_TYPE", symbols[i].type});
+      BarCode("set_text", {"IDC_BAR_CODE_CONTENT", symbols[i].content});
+      BarCode("set_text", {"IDC_BAR_CODE_HEIGHT", std::to_string(c.height)});
+      BarCode("set_text", {"IDC_BAR_CODE_WIDTH", std::to_string(c.factor)});
+      BarCode("click", {"IDOK"});
+      host::QueueMouse(1, kQuiet * module, gap + i * (c.height + gap));
+      ASSERT_EQ(host::RunCommand("FormatBarCode", nullptr), host::RunStatus::kRan);
+    }
+    const fs::path png = folder_.parent_path() / (name + ".png"), pdf = folder_.parent_path() / (name + ".pdf");
+    ASSERT_TRUE(host::RenderSheet(drawing, 1, png.string(), &error, kDpi)) << error;
+    ASSERT_TRUE(host::RenderSheet(drawing, 1, pdf.string(), &error)) << error;
+    const auto raster =
+        test_support::RunCommand("pdftoppm -r 150 -gray -png -singlefile " + test_support::ShellQuote(pdf.string()) +
+                                 " " + test_support::ShellQuote(pdf.string()));
+    ASSERT_EQ(raster.exit_code, 0) << raster.output;
+    pictures.insert(pictures.end(), {png.string(), pdf.string() + ".png"});
+  }
+  EXPECT_TRUE(win::user::Mismatches().empty());
+  auto read = DecodeEach(pictures);
+  auto reads = [&](const std::string& picture, const char* text) {
+    const auto& texts = read[picture];
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+  };
+  int from_pdf = 0;
+  for (size_t k = 0; k < std::size(cases); ++k)
+    for (const Symbol& s : symbols) {
+      if (!reads(pictures[2 * k + 1], s.decoded)) continue;
+      ++from_pdf;
+      EXPECT_TRUE(reads(pictures[2 * k], s.decoded))
+          << s.type << " at " << cases[k].height << " mm, width factor " << cases[k].factor
+          << ": read from the PDF at 150 dpi but not from the PNG";
+    }
+  // Code 128 at 15 mm, width factor 1: read from the PDF.
+  EXPECT_TRUE(reads(pictures[3], "A128"));
+  EXPECT_GT(from_pdf, 0);
+}
+
 // A cancelled dialog places nothing and asks for no point; a pick with another button than the
 // left one ends the command silently.
 TEST_F(PlacedSymbols, CancelledDialogOrPickPlacesNothing) {

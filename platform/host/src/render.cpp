@@ -350,7 +350,8 @@ class Painter {
   // Entities of a sheet or of an instance's definition. Straight lines of their own width are
   // pen strokes: consecutive ones of one colour are filled together as one shape of their
   // outlines (ends cut square at the end points), so strokes side by side (a bar's lines, a QR
-  // symbol's runs of modules) meet without a seam in any rasteriser, unblended in pictures.
+  // symbol's runs of modules) meet without a seam in any rasteriser; in pictures they are
+  // filled as a PDF viewer fills them (FillAsAViewer).
   template <class Entities>
   void PaintEntities(const Entities& entities, const Frame& f, int sheet) {
     bool pending = false;
@@ -358,9 +359,10 @@ class Painter {
     auto flush = [&] {
       if (!pending) return;
       SetColor(pen);
-      if (image_) cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
-      cairo_fill(cr_);
-      cairo_set_antialias(cr_, CAIRO_ANTIALIAS_DEFAULT);
+      if (image_)
+        FillAsAViewer();
+      else
+        cairo_fill(cr_);
       pending = false;
     };
     for (const auto& [id, e] : entities) {
@@ -378,6 +380,73 @@ class Painter {
     flush();
   }
 
+  // Fills the current path on a picture as a PDF viewer's rasteriser does (pdftoppm's): each
+  // pixel is 4 x 4 samples, a sample is covered when a span of the shape touches it, and the
+  // pixel takes the covered share to the power 1.5. Thin bars then read as they do from the PDF
+  // rasterised at the same resolution. Shapes of more than kMaxSamples samples are filled by
+  // cairo's own smoothing.
+  void FillAsAViewer() {
+    constexpr double kMaxSamples = 64e6;
+    double x0, y0, x1, y1;
+    cairo_fill_extents(cr_, &x0, &y0, &x1, &y1);
+    cairo_surface_t* target = cairo_get_target(cr_);
+    const int left = std::max(0, static_cast<int>(std::floor(x0)) - 1);
+    const int top = std::max(0, static_cast<int>(std::floor(y0)) - 1);
+    const int right = std::min(cairo_image_surface_get_width(target), static_cast<int>(std::ceil(x1)) + 1);
+    const int bottom = std::min(cairo_image_surface_get_height(target), static_cast<int>(std::ceil(y1)) + 1);
+    const int w = right - left, h = bottom - top;
+    if (w <= 0 || h <= 0) {
+      cairo_new_path(cr_);
+      return;
+    }
+    if (16.0 * w * h > kMaxSamples) {
+      cairo_fill(cr_);
+      return;
+    }
+    cairo_path_t* path = cairo_copy_path(cr_);
+    cairo_new_path(cr_);
+    cairo_surface_t* samples = cairo_image_surface_create(CAIRO_FORMAT_A8, 4 * w, 4 * h);
+    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
+    if (cairo_surface_status(samples) == CAIRO_STATUS_SUCCESS && cairo_surface_status(mask) == CAIRO_STATUS_SUCCESS) {
+      // Sampled at sample centres, the shape grown by half a sample: every sample a span touches.
+      cairo_t* s = cairo_create(samples);
+      cairo_scale(s, 4, 4);
+      cairo_translate(s, -left, -top);
+      cairo_append_path(s, path);
+      cairo_set_antialias(s, CAIRO_ANTIALIAS_NONE);
+      cairo_set_line_width(s, 0.25);
+      cairo_set_line_join(s, CAIRO_LINE_JOIN_MITER);
+      cairo_fill_preserve(s);
+      cairo_stroke(s);
+      cairo_destroy(s);
+      cairo_surface_flush(samples);
+      cairo_surface_flush(mask);
+      static const std::array<unsigned char, 17> kShade = [] {
+        std::array<unsigned char, 17> shade{};
+        for (int i = 0; i <= 16; ++i) shade[i] = static_cast<unsigned char>(std::lround(255 * std::pow(i / 16.0, 1.5)));
+        return shade;
+      }();
+      const unsigned char* in = cairo_image_surface_get_data(samples);
+      const int in_stride = cairo_image_surface_get_stride(samples);
+      unsigned char* out = cairo_image_surface_get_data(mask);
+      const int out_stride = cairo_image_surface_get_stride(mask);
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          int covered = 0;
+          for (int sy = 0; sy < 4; ++sy) {
+            const unsigned char* row = in + static_cast<size_t>(4 * y + sy) * in_stride + 4 * x;
+            for (int sx = 0; sx < 4; ++sx) covered += row[sx] >= 128;
+          }
+          out[static_cast<size_t>(y) * out_stride + x] = kShade[covered];
+        }
+      cairo_surface_mark_dirty(mask);
+      cairo_mask_surface(cr_, mask, left, top);
+    }
+    cairo_surface_destroy(samples);
+    cairo_surface_destroy(mask);
+    cairo_path_destroy(path);
+  }
+
   // The outline of a straight pen stroke, added to the path, always turning the same way so that
   // overlapping outlines fill as one; false for a stroke of no length.
   bool AddPenStroke(const Entity& e, const Frame& f) {
@@ -388,8 +457,7 @@ class Painter {
     Device(b, &bx, &by);
     const double len = std::hypot(bx - ax, by - ay);
     if (len == 0) return false;
-    double half = e.width * f.Scale() * k_ / 2;
-    if (image_) half = std::max(half, 0.5);  // at least one pixel wide: a thinner stroke may miss every pixel
+    const double half = e.width * f.Scale() * k_ / 2;
     const double nx = -(by - ay) / len * half, ny = (bx - ax) / len * half;
     cairo_move_to(cr_, ax + nx, ay + ny);
     cairo_line_to(cr_, bx + nx, by + ny);
@@ -402,25 +470,11 @@ class Painter {
   void PaintEntity(const Entity& e, const Frame& f) {
     SetColor(ColorOf(e.color));
     SetWidth(e.width, f.Scale());
-    // A line of its own width is a filled pen stroke: it covers exactly its length and its
-    // width, unblended, so that strokes side by side (a QR symbol's runs of modules, a bar's
-    // lines) touch without a seam or an overlap. Lines of the default width keep round, smoothed
-    // ends. Unblended, a stroke narrower than a pixel could miss every pixel centre and leave a
-    // gap between strokes closer than a pixel: on pictures it is at least one pixel wide.
-    if (e.width > 0) {
-      cairo_set_line_cap(cr_, CAIRO_LINE_CAP_BUTT);
-      cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
-      if (image_) {
-        double w = cairo_get_line_width(cr_);
-        if (w > 0 && w < 1) cairo_set_line_width(cr_, 1);
-      }
-    }
+    // A curve of its own width ends square; lines of the default width keep round ends.
+    if (e.width > 0) cairo_set_line_cap(cr_, CAIRO_LINE_CAP_BUTT);
     AddCurve(e.curve, [&f](const double p[3], double out[2]) { f.Map(p, out); });
     cairo_stroke(cr_);
-    if (e.width > 0) {
-      cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
-      cairo_set_antialias(cr_, CAIRO_ANTIALIAS_DEFAULT);
-    }
+    if (e.width > 0) cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
   }
 
   void PaintView(const KitViewObj& v) {
@@ -864,7 +918,7 @@ class Painter {
   Font* font_;
   const double text_height_;  // the drawing's, for texts without a height
   double unit_mm_ = 1;
-  bool image_ = false;
+  bool image_ = false;  // a picture: pen strokes filled as a PDF viewer fills them
   Rgb color_{0, 0, 0};
   bool color_set_ = false;
   std::vector<RunChar> run_;
