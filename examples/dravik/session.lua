@@ -33,14 +33,15 @@ user.select{{kind = "draft_ent", id = 10, at = {150, 100}}}
 user.mouse(4, 200, 150)
 print("SYMBOL_DEMO answered " .. tostring(host.command("SYMBOL_DEMO")))
 -- A weld symbol from the weld dialog of JOB_NEW_WELD: a fillet chosen from the palette of the
--- upper base marker, its texts typed, placed once with a leader to the line and the symbol where
--- the user clicks with the middle button.
+-- upper base marker, "K6" typed before it and its length 100 after it (the dialog's defaults keep
+-- the site-weld flag and the all-round circle), placed once with a leader to the line and the
+-- symbol where the user clicks with the middle button.
 print("JOB_NEW_WELD answered " .. tostring(host.command("JOB_NEW_WELD")))
 ui.check("IDD_WELD", "IDC_WELD_CONTINUOUS", 0)
 user.menu(8)
 ui.click_at("IDD_WELD", 265, 97)
 ui.set_text("IDD_WELD", "IDC_WELD_UP_LEFT", "K6")
-ui.set_text("IDD_WELD", "IDC_WELD_UP_TOP_2", "100")
+ui.set_text("IDD_WELD", "IDC_WELD_UP_RIGHT_2", "100")
 user.select{{kind = "draft_ent", id = 10, at = {130, 100}}}
 user.mouse(4, 120, 60)
 ui.click("IDD_WELD", "IDC_WELD_CREATE")

@@ -311,4 +311,39 @@ TEST(Render, BalloonLeaderStartsOnItsCircle) {
   }
 }
 
+// A leader is cut only by the closed outline that holds its start: a weld's leader starts on its
+// all-round circle (radius 2 about the junction, 360 degrees stored as 6.28318) and runs on
+// through the site flag it passes; without the circle it starts at the junction itself.
+TEST(Render, WeldLeaderLeavesItsAllRoundCircleAndPassesItsFlag) {
+  fs::path dir = ScratchDir();
+  std::string error;
+  ProMdl d = host::OpenModel(std::string(TEST_FIXTURE_DIR) + "/fixtures/leaders/WELD.drw", &error);
+  ASSERT_TRUE(d) << error;
+  fs::path svg = dir / "weld.svg";
+  ASSERT_TRUE(host::RenderSheet(d, 1, svg.string(), &error)) << error;
+  const auto paths = SvgPaths(ReadFile(svg));
+  struct Case {
+    const char* what;
+    double junction[2], end[2];
+    double start_from_junction;
+  } const cases[] = {
+      {"circle and flag, the leader through the flag", {100, 100}, {110, 140}, 2.0},
+      {"flag alone, the leader through the flag", {200, 100}, {210, 140}, 0.0},
+      {"circle and flag, the leader away from the flag", {300, 100}, {290, 60}, 2.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // y down from the paper's top in the SVG.
+    const double junction[2] = {c.junction[0], 297 - c.junction[1]}, end[2] = {c.end[0], 297 - c.end[1]};
+    int leaders = 0;
+    for (const auto& pts : paths) {
+      auto at_end = [&](const std::array<double, 2>& p) { return std::hypot(p[0] - end[0], p[1] - end[1]) < 1e-3; };
+      if (pts.size() < 2 || !at_end(pts.back()) || at_end(pts.front())) continue;  // not the arrowhead
+      ++leaders;
+      EXPECT_NEAR(std::hypot(pts[0][0] - junction[0], pts[0][1] - junction[1]), c.start_from_junction, 0.01);
+    }
+    EXPECT_EQ(leaders, 1);
+  }
+}
+
 }  // namespace

@@ -49,7 +49,65 @@ class PlacedSymbols : public DravikSession {
     EXPECT_TRUE(host::RenderSheet(drawing, 1, png.string(), &error)) << error;
     return png;
   }
+  // A sheet of one symbol of each of kShortSymbols, height mm high with the width factor, above
+  // one another with their quiet zones, placed through the dialog; rendered to NAME.png at dpi
+  // and to NAME.pdf, which pdftoppm rasterises at dpi to NAME.pdf.png. The two pictures.
+  std::pair<std::string, std::string> RenderEverySymbology(const std::string& name, double height, double factor,
+                                                           int dpi);
 };
+
+struct ShortSymbol {
+  const char* type;
+  const char* content;
+  const char* decoded;
+};
+const ShortSymbol kShortSymbols[] = {{"Code39", "C39", "C39"},
+                                     {"Code93", "c93", "c93"},
+                                     {"Code128A", "A128", "A128"},
+                                     {"Code128B", "b128", "b128"},
+                                     {"Code128C", "1234", "1234"},
+                                     {"CodeI2of5", "5678", "5678"},
+                                     {"CodeEan13", "690123456789", "6901234567892"}};
+constexpr double kWidestModules = 100, kQuietModules = 15;  // the widest symbol, and the quiet zone
+
+// A module of a symbol height mm high with the width factor: bars are 10 high and a module
+// factor / 5 wide.
+double ModuleOf(double height, double factor) { return factor * height / 50; }
+
+std::pair<std::string, std::string> PlacedSymbols::RenderEverySymbology(const std::string& name, double height,
+                                                                        double factor, int dpi) {
+  const double module = ModuleOf(height, factor);
+  const double gap = std::max(10.0, kQuietModules * module);
+  const double width = (kWidestModules + 2 * kQuietModules) * module,
+               sheet_height = std::size(kShortSymbols) * (height + gap) + gap;
+  const fs::path file = folder_.parent_path() / (name + ".drw");
+  test_support::WriteFile(file, R"({"format":"host-model","version":1,"type":"drawing","name":")" + name +
+                                    R"(","sheets":[{"number":1,"name":"1","size":10,"width":)" + std::to_string(width) +
+                                    R"(,"height":)" + std::to_string(sheet_height) + R"(,"units":"mm"}]})");
+  std::string error;
+  ProMdl drawing = host::OpenModel(file.string(), &error);
+  EXPECT_NE(drawing, nullptr) << error;
+  if (!drawing) return {};
+  host::Activate(drawing);
+  for (size_t i = 0; i < std::size(kShortSymbols); ++i) {
+    BarCode("pick", {"IDC_BAR_CODE_TYPE", kShortSymbols[i].type});
+    BarCode("set_text", {"IDC_BAR_CODE_CONTENT", kShortSymbols[i].content});
+    BarCode("set_text", {"IDC_BAR_CODE_HEIGHT", std::to_string(height)});
+    BarCode("set_text", {"IDC_BAR_CODE_WIDTH", std::to_string(factor)});
+    BarCode("click", {"IDOK"});
+    host::QueueMouse(1, kQuietModules * module, gap + i * (height + gap));
+    EXPECT_EQ(host::RunCommand("FormatBarCode", nullptr), host::RunStatus::kRan);
+  }
+  EXPECT_EQ(host::Instances(drawing).size(), std::size(kShortSymbols));
+  const fs::path png = folder_.parent_path() / (name + ".png"), pdf = folder_.parent_path() / (name + ".pdf");
+  EXPECT_TRUE(host::RenderSheet(drawing, 1, png.string(), &error, dpi)) << error;
+  EXPECT_TRUE(host::RenderSheet(drawing, 1, pdf.string(), &error)) << error;
+  const auto raster =
+      test_support::RunCommand("pdftoppm -r " + std::to_string(dpi) + " -gray -png -singlefile " +
+                               test_support::ShellQuote(pdf.string()) + " " + test_support::ShellQuote(pdf.string()));
+  EXPECT_EQ(raster.exit_code, 0) << raster.output;
+  return {png.string(), pdf.string() + ".png"};
+}
 
 struct SymbologyCase {
   const char* name;
@@ -133,66 +191,60 @@ TEST_F(PlacedSymbols, BarCodeOfEachSymbologyReadsBackFromTheRenderedSheet) {
 // a module would be narrower than 2.5 dots; the PDF is rasterised at the same resolution.
 TEST_F(PlacedSymbols, EverySymbologyReadsBackAtEveryHeightAndWidthFactor) {
   StartWithOrsel();
-  struct Symbol {
-    const char* type;
-    const char* content;
-    const char* decoded;
-  };
-  const Symbol symbols[] = {{"Code39", "C39", "C39"},
-                            {"Code93", "c93", "c93"},
-                            {"Code128A", "A128", "A128"},
-                            {"Code128B", "b128", "b128"},
-                            {"Code128C", "1234", "1234"},
-                            {"CodeI2of5", "5678", "5678"},
-                            {"CodeEan13", "690123456789", "6901234567892"}};
   std::vector<std::string> expected;
-  for (const Symbol& s : symbols) expected.push_back(s.decoded);
+  for (const ShortSymbol& s : kShortSymbols) expected.push_back(s.decoded);
   std::sort(expected.begin(), expected.end());
-  constexpr double kModules = 100, kQuiet = 15;  // the widest symbol, and the quiet zone, in modules
   std::vector<std::string> pictures, sizes;
   int n = 0;
   for (double height : {20.0, 30.0, 40.0})
     for (double factor : {0.5, 1.0, 2.0, 3.0}) {
       const std::string name = "BT" + std::to_string(++n);
       SCOPED_TRACE(name + ": height " + std::to_string(height) + ", width factor " + std::to_string(factor));
-      const double module = factor * height / 50;  // bars are 10 high and a module factor / 5 wide
-      const double gap = std::max(10.0, kQuiet * module);
-      const double width = (kModules + 2 * kQuiet) * module, sheet_height = 7 * (height + gap) + gap;
-      const fs::path file = folder_.parent_path() / (name + ".drw");
-      test_support::WriteFile(file, R"({"format":"host-model","version":1,"type":"drawing","name":")" + name +
-                                        R"(","sheets":[{"number":1,"name":"1","size":10,"width":)" +
-                                        std::to_string(width) + R"(,"height":)" + std::to_string(sheet_height) +
-                                        R"(,"units":"mm"}]})");
-      std::string error;
-      ProMdl drawing = host::OpenModel(file.string(), &error);
-      ASSERT_NE(drawing, nullptr) << error;
-      host::Activate(drawing);
-      for (size_t i = 0; i < std::size(symbols); ++i) {
-        BarCode("pick", {"IDC_BAR_CODE_TYPE", symbols[i].type});
-        BarCode("set_text", {"IDC_BAR_CODE_CONTENT", symbols[i].content});
-        BarCode("set_text", {"IDC_BAR_CODE_HEIGHT", std::to_string(height)});
-        BarCode("set_text", {"IDC_BAR_CODE_WIDTH", std::to_string(factor)});
-        BarCode("click", {"IDOK"});
-        host::QueueMouse(1, kQuiet * module, gap + i * (height + gap));
-        ASSERT_EQ(host::RunCommand("FormatBarCode", nullptr), host::RunStatus::kRan);
-      }
-      ASSERT_EQ(host::Instances(drawing).size(), std::size(symbols));
-      const int dpi = static_cast<int>(std::max(150.0, std::ceil(2.5 * 25.4 / module)));
-      const fs::path png = folder_.parent_path() / (name + ".png"), pdf = folder_.parent_path() / (name + ".pdf");
-      ASSERT_TRUE(host::RenderSheet(drawing, 1, png.string(), &error, dpi)) << error;
-      ASSERT_TRUE(host::RenderSheet(drawing, 1, pdf.string(), &error)) << error;
-      const auto raster = test_support::RunCommand("pdftoppm -r " + std::to_string(dpi) + " -gray -png -singlefile " +
-                                                   test_support::ShellQuote(pdf.string()) + " " +
-                                                   test_support::ShellQuote(pdf.string()));
-      ASSERT_EQ(raster.exit_code, 0) << raster.output;
+      const int dpi = static_cast<int>(std::max(150.0, std::ceil(2.5 * 25.4 / ModuleOf(height, factor))));
+      const auto [png, raster] = RenderEverySymbology(name, height, factor, dpi);
       const std::string size = "height " + std::to_string(height) + ", width factor " + std::to_string(factor) + ", " +
                                std::to_string(dpi) + " dpi";
-      pictures.insert(pictures.end(), {png.string(), pdf.string() + ".png"});
+      pictures.insert(pictures.end(), {png, raster});
       sizes.insert(sizes.end(), {"PNG, " + size, "PDF, " + size});
     }
   EXPECT_TRUE(win::user::Mismatches().empty());
   auto read = DecodeEach(pictures);
   for (size_t i = 0; i < pictures.size(); ++i) EXPECT_EQ(read[pictures[i]], expected) << sizes[i];
+}
+
+// Small symbols drawn at 150 dots an inch, modules down to 1.2 dots: the PNG is drawn as a PDF
+// viewer rasterises the sheet, so every symbol that reads back from the PDF rasterised at 150 dpi
+// reads back from the PNG too (Code 128 at 15 mm with width factor 1 has modules of 0.3 mm, 1.8 dots).
+TEST_F(PlacedSymbols, SmallSymbolsReadFromThePngWhereverTheyReadFromThePdf) {
+  StartWithOrsel();
+  struct Size {
+    double height, factor;
+  };
+  const Size cases[] = {{10, 1}, {15, 1}, {20, 0.5}, {20, 1}, {25, 0.5}, {30, 0.5}};
+  std::vector<std::string> pictures;
+  int n = 0;
+  for (const Size& c : cases) {
+    const auto [png, raster] = RenderEverySymbology("SM" + std::to_string(++n), c.height, c.factor, 150);
+    pictures.insert(pictures.end(), {png, raster});
+  }
+  EXPECT_TRUE(win::user::Mismatches().empty());
+  auto read = DecodeEach(pictures);
+  auto reads = [&](const std::string& picture, const char* text) {
+    const auto& texts = read[picture];
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+  };
+  int from_pdf = 0;
+  for (size_t k = 0; k < std::size(cases); ++k)
+    for (const ShortSymbol& s : kShortSymbols) {
+      if (!reads(pictures[2 * k + 1], s.decoded)) continue;
+      ++from_pdf;
+      EXPECT_TRUE(reads(pictures[2 * k], s.decoded))
+          << s.type << " at " << cases[k].height << " mm, width factor " << cases[k].factor
+          << ": read from the PDF at 150 dpi but not from the PNG";
+    }
+  // Code 128 at 15 mm, width factor 1: read from the PDF.
+  EXPECT_TRUE(reads(pictures[3], "A128"));
+  EXPECT_GT(from_pdf, 0);
 }
 
 // A cancelled dialog places nothing and asks for no point; a pick with another button than the

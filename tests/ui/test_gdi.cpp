@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "test_support/command.h"
 #include "win/codepage.h"
@@ -399,6 +400,41 @@ TEST_F(Gdi, SnapshotsDrawAClosedComboAsItsFieldAlone) {
   const POINT corner = shot.Origin(7321);
   const POINT middle{corner.x + (r.right - r.left) / 2, corner.y + (r.bottom - r.top) / 2};
   EXPECT_EQ(shot.Pixel(middle), GetSysColor(COLOR_BTNFACE));  // the button's face, not the combo's white
+  DestroyWindow(h);
+}
+
+// A multi-line edit shows every line of its text from the top, one cell apart, as far as its
+// height goes (the weld dialog's tail text of three lines shows three).
+TEST_F(Gdi, SnapshotsDrawEveryLineOfAMultiLineEdit) {
+  static const win::DialogTemplate dialog{
+      {7340, "IDD_LINES"}, "Lines", {"SimSun", 9},
+      {120, 80},           0,       {{{7341, "IDC_LINES"}, win::Ctl::Edit, "", 4, 4, 100, 60, win::MultiLine}}};
+  HWND h = win::CreateDialogFromTemplate(dialog, nullptr, nullptr, nullptr, 0);
+  ASSERT_NE(h, nullptr);
+  HWND edit = GetDlgItem(h, 7341);
+  SetWindowTextA(edit, "焊缝一\r\n焊缝二\r\n\r\n焊缝四");
+  const DialogShot shot(h, "lines");
+  ASSERT_TRUE(shot.ok());
+  const POINT origin = shot.Origin(7341);
+  RECT r;
+  GetWindowRect(edit, &r);
+  // The runs of rows with ink inside the sunken edge: one a line that holds text.
+  std::vector<std::pair<int, int>> runs;
+  for (int y = 2; y < r.bottom - r.top - 2; ++y) {
+    const bool inked =
+        shot.Inked(RECT{origin.x + 4, origin.y + y, origin.x + (r.right - r.left) - 2, origin.y + y + 1}) > 0;
+    if (!inked) continue;
+    if (!runs.empty() && runs.back().second == y) {
+      runs.back().second = y + 1;
+    } else {
+      runs.push_back({y, y + 1});
+    }
+  }
+  ASSERT_EQ(runs.size(), 3u) << "three lines of text, the third line empty";
+  const int cell = runs[1].first - runs[0].first;
+  EXPECT_GT(cell, runs[0].second - runs[0].first) << "the lines stand apart";
+  EXPECT_NEAR(runs[2].first - runs[1].first, 2 * cell, 1) << "the empty line keeps its place";
+  EXPECT_LT(runs[0].first, 2 + cell) << "the first line at the top";
   DestroyWindow(h);
 }
 

@@ -155,8 +155,14 @@ struct TextFrame {
   }
 };
 
-// The outline of what a leader leaves: segments in drawing coordinates.
+// A closed outline of an item that a leader may leave: a circle (as chords) or the rectangles
+// of a note's lines, in drawing coordinates. slack is how far outside its chords a point still
+// lies within it (a circle's chords cut inside the curve).
 using Segment = std::array<double, 4>;
+struct ClosedOutline {
+  std::vector<std::vector<std::array<double, 2>>> polygons;
+  double slack = 0;
+};
 
 // The parameter (0..1) along p->q where it crosses the segment s, or -1.
 double Crossing(const double p[2], const double q[2], const Segment& s) {
@@ -167,6 +173,29 @@ double Crossing(const double p[2], const double q[2], const Segment& s) {
   const double wx = s[0] - p[0], wy = s[1] - p[1];
   const double t = (wx * sy - wy * sx) / den, u = (wx * ry - wy * rx) / den;
   return t >= 0 && t <= 1 && u >= 0 && u <= 1 ? t : -1;
+}
+
+double DistanceToSegment(const double p[2], const std::array<double, 2>& a, const std::array<double, 2>& b) {
+  const double dx = b[0] - a[0], dy = b[1] - a[1], len2 = dx * dx + dy * dy;
+  double t = len2 > 0 ? ((p[0] - a[0]) * dx + (p[1] - a[1]) * dy) / len2 : 0;
+  t = std::clamp(t, 0.0, 1.0);
+  return std::hypot(p[0] - a[0] - t * dx, p[1] - a[1] - t * dy);
+}
+
+// Whether the outline holds p: inside one of its polygons, or on its line within the slack.
+bool Holds(const ClosedOutline& o, const double p[2]) {
+  for (const auto& poly : o.polygons) {
+    bool inside = false;
+    for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+      const auto &a = poly[i], &b = poly[j];
+      if ((a[1] > p[1]) != (b[1] > p[1]) && p[0] < a[0] + (p[1] - a[1]) * (b[0] - a[0]) / (b[1] - a[1]))
+        inside = !inside;
+      double scale = std::max({1.0, std::fabs(a[0]), std::fabs(a[1])});
+      if (DistanceToSegment(p, a, b) <= o.slack + 1e-9 * scale) return true;
+    }
+    if (inside) return true;
+  }
+  return false;
 }
 
 class Painter {
@@ -210,14 +239,14 @@ class Painter {
         PaintInstance(in);
         if (!in.leaders.empty()) led_instances.push_back(&in);
       }
-    // leaders, from where they leave their item's outline
+    // leaders, from where they leave the closed outline that holds their start
     for (const Note* n : led_notes) {
-      std::vector<Segment> outline;
-      NoteOutline(*n, Frame{}, &outline);
+      std::vector<ClosedOutline> outline(1);
+      NoteOutline(*n, Frame{}, &outline[0]);
       for (const auto& l : n->leaders) PaintLeader(n->attach, 0, l, n->color, outline);
     }
     for (const Instance* in : led_instances) {
-      std::vector<Segment> outline;
+      std::vector<ClosedOutline> outline;
       InstanceOutline(*in, &outline);
       double elbow = in->elbow_default ? DefaultArrow() : in->elbow_length;
       for (const auto& l : in->leaders) PaintLeader(in->attach, elbow, l, KitColor{0, 0}, outline);
@@ -321,7 +350,8 @@ class Painter {
   // Entities of a sheet or of an instance's definition. Straight lines of their own width are
   // pen strokes: consecutive ones of one colour are filled together as one shape of their
   // outlines (ends cut square at the end points), so strokes side by side (a bar's lines, a QR
-  // symbol's runs of modules) meet without a seam in any rasteriser, unblended in pictures.
+  // symbol's runs of modules) meet without a seam in any rasteriser; in pictures they are
+  // filled as a PDF viewer fills them (FillAsAViewer).
   template <class Entities>
   void PaintEntities(const Entities& entities, const Frame& f, int sheet) {
     bool pending = false;
@@ -329,9 +359,10 @@ class Painter {
     auto flush = [&] {
       if (!pending) return;
       SetColor(pen);
-      if (image_) cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
-      cairo_fill(cr_);
-      cairo_set_antialias(cr_, CAIRO_ANTIALIAS_DEFAULT);
+      if (image_)
+        FillAsAViewer();
+      else
+        cairo_fill(cr_);
       pending = false;
     };
     for (const auto& [id, e] : entities) {
@@ -349,6 +380,73 @@ class Painter {
     flush();
   }
 
+  // Fills the current path on a picture as a PDF viewer's rasteriser does (pdftoppm's): each
+  // pixel is 4 x 4 samples, a sample is covered when a span of the shape touches it, and the
+  // pixel takes the covered share to the power 1.5. Thin bars then read as they do from the PDF
+  // rasterised at the same resolution. Shapes of more than kMaxSamples samples are filled by
+  // cairo's own smoothing.
+  void FillAsAViewer() {
+    constexpr double kMaxSamples = 64e6;
+    double x0, y0, x1, y1;
+    cairo_fill_extents(cr_, &x0, &y0, &x1, &y1);
+    cairo_surface_t* target = cairo_get_target(cr_);
+    const int left = std::max(0, static_cast<int>(std::floor(x0)) - 1);
+    const int top = std::max(0, static_cast<int>(std::floor(y0)) - 1);
+    const int right = std::min(cairo_image_surface_get_width(target), static_cast<int>(std::ceil(x1)) + 1);
+    const int bottom = std::min(cairo_image_surface_get_height(target), static_cast<int>(std::ceil(y1)) + 1);
+    const int w = right - left, h = bottom - top;
+    if (w <= 0 || h <= 0) {
+      cairo_new_path(cr_);
+      return;
+    }
+    if (16.0 * w * h > kMaxSamples) {
+      cairo_fill(cr_);
+      return;
+    }
+    cairo_path_t* path = cairo_copy_path(cr_);
+    cairo_new_path(cr_);
+    cairo_surface_t* samples = cairo_image_surface_create(CAIRO_FORMAT_A8, 4 * w, 4 * h);
+    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
+    if (cairo_surface_status(samples) == CAIRO_STATUS_SUCCESS && cairo_surface_status(mask) == CAIRO_STATUS_SUCCESS) {
+      // Sampled at sample centres, the shape grown by half a sample: every sample a span touches.
+      cairo_t* s = cairo_create(samples);
+      cairo_scale(s, 4, 4);
+      cairo_translate(s, -left, -top);
+      cairo_append_path(s, path);
+      cairo_set_antialias(s, CAIRO_ANTIALIAS_NONE);
+      cairo_set_line_width(s, 0.25);
+      cairo_set_line_join(s, CAIRO_LINE_JOIN_MITER);
+      cairo_fill_preserve(s);
+      cairo_stroke(s);
+      cairo_destroy(s);
+      cairo_surface_flush(samples);
+      cairo_surface_flush(mask);
+      static const std::array<unsigned char, 17> kShade = [] {
+        std::array<unsigned char, 17> shade{};
+        for (int i = 0; i <= 16; ++i) shade[i] = static_cast<unsigned char>(std::lround(255 * std::pow(i / 16.0, 1.5)));
+        return shade;
+      }();
+      const unsigned char* in = cairo_image_surface_get_data(samples);
+      const int in_stride = cairo_image_surface_get_stride(samples);
+      unsigned char* out = cairo_image_surface_get_data(mask);
+      const int out_stride = cairo_image_surface_get_stride(mask);
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          int covered = 0;
+          for (int sy = 0; sy < 4; ++sy) {
+            const unsigned char* row = in + static_cast<size_t>(4 * y + sy) * in_stride + 4 * x;
+            for (int sx = 0; sx < 4; ++sx) covered += row[sx] >= 128;
+          }
+          out[static_cast<size_t>(y) * out_stride + x] = kShade[covered];
+        }
+      cairo_surface_mark_dirty(mask);
+      cairo_mask_surface(cr_, mask, left, top);
+    }
+    cairo_surface_destroy(samples);
+    cairo_surface_destroy(mask);
+    cairo_path_destroy(path);
+  }
+
   // The outline of a straight pen stroke, added to the path, always turning the same way so that
   // overlapping outlines fill as one; false for a stroke of no length.
   bool AddPenStroke(const Entity& e, const Frame& f) {
@@ -359,8 +457,7 @@ class Painter {
     Device(b, &bx, &by);
     const double len = std::hypot(bx - ax, by - ay);
     if (len == 0) return false;
-    double half = e.width * f.Scale() * k_ / 2;
-    if (image_) half = std::max(half, 0.5);  // at least one pixel wide: a thinner stroke may miss every pixel
+    const double half = e.width * f.Scale() * k_ / 2;
     const double nx = -(by - ay) / len * half, ny = (bx - ax) / len * half;
     cairo_move_to(cr_, ax + nx, ay + ny);
     cairo_line_to(cr_, bx + nx, by + ny);
@@ -373,25 +470,11 @@ class Painter {
   void PaintEntity(const Entity& e, const Frame& f) {
     SetColor(ColorOf(e.color));
     SetWidth(e.width, f.Scale());
-    // A line of its own width is a filled pen stroke: it covers exactly its length and its
-    // width, unblended, so that strokes side by side (a QR symbol's runs of modules, a bar's
-    // lines) touch without a seam or an overlap. Lines of the default width keep round, smoothed
-    // ends. Unblended, a stroke narrower than a pixel could miss every pixel centre and leave a
-    // gap between strokes closer than a pixel: on pictures it is at least one pixel wide.
-    if (e.width > 0) {
-      cairo_set_line_cap(cr_, CAIRO_LINE_CAP_BUTT);
-      cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
-      if (image_) {
-        double w = cairo_get_line_width(cr_);
-        if (w > 0 && w < 1) cairo_set_line_width(cr_, 1);
-      }
-    }
+    // A curve of its own width ends square; lines of the default width keep round ends.
+    if (e.width > 0) cairo_set_line_cap(cr_, CAIRO_LINE_CAP_BUTT);
     AddCurve(e.curve, [&f](const double p[3], double out[2]) { f.Map(p, out); });
     cairo_stroke(cr_);
-    if (e.width > 0) {
-      cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
-      cairo_set_antialias(cr_, CAIRO_ANTIALIAS_DEFAULT);
-    }
+    if (e.width > 0) cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
   }
 
   void PaintView(const KitViewObj& v) {
@@ -712,64 +795,93 @@ class Painter {
 
   // ---- leaders ------------------------------------------------------------------------------
 
-  // The outline of a note's texts: the rectangle of each line, as drawn (vartexts in place of an
+  // The text box of a note: the rectangle of each line, as drawn (vartexts in place of an
   // instance's prompts).
-  void NoteOutline(const Note& n, const Frame& f, std::vector<Segment>* out,
+  void NoteOutline(const Note& n, const Frame& f, ClosedOutline* out,
                    const std::vector<std::pair<std::wstring, std::wstring>>* vartexts = nullptr) const {
     const TextFrame tf = NoteFrame(n, f);
     std::vector<TextLine> filled;
     if (vartexts) FillPrompts(n.lines, *vartexts, &filled);
     for (const LineBox& b : LineBoxes(vartexts ? filled : n.lines, text_height_)) {
-      double c[4][2];
-      tf.Map(0, b.baseline, c[0]);
-      tf.Map(b.width, b.baseline, c[1]);
-      tf.Map(b.width, b.baseline + b.height, c[2]);
-      tf.Map(0, b.baseline + b.height, c[3]);
-      for (int i = 0; i < 4; ++i) out->push_back({c[i][0], c[i][1], c[(i + 1) % 4][0], c[(i + 1) % 4][1]});
+      std::vector<std::array<double, 2>> corners(4);
+      tf.Map(0, b.baseline, corners[0].data());
+      tf.Map(b.width, b.baseline, corners[1].data());
+      tf.Map(b.width, b.baseline + b.height, corners[2].data());
+      tf.Map(0, b.baseline + b.height, corners[3].data());
+      out->polygons.push_back(std::move(corners));
     }
   }
 
-  // The outline of an instance: its entities (arcs and circles as 64 chords) and its texts.
-  void InstanceOutline(const Instance& in, std::vector<Segment>* out) const {
+  // The closed outlines of an instance: its circles (as 64 chords) and the text box of each of
+  // its notes. Its other entities (lines, arcs, a weld's flag or tail) are open to a leader.
+  void InstanceOutline(const Instance& in, std::vector<ClosedOutline>* out) const {
     auto def = d_.definitions.find(in.def);
     if (def == d_.definitions.end()) return;
     Placement placement = PlacementOf(mdl_, d_, def->second, in);
     Frame f{&placement};
+    constexpr int kSteps = 64;
     for (const auto& [id, e] : def->second.entities) {
-      const int steps = e.curve.type == KIT_CURVE_LINE ? 1 : 64;
-      double prev[2] = {0, 0};
-      for (int i = 0; i <= steps; ++i) {
+      if (!IsFullCircle(e.curve)) continue;
+      ClosedOutline o;
+      o.polygons.emplace_back();
+      double centre[2] = {0, 0};
+      for (int i = 0; i < kSteps; ++i) {
         double p[3], q[2];
-        CurvePoint(e.curve, static_cast<double>(i) / steps, p);
+        CurvePoint(e.curve, static_cast<double>(i) / kSteps, p);
         f.Map(p, q);
-        if (i > 0) out->push_back({prev[0], prev[1], q[0], q[1]});
-        prev[0] = q[0];
-        prev[1] = q[1];
+        o.polygons.back().push_back({q[0], q[1]});
+        centre[0] += q[0] / kSteps;
+        centre[1] += q[1] / kSteps;
       }
+      const auto& first = o.polygons.back().front();
+      o.slack = std::hypot(first[0] - centre[0], first[1] - centre[1]) * (1 - std::cos(kPi / kSteps));
+      out->push_back(std::move(o));
     }
-    for (const auto& [id, n] : def->second.notes) NoteOutline(n, f, out, &in.vartexts);
+    for (const auto& [id, n] : def->second.notes) {
+      out->emplace_back();
+      NoteOutline(n, f, &out->back(), &in.vartexts);
+    }
+  }
+
+  // A circle, or an arc round the whole circle: symbols store 360 degrees as an end angle of
+  // 6.28318, so a gap of less than a thousandth of a radian counts as none.
+  static bool IsFullCircle(const KitCurvedata& c) {
+    if (c.type == KIT_CURVE_CIRCLE) return c.d.circle.radius > 0;
+    if (c.type != KIT_CURVE_ARC || c.d.arc.radius <= 0) return false;
+    double span = c.d.arc.end_angle - c.d.arc.start_angle;
+    if (span <= 0) span += 2 * kPi;
+    return span >= 2 * kPi - 1e-3;
   }
 
   // A leader: from the location along the elbow toward the end's side, then to the end, with
   // an arrowhead or a filled dot there. It is drawn from the last point where that path crosses
-  // its item's outline, so it never runs through the item's texts.
+  // the closed outlines that hold the location (a balloon's circle, a weld's all-round circle, a
+  // note's text box), so it never runs through the texts inside; other parts of the item do not
+  // cut it.
   void PaintLeader(const Attach& from, double elbow, const Attach& to, const KitColor& color,
-                   const std::vector<Segment>& outline) {
+                   const std::vector<ClosedOutline>& outlines) {
     double a[2], b[2];
     AttachPoint(from, a);
     AttachPoint(to, b);
     std::vector<std::array<double, 2>> path{{a[0], a[1]}};
     if (elbow > 0) path.push_back({a[0] + (b[0] >= a[0] ? elbow : -elbow), a[1]});
     path.push_back({b[0], b[1]});
-    size_t leg = 0;
-    double start[2] = {a[0], a[1]};
-    for (size_t i = 0; i + 1 < path.size(); ++i) {
-      double last = -1;
-      for (const Segment& s : outline) last = std::max(last, Crossing(path[i].data(), path[i + 1].data(), s));
-      if (last < 0) continue;
-      leg = i;
-      for (int j = 0; j < 2; ++j) start[j] = path[i][j] + last * (path[i + 1][j] - path[i][j]);
+    double last = 0;  // along the path: the leg's index plus the parameter along it
+    for (const ClosedOutline& o : outlines) {
+      if (!Holds(o, a)) continue;
+      for (const auto& poly : o.polygons)
+        for (size_t k = 0; k < poly.size(); ++k) {
+          const auto &p = poly[k], &q = poly[(k + 1) % poly.size()];
+          const Segment s{p[0], p[1], q[0], q[1]};
+          for (size_t i = 0; i + 1 < path.size(); ++i) {
+            const double t = Crossing(path[i].data(), path[i + 1].data(), s);
+            if (t >= 0) last = std::max(last, i + t);
+          }
+        }
     }
+    const size_t leg = std::min(static_cast<size_t>(last), path.size() - 2);
+    double start[2];
+    for (int j = 0; j < 2; ++j) start[j] = path[leg][j] + (last - leg) * (path[leg + 1][j] - path[leg][j]);
     SetColor(ColorOf(color));
     SetWidth(-1, 1);
     MoveTo(start);
@@ -806,7 +918,7 @@ class Painter {
   Font* font_;
   const double text_height_;  // the drawing's, for texts without a height
   double unit_mm_ = 1;
-  bool image_ = false;
+  bool image_ = false;  // a picture: pen strokes filled as a PDF viewer fills them
   Rgb color_{0, 0, 0};
   bool color_set_ = false;
   std::vector<RunChar> run_;

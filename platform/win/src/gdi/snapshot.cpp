@@ -20,10 +20,11 @@ void Fill(HDC dc, RECT r, COLORREF c) {
   DeleteObject(b);
 }
 
-void Text(HDC dc, const std::string& text, RECT r, UINT format, bool enabled) {
+// A control's text in r: one line, unless format asks for several (a multi-line edit's lines).
+void Text(HDC dc, const std::string& text, RECT r, UINT format, bool enabled, bool single_line = true) {
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, enabled ? 0 : GetSysColor(COLOR_GRAYTEXT));
-  DrawTextA(dc, text.c_str(), -1, &r, format | DT_SINGLELINE);
+  DrawTextA(dc, text.c_str(), -1, &r, format | (single_line ? DT_SINGLELINE : 0));
 }
 
 bool HasOwnPaint(const WindowState& w) {
@@ -117,9 +118,11 @@ void DrawControl(HDC dc, const WindowState& w) {
           Fill(dc, RECT{button.left + 4 + i, h / 2 - 2 + i, button.right - 4 - i, h / 2 - 1 + i}, 0);
         right = button.left;
         Text(dc, w.text, RECT{4, 2, right, h - 2}, DT_LEFT | DT_VCENTER, enabled);
+      } else if (w.style & ES_MULTILINE) {
+        // Every line from the top, as far as the control shows them.
+        Text(dc, w.text, RECT{4, 2, right, r.bottom - 2}, DT_LEFT, enabled, false);
       } else {
-        Text(dc, w.text, RECT{4, 2, right, (w.style & ES_MULTILINE) ? 20 : r.bottom - 2}, DT_LEFT | DT_VCENTER,
-             enabled);
+        Text(dc, w.text, RECT{4, 2, right, r.bottom - 2}, DT_LEFT | DT_VCENTER, enabled);
       }
       break;
     }

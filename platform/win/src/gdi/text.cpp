@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <vector>
 
 #include "gdi_internal.h"
 #include "win/codepage.h"
@@ -230,19 +231,42 @@ int DrawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT format) {
   if (!dc || !lpchText || !lprc) return 0;
   std::string text(lpchText, cchText < 0 ? std::strlen(lpchText) : static_cast<size_t>(cchText));
   win::GdiLog("DrawText " + win::gdi::Rect(lprc) + " " + std::to_string(format) + " " + text);
-  SIZE size = win::DrawGbkText(nullptr, reinterpret_cast<HFONT>(dc->font), 0, 0, text, false);
-  if (format & DT_CALCRECT) {
-    lprc->right = lprc->left + size.cx;
-    lprc->bottom = lprc->top + size.cy;
-    return size.cy;
-  }
-  int x = lprc->left, y = lprc->top;
-  if (format & DT_CENTER) x = (lprc->left + lprc->right - size.cx) / 2;
-  if (format & DT_RIGHT) x = lprc->right - size.cx;
+  // Without DT_SINGLELINE a CR LF, a LF or a CR ends a line; lines stand one cell apart.
+  std::vector<std::string> lines;
   if (format & DT_SINGLELINE) {
-    if (format & DT_VCENTER) y = (lprc->top + lprc->bottom - size.cy) / 2;
-    if (format & DT_BOTTOM) y = lprc->bottom - size.cy;
+    lines.push_back(text);
+  } else {
+    size_t start = 0;
+    for (size_t i = 0; i <= text.size(); ++i) {
+      if (i < text.size() && text[i] != '\r' && text[i] != '\n') continue;
+      lines.push_back(text.substr(start, i - start));
+      if (i + 1 < text.size() && text[i] == '\r' && text[i + 1] == '\n') ++i;
+      start = i + 1;
+    }
   }
-  win::DrawDcText(dc, x, y, text, (format & DT_NOCLIP) ? nullptr : lprc);
-  return size.cy;
+  const HFONT font = reinterpret_cast<HFONT>(dc->font);
+  std::vector<SIZE> sizes;
+  LONG width = 0;
+  for (const std::string& line : lines) {
+    sizes.push_back(win::DrawGbkText(nullptr, font, 0, 0, line, false));
+    width = std::max(width, sizes.back().cx);
+  }
+  const LONG cell = sizes.front().cy, height = cell * static_cast<LONG>(lines.size());
+  if (format & DT_CALCRECT) {
+    lprc->right = lprc->left + width;
+    lprc->bottom = lprc->top + height;
+    return height;
+  }
+  int y = lprc->top;
+  if (format & DT_SINGLELINE) {
+    if (format & DT_VCENTER) y = (lprc->top + lprc->bottom - cell) / 2;
+    if (format & DT_BOTTOM) y = lprc->bottom - cell;
+  }
+  for (size_t i = 0; i < lines.size(); ++i, y += cell) {
+    int x = lprc->left;
+    if (format & DT_CENTER) x = (lprc->left + lprc->right - sizes[i].cx) / 2;
+    if (format & DT_RIGHT) x = lprc->right - sizes[i].cx;
+    win::DrawDcText(dc, x, y, lines[i], (format & DT_NOCLIP) ? nullptr : lprc);
+  }
+  return height;
 }
