@@ -19,6 +19,7 @@
 
 #include "win/codepage.h"
 #include "win/file.h"
+#include "win/path.h"
 
 static_assert(sizeof(CXmlDoc::ElemRecord) == 32, "element records are 32 bytes");
 
@@ -475,10 +476,15 @@ struct Span {
   size_t size;
 };
 
+// Why a save failed: the C library's message, naming the folder when it refuses new files.
+CString SaveErrorText(LPCTSTR path, int err) {
+  return CString(win::Utf8ToGbk(win::FileErrorText(win::ToLinuxPath(path), err)).c_str());
+}
+
 bool SavePieces(LPCTSTR path, const std::vector<Span>& pieces, CString& result) {
   FILE* f = OpenDocFile(path, "wb");
   if (!f) {
-    result = std::strerror(errno);
+    result = path ? SaveErrorText(path, errno) : CString(std::strerror(errno));
     return false;
   }
   size_t total = 0;
@@ -497,7 +503,7 @@ bool SavePieces(LPCTSTR path, const std::vector<Span>& pieces, CString& result) 
     err = errno;
   }
   if (!ok) {
-    result = std::strerror(err ? err : EIO);
+    result = SaveErrorText(path, err ? err : EIO);
     return false;
   }
   result.Format("%s%d bytes", "", static_cast<int>(total));
