@@ -1496,6 +1496,18 @@ CString CXmlDoc::GetTagName(int position) const {
 
 // ---- Attributes --------------------------------------------------------------------------
 
+namespace {
+
+// The value at [vs, ve) of a tag as read: up to its first NUL byte, unescaped. Every value is
+// written as a C string, so a value read writes back to one that reads the same.
+CString ValueText(const char* tag, int vs, int ve) {
+  const void* nul = std::memchr(tag + vs, '\0', static_cast<size_t>(ve - vs));
+  const int end = nul ? static_cast<int>(static_cast<const char*>(nul) - tag) : ve;
+  return CXmlDoc::UnescapeXmlText(tag + vs, end - vs);
+}
+
+}  // namespace
+
 CString CXmlDoc::GetAttrib(LPCTSTR name) const { return GetElementAttrib(current_, name); }
 
 CString CXmlDoc::GetElementAttrib(int position, LPCTSTR name) const {
@@ -1505,7 +1517,7 @@ CString CXmlDoc::GetElementAttrib(int position, LPCTSTR name) const {
   int vs = 0, ve = 0;
   ValueQuote quote = ValueQuote::None;
   if (!FindAttrib(tag, Rec(position).StartTagLength(), name, vs, ve, quote)) return CString();
-  return UnescapeXmlText(tag + vs, ve - vs);
+  return ValueText(tag, vs, ve);
 }
 
 std::vector<CXmlDoc::Attrib> CXmlDoc::GetElementAttribs(int position) const {
@@ -1514,7 +1526,7 @@ std::vector<CXmlDoc::Attrib> CXmlDoc::GetElementAttribs(int position) const {
   std::string scratch;
   const char* tag = TagBytes(position, scratch);
   ScanAttribs(tag, Rec(position).StartTagLength(), [&](int ns, int ne, int vs, int ve, ValueQuote) {
-    attribs.push_back({CString(tag + ns, ne - ns), UnescapeXmlText(tag + vs, ve - vs)});
+    attribs.push_back({CString(tag + ns, ne - ns), ValueText(tag, vs, ve)});
     return false;
   });
   return attribs;
