@@ -22,11 +22,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+void RunBytes(const std::string& bytes) {
+  LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+}
+
 bool RunInput(const fs::path& input) {
   const std::string bytes = test_support::ReadFile(input);
-  return test_support::RunWithStack(test_support::kSmallStack, [&] {
-    LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-  });
+  return test_support::RunWithStack(test_support::kSmallStack, [&] { RunBytes(bytes); });
 }
 
 }  // namespace
@@ -47,9 +49,13 @@ int main(int argc, char** argv) {
   if (argc == 2 && fs::is_regular_file(argv[1])) {
     (void)kAflPersistentSignature;
     // A fresh process every 10,000 inputs, so what a reader leaks or leaves behind stays small.
-    while (__afl_persistent_loop(10000))
-      if (!RunInput(argv[1])) return 1;
-    return 0;
+    // The loop runs on one thread of the small stack: no thread is started for each input.
+    const fs::path input = argv[1];
+    return test_support::RunWithStack(test_support::kSmallStack, [&] {
+             while (__afl_persistent_loop(10000)) RunBytes(test_support::ReadFile(input));
+           })
+               ? 0
+               : 1;
   }
 #endif
   std::vector<fs::path> inputs;

@@ -2,6 +2,7 @@
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,11 +22,18 @@ void Fail(const char* what, const char* file, int line) {
 
 namespace {
 
+// The folder scratch folders are made in: TMPDIR when set, else the RAM file system /dev/shm
+// (the files of every input are written and read there), else /tmp.
+std::string ScratchBase() {
+  const char* tmp = std::getenv("TMPDIR");
+  if (tmp && *tmp) return tmp;
+  return access("/dev/shm", W_OK | X_OK) == 0 ? "/dev/shm" : "/tmp";
+}
+
 struct Scratch {
   std::string dir;
   Scratch() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/fuzz.XXXXXX";
+    std::string pattern = ScratchBase() + "/fuzz.XXXXXX";
     if (!mkdtemp(pattern.data())) Fail("mkdtemp", __FILE__, __LINE__);
     dir = pattern;
   }

@@ -22,8 +22,8 @@ namespace fuzz {
 
 #define FUZZ_CHECK(condition) ((condition) ? (void)0 : ::fuzz::Fail(#condition, __FILE__, __LINE__))
 
-// A folder of this process for scratch files (UTF-8 Linux path), made on first use and removed
-// when the process ends.
+// A folder of this process for scratch files (UTF-8 Linux path), made on first use in TMPDIR, else
+// in the RAM file system /dev/shm, else in /tmp, and removed when the process ends.
 const std::string& ScratchDir();
 
 // Writes the bytes to the scratch file of that name and answers its path in the Windows form the

@@ -1,8 +1,14 @@
 // The tolerance-text rewrite: the input is one dimension text line, rewritten for the nominal
 // size 25 with the shipped tables (resources/iso). A line that is not rewritten comes back
 // unchanged; a rewritten line is rewritten again to itself.
+#include <cctype>
+#include <filesystem>
+#include <string>
+
 #include "fuzz_support.h"
 #include "tolerance/gc_update.h"
+#include "tolerance/tolerance_table.h"
+#include "win/debug.h"
 
 namespace {
 
@@ -11,6 +17,21 @@ const char kTables[] = SUITE_SOURCE_DIR "/resources/iso";
 std::string Bytes(const CString& s) { return std::string(static_cast<LPCTSTR>(s), s.GetLength()); }
 
 }  // namespace
+
+// What outlives an input is made before the first one, so that every input runs the same code
+// for the same bytes: the tables the rewrite keeps once read (under the names a line gives them:
+// a hole's letters in capitals, a shaft's in small letters), and no trace log, which would
+// otherwise grow until full and then drop its oldest entries.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  win::SetTraceLog(false);
+  for (const auto& entry : std::filesystem::directory_iterator(kTables)) {
+    std::string name = entry.path().filename().string();
+    if (name.rfind("hole_", 0) == 0)
+      for (std::size_t i = 5; i < name.size() && name[i] != '.'; ++i) name[i] = static_cast<char>(std::toupper(name[i]));
+    orsel::LoadToleranceTable(CString((std::string(kTables) + "\\" + name).c_str()));
+  }
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const CString line(reinterpret_cast<const char*>(data), static_cast<int>(size));

@@ -246,6 +246,22 @@ TEST_F(Settings, NumbersThatAreNotFiniteAreNeitherReadNorWritten) {
   EXPECT_EQ(g_global_configure.m_rato, 0.0);
 }
 
+// A NUL byte before an attribute's quote (caption=\0""): the value reads as empty, so the default
+// stays, and the file settles at its first write instead of changing at every start-up.
+TEST_F(Settings, NulBeforeAnAttributesQuoteSettlesAtTheFirstWrite) {
+  Read(ReadFile(fs::path(SUITE_SOURCE_DIR) / "fuzz/corpus/settings/settings_nul_before_attribute_quote.xml"));
+  ASSERT_TRUE(GlobalConfigureFileRead());
+  EXPECT_EQ(g_global_configure.m_arrow_configure.caption, "arrow");
+  EXPECT_EQ(g_global_configure.m_arrow_configure.caption.GetLength(), 5);
+  WriteGlobalConfigure();
+  const std::string once = ReadFile(File());
+  EXPECT_EQ(once, kGolden);
+  InitGlobalConfigure();
+  ReadGlobalConfigure();
+  WriteGlobalConfigure();
+  EXPECT_EQ(ReadFile(File()), once);
+}
+
 }  // namespace
 
 namespace {

@@ -1,13 +1,16 @@
 #include "test_support/files.h"
 
 #include <fstream>
-#include <iterator>
+#include <sstream>
 
 namespace test_support {
 
+// The stream's buffer copied whole, not byte by byte.
 std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  std::ostringstream bytes;
+  if (in) bytes << in.rdbuf();  // an empty file copies nothing and leaves the text empty
+  return bytes.str();
 }
 
 void WriteFile(const std::filesystem::path& path, const std::string& bytes) {

@@ -2,7 +2,12 @@
 #include "win/path.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -11,6 +16,7 @@
 #include <vector>
 
 #include "temp_dir.h"
+#include "test_support/unprivileged.h"
 #include "test_support/write_limit.h"
 
 namespace {
@@ -193,6 +199,100 @@ TEST_F(FileTest, FailedReplacementLeavesTheOldFileByteIdentical) {
     for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.push_back(e.path().filename());
     EXPECT_EQ(names, std::vector<std::string>{"model.drw"});
   }
+}
+
+// A file of another user keeps its owner and group, and its permissions, whichever way it is
+// replaced (the owner only where this process may set it: as root).
+TEST_F(FileTest, ReplacementKeepsOwnerGroupAndPermissions) {
+  const bool root = geteuid() == 0;
+  for (const Replacing& r : Replacings(dir.path())) {
+    SCOPED_TRACE(r.name);
+    const std::string path = dir / "model.drw";
+    wintest::WriteFile(path, "old");
+    if (root) {
+      ASSERT_EQ(chown(path.c_str(), 4321, 4322), 0);
+    }
+    ASSERT_EQ(chmod(path.c_str(), 02640), 0);
+    struct stat before, after;
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    ASSERT_TRUE(r.write("new"));
+    EXPECT_EQ(wintest::ReadFile(path), "new");
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino);  // replaced, not written in place
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(after.st_mode & 07777, 02640u);
+  }
+}
+
+std::vector<std::string> Names(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A save killed before its rename leaves its temporary file; the next replacement of that file
+// removes it, but never one whose writer still runs, nor one of another file.
+TEST_F(FileTest, StaleTemporaryOfAKilledSaveIsRemovedAtTheNextReplacement) {
+  wintest::WriteFile(dir / "model.drw", "old");
+  const pid_t killed = fork();
+  ASSERT_GE(killed, 0);
+  if (killed == 0) {
+    FILE* f = win::OpenFile("c:\\model.drw", "wb");
+    if (f) fputs("half of a save", f), fflush(f);
+    raise(SIGKILL);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(killed, &status, 0), killed);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  const std::vector<std::string> left = Names(dir.path());
+  ASSERT_EQ(left.size(), 2u);
+  EXPECT_EQ(left[0].rfind(".model.drw." + std::to_string(killed) + ".", 0), 0u) << left[0];
+  EXPECT_EQ(left[1], "model.drw");
+  EXPECT_EQ(wintest::ReadFile(dir / "model.drw"), "old");
+
+  // pid 1 always runs; an old-style name and one of another file are no temporary files of model.drw.
+  const std::vector<std::string> kept = {".model.drw.1.7", ".model.drw.12345", ".other.drw." + std::to_string(killed) + ".0"};
+  for (const std::string& name : kept) wintest::WriteFile(dir / name, "x");
+  FILE* f = win::OpenFile("c:\\model.drw", "wb");
+  ASSERT_NE(f, nullptr);
+  fputs("new", f);
+  ASSERT_EQ(fclose(f), 0);
+  EXPECT_EQ(wintest::ReadFile(dir / "model.drw"), "new");
+  std::vector<std::string> expected = kept;
+  expected.push_back("model.drw");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Names(dir.path()), expected);
+}
+
+// A save refused because the folder is read-only says which folder; the old file stays.
+TEST_F(FileTest, ReadOnlyFolderRefusalNamesTheFolder) {
+  const std::string folder = dir / "ro";
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  wintest::WriteFile(folder + "/model.drw", "old");
+  for (const std::string& path : {dir.path(), folder, folder + "/model.drw"})
+    ASSERT_EQ(chown(path.c_str(), geteuid() == 0 ? test_support::kUnprivilegedId : geteuid(), -1), 0);
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+  ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+  const std::string text = test_support::RunUnprivileged([&] {
+    std::string out;
+    FILE* f = win::OpenFile("c:\\ro\\model.drw", "wb");
+    out += f ? "opened" : win::FileErrorText(folder + "/model.drw", errno);
+    out += "|";
+    out += win::ReplaceFileWith(folder + "/new.drw", [](const std::string&) { return true; })
+               ? "replaced"
+               : win::FileErrorText(folder + "/new.drw", errno);
+    return out;
+  });
+  const std::string named = "Permission denied: the folder " + folder + " cannot be written";
+  EXPECT_EQ(text, named + "|" + named);
+  EXPECT_EQ(wintest::ReadFile(folder + "/model.drw"), "old");
+  // Other failures keep the C library's message alone.
+  EXPECT_EQ(win::FileErrorText(dir / "missing/x.drw", ENOENT), "No such file or directory");
+  EXPECT_EQ(win::FileErrorText(dir / "model.drw", EACCES), "Permission denied");
+  chmod(folder.c_str(), 0755);
 }
 
 TEST_F(FileTest, StreamsWritingOneFileAtOnceLeaveOneWholeFile) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "test_support/unprivileged.h"
 #include "win/codepage.h"
 #include "xml_test_util.h"
 
@@ -433,6 +434,29 @@ TEST(XmlFiles, ByteForByteAndErrors) {
   EXPECT_EQ(Bytes(missing.m_result), "No such file or directory");
   EXPECT_FALSE(CXmlDoc::SaveStringToFile("/dev/full", CString("x"), missing.m_result, missing.m_doc_flags));
   EXPECT_EQ(Bytes(missing.m_result), "No space left on device");
+}
+
+// A save refused by a read-only folder names the folder in its result; the old file stays.
+TEST(XmlFiles, ReadOnlyFolderIsNamed) {
+  std::string tmpl = "/tmp/xml_ro.XXXXXX";
+  ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+  const std::string folder = tmpl;
+  const std::string path = folder + "/global_configure.xml";
+  xmltest::WriteFile(path, "<old/>");
+  const unsigned owner = ::geteuid() == 0 ? test_support::kUnprivilegedId : ::geteuid();
+  ASSERT_EQ(::chown(path.c_str(), owner, static_cast<gid_t>(-1)), 0);
+  ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+  const std::string result = test_support::RunUnprivileged([&] {
+    CString text;
+    int flags = 0;
+    return CXmlDoc::SaveStringToFile(path.c_str(), CString("<new/>"), text, flags) ? std::string("saved")
+                                                                                     : Bytes(text);
+  });
+  EXPECT_EQ(result, "Permission denied: the folder " + folder + " cannot be written");
+  EXPECT_EQ(xmltest::ReadFile(path), "<old/>");
+  ::chmod(folder.c_str(), 0755);
+  std::remove(path.c_str());
+  ::rmdir(folder.c_str());
 }
 
 // Files of every size read whole: larger than any read step, and files whose size the system

@@ -139,6 +139,45 @@ TEST(XmlHostile, NulInATagNameIsSplicedWhole) {
   ExpectRecordsOfAReparse(settings);
 }
 
+// A value read ends at its first NUL byte, as every value written (a C string) does: the value
+// read writes back to one that reads the same, so a file read and written settles.
+TEST(XmlHostile, NulEndsAValueRead) {
+  const struct {
+    std::string tag;
+    const char* value;
+  } cases[] = {
+      {CorpusFile("xml", "xml_nul_before_attribute_quote.xml"), ""},  // caption=\0""/
+      {std::string("<a caption=\"x\0y\"/>", 18), "x"},
+      {std::string("<a caption=x\0y />", 17), "x"},
+      {std::string("<a caption='\0' j=\"2\"/>", 22), ""},
+      {std::string("<a caption=\"&amp;\0&lt;\"/>", 25), "&"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Bytes(CString(c.tag.data(), static_cast<int>(c.tag.size()))));
+    CXmlDoc doc;
+    Parse(doc, c.tag);
+    const int element = doc.GetRecordCount() - 1;  // the innermost: the one with the attribute
+    ASSERT_TRUE(doc.SetCurrentElement(element));
+    const CString read = doc.GetAttrib("caption");
+    EXPECT_EQ(Bytes(read), c.value);
+    const std::vector<CXmlDoc::Attrib> all = doc.GetElementAttribs(element);
+    ASSERT_FALSE(all.empty());
+    EXPECT_EQ(Bytes(all[0].value), c.value);
+    // Written back where it was read (when the tag takes the write) and into a new document: it
+    // reads the same.
+    if (doc.SetAttrib("caption", read)) {
+      EXPECT_EQ(Bytes(doc.GetAttrib("caption")), c.value);
+    }
+    CXmlDoc fresh;
+    ASSERT_TRUE(fresh.AddElement("arrow_configure"));
+    ASSERT_TRUE(fresh.SetAttrib("caption", read));
+    CXmlDoc again;
+    ASSERT_TRUE(Parse(again, Bytes(fresh.m_doc_text)));
+    ASSERT_TRUE(again.SetCurrentElement(1));
+    EXPECT_EQ(Bytes(again.GetAttrib("caption")), Bytes(read));
+  }
+}
+
 TEST(XmlHostile, LeadBytePairsOnlyWithATrailByte) {
   // "<r><E1><b/></E1><c/></r>": a lone lead byte before ">" ends the name.
   CXmlDoc doc;

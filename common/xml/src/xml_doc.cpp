@@ -19,6 +19,7 @@
 
 #include "win/codepage.h"
 #include "win/file.h"
+#include "win/path.h"
 
 static_assert(sizeof(CXmlDoc::ElemRecord) == 32, "element records are 32 bytes");
 
@@ -475,10 +476,15 @@ struct Span {
   size_t size;
 };
 
+// Why a save failed: the C library's message, naming the folder when it refuses new files.
+CString SaveErrorText(LPCTSTR path, int err) {
+  return CString(win::Utf8ToGbk(win::FileErrorText(win::ToLinuxPath(path), err)).c_str());
+}
+
 bool SavePieces(LPCTSTR path, const std::vector<Span>& pieces, CString& result) {
   FILE* f = OpenDocFile(path, "wb");
   if (!f) {
-    result = std::strerror(errno);
+    result = path ? SaveErrorText(path, errno) : CString(std::strerror(errno));
     return false;
   }
   size_t total = 0;
@@ -497,7 +503,7 @@ bool SavePieces(LPCTSTR path, const std::vector<Span>& pieces, CString& result) 
     err = errno;
   }
   if (!ok) {
-    result = std::strerror(err ? err : EIO);
+    result = SaveErrorText(path, err ? err : EIO);
     return false;
   }
   result.Format("%s%d bytes", "", static_cast<int>(total));
@@ -1490,6 +1496,18 @@ CString CXmlDoc::GetTagName(int position) const {
 
 // ---- Attributes --------------------------------------------------------------------------
 
+namespace {
+
+// The value at [vs, ve) of a tag as read: up to its first NUL byte, unescaped. Every value is
+// written as a C string, so a value read writes back to one that reads the same.
+CString ValueText(const char* tag, int vs, int ve) {
+  const void* nul = std::memchr(tag + vs, '\0', static_cast<size_t>(ve - vs));
+  const int end = nul ? static_cast<int>(static_cast<const char*>(nul) - tag) : ve;
+  return CXmlDoc::UnescapeXmlText(tag + vs, end - vs);
+}
+
+}  // namespace
+
 CString CXmlDoc::GetAttrib(LPCTSTR name) const { return GetElementAttrib(current_, name); }
 
 CString CXmlDoc::GetElementAttrib(int position, LPCTSTR name) const {
@@ -1499,7 +1517,7 @@ CString CXmlDoc::GetElementAttrib(int position, LPCTSTR name) const {
   int vs = 0, ve = 0;
   ValueQuote quote = ValueQuote::None;
   if (!FindAttrib(tag, Rec(position).StartTagLength(), name, vs, ve, quote)) return CString();
-  return UnescapeXmlText(tag + vs, ve - vs);
+  return ValueText(tag, vs, ve);
 }
 
 std::vector<CXmlDoc::Attrib> CXmlDoc::GetElementAttribs(int position) const {
@@ -1508,7 +1526,7 @@ std::vector<CXmlDoc::Attrib> CXmlDoc::GetElementAttribs(int position) const {
   std::string scratch;
   const char* tag = TagBytes(position, scratch);
   ScanAttribs(tag, Rec(position).StartTagLength(), [&](int ns, int ne, int vs, int ve, ValueQuote) {
-    attribs.push_back({CString(tag + ns, ne - ns), UnescapeXmlText(tag + vs, ve - vs)});
+    attribs.push_back({CString(tag + ns, ne - ns), ValueText(tag, vs, ve)});
     return false;
   });
   return attribs;

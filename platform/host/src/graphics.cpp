@@ -13,6 +13,7 @@
 #include "graphics_paint.h"
 #include "render.h"
 #include "state.h"
+#include "win/file.h"
 #include "win/window.h"
 
 using namespace host::detail;
@@ -129,7 +130,7 @@ bool SaveRepaintPng(const std::string& path_utf8, std::string* error) {
     return status == CAIRO_STATUS_SUCCESS;
   });
   cairo_surface_destroy(surface);
-  if (!ok && error) *error = status != CAIRO_STATUS_SUCCESS ? cairo_status_to_string(status) : std::strerror(errno);
+  if (!ok && error) *error = status != CAIRO_STATUS_SUCCESS ? cairo_status_to_string(status) : win::FileErrorText(path_utf8, errno);
   return ok;
 }
 

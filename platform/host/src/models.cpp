@@ -226,7 +226,7 @@ bool SaveModel(ProMdl mdl, const std::string& path_utf8, std::string* error) {
     out.close();
     return static_cast<bool>(out);
   });
-  if (!ok && error) *error = path + ": cannot write model file (" + std::strerror(errno) + ")";
+  if (!ok && error) *error = path + ": cannot write model file (" + win::FileErrorText(path, errno) + ")";
   return ok;
 }
 

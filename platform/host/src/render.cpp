@@ -1074,7 +1074,7 @@ bool RenderSheet(ProMdl drawing, int sheet, const std::string& path_utf8, std::s
     return written;
   });
   if (!ok && error) {
-    if (why.empty()) why = std::strerror(errno);
+    if (why.empty()) why = win::FileErrorText(path_utf8, errno);
     *error = drawn ? path_utf8 + ": " + why : why;
   }
   return ok;

@@ -528,7 +528,7 @@ int PDF_begin_document(PDF* p, const char* filename, int len, const char* optlis
         auto replacement = std::make_unique<win::FileReplacement>(os_path);
         FILE* f = replacement->ok() ? fdopen(replacement->ReleaseDescriptor(), "wb") : nullptr;
         if (!f) {
-          p->Fail("Couldn't open PDF file '" + name + "' for writing (" + std::strerror(errno) + ")");
+          p->Fail("Couldn't open PDF file '" + name + "' for writing (" + win::FileErrorText(os_path, errno) + ")");
           return -1;
         }
         p->out = std::make_unique<QPDF>();

@@ -4,6 +4,7 @@
 #include "win/path.h"
 
 #include <dirent.h>
+#include <signal.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,7 +13,6 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
-#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -211,13 +211,69 @@ FILE* OpenFile(const char* windows_path, const char* mode) {
   return f;
 }
 
-FileReplacement::FileReplacement(const std::string& linux_path) : target_(linux_path) {
+namespace {
+
+// The path a replacement writes: a link is followed to the file it names.
+std::string ReplacedPath(const std::string& linux_path) {
   struct stat st;
-  if (lstat(target_.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    // Replace the file the link names, not the link.
+  if (lstat(linux_path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
     char resolved[PATH_MAX];
-    if (realpath(target_.c_str(), resolved)) target_ = resolved;
+    if (realpath(linux_path.c_str(), resolved)) return resolved;
   }
+  return linux_path;
+}
+
+// The folder of a path ("." for a bare name), with its trailing "/", and the name.
+void SplitFolder(const std::string& path, std::string& folder, std::string& name) {
+  size_t slash = path.rfind('/');
+  folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  name = slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A decimal number of at most 9 digits, no sign, no leading zero; -1 otherwise.
+long DecimalNumber(const std::string& text) {
+  if (text.empty() || text.size() > 9 || (text[0] == '0' && text.size() > 1)) return -1;
+  long value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return -1;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+// The writer's process id in a temporary file name ".<name>.<pid>.<n>" of the given file name,
+// or 0 when the entry is no such name.
+long TemporaryWriter(const std::string& entry, const std::string& name) {
+  const std::string prefix = "." + name + ".";
+  if (entry.size() <= prefix.size() || entry.compare(0, prefix.size(), prefix) != 0) return 0;
+  const std::string rest = entry.substr(prefix.size());
+  const size_t dot = rest.find('.');
+  if (dot == std::string::npos || DecimalNumber(rest.substr(dot + 1)) < 0) return 0;
+  const long pid = DecimalNumber(rest.substr(0, dot));
+  return pid > 0 ? pid : 0;
+}
+
+// Removes the temporary files of name in folder whose writer no longer runs (a save killed
+// before its rename). One whose process still runs, or runs as another user, is kept.
+void RemoveStaleTemporaries(const std::string& folder, const std::string& name) {
+  DIR* d = opendir(folder.empty() ? "." : folder.c_str());
+  if (!d) return;
+  const long self = static_cast<long>(getpid());
+  while (dirent* e = readdir(d)) {
+    const long pid = TemporaryWriter(e->d_name, name);
+    if (pid == 0 || pid == self) continue;
+    if (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    const std::string path = folder + e->d_name;
+    struct stat st;
+    if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) unlink(path.c_str());
+  }
+  closedir(d);
+}
+
+}  // namespace
+
+FileReplacement::FileReplacement(const std::string& linux_path) : target_(ReplacedPath(linux_path)) {
+  struct stat st;
   if (stat(target_.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) {
       errno = EISDIR;
@@ -235,20 +291,22 @@ FileReplacement::FileReplacement(const std::string& linux_path) : target_(linux_
     }
     // A file that cannot be written is not replaced either.
     if (access(target_.c_str(), W_OK) != 0) return;
-    keep_mode_ = true;
+    keep_ = true;
     mode_ = st.st_mode & 07777;
+    owner_ = st.st_uid;
+    group_ = st.st_gid;
   }
-  size_t slash = target_.rfind('/');
-  std::string folder = slash == std::string::npos ? std::string() : target_.substr(0, slash + 1);
-  std::string name = slash == std::string::npos ? target_ : target_.substr(slash + 1);
-  // A hidden name ending in a number, so no listing by extension picks a temporary file up.
+  std::string folder, name;
+  SplitFolder(target_, folder, name);
+  RemoveStaleTemporaries(folder, name);
+  // A hidden name with the writer's process id, ending in a number, so that no listing by
+  // extension picks a temporary file up and a stale one can be told from one being written.
+  // Private until committed: the old file's permissions are set then.
   static std::atomic<unsigned> counter{0};
+  const std::string stem = folder + "." + name + "." + std::to_string(getpid()) + ".";
   for (int attempt = 0; attempt < 100; ++attempt) {
-    unsigned long long tag =
-        (static_cast<unsigned long long>(getpid()) << 20) ^ counter.fetch_add(1) ^
-        static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
-    temporary_ = folder + "." + name + "." + std::to_string(tag % 1000000007ULL);
-    fd_ = open(temporary_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    temporary_ = stem + std::to_string(counter.fetch_add(1));
+    fd_ = open(temporary_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, keep_ ? 0600 : 0666);
     if (fd_ >= 0 || errno != EEXIST) break;
   }
   if (fd_ < 0) temporary_.clear();
@@ -257,9 +315,8 @@ FileReplacement::FileReplacement(const std::string& linux_path) : target_(linux_
 FileReplacement::~FileReplacement() { Discard(); }
 
 int FileReplacement::ReleaseDescriptor() {
-  int fd = fd_;
-  fd_ = INT_MIN;  // still ok(): the caller closes the descriptor
-  return fd;
+  // The caller's copy; this one stays open to set the owner and permissions at the commit.
+  return fcntl(fd_, F_DUPFD_CLOEXEC, 0);
 }
 
 bool FileReplacement::Commit() {
@@ -269,9 +326,14 @@ bool FileReplacement::Commit() {
   }
   bool ok = true;
   int err = 0;
-  if (fd_ >= 0 && close(fd_) != 0) ok = false, err = errno;
+  if (keep_) {
+    // The owner and group where this process may set them (the group alone, else neither), then
+    // the permissions, which a change of owner may have cut.
+    if (fchown(fd_, owner_, group_) != 0) (void)!fchown(fd_, static_cast<uid_t>(-1), group_);
+    if (fchmod(fd_, mode_) != 0) ok = false, err = errno;
+  }
+  if (fd_ >= 0 && close(fd_) != 0 && ok) ok = false, err = errno;
   fd_ = -1;
-  if (ok && keep_mode_ && chmod(temporary_.c_str(), mode_) != 0) ok = false, err = errno;
   if (ok && !direct_ && rename(temporary_.c_str(), target_.c_str()) != 0) ok = false, err = errno;
   if (ok) {
     temporary_.clear();
@@ -301,6 +363,20 @@ bool ReplaceFileWith(const std::string& linux_path, const std::function<bool(con
     return false;
   }
   return file.Commit();
+}
+
+std::string FileErrorText(const std::string& linux_path, int err) {
+  std::string text = std::strerror(err);
+  if (err != EACCES && err != EPERM && err != EROFS) return text;
+  std::string folder, name;
+  SplitFolder(ReplacedPath(linux_path), folder, name);
+  if (folder.size() > 1) folder.pop_back();  // "/a/b/" -> "/a/b"; "/" stays
+  if (access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) == 0) return text;
+  if (folder.empty()) {
+    char here[PATH_MAX];
+    folder = getcwd(here, sizeof here) ? here : ".";
+  }
+  return text + ": the folder " + folder + " cannot be written";
 }
 
 std::vector<DirEntry> ListDirectory(const char* windows_folder) {

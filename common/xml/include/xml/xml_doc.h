@@ -94,7 +94,8 @@ class CXmlDoc {
   int GetParentElement() const { return parent_; }
   int GetChildElement() const { return child_; }
 
-  // Attributes; values are unescaped on reading and escaped on writing.
+  // Attributes; values are unescaped on reading and escaped on writing. A value read ends at its
+  // first NUL byte, as a value written does.
   CString GetAttrib(LPCTSTR name) const;
   CString GetElementAttrib(int position, LPCTSTR name) const;
   bool SetElementAttrib(int position, LPCTSTR name, LPCTSTR value);
@@ -105,7 +106,7 @@ class CXmlDoc {
   // answers the first. Empty for position 0 or a position out of range.
   struct Attrib {
     CString name;
-    CString value;  // unescaped
+    CString value;  // unescaped, up to its first NUL byte
   };
   std::vector<Attrib> GetElementAttribs(int position) const;
 

@@ -26,21 +26,23 @@ FILE* OpenFile(const char* windows_path, const char* mode);
 // through this class. A replacement not committed is removed.
 class FileReplacement {
  public:
-  // Makes the temporary file for linux_path (a link is followed to the file it names); ok() is
-  // false (errno set) when it cannot, or when the target is a folder or cannot be written. A
-  // target that is no regular file (a device, a pipe) is written in place.
+  // Makes the temporary file ".<name>.<pid>.<n>" for linux_path in its folder (a link is followed
+  // to the file it names), after removing the temporary files of that name whose process no
+  // longer runs; ok() is false (errno set) when it cannot, or when the target is a folder or
+  // cannot be written. A target that is no regular file (a device, a pipe) is written in place.
   explicit FileReplacement(const std::string& linux_path);
   ~FileReplacement();
   FileReplacement(const FileReplacement&) = delete;
   FileReplacement& operator=(const FileReplacement&) = delete;
 
   bool ok() const { return !temporary_.empty(); }
-  // The temporary file's path, and its descriptor (open for reading and writing; closed by
-  // Commit or Discard, or taken over by the caller with ReleaseDescriptor).
+  // The temporary file's path, and a descriptor of it for the caller to write and close (open
+  // for reading and writing; -1 with errno set when none can be made).
   const std::string& temporary() const { return temporary_; }
   int ReleaseDescriptor();
-  // Renames the temporary file over the target with the old file's permissions; false (errno
-  // set, the temporary file removed) when that fails.
+  // Renames the temporary file over the target with the old file's permissions, and its owner and
+  // group where this process may set them; false (errno set, the temporary file removed) when
+  // that fails.
   bool Commit();
   void Discard();
 
@@ -48,9 +50,15 @@ class FileReplacement {
   std::string target_, temporary_;
   int fd_ = -1;
   bool direct_ = false;  // the target is no regular file: written in place
-  bool keep_mode_ = false;
+  bool keep_ = false;    // the old file's permissions, owner and group are set at the commit
   unsigned mode_ = 0;
+  unsigned owner_ = 0, group_ = 0;
 };
+
+// The text telling why writing or replacing linux_path failed with err: the C library's message,
+// and where the file's folder refuses new files (read-only, no permission), the folder, in UTF-8:
+// "Permission denied: the folder /srv/c/dravik/text cannot be written".
+std::string FileErrorText(const std::string& linux_path, int err);
 
 // Replaces linux_path through a FileReplacement: write writes the whole content to the path it
 // is given and returns whether it succeeded. False when the replacement cannot be made, write
