@@ -360,8 +360,10 @@ bool ReadJsonFile(const std::string& path, json* doc, std::string* why) {
   } catch (const json::parse_error& e) {
     *why = ParseErrorText(text, e);
     return false;
-  } catch (const json::exception& e) {
-    *why = std::string("not a JSON model file: ") + e.what();
+  } catch (const json::exception& e) {  // a number out of range
+    const std::string what = e.what();
+    const auto bracket = what.find("] ");
+    *why = "not a JSON model file: " + (bracket == std::string::npos ? what : what.substr(bracket + 2));
     return false;
   }
   return true;
