@@ -6,7 +6,9 @@
 #include "host/session.h"
 #include "test_support/files.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+namespace {
+
+int OpenSaveOpen(const std::uint8_t* data, std::size_t size) {
   host::ResetSession();
   fuzz::WriteScratch("model.drw", data, size);
   std::string error;
@@ -20,5 +22,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(host::SaveModel(again, twice, &error));
   FUZZ_CHECK(test_support::ReadFile(once) == test_support::ReadFile(twice));
   host::ResetSession();
+  return 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // A fault of the file is reported as an error: no exception leaves the reader.
+  try {
+    return OpenSaveOpen(data, size);
+  } catch (...) {
+    FUZZ_CHECK(!"an exception escaped the reader");
+  }
   return 0;
 }

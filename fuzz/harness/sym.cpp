@@ -7,7 +7,9 @@
 #include "host/drawing.h"
 #include "host/session.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+namespace {
+
+int RetrieveSaveOpen(const std::uint8_t* data, std::size_t size) {
   host::ResetSession();
   const std::string file = fuzz::WriteScratch("input.sym", data, size);
   ProMdl d = host::NewModel("SYM", KIT_MDL_DRAWING);
@@ -23,5 +25,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   host::ResetSession();
   FUZZ_CHECK(host::OpenModel(saved, &error) != nullptr);
   host::ResetSession();
+  return 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // A fault of the file is reported as an error: no exception leaves the reader.
+  try {
+    return RetrieveSaveOpen(data, size);
+  } catch (...) {
+    FUZZ_CHECK(!"an exception escaped the reader");
+  }
   return 0;
 }

@@ -3,9 +3,11 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <set>
 
 #include "host/dimension_session.h"
+#include "json_fields.h"
 #include "state.h"
 #include "win/codepage.h"
 
@@ -19,34 +21,33 @@ constexpr size_t kLineChars = 80;
 
 bool ReadDimension(const json& j, Dimension* d, std::string* why) {
   if (!j.is_object()) return *why = "a dimension is not an object", false;
-  if (!j.contains("id") || !j["id"].is_number_integer() || j["id"].get<int>() <= 0)
-    return *why = "a dimension without a positive \"id\"", false;
-  d->id = j["id"].get<int>();
-  const std::string at = " of dimension " + std::to_string(d->id);
-  d->type = j.value("type", 8);
-  if (d->type != 8 && d->type != 28) return *why = "\"type\" must be 8 or 28" + at, false;
-  auto number = [&](const char* key, double* out) {
-    if (!j.contains(key) || j[key].is_null()) return true;
-    if (!j[key].is_number()) return false;
-    *out = j[key].get<double>();
-    return true;
-  };
-  if (!number("value", &d->value) || !number("override", &d->override_value))
-    return *why = "\"value\" and \"override\" must be numbers" + at, false;
-  d->display = j.value("display", 0);
-  if (d->display != 0 && d->display != 1) return *why = "\"display\" must be 0 or 1" + at, false;
-  d->decimals = j.value("decimals", 2);
-  if (j.contains("text")) {
-    const json& t = j["text"];
-    if (!t.is_array()) return *why = "\"text\" must be an array of lines" + at, false;
-    d->text.clear();
-    for (const json& line : t) {
-      if (!line.is_string()) return *why = "\"text\" must be an array of lines" + at, false;
-      d->text.push_back(Utf8ToWide(line.get<std::string>()));
-      if (d->text.back().size() > kLineChars) return *why = "a line over 80 characters" + at, false;
-    }
-  }
-  d->shown = j.value("shown", true);
+  const json* id = Find(j, "id");
+  const long long n = id && id->is_number_integer() ? id->get<long long>() : 0;
+  if (n <= 0 || n > std::numeric_limits<int>::max()) return *why = "a dimension without a positive \"id\"", false;
+  d->id = static_cast<int>(n);
+  std::string bad;
+  const bool read = ReadFields(
+      [&] {
+        d->type = Int(j, "type", 8);
+        if (d->type != 8 && d->type != 28) FieldFail("\"type\" must be 8 or 28");
+        d->value = Num(j, "value", 0);
+        d->override_value = Num(j, "override", 0);
+        d->display = Int(j, "display", 0);
+        if (d->display != 0 && d->display != 1) FieldFail("\"display\" must be 0 or 1");
+        d->decimals = Int(j, "decimals", 2);
+        if (const json* t = Find(j, "text")) {
+          if (!t->is_array()) FieldFail("\"text\" must be an array of lines");
+          d->text.clear();
+          for (const json& line : *t) {
+            if (!line.is_string()) FieldFail("\"text\" must be an array of lines");
+            d->text.push_back(Utf8ToWide(line.get<std::string>()));
+            if (d->text.back().size() > kLineChars) FieldFail("a line over 80 characters");
+          }
+        }
+        d->shown = Bool(j, "shown", true);
+      },
+      &bad);
+  if (!read) return *why = "dimension " + std::to_string(d->id) + ": " + bad, false;
   d->raw = j;
   return true;
 }

@@ -5,63 +5,14 @@
 #include <sstream>
 
 #include "drawing_model.h"
+#include "json_fields.h"
 #include "state.h"
 
 namespace host::detail {
 
 namespace {
 
-struct ParseError {
-  std::string what;
-};
-
-[[noreturn]] void Fail(const std::string& what) { throw ParseError{what}; }
-
-const json* Find(const json& j, const char* key) {
-  auto it = j.find(key);
-  return it == j.end() || it->is_null() ? nullptr : &*it;
-}
-
-double Num(const json& j, const char* key, double fallback) {
-  const json* v = Find(j, key);
-  if (!v) return fallback;
-  if (!v->is_number()) Fail(std::string("\"") + key + "\" is not a number");
-  return v->get<double>();
-}
-
-int Int(const json& j, const char* key, int fallback) {
-  const json* v = Find(j, key);
-  if (!v) return fallback;
-  if (!v->is_number_integer()) Fail(std::string("\"") + key + "\" is not an integer");
-  return v->get<int>();
-}
-
-bool Bool(const json& j, const char* key, bool fallback) {
-  const json* v = Find(j, key);
-  if (!v) return fallback;
-  if (!v->is_boolean()) Fail(std::string("\"") + key + "\" is not true or false");
-  return v->get<bool>();
-}
-
-std::string Str(const json& j, const char* key, const std::string& fallback = {}) {
-  const json* v = Find(j, key);
-  if (!v) return fallback;
-  if (!v->is_string()) Fail(std::string("\"") + key + "\" is not a text");
-  return v->get<std::string>();
-}
-
-const json& Array(const json& j, const char* key) {
-  static const json kEmpty = json::array();
-  const json* v = Find(j, key);
-  if (!v) return kEmpty;
-  if (!v->is_array()) Fail(std::string("\"") + key + "\" is not an array");
-  return *v;
-}
-
-const json& Object(const json& j, const char* what) {
-  if (!j.is_object()) Fail(std::string(what) + " is not an object");
-  return j;
-}
+[[noreturn]] void Fail(const std::string& what) { FieldFail(what); }
 
 // A point of two or three numbers (z 0 when missing).
 void Point(const json& j, const char* key, double* out, int n, bool required) {
@@ -195,6 +146,18 @@ json AttachJson(const Attach& a) {
   return MergeRaw(a.raw, j);
 }
 
+// A balloon's row of a table: null, or {"table": id, "path": [component ids]}.
+json ParseBom(const json& j) {
+  const json* bom = Find(j, "bom");
+  if (!bom) return nullptr;
+  Within("\"bom\"", [&] {
+    Object(*bom, "\"bom\"");
+    Int(*bom, "table", 0);
+    for (const auto& id : Array(*bom, "path")) IntAt(id, "\"path\"");
+  });
+  return *bom;
+}
+
 Text ParseText(const json& j) {
   Object(j, "a note text");
   Text t;
@@ -216,34 +179,6 @@ json TextJson(const Text& t) {
   j["font"] = WideToUtf8(t.font);
   j["thickness"] = t.thickness;
   return MergeRaw(t.raw, j);
-}
-
-KitCurvedata ParseCurve(const json& j) {
-  Object(j, "\"curve\"");
-  KitCurvedata c{};
-  c.type = Int(j, "type", 0);
-  switch (c.type) {
-    case KIT_CURVE_LINE:
-      Point(j, "end1", c.d.line.end1, 3, true);
-      Point(j, "end2", c.d.line.end2, 3, true);
-      break;
-    case KIT_CURVE_ARC:
-      Point(j, "v1", c.d.arc.vector1, 3, true);
-      Point(j, "v2", c.d.arc.vector2, 3, true);
-      Point(j, "centre", c.d.arc.origin, 3, true);
-      c.d.arc.start_angle = Num(j, "start", 0);
-      c.d.arc.end_angle = Num(j, "end", 0);
-      c.d.arc.radius = Num(j, "radius", 0);
-      break;
-    case KIT_CURVE_CIRCLE:
-      Point(j, "centre", c.d.circle.center, 3, true);
-      c.d.circle.radius = Num(j, "radius", 0);
-      Point(j, "normal", c.d.circle.normal, 3, false);
-      if (!Find(j, "normal")) c.d.circle.normal[2] = 1;
-      break;
-    default: Fail("curve type must be 2, 3 or 10");
-  }
-  return c;
 }
 
 json CurveJson(const KitCurvedata& c) {
@@ -292,11 +227,13 @@ Entity ParseEntity(KitMdlObj* mdl, Drawing* d, const json& j, bool in_definition
   e.id = ItemId(j, d);
   if (!in_definition) {
     e.sheet = ItemSheet(j, d, "entity", e.id);
-    e.view = ViewByName(mdl, d, e.sheet, Str(j, "view", "background"));
+    // No view, a null one and "" all mean the sheet's background, and save as "background".
+    const std::string view = Str(j, "view");
+    e.view = ViewByName(mdl, d, e.sheet, view.empty() ? "background" : view);
   }
   const json* curve = Find(j, "curve");
   if (!curve) Fail("entity " + std::to_string(e.id) + " without \"curve\"");
-  e.curve = ParseCurve(*curve);
+  e.curve = Within("\"curve\"", [&] { return ParseCurve(*curve); });
   e.width = Num(j, "width", -1);
   e.color = Color(j);
   e.shown = Bool(j, "shown", true);
@@ -327,9 +264,10 @@ Note ParseNote(KitMdlObj* mdl, Drawing* d, const json& j, bool in_definition) {
   }
   const json* attach = Find(j, "attach");
   if (!attach) Fail("note " + std::to_string(n.id) + " without \"attach\"");
-  n.attach = ParseAttach(mdl, d, n.sheet, *attach, false);
+  n.attach = Within("\"attach\"", [&] { return ParseAttach(mdl, d, n.sheet, *attach, false); });
   n.has_attach = true;
-  for (const auto& l : Array(j, "leaders")) n.leaders.push_back(ParseAttach(mdl, d, n.sheet, l, true));
+  for (const auto& l : Array(j, "leaders"))
+    n.leaders.push_back(Within("a leader", [&] { return ParseAttach(mdl, d, n.sheet, l, true); }));
   n.angle = Num(j, "angle", 0);
   n.color = Color(j);
   n.shown = Bool(j, "shown", true);
@@ -338,13 +276,13 @@ Note ParseNote(KitMdlObj* mdl, Drawing* d, const json& j, bool in_definition) {
     TextLine tl;
     size_t chars = 0;
     for (const auto& t : line) {
-      tl.push_back(ParseText(t));
+      tl.push_back(Within("\"lines\"", [&] { return ParseText(t); }));
       chars += tl.back().text.size();
     }
     if (chars > 80) Fail("a note line is longer than 80 characters");
     n.lines.push_back(std::move(tl));
   }
-  if (const json* bom = Find(j, "bom")) n.bom = *bom;
+  n.bom = ParseBom(j);
   return n;
 }
 
@@ -381,9 +319,10 @@ Instance ParseInstance(KitMdlObj* mdl, Drawing* d, const json& j) {
   in.attach_type = Int(j, "attach_type", 0);
   const json* attach = Find(j, "attach");
   if (!attach) Fail("symbol " + std::to_string(in.id) + " without \"attach\"");
-  in.attach = ParseAttach(mdl, d, in.sheet, *attach, false);
+  in.attach = Within("\"attach\"", [&] { return ParseAttach(mdl, d, in.sheet, *attach, false); });
   in.has_attach = true;
-  for (const auto& l : Array(j, "leaders")) in.leaders.push_back(ParseAttach(mdl, d, in.sheet, l, true));
+  for (const auto& l : Array(j, "leaders"))
+    in.leaders.push_back(Within("a leader", [&] { return ParseAttach(mdl, d, in.sheet, l, true); }));
   in.angle = Num(j, "angle", 0);
   if (const json* h = Find(j, "scaled_height")) {
     if (!h->is_number() || h->get<double>() <= 0) Fail("\"scaled_height\" must be a positive number");
@@ -400,7 +339,7 @@ Instance ParseInstance(KitMdlObj* mdl, Drawing* d, const json& j) {
     in.vartexts.emplace_back(Utf8ToWide(vt[0].get<std::string>()), Utf8ToWide(vt[1].get<std::string>()));
   }
   in.shown = Bool(j, "shown", true);
-  if (const json* bom = Find(j, "bom")) in.bom = *bom;
+  in.bom = ParseBom(j);
   return in;
 }
 
@@ -449,7 +388,7 @@ void ParseView(KitMdlObj* mdl, Drawing* d, Sheet* s, const json& j) {
   }
   if (const json* o = Find(j, "outline")) {
     if (!o->is_array() || o->size() != 4) Fail("\"outline\" is not [x0, y0, x1, y1]");
-    for (int i = 0; i < 4; ++i) v->outline[i] = (*o)[i].get<double>();
+    for (int i = 0; i < 4; ++i) v->outline[i] = NumAt((*o)[i], "\"outline\"");
   }
   s->views.push_back(v);
 }
@@ -492,7 +431,8 @@ void ParseSheet(KitMdlObj* mdl, Drawing* d, const json& j, int index) {
   s.overlay = NewView(mdl, s.number, KitViewObj::kOverlay);
   if (!s.background || !s.overlay) Fail("too many views in session");
   d->sheets.push_back(std::move(s));
-  for (const auto& v : Array(j, "views")) ParseView(mdl, d, &d->sheets.back(), v);
+  for (const auto& v : Array(j, "views"))
+    Within(ItemWhere("view", v), [&] { ParseView(mdl, d, &d->sheets.back(), v); });
 }
 
 json SheetJson(const Sheet& s) {
@@ -564,6 +504,34 @@ void Write(std::ostringstream& out, const json& v, int indent) {
 
 }  // namespace
 
+KitCurvedata ParseCurve(const json& j) {
+  Object(j, "\"curve\"");
+  KitCurvedata c{};
+  c.type = Int(j, "type", 0);
+  switch (c.type) {
+    case KIT_CURVE_LINE:
+      Point(j, "end1", c.d.line.end1, 3, true);
+      Point(j, "end2", c.d.line.end2, 3, true);
+      break;
+    case KIT_CURVE_ARC:
+      Point(j, "v1", c.d.arc.vector1, 3, true);
+      Point(j, "v2", c.d.arc.vector2, 3, true);
+      Point(j, "centre", c.d.arc.origin, 3, true);
+      c.d.arc.start_angle = Num(j, "start", 0);
+      c.d.arc.end_angle = Num(j, "end", 0);
+      c.d.arc.radius = Num(j, "radius", 0);
+      break;
+    case KIT_CURVE_CIRCLE:
+      Point(j, "centre", c.d.circle.center, 3, true);
+      c.d.circle.radius = Num(j, "radius", 0);
+      Point(j, "normal", c.d.circle.normal, 3, false);
+      if (!Find(j, "normal")) c.d.circle.normal[2] = 1;
+      break;
+    default: Fail("curve type must be 2, 3 or 10");
+  }
+  return c;
+}
+
 Sheet* Drawing::FindSheet(int number) {
   if (number < 1 || number > static_cast<int>(sheets.size())) return nullptr;
   return &sheets[number - 1];
@@ -613,7 +581,7 @@ void AddDefaultSheet(KitMdlObj* mdl, Drawing* d) {
 }
 
 bool ParseDefinition(KitMdlObj* mdl, Drawing* d, const json& j, bool fresh_ids, Definition* def, std::string* error) {
-  try {
+  return ReadFields([&] {
     Object(j, "a symbol definition");
     def->raw = j;
     def->name = Utf8ToWide(Str(j, "name"));
@@ -639,24 +607,18 @@ bool ParseDefinition(KitMdlObj* mdl, Drawing* d, const json& j, bool fresh_ids, 
     for (const auto& e : Array(j, "entities")) {
       json item = e;
       if (fresh_ids && item.is_object()) item["id"] = d->next_id;
-      Entity ent = ParseEntity(mdl, d, item, true);
+      Entity ent = Within(ItemWhere("entity", e), [&] { return ParseEntity(mdl, d, item, true); });
       if (fresh_ids) ent.raw = e;
       def->entities[ent.id] = std::move(ent);
     }
     for (const auto& n : Array(j, "notes")) {
       json item = n;
       if (fresh_ids && item.is_object()) item["id"] = d->next_id;
-      Note note = ParseNote(mdl, d, item, true);
+      Note note = Within(ItemWhere("note", n), [&] { return ParseNote(mdl, d, item, true); });
       if (fresh_ids) note.raw = n;
       def->notes[note.id] = std::move(note);
     }
-    return true;
-  } catch (const ParseError& e) {
-    if (error) *error = e.what;
-  } catch (const json::exception& e) {
-    if (error) *error = e.what();
-  }
-  return false;
+  }, error);
 }
 
 json DefinitionJson(KitMdlObj*, const Drawing&, const Definition& def) {
@@ -686,7 +648,7 @@ json DefinitionJson(KitMdlObj*, const Drawing&, const Definition& def) {
 }
 
 bool ParseDrawing(KitMdlObj* mdl, const json& doc, Drawing* d, std::string* error) {
-  try {
+  return ReadFields([&] {
     for (const auto& s : Array(doc, "solids")) {
       if (!s.is_string()) Fail("\"solids\" holds a non-text");
       d->solids.push_back(s.get<std::string>());
@@ -697,7 +659,8 @@ bool ParseDrawing(KitMdlObj* mdl, const json& doc, Drawing* d, std::string* erro
     NoteRawIds(doc, d);
     const json& sheets = Array(doc, "sheets");
     if (sheets.empty()) Fail("a drawing needs a sheet");
-    for (size_t i = 0; i < sheets.size(); ++i) ParseSheet(mdl, d, sheets[i], static_cast<int>(i));
+    for (size_t i = 0; i < sheets.size(); ++i)
+      Within("sheet " + std::to_string(i + 1), [&] { ParseSheet(mdl, d, sheets[i], static_cast<int>(i)); });
     d->current_sheet = Int(doc, "current_sheet", 1);
     if (!d->FindSheet(d->current_sheet)) Fail("\"current_sheet\" names a missing sheet");
     // Ids are taken first, so that items read from .sym sources cannot collide with them.
@@ -711,35 +674,31 @@ bool ParseDrawing(KitMdlObj* mdl, const json& doc, Drawing* d, std::string* erro
       }
     for (const auto& x : Array(doc, "definitions")) {
       Definition def;
-      def.id = ItemId(x, d);
-      std::string why;
-      if (!ParseDefinition(mdl, d, x, false, &def, &why)) Fail(why);
+      Within(ItemWhere("definition", x), [&] {
+        def.id = ItemId(x, d);
+        std::string why;
+        if (!ParseDefinition(mdl, d, x, false, &def, &why)) Fail(why);
+      });
       for (const auto& [id, e] : def.entities) d->in_definition[id] = def.id;
       for (const auto& [id, n] : def.notes) d->in_definition[id] = def.id;
       if (!d->definitions.emplace(def.id, std::move(def)).second) Fail("two definitions share an id");
     }
     for (const auto& x : Array(doc, "entities")) {
-      Entity e = ParseEntity(mdl, d, x, false);
+      Entity e = Within(ItemWhere("entity", x), [&] { return ParseEntity(mdl, d, x, false); });
       if (!d->entities.emplace(e.id, std::move(e)).second) Fail("two entities share an id");
     }
     for (const auto& x : Array(doc, "notes")) {
-      Note n = ParseNote(mdl, d, x, false);
+      Note n = Within(ItemWhere("note", x), [&] { return ParseNote(mdl, d, x, false); });
       if (!d->notes.emplace(n.id, std::move(n)).second) Fail("two notes share an id");
     }
     for (const auto& x : Array(doc, "symbols")) {
-      Instance in = ParseInstance(mdl, d, x);
+      Instance in = Within(ItemWhere("symbol", x), [&] { return ParseInstance(mdl, d, x); });
       if (!d->instances.emplace(in.id, std::move(in)).second) Fail("two symbols share an id");
     }
     std::string why;
     if (!ParseTables(mdl, doc, d, &why)) Fail(why);
     RefreshRegions(mdl, d);
-    return true;
-  } catch (const ParseError& e) {
-    if (error) *error = e.what;
-  } catch (const json::exception& e) {
-    if (error) *error = e.what();
-  }
-  return false;
+  }, error);
 }
 
 json DrawingDocument(KitMdlObj* mdl, const json& doc, const Drawing& d) {

@@ -180,38 +180,8 @@ void ViewTransform(const KitViewObj* v, bool to_drawing, KitMatrix out) {
 bool EdgeCurve(ProMdl part, int id, KitCurvedata* c) {
   Model* m = LiveModel(part);
   const json* e = m ? FindById(m->doc, "edges", id) : nullptr;
-  if (!e || !e->contains("curve")) return false;
-  const json& j = (*e)["curve"];
-  auto pt = [&](const char* key, double* p) {
-    p[0] = p[1] = p[2] = 0;
-    auto it = j.find(key);
-    if (it == j.end() || !it->is_array()) return;
-    for (size_t i = 0; i < it->size() && i < 3; ++i) p[i] = (*it)[i].get<double>();
-  };
-  try {
-    *c = KitCurvedata{};
-    c->type = j.value("type", 0);
-    switch (c->type) {
-      case KIT_CURVE_LINE:
-        pt("end1", c->d.line.end1);
-        pt("end2", c->d.line.end2);
-        return true;
-      case KIT_CURVE_ARC:
-        pt("v1", c->d.arc.vector1);
-        pt("v2", c->d.arc.vector2);
-        pt("centre", c->d.arc.origin);
-        c->d.arc.start_angle = j.value("start", 0.0);
-        c->d.arc.end_angle = j.value("end", 0.0);
-        c->d.arc.radius = j.value("radius", 0.0);
-        return true;
-      case KIT_CURVE_CIRCLE:
-        pt("centre", c->d.circle.center);
-        pt("normal", c->d.circle.normal);
-        c->d.circle.radius = j.value("radius", 0.0);
-        return true;
-    }
-  } catch (const json::exception&) {}
-  return false;
+  const json* curve = e ? Find(*e, "curve") : nullptr;
+  return curve && ReadFields([&] { *c = ParseCurve(*curve); }, nullptr);
 }
 
 void CurvePoint(const KitCurvedata& c, double t, double out[3]) {

@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "host/kit.h"
+#include "json_fields.h"
 #include "tables_model.h"
 
 // A drawing view: a sheet's background or overlay view, or a model view. ProView points at one.
@@ -205,6 +206,8 @@ std::string WideToUtf8(const std::wstring& s);
 void Identity(KitMatrix m);
 // A 4x4 matrix of numbers from a model file; false (out partly written) otherwise.
 bool ReadMatrix(const json& j, KitMatrix out);
+// A curve of a model file ({"type": 2, 3 or 10, ...}); throws FieldError when it is malformed.
+KitCurvedata ParseCurve(const json& j);
 void Multiply(const KitMatrix a, const KitMatrix b, KitMatrix out);  // a then b (row vectors)
 bool Invert(const KitMatrix m, KitMatrix out);
 void ApplyPoint(const KitMatrix m, const double p[3], double out[3]);

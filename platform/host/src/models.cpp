@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "json_fields.h"
 #include "state.h"
 #include "win/codepage.h"
 #include "win/file.h"
@@ -91,14 +92,16 @@ std::string FindModelFile(const std::string& file, const std::string& referrer_p
 bool ReadJson(const std::string& path, json* doc, std::string* why) {
   if (!ReadJsonFile(path, doc, why)) return false;
   if (!doc->is_object()) {
-    *why = "not a JSON model file";
+    *why = "not a JSON model file: the file holds no object";
     return false;
   }
   return true;
 }
 
 bool CheckModelDoc(const json& doc, ProMdlType* type, std::string* name, std::string* why) {
-  if (doc.value("format", std::string()) != "host-model") return *why = "\"format\" is not \"host-model\"", false;
+  std::string format;
+  if (!ReadFields([&] { format = Str(doc, "format"); }, why)) return false;
+  if (format != "host-model") return *why = "\"format\" is not \"host-model\"", false;
   if (!doc.contains("version") || doc["version"] != 1) return *why = "unsupported \"version\"", false;
   if (!doc.contains("type") || !ParseType(doc["type"], type)) return *why = "bad or missing \"type\"", false;
   if (!doc.contains("name") || !doc["name"].is_string()) return *why = "missing \"name\"", false;
@@ -109,6 +112,7 @@ bool CheckModelDoc(const json& doc, ProMdlType* type, std::string* name, std::st
 
 // Sets up what the host parses of a new model's file; false with *why when it is malformed.
 bool ParseModel(Model* m, std::string* why) {
+  if (!CheckSolidFields(m->doc, why)) return false;
   if (!ParseExtdata(m->doc, &m->extdata, why)) return false;
   if (!ParseDimensions(m->doc, &m->dimensions, why)) return false;
   if (m->type != KIT_MDL_DRAWING) return true;
@@ -306,6 +310,20 @@ void FillMdldata(ProMdl mdl, KitMdldata* data) {
   KitStringToWide(data->path, m->path.empty() ? "" : WindowsPath(m->path).c_str(), 261);
 }
 
+namespace {
+
+// Where the parser stopped: the end of a file cut short, or the byte at fault with the reason.
+std::string ParseErrorText(const std::string& text, const json::parse_error& e) {
+  if (e.byte > text.size())
+    return "not a JSON model file: it ends early, after byte " + std::to_string(text.size());
+  std::string reason = e.what();
+  const auto colon = reason.find(": ");
+  if (colon != std::string::npos) reason = reason.substr(colon + 2);
+  return "not a JSON model file: error at byte " + std::to_string(e.byte) + " (" + reason + ")";
+}
+
+}  // namespace
+
 bool ReadJsonFile(const std::string& path, json* doc, std::string* why) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
@@ -337,9 +355,15 @@ bool ReadJsonFile(const std::string& path, json* doc, std::string* why) {
       --depth;
     }
   }
-  *doc = json::parse(text, nullptr, false);
-  if (doc->is_discarded()) {
-    *why = "not a JSON model file";
+  try {
+    *doc = json::parse(text);
+  } catch (const json::parse_error& e) {
+    *why = ParseErrorText(text, e);
+    return false;
+  } catch (const json::exception& e) {  // a number out of range
+    const std::string what = e.what();
+    const auto bracket = what.find("] ");
+    *why = "not a JSON model file: " + (bracket == std::string::npos ? what : what.substr(bracket + 2));
     return false;
   }
   return true;

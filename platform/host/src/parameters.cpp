@@ -4,6 +4,7 @@
 #include <cwchar>
 
 #include "host/relation_eval.h"
+#include "json_fields.h"
 #include "state.h"
 
 using namespace host::detail;
@@ -180,7 +181,7 @@ ProError ProParameterDelete(ProParameter* param) {
   json* list = ParameterList(m, false);
   json* p = FindParameter(m, n);
   if (!p) return KIT_E_NOT_FOUND;
-  if (p->value("locked", false)) return KIT_E_NO_PERMISSION;
+  if (Bool(*p, "locked", false)) return KIT_E_NO_PERMISSION;
   for (auto it = list->begin(); it != list->end(); ++it)
     if (&*it == p) {
       list->erase(it);

@@ -508,7 +508,7 @@ class Painter {
     if (auto edges = m->doc.find("edges"); edges != m->doc.end() && edges->is_array())
       for (const auto& e : *edges) {
         KitCurvedata c{};
-        if (!e.is_object() || !e.contains("id") || !EdgeCurve(mdl, e.value("id", 0), &c)) continue;
+        if (!Find(e, "id") || !EdgeCurve(mdl, Int(e, "id", 0), &c)) continue;
         AddCurve(c, [&to_drawing](const double p[3], double out[2]) {
           double q[3];
           ApplyPoint(to_drawing, p, q);
@@ -519,13 +519,14 @@ class Painter {
       }
     if (auto features = m->doc.find("features"); features != m->doc.end() && features->is_array())
       for (const auto& f : *features) {
-        if (!f.is_object() || !f.contains("model") || !f["model"].is_string()) continue;
-        int status = f.value("status", 0);
-        if ((status != 0 && status != 3) || !f.value("visible", true) || f.value("hidden", false)) continue;
+        const std::string model = Str(f, "model");
+        if (model.empty()) continue;
+        int status = Int(f, "status", 0);
+        if ((status != 0 && status != 3) || !Bool(f, "visible", true) || Bool(f, "hidden", false)) continue;
         KitMatrix placement, next;
-        if (!PathTransform(mdl, {f.value("id", 0)}, true, placement)) continue;
+        if (!PathTransform(mdl, {Int(f, "id", 0)}, true, placement)) continue;
         Multiply(placement, to_drawing, next);
-        PaintModelEdges(ResolveModelFile(f["model"].get<std::string>(), mdl), next, depth + 1);
+        PaintModelEdges(ResolveModelFile(model, mdl), next, depth + 1);
       }
   }
 

@@ -32,6 +32,11 @@ struct Solid {
   int skeleton = 0;                       // the skeleton's feature id, 0 for none
 };
 
+// Checks the types of what the calls here read from a model's file when asked: features,
+// skeleton, edges, surfaces, parameters, relations and common name. False with the field named
+// in *why for one of the wrong type; the model is then refused.
+bool CheckSolidFields(const nlohmann::ordered_json& doc, std::string* why);
+
 // The feature index of a part or an assembly; null for other models.
 Solid* SolidOf(ProMdl mdl);
 // The feature of that id, null when the model has none.

@@ -6,6 +6,7 @@
 
 #include "drawing_objects.h"
 #include "host/relation_eval.h"
+#include "json_fields.h"
 #include "host/session.h"
 #include "win/codepage.h"
 
@@ -33,26 +34,86 @@ bool IsSolidType(ProMdlType t) { return t == KIT_MDL_PART || t == KIT_MDL_ASSEMB
 
 Solid BuildSolid(const json& doc) {
   Solid s;
-  auto features = doc.find("features");
-  if (features != doc.end() && features->is_array())
-    for (const auto& j : *features) {
-      if (!j.is_object() || !j.contains("id") || !j["id"].is_number_integer()) continue;
-      Feature f;
-      f.id = j["id"].get<int>();
-      if (j.contains("model") && j["model"].is_string()) f.model_file = j["model"].get<std::string>();
-      f.type = f.model_file.empty() ? 0 : KIT_FEAT_COMPONENT;
-      if (j.contains("type") && j["type"].is_number_integer()) f.type = j["type"].get<int>();
-      if (j.contains("status") && j["status"].is_number_integer()) f.status = j["status"].get<int>();
-      if (j.contains("visible") && j["visible"].is_boolean()) f.visible = j["visible"].get<bool>();
-      if (j.contains("hidden") && j["hidden"].is_boolean()) f.hidden = j["hidden"].get<bool>();
-      if (j.contains("placement")) f.placement_ok = ReadMatrix(j["placement"], f.placement);
-      s.by_id.emplace(f.id, s.features.size());
-      s.features.push_back(std::move(f));
-    }
-  auto skeleton = doc.find("skeleton");
-  if (skeleton != doc.end() && skeleton->is_number_integer()) s.skeleton = skeleton->get<int>();
+  for (const auto& j : Array(doc, "features")) {
+    if (!Find(j, "id")) continue;
+    Feature f;
+    f.id = Int(j, "id", 0);
+    f.model_file = Str(j, "model");
+    f.type = Int(j, "type", f.model_file.empty() ? 0 : KIT_FEAT_COMPONENT);
+    f.status = Int(j, "status", 0);
+    f.visible = Bool(j, "visible", true);
+    f.hidden = Bool(j, "hidden", false);
+    if (const json* placement = Find(j, "placement")) f.placement_ok = ReadMatrix(*placement, f.placement);
+    s.by_id.emplace(f.id, s.features.size());
+    s.features.push_back(std::move(f));
+  }
+  s.skeleton = Int(doc, "skeleton", 0);
   return s;
 }
+
+std::string ParameterWhere(const json& p) {
+  const json* name = Find(p, "name");
+  return name && name->is_string() ? "parameter " + name->get<std::string>() : std::string("a parameter");
+}
+
+// A point or vector of a model file: two or three numbers.
+void CheckPoint(const json& j, const char* key) {
+  const json* v = Find(j, key);
+  if (!v) return;
+  if (!v->is_array() || v->size() < 2 || v->size() > 3) FieldFail(std::string("\"") + key + "\" is not a point");
+  for (const auto& x : *v) NumAt(x, (std::string("\"") + key + "\"").c_str());
+}
+
+}  // namespace
+
+namespace host::detail {
+
+bool CheckSolidFields(const json& doc, std::string* why) {
+  return ReadFields(
+      [&] {
+        for (const auto& j : Array(doc, "features"))
+          Within(ItemWhere("feature", j), [&] {
+            Object(j, "a feature");
+            Int(j, "id", 0);
+            Str(j, "model");
+            Int(j, "type", 0);
+            Int(j, "status", 0);
+            Bool(j, "visible", true);
+            Bool(j, "hidden", false);
+            KitMatrix m;
+            if (const json* p = Find(j, "placement"); p && !ReadMatrix(*p, m))
+              FieldFail("\"placement\" is not a 4x4 matrix");
+          });
+        Int(doc, "skeleton", 0);
+        for (const auto& j : Array(doc, "edges"))
+          Within(ItemWhere("edge", j), [&] {
+            Object(j, "an edge");
+            Int(j, "id", 0);
+            if (const json* c = Find(j, "curve")) Within("\"curve\"", [&] { ParseCurve(*c); });
+          });
+        for (const auto& j : Array(doc, "surfaces"))
+          Within(ItemWhere("surface", j), [&] {
+            Object(j, "a surface");
+            Int(j, "id", 0);
+            Str(j, "kind");
+            for (const char* key : {"origin", "u", "v"}) CheckPoint(j, key);
+          });
+        for (const auto& p : Array(doc, "parameters"))
+          Within(ParameterWhere(p), [&] {
+            Object(p, "a parameter");
+            Str(p, "name");
+            Int(p, "type", 0);
+            Bool(p, "locked", false);
+          });
+        for (const auto& line : Array(doc, "relations")) StrAt(line, "a line of \"relations\"");
+        Str(doc, "common_name");
+      },
+      why);
+}
+
+}  // namespace host::detail
+
+namespace {
 
 // The feature behind a feature item; BI (with a warning for a dead owner) otherwise.
 Feature* FeatureOf(const ProFeature* item, const char* call) {
@@ -120,7 +181,7 @@ bool SurfacePlane(ProMdl part, int id, double origin[3], double u[3], double v[3
   auto surfaces = m->doc.find("surfaces");
   if (surfaces == m->doc.end() || !surfaces->is_array()) return false;
   for (const auto& j : *surfaces) {
-    if (!j.is_object() || j.value("id", 0) != id) continue;
+    if (Int(j, "id", 0) != id) continue;
     auto vec = [&](const char* key, double* p) {
       auto it = j.find(key);
       if (it == j.end() || !it->is_array()) return false;
@@ -253,7 +314,7 @@ static ProError SetHidden(ProFeature* item, bool hidden, const char* call) {
   f->hidden = hidden;
   Model* m = LiveModel(item->owner);
   for (auto& j : m->doc["features"])
-    if (j.is_object() && j.value("id", 0) == f->id) j["hidden"] = hidden;
+    if (j.is_object() && Int(j, "id", 0) == f->id) j["hidden"] = hidden;
   return kOK;
 }
 

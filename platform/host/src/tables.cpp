@@ -205,7 +205,7 @@ void UpdateBalloons(ProMdl solid, Drawing* d, const Table& t) {
     by_model.emplace(row.model, row.index);
   }
   auto index_of = [&](const json& bom, int* index) {
-    if (!bom.is_object() || bom.value("table", 0) != t.id || !bom.contains("path")) return false;
+    if (Int(bom, "table", 0) != t.id || !Find(bom, "path")) return false;
     std::vector<int> path;
     if (!ParseIds(bom["path"], &path)) return false;
     auto k = by_key.find(PathKey(path));
