@@ -18,10 +18,10 @@ constexpr const char* kFileName = "global_configure_other.xml";
 CString SettingsPath() { return GetTextFolder() + kFileName; }
 
 // What this session read of the file (or last wrote): it is written only when that changes it.
-// Never destroyed: user_terminate may run while the library's objects are destroyed.
+// Written from user_terminate, before the library is unloaded and its objects destroyed.
 SettingsFileState& FileState() {
-  static SettingsFileState* state = new SettingsFileState;
-  return *state;
+  static SettingsFileState state;
+  return state;
 }
 
 // Start-up found a file that holds no settings of Tessin: it is set aside before it is written.

@@ -46,10 +46,10 @@ struct ItemWriter {
 };
 
 // What this session read of the file (or last wrote): it is written only when that changes it.
-// Never destroyed: the file is written while the library's objects are destroyed.
+// Written from user_terminate, before the library is unloaded and its objects destroyed.
 SettingsFileState& FileState() {
-  static SettingsFileState* state = new SettingsFileState;
-  return *state;
+  static SettingsFileState state;
+  return state;
 }
 
 // The text SaveKeymapConfigure writes for the key map in force.

@@ -29,14 +29,15 @@ enum class PdfConf { kNotRead, kRead, kUnreadable };
 PdfConf g_pdf_conf = PdfConf::kNotRead;
 
 // What this session read of the two files (or last wrote): they are written at unload only when
-// that changes them. Never destroyed: the unload runs while the library's objects are destroyed.
+// that changes them. Both are first made by InitGlobalConfigure, while GlobalConfigureLifetime is
+// built, so they are destroyed after it has written the files at unload.
 SettingsFileState& MainFile() {
-  static SettingsFileState* state = new SettingsFileState;
-  return *state;
+  static SettingsFileState state;
+  return state;
 }
 SettingsFileState& PdfFile() {
-  static SettingsFileState* state = new SettingsFileState;
-  return *state;
+  static SettingsFileState state;
+  return state;
 }
 
 // What an empty or missing attribute does to the value it would set.
