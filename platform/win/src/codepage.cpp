@@ -53,7 +53,7 @@ bool CopyAscii(const char* to, const char* in, size_t in_len, size_t unit, std::
     if (unit == sizeof(wchar_t)) {
       wchar_t w;
       std::memcpy(&w, in + i, sizeof w);
-      c = static_cast<unsigned long>(w);
+      c = static_cast<unsigned long>(w);  // NOLINT(bugprone-signed-char-misuse): a negative unit is not ASCII either
     } else {
       c = static_cast<unsigned char>(in[i]);
     }

@@ -204,7 +204,7 @@ FILE* OpenFile(const char* windows_path, const char* mode) {
     errno = err;
     return nullptr;
   }
-  stream.release();
+  stream.release();  // NOLINT(bugprone-unused-return-value): f owns it now; StreamClose frees it
   // Unbuffered (the binary stream below buffers): nothing translated waits in this stream, so
   // ftell is always the position on disk, as on Windows.
   setvbuf(f, nullptr, _IONBF, 0);

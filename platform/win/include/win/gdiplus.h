@@ -8,7 +8,7 @@
 
 #include "win/types.h"
 
-typedef struct _cairo_surface cairo_surface_t;
+typedef struct _cairo_surface cairo_surface_t;  // NOLINT(bugprone-reserved-identifier): cairo's own struct name
 
 namespace Gdiplus {
 
