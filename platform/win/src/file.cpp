@@ -247,7 +247,7 @@ FileReplacement::FileReplacement(const std::string& linux_path) : target_(linux_
     unsigned long long tag =
         (static_cast<unsigned long long>(getpid()) << 20) ^ counter.fetch_add(1) ^
         static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
-    temporary_ = folder + "." + name + "." + std::to_string(tag % 1000000007ULL);
+    temporary_ = (folder + ".").append(name).append(".").append(std::to_string(tag % 1000000007ULL));
     fd_ = open(temporary_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd_ >= 0 || errno != EEXIST) break;
   }
@@ -313,7 +313,7 @@ std::vector<DirEntry> ListDirectory(const char* windows_folder) {
     std::string name = e->d_name;
     if (name == "." || name == "..") continue;
     struct stat st;
-    std::string full = folder + (folder.back() == '/' ? "" : "/") + name;
+    std::string full = (folder + (folder.back() == '/' ? "" : "/")).append(name);
     DirEntry entry;
     entry.is_link = lstat(full.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
     if (stat(full.c_str(), &st) == 0) {

@@ -147,7 +147,7 @@ class Image : public GdiplusBase {
 class Graphics : public GdiplusBase {
  public:
   explicit Graphics(HDC hdc);
-  ~Graphics();
+  ~Graphics() = default;
   Graphics(const Graphics&) = delete;
   Graphics& operator=(const Graphics&) = delete;
   static Graphics* FromHDC(HDC hdc) { return new Graphics(hdc); }
