@@ -196,6 +196,7 @@ const CommandRow kCommandTable[15] = {
 
 void RegisterCommands() { RegisterCommandRows(kCommandTable, 15, kMenuFile); }
 
+// NOLINTNEXTLINE(performance-unnecessary-value-param): the key map's dispatcher takes the text by value
 bool SystemCmd(CString text) {
   OutputDebugStringA("SystemCmd:" + text);
   struct Keyword {

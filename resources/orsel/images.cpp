@@ -122,6 +122,7 @@ std::vector<const win::ImageTemplate*> OrselImages() {
   static const std::vector<win::ImageTemplate> symbols =
       MakeSymbolPictures(std::make_index_sequence<orsel_res::kSymbolButtons>());
   std::vector<const win::ImageTemplate*> all;
+  all.reserve(symbols.size() + 1);
   for (const win::ImageTemplate& t : symbols) all.push_back(&t);
   all.push_back(&kHoleSetPicture);
   return all;

@@ -289,7 +289,7 @@ bool BollenXYposSet(int id, double height) {
   return true;
 }
 
-void MeasureNoteText(ProDrawing drawing, CString text, double* out_width, double* out_height, double height,
+void MeasureNoteText(ProDrawing drawing, const CString& text, double* out_width, double* out_height, double height,
                      double width_factor, const char* font) {
   // A text that cannot be measured has no extent.
   if (out_width) *out_width = 0.0;

@@ -187,7 +187,7 @@ int ProtectedGet(lua_State* L) {
   if (op->lua_type == LUA_TSTRING) {
     std::size_t len = 0;
     const char* s = lua_tolstring(L, -1, &len);
-    op->text.assign(s, len < 2 * 80 ? len : 2 * 80);
+    op->text.assign(s, len < 2 * std::size_t{80} ? len : 2 * std::size_t{80});
   }
   return 0;
 }

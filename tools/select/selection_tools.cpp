@@ -99,6 +99,7 @@ int Reverse(bool hide, bool regenerate) {
     return start.Finish();
   }
   std::vector<ProAsmcomppath> paths;
+  paths.reserve(static_cast<size_t>(start.count()));
   for (int s = 0; s < start.count(); ++s) paths.push_back(start.SelectedPath(s));
   ProSelbufferClear();
   for (int e = 0; e < start.entries(); ++e) {
@@ -152,6 +153,7 @@ int SelectParent() {
     return 1;
   }
   std::vector<ProAsmcomppath> paths;
+  paths.reserve(static_cast<size_t>(start.count()));
   for (int s = 0; s < start.count(); ++s) paths.push_back(start.SelectedPath(s));
   ProSelbufferClear();
   for (int e = 0; e < start.entries(); ++e) {

@@ -1017,6 +1017,7 @@ void CXmlDoc::SplitChunk(int order) {
   UnsumChunkLengths();
   lengths_[static_cast<size_t>(order) + 1] = size;
   std::vector<int> partLengths;
+  partLengths.reserve(made.size());
   for (int m : made) partLengths.push_back(chunks_[static_cast<size_t>(m)].length);
   lengths_.insert(lengths_.begin() + order + 2, partLengths.begin(), partLengths.end());
   order_.insert(order_.begin() + order + 1, made.begin(), made.end());

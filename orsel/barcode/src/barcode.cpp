@@ -270,7 +270,7 @@ int EncodeCode39(BarRunBuffer* buffer, const char* text) {
   RunWriter out(buffer);
   out.Put(kCode39Runs[kCode39Star]);
   for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
-    int index = kCode39Index[*p];
+    int index = kCode39Index[*p];  // NOLINT(bugprone-signed-char-misuse): -1 marks a character Code 39 lacks
     if (index < 0) {
       out.Fail();
       break;
@@ -293,7 +293,7 @@ int EncodeI2of5(BarRunBuffer* buffer, const char* text) {
 
   out.Put(kI2of5Start);
   for (size_t i = 0; i + 1 < length; i += 2)
-    out.Put(kI2of5PairRuns[static_cast<size_t>((text[i] - '0') * 10 + (text[i + 1] - '0'))]);
+    out.Put(kI2of5PairRuns[(text[i] - '0') * 10 + (text[i + 1] - '0')]);
   out.Put(kI2of5Stop);
   return out.Finish();
 }

@@ -158,7 +158,7 @@ void Symmetric(const CString& code, double* lower, double* upper) {
   *lower = -*lower;
 }
 
-bool ZoneConfigure(CDlgZoneGC& dialog, CString folder, double size, int* displayForm, int* grade, double* lower,
+bool ZoneConfigure(CDlgZoneGC& dialog, const CString& folder, double size, int* displayForm, int* grade, double* lower,
                    double* upper, CString* zoneCode) {
   if (!displayForm || !grade || !lower || !upper || !zoneCode) return false;
   dialog.m_folder = folder;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "xml/xml_doc.h"
 #include "xml/xml_doc.h"
@@ -115,11 +116,11 @@ bool ReadPdfConfigure(const char* path, pdf_configure* rec) {
 }
 
 bool PdfConfWrite(CString output_path, std::vector<CString> file_paths, CString paper_size, int paper_extend,
-                  CString configure_path) {
+                  const CString& configure_path) {
   pdf_configure rec;
-  rec.m_output_path = output_path;
+  rec.m_output_path = std::move(output_path);
   rec.m_file_paths = std::move(file_paths);
-  rec.m_paper_size = paper_size;
+  rec.m_paper_size = std::move(paper_size);
   rec.m_bPaperExtend = paper_extend;
   rec.m_configure_path = configure_path;
   return WritePdfConfigure(rec, configure_path);

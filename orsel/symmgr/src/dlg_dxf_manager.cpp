@@ -339,7 +339,7 @@ void CDlgDxfManager::OnSave() {
   CFileDialog dialog(FALSE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                      "usf file format(*.usf) |*.usf|All Files (*.*)|*.*||", this);
   dialog.m_ofn.lpstrTitle = "Save USF File As";
-  const CString folder = LibraryFolder();
+  const CString& folder = LibraryFolder();
   dialog.m_ofn.lpstrInitialDir = folder;
   if (dialog.DoModal() != IDOK) return;
   CString path = dialog.GetPathName();

@@ -88,6 +88,7 @@ std::size_t ZoneEnd(const std::string& masked, std::size_t pos, std::size_t limi
 
 }  // namespace
 
+// NOLINTNEXTLINE(performance-unnecessary-value-param): the signature of the export GC_UPDATE
 bool GC_UPDATE(CString folder, double size, CString lineText, CString* newText) {
   *newText = lineText;
   const std::string line = ToStd(lineText);

@@ -110,6 +110,7 @@ const std::vector<XwgcTable>& Tables() {
 
 }  // namespace
 
+// NOLINTNEXTLINE(performance-unnecessary-value-param): the signature of the export GC_XWGC
 bool GC_XWGC(double size, int grade, CString name, double* value) {
   for (const XwgcTable& table : Tables()) {
     bool named = false;

@@ -21,7 +21,7 @@ DxfWriterBinding::DxfWriterBinding() {
   m_all_found = true;
 #define CURVON_WRITER_BIND(name)                                          \
   name = reinterpret_cast<PFN_dxfWriter>(GetProcAddress(library, #name)); \
-  if (!name) m_all_found = false;
+  if (!(name)) m_all_found = false;
   CURVON_DXF_WRITER_NAMES(CURVON_WRITER_BIND)
 #undef CURVON_WRITER_BIND
   if (!m_all_found) usf::ShowMessage("fail");
@@ -35,7 +35,7 @@ DrawingLibBinding::DrawingLibBinding() {
   bool all = true;
 #define CURVON_DRAWING_BIND(name)                                        \
   name = reinterpret_cast<PFN_##name>(GetProcAddress(m_library, #name)); \
-  if (!name) all = false;
+  if (!(name)) all = false;
   CURVON_DRAWING_NAMES(CURVON_DRAWING_BIND)
 #undef CURVON_DRAWING_BIND
   m_usable = all;

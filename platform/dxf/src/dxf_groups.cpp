@@ -66,7 +66,7 @@ bool ReadAscii(std::string_view data, std::vector<Group>& groups) {
     } else {
       g.text = value;
     }
-    groups.push_back(std::move(g));
+    groups.push_back(g);
     if (IsEof(groups.back())) return true;
   }
   return false;
@@ -128,7 +128,7 @@ bool ReadBinary(std::string_view data, std::vector<Group>& groups) {
       }
     }
     if (!ok) return false;
-    groups.push_back(std::move(g));
+    groups.push_back(g);
     if (IsEof(groups.back())) return true;
   }
   return false;

@@ -118,9 +118,7 @@ std::vector<std::wstring> MTextParagraphs(const std::wstring& in) {
         line.push_back(c);
         ++i;
       }
-    } else if (c == L'\\') {  // a backslash at the very end
-      ++i;
-    } else if (c == L'{' || c == L'}') {  // grouping
+    } else if (c == L'\\' || c == L'{' || c == L'}') {  // a backslash at the very end, or grouping
       ++i;
     } else if (c == L'^' && i + 1 < n && std::wcschr(L"JIM ", in[i + 1])) {  // caret notation
       const wchar_t d = in[i + 1];

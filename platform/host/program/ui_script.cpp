@@ -421,7 +421,7 @@ void RaiseScriptMistakes(lua_State* L) {
   const auto& mistakes = win::user::ScriptMistakes();
   if (mistakes.size() < reported) reported = 0;  // the layer was reset
   if (mistakes.size() == reported) return;
-  std::string text = mistakes[reported];
+  const std::string& text = mistakes[reported];
   reported = mistakes.size();
   luaL_error(L, "%s", win::GbkToUtf8(text).c_str());
 }

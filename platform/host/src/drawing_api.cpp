@@ -70,6 +70,7 @@ constexpr ProError kOK = PRO_TK_NO_ERROR;
 bool FitsWide(const wchar_t* s, size_t n) { return s && std::wcslen(s) <= n; }
 
 // The elements of a kit array of handles; false (with a warning) when it is not one.
+// NOLINTBEGIN(bugprone-sizeof-expression): the elements are handles, which are pointers
 template <typename H>
 bool HandleArray(const void* array, const char* call, std::vector<H>* out) {
   int n = 0, size = 0;
@@ -91,6 +92,7 @@ template <typename H>
 void* HandlesToArray(const std::vector<H>& handles) {
   return NewArray(sizeof(H), handles.data(), static_cast<int>(handles.size()));
 }
+// NOLINTEND(bugprone-sizeof-expression)
 
 // ---- items ---------------------------------------------------------------------------------------
 

@@ -19,7 +19,7 @@
 #include "tables_model.h"
 
 // A drawing view: a sheet's background or overlay view, or a model view. ProView points at one.
-struct KitViewObj {
+struct KitViewObj {  // NOLINT(bugprone-exception-escape): json moves are noexcept
   enum Kind { kBackground, kOverlay, kModel };
   bool alive = false;
   ProMdl drawing = nullptr;
@@ -48,7 +48,7 @@ struct ItemRef {
 };
 
 // <attach>: a note's or an instance's attachment, or a leader.
-struct Attach {
+struct Attach {  // NOLINT(bugprone-exception-escape): json moves are noexcept
   int type = KIT_ATTACH_FREE;
   ProView view = nullptr;  // null: the overlay of the item's sheet
   double at[2] = {0, 0};   // always a drawing point
@@ -69,7 +69,7 @@ struct Text {
 };
 using TextLine = std::vector<Text>;
 
-struct Entity {
+struct Entity {  // NOLINT(bugprone-exception-escape): json moves are noexcept
   int id = 0;
   int sheet = 0;  // 0 inside a definition
   ProView view = nullptr;
@@ -80,7 +80,7 @@ struct Entity {
   json raw;
 };
 
-struct Note {
+struct Note {  // NOLINT(bugprone-exception-escape): json moves are noexcept
   int id = 0;
   int sheet = 0;
   Attach attach;
@@ -94,7 +94,7 @@ struct Note {
   json raw;
 };
 
-struct SymdefOption {
+struct SymdefOption {  // NOLINT(bugprone-exception-escape): json moves are noexcept
   int type = 0;
   int entity = 0;
   double param = 0;
@@ -102,7 +102,7 @@ struct SymdefOption {
   json raw;
 };
 
-struct Definition {
+struct Definition {  // NOLINT(bugprone-exception-escape): json moves are noexcept
   int id = 0;
   std::wstring name;
   std::string file;    // UTF-8 Windows form of the .sym it came from, "" for none
@@ -115,7 +115,7 @@ struct Definition {
   json raw;
 };
 
-struct Instance {
+struct Instance {  // NOLINT(bugprone-exception-escape): json moves are noexcept
   int id = 0;
   int sheet = 0;
   int def = 0;

@@ -18,7 +18,7 @@ struct KitSelectionObj : host::detail::KitObjBase {
   ProMdl path_owner = nullptr;  // the top of the path of a selection made by ProSelectionAlloc
 };
 
-struct KitDtlattachObj : host::detail::KitObjBase {
+struct KitDtlattachObj : host::detail::KitObjBase {  // NOLINT(bugprone-exception-escape): json moves are noexcept
   host::detail::Attach a;
 };
 
@@ -30,7 +30,7 @@ struct KitDtlnotelineObj : host::detail::KitObjBase {
   host::detail::TextLine line;
 };
 
-struct KitDtlnotedataObj : host::detail::KitObjBase {
+struct KitDtlnotedataObj : host::detail::KitObjBase {  // NOLINT(bugprone-exception-escape): json moves are noexcept
   ProMdl drawing = nullptr;
   host::detail::Note n;
 };
@@ -39,13 +39,13 @@ struct KitCurveObj : host::detail::KitObjBase {
   KitCurvedata c{};
 };
 
-struct KitDtlentitydataObj : host::detail::KitObjBase {
+struct KitDtlentitydataObj : host::detail::KitObjBase {  // NOLINT(bugprone-exception-escape): json moves are noexcept
   ProMdl drawing = nullptr;
   host::detail::Entity e;
   bool has_curve = false;
 };
 
-struct KitDtlsymdefattachObj : host::detail::KitObjBase {
+struct KitDtlsymdefattachObj : host::detail::KitObjBase {  // NOLINT(bugprone-exception-escape): json moves are noexcept
   host::detail::SymdefOption o;
 };
 
@@ -60,7 +60,7 @@ struct KitDtlvartextObj : host::detail::KitObjBase {
   std::wstring prompt, value;
 };
 
-struct KitDtlsyminstdataObj : host::detail::KitObjBase {
+struct KitDtlsyminstdataObj : host::detail::KitObjBase {  // NOLINT(bugprone-exception-escape): json moves are noexcept
   ProMdl drawing = nullptr;
   host::detail::Instance in;
 };

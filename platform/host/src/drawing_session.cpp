@@ -31,6 +31,7 @@ NoteInfo NoteOf(const Note& n, int definition) {
   i.shown = n.shown;
   for (const auto& line : n.lines) {
     std::vector<TextInfo> texts;
+    texts.reserve(line.size());
     for (const auto& t : line) texts.push_back(TextInfo{Gbk(t.text), t.height, t.width, Gbk(t.font), t.thickness});
     i.lines.push_back(texts);
   }

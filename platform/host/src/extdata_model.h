@@ -9,7 +9,7 @@
 
 namespace host::detail {
 
-struct ExtSlot {
+struct ExtSlot {  // NOLINT(bugprone-exception-escape): json moves are noexcept
   int id = 0;
   std::wstring name;
   int type = 0;  // 0: never written; 1 int, 2 double, 3 wide string, 4 stream
@@ -17,7 +17,7 @@ struct ExtSlot {
   nlohmann::ordered_json raw;
 };
 
-struct ExtClass {
+struct ExtClass {  // NOLINT(bugprone-exception-escape): json moves are noexcept
   std::wstring name;
   std::vector<ExtSlot> slots;  // ascending id
   int next_id = 1;             // ids are never reused while the model is in session

@@ -85,7 +85,7 @@ std::string FindModelFile(const std::string& file, const std::string& referrer_p
   if (!referrer_path.empty()) folders.push_back(FolderOf(referrer_path));
   for (const auto& f : S().search_folders) folders.push_back(f);
   for (const auto& f : folders)
-    if (IsFile(f + "/" + file)) return f + "/" + file;
+    if (std::string path = (f + "/").append(file); IsFile(path)) return path;
   return {};
 }
 

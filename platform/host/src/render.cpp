@@ -629,6 +629,7 @@ class Painter {
   };
 
   void SetFontMatrix(const cairo_matrix_t& m) {
+    // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): a cache; equal values in other bits only set it again
     if (font_set_ && std::memcmp(&m, &font_matrix_, sizeof m) == 0) return;
     cairo_set_font_matrix(cr_, &m);
     font_matrix_ = m;

@@ -80,7 +80,7 @@ std::string FindAddinFile(int addin, const std::wstring& file) {
   // The host's own look-up keeps a separator even for a folder reported without one.
   std::string folder = a->folder;
   if (folder.empty() || folder.back() != '\\') folder += '\\';
-  for (const std::string& candidate : {folder + "text\\" + name, folder + name}) {
+  for (const std::string& candidate : {(folder + "text\\").append(name), folder + name}) {
     std::string p = LinuxPath(candidate);
     struct stat st {};
     if (stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return p;

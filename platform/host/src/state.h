@@ -19,7 +19,7 @@
 
 // A model in session. ProMdl points at one of these; handles come from one arena, so their
 // values ascend in creation order.
-struct KitMdlObj {
+struct KitMdlObj {  // NOLINT(bugprone-exception-escape): json moves are noexcept
   bool alive = false;
   int session_id = 0;
   ProMdlType type = 0;

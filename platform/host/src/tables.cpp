@@ -361,12 +361,14 @@ void RefreshRegion(KitMdlObj* mdl, Drawing* d, Table* t) {
   if (!r.fixed) {
     if (!r.sort.empty()) {
       std::vector<std::string> keys;
+      keys.reserve(rows.size());
       for (const auto& row : rows) keys.push_back(RowText(row, r.sort));
       std::vector<size_t> order(rows.size());
       for (size_t i = 0; i < order.size(); ++i) order[i] = i;
       // GBK bytes (std::string compares them unsigned); stable.
       std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
       std::vector<RegionRow> sorted;
+      sorted.reserve(order.size());
       for (size_t i : order) sorted.push_back(rows[i]);
       rows.swap(sorted);
     }

@@ -22,7 +22,7 @@ struct RegionRow {
   int index = 0;
 };
 
-struct Region {
+struct Region {  // NOLINT(bugprone-exception-escape): json moves are noexcept
   // Column kinds: "index", "name", "common_name", "qty", "param:NAME", "text".
   std::vector<std::string> columns;
   bool top_level = true;                // records of the solid's first-level components
@@ -35,7 +35,7 @@ struct Region {
   nlohmann::ordered_json raw;
 };
 
-struct Table {
+struct Table {  // NOLINT(bugprone-exception-escape): json moves are noexcept
   int id = 0;
   int sheet = 1;
   double at[2] = {0, 0};  // upper-left corner, drawing coordinates

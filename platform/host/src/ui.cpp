@@ -291,6 +291,7 @@ ProError ProMessageDisplay(const wchar_t* file, const char* key, ...) {
     if (digits && j < format.size() && format[j] == 's') count = std::max(count, n + 1);
   }
   std::vector<const char*> args;
+  args.reserve(count > 0 ? static_cast<size_t>(count) : 0);
   va_list ap;
   va_start(ap, key);
   for (int i = 0; i < count; ++i) args.push_back(va_arg(ap, const char*));

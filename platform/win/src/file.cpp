@@ -204,7 +204,7 @@ FILE* OpenFile(const char* windows_path, const char* mode) {
     errno = err;
     return nullptr;
   }
-  stream.release();
+  stream.release();  // NOLINT(bugprone-unused-return-value): f owns it now; StreamClose frees it
   // Unbuffered (the binary stream below buffers): nothing translated waits in this stream, so
   // ftell is always the position on disk, as on Windows.
   setvbuf(f, nullptr, _IONBF, 0);
@@ -389,7 +389,7 @@ std::vector<DirEntry> ListDirectory(const char* windows_folder) {
     std::string name = e->d_name;
     if (name == "." || name == "..") continue;
     struct stat st;
-    std::string full = folder + (folder.back() == '/' ? "" : "/") + name;
+    std::string full = (folder + (folder.back() == '/' ? "" : "/")).append(name);
     DirEntry entry;
     entry.is_link = lstat(full.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
     if (stat(full.c_str(), &st) == 0) {

@@ -98,6 +98,7 @@ Outcome Execute(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR 
   std::vector<std::string> args = SplitCommandLine(parameters ? parameters : "");
   args.insert(args.begin(), file);
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
 
@@ -113,6 +114,7 @@ Outcome Execute(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR 
   for (char** e = environ; *e; ++e)
     if (std::strncmp(*e, "WIN_DRIVE_", 10) != 0) env_text.emplace_back(*e);
   std::vector<char*> envp;
+  envp.reserve(env_text.size() + 1);
   for (auto& e : env_text) envp.push_back(e.data());
   envp.push_back(nullptr);
   // What this process printed so far goes out before the program's own output (a shared pipe).

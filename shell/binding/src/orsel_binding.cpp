@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "afx/afx.h"
 #include "frame/orsel_exports.h"
@@ -55,7 +56,7 @@ void ResetConfigDll() {
 
 void SetBindingMessagesAsTraces(bool on) { g_messages_as_traces = on; }
 
-bool EditTextFile(CString path) {
+bool EditTextFile(const CString& path) {
   if (!LoadConfigDll()) return false;
   auto fileEdit = Export<PFN_FileEdit>("FileEdit");
   if (!fileEdit) return false;
@@ -90,7 +91,7 @@ bool CallGcUpdate(CString folder, double size, CString line, CString* newText) {
   if (!LoadConfigDll()) return false;
   auto fn = Export<PFN_GC_UPDATE>("GC_UPDATE");
   if (!fn) return false;
-  return fn(folder, size, line, newText);
+  return fn(std::move(folder), size, std::move(line), newText);
 }
 
 bool BindGcUpdate() { return LoadConfigDll() && Export<PFN_GC_UPDATE>("GC_UPDATE") != nullptr; }
@@ -100,7 +101,7 @@ bool CallPdfConfWrite(CString outputPath, std::vector<CString> sheetFiles, CStri
   if (!LoadConfigDll()) return false;
   auto fn = Export<PFN_PDF_CONF_WRITE>("PDF_CONF_WRITE");
   if (!fn) return false;
-  return fn(outputPath, sheetFiles, paper, continuousPaper, configurePath);
+  return fn(std::move(outputPath), std::move(sheetFiles), std::move(paper), continuousPaper, std::move(configurePath));
 }
 
 bool CallPdfConfRead(CString* outputPath, std::vector<CString>* sheetFiles, CString* paper, int* continuousPaper,
@@ -126,7 +127,7 @@ bool CallSymbolManager(UserSymbolResult* result) {
   return fn(result);
 }
 
-std::vector<CString> SplitLines(CString text) {
+std::vector<CString> SplitLines(const CString& text) {
   if (text.GetLength() == 2) return {text};  // two characters are one piece, whatever they are
   std::vector<CString> lines;
   const char* s = text;
@@ -140,7 +141,7 @@ std::vector<CString> SplitLines(CString text) {
   return lines;
 }
 
-CString ReadTextFileJoined(CString path) {
+CString ReadTextFileJoined(const CString& path) {
   CString joined;
   FILE* f = win::OpenFile(path, "r");
   if (!f) return joined;
@@ -168,7 +169,7 @@ CString ReadTextFileJoined(CString path) {
   return joined;
 }
 
-void WriteTextLines(CString path, CString text) {
+void WriteTextLines(const CString& path, const CString& text) {
   FILE* f = win::OpenFile(path, "w");
   if (!f) return;
   for (const CString& line : SplitLines(text)) {

@@ -20,7 +20,7 @@ bool CheckCurrentIsDrawing() {
   return false;
 }
 
-bool PromptForText(const char* /*title*/, const char* /*label*/, CString* result, CString initial) {
+bool PromptForText(const char* /*title*/, const char* /*label*/, CString* result, const CString& initial) {
   CString work = GetTextFolder() + "~tmp.txt";
   WriteTextLines(work, initial);
   if (!EditTextFile(work)) return false;

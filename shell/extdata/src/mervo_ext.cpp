@@ -65,7 +65,7 @@ Mervo_ext_solt::Mervo_ext_solt(const ProExtdataClass& cls, int id, Mervo_ext_cla
   if (!end) return;
   m_data_type = ReadStoredU32(m_data_format.data());
   m_data_name = reinterpret_cast<const char*>(name_field);
-  if (m_data_name == kHugeHead && m_data_format.size() >= static_cast<size_t>(kSlotHeaderSize + kHugeHeadSize)) {
+  if (m_data_name == kHugeHead && m_data_format.size() >= static_cast<size_t>(kSlotHeaderSize) + kHugeHeadSize) {
     std::memcpy(&m_huge_head, m_data_format.data() + kSlotHeaderSize, kHugeHeadSize);
     m_huge_head._size_of_data = ReadStoredU32(m_data_format.data() + kSlotHeaderSize);
     m_huge_head._n_of_ids = static_cast<std::int32_t>(ReadStoredU32(m_data_format.data() + kSlotHeaderSize + 4));

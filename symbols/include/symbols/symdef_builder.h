@@ -117,7 +117,7 @@ double GetSymbolScale();
 bool BollenXYposSet(int id, double height);
 // Width and height of a one-line text as the host draws it, measured on a temporary note.
 // height and width_factor <= 0 choose the global text height and 0.7, a null font m_sym_font.
-void MeasureNoteText(ProDrawing drawing, CString text, double* out_width, double* out_height, double height,
+void MeasureNoteText(ProDrawing drawing, const CString& text, double* out_width, double* out_height, double height,
                      double width_factor, const char* font);
 // One note line of one text per text line (symbol codes translated, cut to the host's 80
 // characters), in a new kit array *out_note_lines. Returns 0.

@@ -34,6 +34,6 @@ bool ReadPdfConfigure(const char* path, pdf_configure* rec);
 // The bodies of the exports PDF_CONF_WRITE and PDF_CONF_READ. The margin and the spacing are
 // not carried: the file always holds 10.000000 for both.
 bool PdfConfWrite(CString output_path, std::vector<CString> file_paths, CString paper_size, int paper_extend,
-                  CString configure_path);
+                  const CString& configure_path);
 bool PdfConfRead(CString* output_path, std::vector<CString>* file_paths, CString* paper_size, int* paper_extend,
                  CString* configure_path);

@@ -90,4 +90,4 @@ class UserSymbol {
 
 // Sizes of the .usf layout.
 constexpr std::size_t kUsfHeaderSize = 11547;
-constexpr std::size_t kUsfEmptySize = kUsfHeaderSize + 3 * 4;
+constexpr std::size_t kUsfEmptySize = kUsfHeaderSize + 3 * std::size_t{4};

@@ -92,7 +92,7 @@ std::vector<std::string> CColumnTreeCtrl::ShownRows() const {
     std::string path;
     for (const Item* i = item; i; i = i->parent) {
       const std::string label(static_cast<LPCTSTR>(i->texts[0]));
-      path = path.empty() ? label : label + "/" + path;
+      path.insert(0, path.empty() ? label : label + "/");
     }
     for (size_t c = 1; c < item->texts.size(); ++c) path += "|" + std::string(static_cast<LPCTSTR>(item->texts[c]));
     out.push_back(path);

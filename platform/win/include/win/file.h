@@ -122,7 +122,7 @@ BOOL DeleteFileA(LPCSTR lpFileName);
 BOOL CreateDirectoryA(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES lpSecurityAttributes);
 // 0 when the path exists and allows the access asked (0 existence, 2 write, 4 read, 6 both),
 // else -1 with errno set.
-int _access(const char* path, int mode);
+int _access(const char* path, int mode);  // NOLINT(bugprone-reserved-identifier): the Windows CRT name
 
 // Folder listing by pattern ("dir\*.*"): "." and ".." first (not for a drive root), then the
 // entries of win::ListDirectory that match the pattern.

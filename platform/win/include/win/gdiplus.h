@@ -8,7 +8,7 @@
 
 #include "win/types.h"
 
-typedef struct _cairo_surface cairo_surface_t;
+typedef struct _cairo_surface cairo_surface_t;  // NOLINT(bugprone-reserved-identifier): cairo's own struct name
 
 namespace Gdiplus {
 
@@ -147,7 +147,7 @@ class Image : public GdiplusBase {
 class Graphics : public GdiplusBase {
  public:
   explicit Graphics(HDC hdc);
-  ~Graphics();
+  ~Graphics() = default;
   Graphics(const Graphics&) = delete;
   Graphics& operator=(const Graphics&) = delete;
   static Graphics* FromHDC(HDC hdc) { return new Graphics(hdc); }

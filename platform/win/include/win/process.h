@@ -10,7 +10,7 @@
 #include "win/types.h"
 #include "win/ui.h"  // the show commands SW_*
 
-struct HKEY__;
+struct HKEY__;  // NOLINT(bugprone-reserved-identifier): the Windows handle type name
 using HKEY = HKEY__*;
 
 constexpr ULONG SEE_MASK_DEFAULT = 0x00000000;

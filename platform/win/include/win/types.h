@@ -58,26 +58,26 @@ struct FILETIME {
 };
 using LPFILETIME = FILETIME*;
 
-struct HWND__;
+struct HWND__;  // NOLINT(bugprone-reserved-identifier): the Windows handle type name
 using HWND = HWND__*;
-struct HINSTANCE__;
+struct HINSTANCE__;  // NOLINT(bugprone-reserved-identifier): the Windows handle type name
 using HINSTANCE = HINSTANCE__*;
 using HMODULE = HINSTANCE;
 using HANDLE = void*;
-struct HHOOK__;
+struct HHOOK__;  // NOLINT(bugprone-reserved-identifier): the Windows handle type name
 using HHOOK = HHOOK__*;
-struct HMENU__;
+struct HMENU__;  // NOLINT(bugprone-reserved-identifier): the Windows handle type name
 using HMENU = HMENU__*;
-struct HDC__;
+struct HDC__;  // NOLINT(bugprone-reserved-identifier): the Windows handle type name
 using HDC = HDC__*;
-struct HGDIOBJ__;
+struct HGDIOBJ__;  // NOLINT(bugprone-reserved-identifier): the Windows handle type name
 using HGDIOBJ = HGDIOBJ__*;
 using HBRUSH = HGDIOBJ;
 using HPEN = HGDIOBJ;
 using HFONT = HGDIOBJ;
 using HBITMAP = HGDIOBJ;
 using HRGN = HGDIOBJ;
-struct HICON__;
+struct HICON__;  // NOLINT(bugprone-reserved-identifier): the Windows handle type name
 using HICON = HICON__*;
 using HCURSOR = HICON;
 

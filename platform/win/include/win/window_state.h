@@ -10,7 +10,7 @@
 #include "win/types.h"
 #include "win/window.h"
 
-typedef struct _cairo_surface cairo_surface_t;
+typedef struct _cairo_surface cairo_surface_t;  // NOLINT(bugprone-reserved-identifier): cairo's own struct name
 
 namespace win {
 

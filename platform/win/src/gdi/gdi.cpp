@@ -163,7 +163,8 @@ void PutPixel(cairo_surface_t* s, int x, int y, COLORREF c) {
   cairo_surface_flush(s);
   int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
   if (x < 0 || y < 0 || x >= w || y >= h) return;
-  auto* row = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s));
+  auto* row = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s) +
+                                          static_cast<ptrdiff_t>(y) * cairo_image_surface_get_stride(s));
   row[x] = Argb(c);
   cairo_surface_mark_dirty(s);
 }
@@ -173,7 +174,8 @@ COLORREF PixelAt(cairo_surface_t* s, int x, int y) {
   cairo_surface_flush(s);
   int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
   if (x < 0 || y < 0 || x >= w || y >= h) return 0xFFFFFFFF;  // CLR_INVALID
-  auto* row = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s));
+  auto* row = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s) +
+                                          static_cast<ptrdiff_t>(y) * cairo_image_surface_get_stride(s));
   uint32_t p = row[x];
   return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
 }
@@ -185,7 +187,8 @@ void FillPixels(cairo_surface_t* s, int l, int t, int r, int b, COLORREF c) {
   l = std::max(l, 0), t = std::max(t, 0), r = std::min(r, w), b = std::min(b, h);
   uint32_t v = Argb(c);
   for (int y = t; y < b; ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s));
+    auto* row = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s) +
+                                            static_cast<ptrdiff_t>(y) * cairo_image_surface_get_stride(s));
     for (int x = l; x < r; ++x) row[x] = v;
   }
   cairo_surface_mark_dirty(s);
@@ -730,7 +733,7 @@ int GetDIBits(HDC, HBITMAP hbm, UINT start, UINT cLines, LPVOID lpvBits, LPBITMA
         int lum = GetRValue(c) * 30 + GetGValue(c) * 59 + GetBValue(c) * 11;
         if (lum >= 128 * 100) row[x / 8] |= static_cast<BYTE>(0x80 >> (x % 8));
       } else if (bpp == 24 || bpp == 32) {
-        BYTE* p = row + x * (bpp / 8);
+        BYTE* p = row + static_cast<ptrdiff_t>(x) * (bpp / 8);
         p[0] = static_cast<BYTE>(GetBValue(c)), p[1] = static_cast<BYTE>(GetGValue(c)),
         p[2] = static_cast<BYTE>(GetRValue(c));
       }

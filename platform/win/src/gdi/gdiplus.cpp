@@ -86,8 +86,6 @@ Graphics::Graphics(HDC hdc) : hdc_(hdc) {
   if (status_ == Ok && !win::DcSurface(hdc)) status_ = InvalidParameter;
 }
 
-Graphics::~Graphics() = default;
-
 bool Graphics::Ready(Status* why) const {
   *why = status_;
   return status_ == Ok;

@@ -53,7 +53,7 @@ bool WriteBmp(cairo_surface_t* s, const std::string& path, bool mono) {
         if (GetRValue(c) * 30 + GetGValue(c) * 59 + GetBValue(c) * 11 >= 12800)
           row[x / 8] |= static_cast<unsigned char>(0x80 >> (x % 8));
       } else {
-        row[x * 3] = static_cast<unsigned char>(GetBValue(c));
+        row[static_cast<size_t>(x) * 3] = static_cast<unsigned char>(GetBValue(c));
         row[x * 3 + 1] = static_cast<unsigned char>(GetGValue(c));
         row[x * 3 + 2] = static_cast<unsigned char>(GetRValue(c));
       }
@@ -83,7 +83,7 @@ bool WriteTiff(cairo_surface_t* s, const std::string& path) {
   for (int y = 0; y < h && ok; ++y) {
     for (int x = 0; x < w; ++x) {
       COLORREF c = gdi::PixelAt(s, x, y);
-      row[x * 3] = static_cast<unsigned char>(GetRValue(c));
+      row[static_cast<size_t>(x) * 3] = static_cast<unsigned char>(GetRValue(c));
       row[x * 3 + 1] = static_cast<unsigned char>(GetGValue(c));
       row[x * 3 + 2] = static_cast<unsigned char>(GetBValue(c));
     }
@@ -147,7 +147,7 @@ cairo_surface_t* ReadBmp(const std::vector<unsigned char>& b) {
         size_t pal = 14 + Get32(b, 14) + ((row[x / 8] & (0x80 >> (x % 8))) ? 4 : 0);
         c = RGB(b[pal + 2], b[pal + 1], b[pal]);
       } else {
-        const unsigned char* p = row + x * (bpp / 8);
+        const unsigned char* p = row + static_cast<ptrdiff_t>(x) * (bpp / 8);
         c = RGB(p[2], p[1], p[0]);
       }
       gdi::PutPixel(s, x, y, c);

@@ -503,7 +503,7 @@ DWORD GetSysColor(int nIndex) {
     case COLOR_3DLIGHT: return RGB(227, 227, 227);
     case COLOR_3DSHADOW: return RGB(160, 160, 160);
     case COLOR_3DDKSHADOW: return RGB(105, 105, 105);
-    case COLOR_3DHILIGHT: return RGB(255, 255, 255);
+    case COLOR_3DHILIGHT: return RGB(255, 255, 255);  // NOLINT(bugprone-branch-clone): two colours, both white
     case COLOR_WINDOW: return RGB(255, 255, 255);
     case COLOR_MENU: return RGB(240, 240, 240);
     case COLOR_HIGHLIGHT: return RGB(0, 120, 215);

@@ -28,7 +28,7 @@ void SetBindingMessagesAsTraces(bool on);
 
 // Loads the symbol-code table, then edits the file in Orsel's text editor; false when the library
 // or an export is missing, the table is missing or the editor was cancelled.
-bool EditTextFile(CString path);
+bool EditTextFile(const CString& path);
 
 // The text with its symbol codes translated; the text unchanged whenever that is not possible.
 CString TranslateSymbolText(const char* text);
@@ -53,9 +53,9 @@ bool CallSymbolManager(UserSymbolResult* result);
 
 // The text cut at every CR and LF, empty pieces dropped, a last piece without a line end kept;
 // a text of exactly two characters is not cut (its one piece is the whole text).
-std::vector<CString> SplitLines(CString text);
+std::vector<CString> SplitLines(const CString& text);
 // The lines of a text file joined with "\r\n"; empty when the file cannot be opened.
-CString ReadTextFileJoined(CString path);
+CString ReadTextFileJoined(const CString& path);
 // The pieces of SplitLines (text), each as one line of a text file (created or truncated);
 // nothing when the file cannot be opened.
-void WriteTextLines(CString path, CString text);
+void WriteTextLines(const CString& path, const CString& text);

@@ -15,7 +15,7 @@ bool CheckCurrentIsDrawing();
 // Lets the user edit the initial text in Orsel's editor through the work file "~tmp.txt" of the
 // add-in folder; true, with result set to the edited lines joined by "\r\n", when the user
 // confirmed. Title and label are not shown.
-bool PromptForText(const char* title, const char* label, CString* result, CString initial);
+bool PromptForText(const char* title, const char* label, CString* result, const CString& initial);
 
 // Formats into a buffer of 200 bytes. A longer result is cut at a character boundary to at most
 // 199 bytes; answers the length written, -1 (and an empty buffer) without a format.

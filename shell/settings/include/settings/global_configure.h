@@ -114,7 +114,7 @@ struct mdl_record_conf {
 };
 
 // The settings object. Texts are carried whole, whatever their length.
-struct global_configure {
+struct global_configure {  // NOLINT(bugprone-reserved-identifier): __i0 is the compiler's index copying m_dim_config
   double m_ui_scale[2] = {1.0, 1.0};
   int m_ui_scale_type = 0;
   CString m_sym_font = "font";

@@ -11,7 +11,7 @@
 #include "afx/afxwin.h"
 #include "win/window.h"
 
-struct _TREEITEM;
+struct _TREEITEM;  // NOLINT(bugprone-reserved-identifier): the Windows name of the tree item type
 using HTREEITEM = _TREEITEM*;
 #define TVI_ROOT (reinterpret_cast<HTREEITEM>(static_cast<intptr_t>(-0x10000)))
 
