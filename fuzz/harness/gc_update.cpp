@@ -19,16 +19,23 @@ std::string Bytes(const CString& s) { return std::string(static_cast<LPCTSTR>(s)
 }  // namespace
 
 // What outlives an input is made before the first one, so that every input runs the same code
-// for the same bytes: the tables the rewrite keeps once read (under the names a line gives them:
-// a hole's letters in capitals, a shaft's in small letters), and no trace log, which would
-// otherwise grow until full and then drop its oldest entries.
+// for the same bytes: the tables the rewrite keeps once read, under every name a line can give
+// them (the zone's letters in any case, after hole_ or shaft_: the file is found whatever the
+// case), and no trace log, which would otherwise grow until full and then drop its oldest entries.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   win::SetTraceLog(false);
   for (const auto& entry : std::filesystem::directory_iterator(kTables)) {
-    std::string name = entry.path().filename().string();
-    if (name.rfind("hole_", 0) == 0)
-      for (std::size_t i = 5; i < name.size() && name[i] != '.'; ++i) name[i] = static_cast<char>(std::toupper(name[i]));
-    orsel::LoadToleranceTable(CString((std::string(kTables) + "\\" + name).c_str()));
+    const std::string name = entry.path().filename().string();
+    const std::size_t underscore = name.find('_'), dot = name.rfind('.');
+    if (underscore == std::string::npos || dot == std::string::npos || dot < underscore) continue;
+    const std::string letters = name.substr(underscore + 1, dot - underscore - 1);
+    for (unsigned mask = 0; mask < (1u << letters.size()); ++mask) {
+      std::string spelled = letters;
+      for (std::size_t i = 0; i < spelled.size(); ++i)
+        if (mask & (1u << i)) spelled[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(spelled[i])));
+      for (const char* kind : {"hole_", "shaft_"})
+        orsel::LoadToleranceTable(CString((std::string(kTables) + "\\" + kind + spelled + ".ttl").c_str()));
+    }
   }
   return 0;
 }
