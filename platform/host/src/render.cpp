@@ -434,10 +434,10 @@ class Painter {
         for (int x = 0; x < w; ++x) {
           int covered = 0;
           for (int sy = 0; sy < 4; ++sy) {
-            const unsigned char* row = in + static_cast<size_t>(4 * y + sy) * in_stride + 4 * x;
+            const unsigned char* row = in + static_cast<size_t>(4 * y + sy) * static_cast<size_t>(in_stride) + static_cast<size_t>(4 * x);
             for (int sx = 0; sx < 4; ++sx) covered += row[sx] >= 128;
           }
-          out[static_cast<size_t>(y) * out_stride + x] = kShade[covered];
+          out[static_cast<size_t>(y) * static_cast<size_t>(out_stride) + static_cast<size_t>(x)] = kShade[covered];
         }
       cairo_surface_mark_dirty(mask);
       cairo_mask_surface(cr_, mask, left, top);
