@@ -102,16 +102,5 @@ void ReadQrSettings() {
 void WriteQrSettings() {
   const CString path = SettingsPath();
   const std::string text = SettingsText();
-  if (!FileState().NeedsWrite(path, text)) return;
-  if (g_file_unreadable && _access(path, 0) == 0 && !KeepAsBackup(path)) {
-    OutputDebugStringA("global_configure_other.xml: backup failed, file not written");
-    return;
-  }
-  g_file_unreadable = false;
-  CString result;
-  int flags = 0;
-  if (CXmlDoc::SaveStringToFile(path, CString(text.data(), static_cast<int>(text.size())), result, flags))
-    FileState().Written(text);
-  else
-    TellWriteFailed(kFileName, result);
+  WriteSettingsFile(FileState(), path, kFileName, text, g_file_unreadable);
 }

@@ -117,17 +117,5 @@ void SaveKeymapConfigure() {
   if (!m.m_file_read && !m.m_edited) return;
   CString path = KeymapConfigurePath();
   const std::string text = KeymapText(m.m_bstart, m.m_items);
-  if (!FileState().NeedsWrite(path, text)) return;
-  if (m.m_file_unreadable && _access(path, 0) == 0 && !KeepAsBackup(path)) {
-    OutputDebugStringA("keymap_configure.xml: backup failed, file not written");
-    return;
-  }
-  CString result;
-  int flags = 0;
-  if (CXmlDoc::SaveStringToFile(path, CString(text.data(), static_cast<int>(text.size())), result, flags)) {
-    m.m_file_unreadable = false;
-    FileState().Written(text);
-  } else {
-    TellWriteFailed("keymap_configure.xml", result);
-  }
+  WriteSettingsFile(FileState(), path, "keymap_configure.xml", text, m.m_file_unreadable);
 }

@@ -417,19 +417,7 @@ bool GlobalConfigureFileRead() { return g_settings_file_read; }
 void WriteGlobalConfigure() {
   const CString path = GlobalConfigurePath();
   const std::string text = GlobalConfigureText();
-  if (MainFile().NeedsWrite(path, text)) {
-    if (g_settings_file_unreadable && _access(path, 0) == 0 && !KeepAsBackup(path)) {
-      OutputDebugStringA("global_configure.xml: backup failed, file not written");
-    } else {
-      g_settings_file_unreadable = false;
-      CString result;
-      int flags = 0;
-      if (CXmlDoc::SaveStringToFile(path, CString(text.data(), static_cast<int>(text.size())), result, flags))
-        MainFile().Written(text);
-      else
-        TellWriteFailed("global_configure.xml", result);
-    }
-  }
+  WriteSettingsFile(MainFile(), path, "global_configure.xml", text, g_settings_file_unreadable);
   if (g_pdf_conf == PdfConf::kNotRead) return;
   if (PdfFile().NeedsWrite(PdfConfPath(), PdfConfFields(GlobalConfigure().m_pdf_configure)) && !SavePdfConf())
     TellWriteFailed("pdf\\pdf_conf.xml", "");

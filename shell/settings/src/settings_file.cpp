@@ -7,8 +7,10 @@
 #include <string>
 
 #include "binding/text_prompt.h"
+#include "win/debug.h"
 #include "win/file.h"
 #include "win/path.h"
+#include "xml/xml_doc.h"
 
 namespace {
 
@@ -85,6 +87,22 @@ void TellWriteFailed(const char* name, const char* reason) {
   CString text;
   text.Format("%s无法写入（%s），所做的更改未保存", name, reason && *reason ? reason : "写入失败");
   DisplayUserMessage(text);
+}
+
+void WriteSettingsFile(SettingsFileState& state, const CString& path, const char* name, const std::string& text,
+                       bool& unreadable) {
+  if (!state.NeedsWrite(path, text)) return;
+  if (unreadable && _access(path, 0) == 0 && !KeepAsBackup(path)) {
+    OutputDebugStringA((std::string(name) + ": backup failed, file not written").c_str());
+    return;
+  }
+  unreadable = false;
+  CString result;
+  int flags = 0;
+  if (CXmlDoc::SaveStringToFile(path, CString(text.data(), static_cast<int>(text.size())), result, flags))
+    state.Written(text);
+  else
+    TellWriteFailed(name, result);
 }
 
 CString BackupPath(const CString& path) {

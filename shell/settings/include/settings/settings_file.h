@@ -49,6 +49,12 @@ bool ReadFileBytes(const CString& path, bool text_mode, std::string* bytes);
 // written and that the changes are not stored; reason: the system's message.
 void TellWriteFailed(const char* name, const char* reason);
 
+// Writes text to a settings file of the add-in folder (name as shown) when that changes it as
+// state knows it. A file found unreadable (unreadable set) is first kept as backup and is not
+// written when that fails (traced); once kept, unreadable is cleared. A write that fails is told.
+void WriteSettingsFile(SettingsFileState& state, const CString& path, const char* name, const std::string& text,
+                       bool& unreadable);
+
 // The name a file set aside gets: path + ".bak", or ".bak2", ".bak3" ... when that is taken, so
 // that no earlier copy is replaced.
 CString BackupPath(const CString& path);
