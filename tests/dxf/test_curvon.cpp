@@ -123,7 +123,11 @@ TEST_F(Curvon, TruncatedFilesAreRefused) {
     // the whole file.
     std::vector<size_t> cuts = {whole.rfind("EOF"), whole.rfind("EOF") + 2};
     if (whole.back() == '\0') cuts.push_back(whole.size() - 1);
-    for (size_t cut = 0; cut < whole.size(); cut += 11) cuts.push_back(cut);
+    // A text file that lacks only the line end after its "EOF" is whole (its size varies with
+    // the fixture's dates, so a step can land there).
+    const size_t whole_text = whole.find_last_not_of("\r\n") + 1;
+    for (size_t cut = 0; cut < whole.size(); cut += 11)
+      if (cut < whole_text) cuts.push_back(cut);
     for (size_t cut : cuts) {
       std::ofstream(out, std::ios::binary | std::ios::trunc) << whole.substr(0, cut);
       EXPECT_EQ(drwLoadDataFromFile(h_, 0, 0, out.c_str(), nullptr), FALSE) << name << " cut at " << cut;
