@@ -170,6 +170,7 @@ std::string Base64Decode(const std::string& in) {
     if (bits >= 8) {
       bits -= 8;
       out += static_cast<char>((value >> bits) & 0xFF);
+      value &= (1 << bits) - 1;  // only the bits not yet written are kept
     }
   }
   return out;

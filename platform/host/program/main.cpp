@@ -122,11 +122,30 @@ void SetField(lua_State* L, const char* key, const std::string& value) {
   lua_setfield(L, -2, key);
 }
 
+// A Lua error jumps over the destructors of the C++ objects alive in the call that raises it. A
+// call that may raise with objects alive throws a ScriptMistake instead; Guarded raises it as the
+// Lua error, at the script line, once those objects are destroyed.
+struct ScriptMistake {
+  std::string message;
+};
+
+template <lua_CFunction Call>
+int Guarded(lua_State* L) {
+  try {
+    return Call(L);
+  } catch (const ScriptMistake& mistake) {
+    luaL_where(L, 1);
+    lua_pushlstring(L, mistake.message.data(), mistake.message.size());
+  }
+  lua_concat(L, 2);
+  return lua_error(L);
+}
+
 int LOpen(lua_State* L) {
   std::string path = ScriptPath(luaL_checkstring(L, 1));
   std::string error;
   ProMdl m = host::OpenModel(path, &error);
-  if (!m) return luaL_error(L, "%s", error.c_str());
+  if (!m) throw ScriptMistake{error};
   std::string name = host::ModelName(m);
   lua_pushlstring(L, name.data(), name.size());
   return 1;
@@ -647,9 +666,9 @@ std::string Shown(lua_State* L) {
 }
 
 // A field of pick i that is not what it must be: raised at the script line.
-int PickError(lua_State* L, int pick, const char* field, const char* must) {
-  std::string shown = Shown(L);
-  return luaL_error(L, "user.select: pick %d: '%s' must be %s, not %s", pick, field, must, shown.c_str());
+[[noreturn]] void PickError(lua_State* L, int pick, const char* field, const char* must) {
+  throw ScriptMistake{"user.select: pick " + std::to_string(pick) + ": '" + field + "' must be " + must + ", not " +
+                      Shown(L)};
 }
 
 // The integer at the top of the stack (a whole number), or a raised mistake naming the field.
@@ -684,7 +703,7 @@ host::Pick ReadPick(lua_State* L, int i) {
     if (lua_type(L, -1) != LUA_TSTRING) PickError(L, i, "kind", "a pick kind");
     p.kind = lua_tostring(L, -1);
     if (std::string problem = host::PickKindProblem(p.kind); !problem.empty())
-      luaL_error(L, "user.select: pick %d: %s", i, problem.c_str());
+      throw ScriptMistake{"user.select: pick " + std::to_string(i) + ": " + problem};
   });
   PickField(L, i, "id", true, "a whole number", [&] { p.id = PickInteger(L, i, "id"); });
   PickField(L, i, "model", false, "", [&] { p.model = PickText(L, i, "model"); });
@@ -726,10 +745,9 @@ int LSelect(lua_State* L) {
         lua_pop(L, 1);
         break;
       }
-      if (!lua_istable(L, -1)) {
-        std::string shown = Shown(L);
-        luaL_error(L, "user.select: pick %d must be a table {kind = ..., id = n}, not %s", i, shown.c_str());
-      }
+      if (!lua_istable(L, -1))
+        throw ScriptMistake{"user.select: pick " + std::to_string(i) + " must be a table {kind = ..., id = n}, not " +
+                            Shown(L)};
       picks.push_back(ReadPick(L, i));
       lua_pop(L, 1);
     }
@@ -739,7 +757,7 @@ int LSelect(lua_State* L) {
 }
 
 void Register(lua_State* L) {
-  static const luaL_Reg host_fns[] = {{"open", LOpen},
+  static const luaL_Reg host_fns[] = {{"open", Guarded<LOpen>},
                                       {"activate", LActivate},
                                       {"current", LCurrent},
                                       {"menubar", LMenubar},
@@ -778,7 +796,7 @@ void Register(lua_State* L) {
                                       {"set_dimension", LSetDimension},
                                       {nullptr, nullptr}};
   static const luaL_Reg user_fns[] = {
-      {"mouse", LMouse}, {"cancel", LCancel}, {"msgbox", LMsgbox}, {"select", LSelect}, {nullptr, nullptr}};
+      {"mouse", LMouse}, {"cancel", LCancel}, {"msgbox", LMsgbox}, {"select", Guarded<LSelect>}, {nullptr, nullptr}};
   luaL_register(L, "host", host_fns);
   lua_pop(L, 1);
   luaL_register(L, "user", user_fns);
