@@ -239,6 +239,21 @@ TEST_F(SettingsWriteOverAnother, AFileGoneOrDamagedMeanwhileGetsThisSessionsValu
   EXPECT_FALSE(fs::exists(dir_ / "global_configure.xml.bak2"));
 }
 
+// Start-up found the file unreadable; another session set it aside and wrote its own since: this
+// session's changes go onto that, which is not set aside.
+TEST_F(SettingsWriteOverAnother, AFileUnreadableAtStartUpThatAnotherSessionReplacedIsMergedOnto) {
+  WriteFile(File(), "garbage");
+  state_.ReadFrom(path_, Settings("0", "x"));
+  unreadable_ = true;
+  WriteFile(File(), Settings("22", "B"));
+  ASSERT_TRUE(Write(Settings("11", "x")));
+  EXPECT_EQ(ReadFile(File()), Settings("11", "B"));
+  EXPECT_FALSE(unreadable_);
+  ASSERT_TRUE(Write(Settings("12", "x")));
+  EXPECT_EQ(ReadFile(File()), Settings("12", "B"));
+  EXPECT_FALSE(fs::exists(dir_ / "global_configure.xml.bak"));
+}
+
 // A file of one record is written whole by the later session, and only when it changed the record.
 TEST_F(SettingsWriteOverAnother, AFileOfOneRecordIsWrittenWhole) {
   const SettingsItems whole{"Weld", nullptr, true};

@@ -92,6 +92,9 @@ bool LoadKeymapConfigure() {
   auto unreadable = [&m, &path] {
     if (!m.m_file_unreadable) TellFileSetAside("keymap_configure.xml", BackupPath(path));
     m.m_file_unreadable = true;
+    // Set aside only while it holds what was read: an edit goes onto a key map another session
+    // writes there meanwhile.
+    FileState().ReadFrom(path, KeymapText(m.m_bstart, m.m_items));
     return false;
   };
   CXmlDoc doc;

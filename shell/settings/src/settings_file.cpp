@@ -78,7 +78,7 @@ SettingsWrite SettingsFileState::Plan(const CString& path, const std::string& te
   SettingsWrite w;
   w.text = text;
   w.now.exists = ReadFileBytes(path, false, &w.now.bytes);
-  const bool there = w.now.exists || _access(path, 0) == 0;
+  const bool there = w.now.exists || Exists(path);  // a link to nothing is there too
   if (!m_known) {
     w.write = true;
     w.set_aside = unreadable && there;
@@ -100,8 +100,9 @@ SettingsWrite SettingsFileState::Plan(const CString& path, const std::string& te
   // this session changed goes onto it.
   if (!changed) return w;
   w.write = true;
-  if (!there) return w;  // gone: nobody's values are left to keep
-  if (!w.now.exists || !SettingsTextReadable(items, w.now.bytes)) {
+  // Gone, or no bytes to read (a link to nothing): nobody's values are left to keep.
+  if (!w.now.exists) return w;
+  if (!SettingsTextReadable(items, w.now.bytes)) {
     w.set_aside = w.damaged = true;
     return w;
   }
@@ -190,7 +191,10 @@ bool WriteSettingsFile(SettingsFileState& state, const CString& path, const char
   for (int attempt = 1;; ++attempt) {
     SettingsWrite w = state.Plan(path, text, items, unreadable);
     if (!w.write) {
-      if (w.merged) state.Settled(w.text, text, true);
+      if (w.merged) {
+        state.Settled(w.text, text, true);
+        unreadable = false;  // another session wrote what this one would put on
+      }
       return true;
     }
     const bool check = !w.set_aside && attempt < kAttempts;
@@ -207,6 +211,7 @@ bool WriteSettingsFile(SettingsFileState& state, const CString& path, const char
     switch (ReplaceSettingsFile(path, false, w.text, check ? &w.now : nullptr, &error)) {
       case SettingsReplace::kReplaced:
         state.Settled(w.text, text, w.merged);
+        unreadable = false;  // the file holds what was written
         TellBothChanged(name, w.both_changed);
         return true;
       case SettingsReplace::kFailed: TellWriteFailed(name, error); return false;
