@@ -1,6 +1,7 @@
 // The datum symbol's settings, datum.xml: the input is one file in the text folder, read over a new
 // record as the command BASE reads it. The record is written, and what was written reads and writes
 // again to the same bytes.
+#include <cstdio>
 #include <string>
 
 #include "afx/cstring.h"
@@ -22,6 +23,8 @@ std::string ReadAndWrite() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // An unreadable input is set aside as datum.xml.bak when written: one copy at a time.
+  std::remove(fuzz::ScratchPath("datum.xml.bak").c_str());
   fuzz::WriteScratch("datum.xml", data, size);
   fuzz::CheckSettles(ReadAndWrite);
   return 0;

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "win/codepage.h"
@@ -93,13 +94,14 @@ void ClearLayerTexts(hf_record& record) {
 
 }  // namespace
 
-void SetAside(const CString& path) {
+bool SetAside(const CString& path) {
   const CString backup = BackupPath(path);
   if (!KeepAsBackup(path)) {
     OutputDebugStringA("weld file: backup failed");
-    return;
+    return false;
   }
   TellFileSetAside(static_cast<LPCTSTR>(path.Mid(path.ReverseFind('\\') + 1)), backup);
+  return true;
 }
 
 bool LoadWeldXml(hf_record& record, const CString& path, bool* unreadable, SettingsFileState* state) {
@@ -174,16 +176,11 @@ bool LoadWeldXml(hf_record& record, const CString& path, bool* unreadable, Setti
 bool SaveWeldXml(hf_record& record, const CString& path, bool layer2, bool layer3, SettingsFileState* state) {
   record.bsec = layer2 ? 1 : 0;
   record.bthird = layer3 ? 1 : 0;
-  const std::string text = WeldXmlText(record);
-  if (state && !state->NeedsWrite(path, text)) return true;
-  CString result;
-  int flags = 0;
-  if (!CXmlDoc::SaveStringToFile(path, CString(text.data(), static_cast<int>(text.size())), result, flags)) {
-    TellWriteFailed("weld_nx.xml", result);
-    return false;
-  }
-  if (state) state->Written(text);
-  return true;
+  // The dialog's last choices are one record: the later session writes it whole.
+  static const SettingsItems kWhole{"Weld", nullptr, true};
+  SettingsFileState unknown;  // nothing known: written
+  bool unreadable = false;    // the dialog set an unreadable file aside when it read it
+  return WriteSettingsFile(state ? *state : unknown, path, "weld_nx.xml", WeldXmlText(record), unreadable, kWhole);
 }
 
 std::string WeldXmlText(const hf_record& written) {
@@ -218,13 +215,12 @@ std::string WeldXmlText(const hf_record& written) {
   return std::string(static_cast<LPCTSTR>(text), static_cast<std::size_t>(text.GetLength()));
 }
 
-std::vector<std::pair<CString, hf_record>> ReadPresets(const CString& path, bool* unreadable) {
+namespace {
+
+// The entries of a preset file's bytes (text mode undone); none, *unreadable set, for bytes that are
+// not a whole preset file.
+std::vector<std::pair<CString, hf_record>> ParsePresets(const std::string& bytes, bool* unreadable) {
   std::vector<std::pair<CString, hf_record>> entries;
-  if (unreadable) *unreadable = false;
-  if (_access(static_cast<LPCTSTR>(path), 0) != 0) return entries;
-  // The whole file, text mode undone.
-  std::string bytes;
-  if (!ReadFileBytes(path, true, &bytes)) return entries;
   // Only a whole file is read: another header, a negative count, or a size other than the one
   // its count gives (entries cut short, or bytes after the last) make it unreadable.
   std::int32_t count = -1;
@@ -248,6 +244,24 @@ std::vector<std::pair<CString, hf_record>> ReadPresets(const CString& path, bool
   return entries;
 }
 
+// The presets of entries: the first record of a name wins.
+preset_map PresetsOf(const std::vector<std::pair<CString, hf_record>>& entries) {
+  preset_map presets;
+  for (const auto& [name, record] : entries) presets.emplace(name, record);
+  return presets;
+}
+
+}  // namespace
+
+std::vector<std::pair<CString, hf_record>> ReadPresets(const CString& path, bool* unreadable) {
+  if (unreadable) *unreadable = false;
+  if (_access(static_cast<LPCTSTR>(path), 0) != 0) return {};
+  // The whole file, text mode undone.
+  std::string bytes;
+  if (!ReadFileBytes(path, true, &bytes)) return {};
+  return ParsePresets(bytes, unreadable);
+}
+
 std::string PresetImage(const preset_map& presets) {
   std::string image(kPresetHeaderSize, '\0');
   std::memcpy(image.data(), kPresetHeader, std::strlen(kPresetHeader));
@@ -262,19 +276,11 @@ std::string PresetImage(const preset_map& presets) {
   return image;
 }
 
-bool WritePresets(const CString& path, const preset_map& presets, SettingsFileState* state) {
-  const std::string image = PresetImage(presets);
-  if (state && !state->NeedsWrite(path, image)) return true;
-  FILE* f = win::OpenFile(static_cast<LPCTSTR>(path), "w");
-  int error = f ? 0 : errno;
-  if (f && std::fwrite(image.data(), 1, image.size(), f) != image.size()) error = errno ? errno : EIO;
-  if (f && std::fclose(f) != 0 && !error) error = errno ? errno : EIO;
-  if (!f || error) {
-    TellWriteFailed("user_save.dat", std::strerror(error ? error : EIO));
-    return false;
-  }
-  if (state) state->Written(image);
-  return true;
+bool WritePresets(const CString& path, const preset_map& presets) {
+  CString error;
+  if (ReplaceSettingsFile(path, true, PresetImage(presets), nullptr, &error) == SettingsReplace::kReplaced) return true;
+  TellWriteFailed("user_save.dat", error);
+  return false;
 }
 
 void weld_presets::Insert(const CString& name) {
@@ -291,40 +297,66 @@ void weld_presets::ReadPresets() {
     m_presets[name] = record;
     Insert(name);
   }
-  if (unreadable)
-    m_file.Forget();
-  else
-    m_file.ReadFrom(m_path, PresetImage(m_presets));
 }
 
-bool weld_presets::WritePresets() { return weld_files::WritePresets(m_path, m_presets, &m_file); }
+void weld_presets::Show(const preset_map& presets) {
+  std::vector<CString> list;
+  std::set<CString> listed;
+  for (const CString& name : m_list)
+    if (presets.count(name) && listed.insert(name).second) list.push_back(name);
+  m_list = std::move(list);
+  for (const auto& entry : presets)
+    if (!listed.count(entry.first)) Insert(entry.first);
+  m_presets = presets;
+}
+
+bool weld_presets::Change(const std::function<void(preset_map&)>& change) {
+  // Another session may write the file meanwhile: the change is made again onto what it wrote, a
+  // few times; the last write is made whatever the file holds by then.
+  constexpr int kAttempts = 5;
+  for (int attempt = 1;; ++attempt) {
+    SettingsFileBytes now;
+    now.exists = ReadFileBytes(m_path, true, &now.bytes);
+    bool unreadable = !now.exists && _access(static_cast<LPCTSTR>(m_path), 0) == 0;
+    preset_map presets = now.exists ? PresetsOf(ParsePresets(now.bytes, &unreadable)) : preset_map();
+    // A file that cannot be read now is kept aside (told) and the change made to no presets, as
+    // when the dialog opens on it; when it cannot be kept aside nothing is written.
+    if (unreadable && !SetAside(m_path)) {
+      TellWriteFailed("user_save.dat", "原文件无法读取，也无法另存");
+      return false;
+    }
+    const preset_map before = presets;
+    change(presets);
+    const std::string image = PresetImage(presets);
+    if (!unreadable && now.exists && image == now.bytes) {
+      Show(presets);
+      return true;
+    }
+    CString error;
+    const bool check = !unreadable && attempt < kAttempts;
+    switch (ReplaceSettingsFile(m_path, true, image, check ? &now : nullptr, &error)) {
+      case SettingsReplace::kReplaced: Show(presets); return true;
+      case SettingsReplace::kFailed:
+        TellWriteFailed("user_save.dat", error);
+        Show(before);
+        return false;
+      case SettingsReplace::kChanged: break;  // written by another session meanwhile: the change is made onto that
+    }
+  }
+}
 
 bool weld_presets::Add(const CString& name, const hf_record& record) {
   if (name.IsEmpty()) return false;
   char field[kPresetNameSize] = {};
   win::CopyGbkToField(field, sizeof field, name);
   const CString key(field);
-  const preset_map presets = m_presets;
-  const std::vector<CString> list = m_list;
-  if (!m_presets.count(key)) Insert(key);
-  m_presets[key] = record;
-  if (WritePresets()) return true;
-  // The list shows what the file holds.
-  m_presets = presets;
-  m_list = list;
-  return false;
+  return Change([&](preset_map& presets) { presets[key] = record; });
 }
 
 bool weld_presets::Delete(int index) {
   if (index < 0 || index >= static_cast<int>(m_list.size())) return false;
-  const preset_map presets = m_presets;
-  const std::vector<CString> list = m_list;
-  m_presets.erase(m_list[index]);
-  m_list.erase(m_list.begin() + index);
-  if (WritePresets()) return true;
-  m_presets = presets;
-  m_list = list;
-  return false;
+  const CString name = m_list[index];
+  return Change([&](preset_map& presets) { presets.erase(name); });
 }
 
 const hf_record* weld_presets::Find(const CString& name) const {

@@ -166,4 +166,21 @@ TEST_F(DatumSymbols, UnusableFactorAndGapKeepTheirDefaults) {
   EXPECT_EQ(host::Instances(drawing_)[0].definition_name, "dtm_circle_empty");
 }
 
+// A datum.xml that holds no datum settings is told and kept as .bak before the confirmed values
+// are written (it was written over, and the user's text lost).
+TEST_F(DatumSymbols, AnUnreadableFileIsKeptAsBackupAndTold) {
+  const std::string damaged = "<pro_sym_datum m_datum=\"Q\"";
+  test_support::WriteFile(folder_ / "datum.xml", damaged);
+  OpenDrawing();
+  user_.dialog("IDD_DATUM", "click", {"IDOK"});
+  QueueEdgePick();
+  EXPECT_EQ(RunBase(), 1);
+  EXPECT_EQ(test_support::ReadFile(folder_ / "datum.xml.bak"), damaged);
+  EXPECT_NE(DatumXml().find("<pro_sym_datum m_style=\"0\" m_datum=\"A\""), std::string::npos) << DatumXml();
+  int told = 0;
+  for (const std::string& line : host::MessageHistory())
+    told += line == "datum.xml无法读取，已改用默认设置；原文件在改写前另存为datum.xml.bak";
+  EXPECT_EQ(told, 1);
+}
+
 }  // namespace

@@ -301,9 +301,35 @@ TEST_F(Settings, UnloadWritesOnlyWhatThisSessionChanged) {
     } else if (std::string(c.after) == "golden") {
       EXPECT_EQ(after, kGolden);
     } else {
+      // Put onto what the other session wrote.
       EXPECT_NE(after.find(" m_bom_scale=\"2.500000\""), std::string::npos) << after;
+      EXPECT_NE(after.find(" m_rato=\"7.000000\""), std::string::npos) << after;
     }
   }
+}
+
+// pdf\pdf_conf.xml at unload, when this session's record differs from what it read (the merge
+// road's write failed) and another session wrote the file since: the output path goes onto the
+// other's file, whose paper and sheet list stay; the sheet list is one item.
+TEST_F(Settings, PdfMergeRecordGoesOntoWhatAnotherSessionWrote) {
+  fs::copy_file(fs::path(SUITE_STAGE_DIR) / "dravik" / "Orsel64_v120.dll", dir_ / "Orsel64_v120.dll");
+  fs::create_directories(dir_ / "pdf");
+  const fs::path pdf = dir_ / "pdf" / "pdf_conf.xml";
+  auto conf = [&](const char* output, const char* paper, const char* papers) {
+    return std::string("<pdf_configure m_output_path=\"") + output + "\" m_paper_size=\"" + paper +
+           "\" m_configure_path=\"" + g_folder +
+           "pdf\\pdf_conf.xml\" m_bPaperExtend=\"0\" "
+           "m_side_width=\"10.000000\" m_paper_deta=\"10.000000\">\r\n<papers " +
+           papers + "/>\r\n</pdf_configure>\r\n";
+  };
+  WriteFile(File(), "<global_configure m_scale=\"2\"/>\r\n");
+  WriteFile(pdf, conf("c:\\o.pdf", "A0", "paper_size=\"1\" file_path0=\"1.pdf\""));
+  ReadGlobalConfigure();
+  ASSERT_EQ(g_global_configure.m_pdf_configure.m_file_paths.size(), 1u);
+  g_global_configure.m_pdf_configure.m_output_path = "d:\\mine.pdf";
+  WriteFile(pdf, conf("c:\\o.pdf", "A3", "paper_size=\"2\" file_path0=\"x.pdf\" file_path1=\"y.pdf\""));
+  WriteGlobalConfigure();
+  EXPECT_EQ(ReadFile(pdf), conf("d:\\mine.pdf", "A3", "paper_size=\"2\" file_path0=\"x.pdf\" file_path1=\"y.pdf\""));
 }
 
 // A file set aside never replaces an earlier copy; a file that is a symbolic link is copied

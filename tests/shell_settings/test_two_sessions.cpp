@@ -1,5 +1,6 @@
-// Two host sessions on one add-in folder: one only reads the settings, the other edits them and
-// ends first. The reading session's unload must leave the other's edits in place.
+// Two host sessions on one add-in folder: the first reads the settings and waits while the other
+// edits them and ends. Whether the first only read or edits after the other ended, both sessions'
+// edits must be in the folder once it ends.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,34 +13,72 @@ namespace fs = std::filesystem;
 
 namespace {
 
-TEST(TwoSessions, AnIdleSessionKeepsWhatAnotherSessionWrote) {
-  const fs::path root = fs::path(SUITE_BINARY_DIR) / "scratch" / "shell_settings" / "two_sessions";
-  fs::remove_all(root);
-  const fs::path folder = root / "dravik";
-  fs::create_directories(root);
-  fs::copy(fs::path(SUITE_STAGE_DIR) / "dravik", folder, fs::copy_options::recursive);
-  fs::copy_file(fs::path(EXAMPLES_DIR) / "DRW0001.drw", root / "DRW0001.drw");
-  // A key map both sessions read at start-up; no global_configure.xml yet.
-  test_support::WriteFile(folder / "keymap_configure.xml",
-                          "<keymap_manager m_bstart=\"1\" keymap_item_count=\"0\"/>\r\n");
+class TwoSessions : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    root_ = fs::path(SUITE_BINARY_DIR) / "scratch" / "shell_settings" / info->name();
+    fs::remove_all(root_);
+    folder_ = root_ / "dravik";
+    fs::create_directories(root_);
+    fs::copy(fs::path(SUITE_STAGE_DIR) / "dravik", folder_, fs::copy_options::recursive);
+    fs::copy_file(fs::path(EXAMPLES_DIR) / "DRW0001.drw", root_ / "DRW0001.drw");
+    // A key map both sessions read at start-up; no global_configure.xml yet.
+    test_support::WriteFile(folder_ / "keymap_configure.xml",
+                            "<keymap_manager m_bstart=\"1\" keymap_item_count=\"0\"/>\r\n");
+  }
 
-  const std::string run =
-      std::string(HOST_RUN) + " --addin " + DRAVIK_LIBRARY + " " + test_support::ShellQuote(folder.string());
-  // The idle session starts and reads; the editing one runs once the idle one is ready; the idle
-  // one ends after it.
-  const auto result = test_support::RunTwoSessions(
-      root.string(), run, "DRW=" + test_support::ShellQuote((root / "DRW0001.drw").string()),
-      std::string(TEST_FIXTURE_DIR) + "/sessions/idle.lua", std::string(TEST_FIXTURE_DIR) + "/sessions/edit.lua");
-  ASSERT_EQ(result.exit_code, 0) << result.output;
-  EXPECT_NE(result.output.find("edit=0 idle=0"), std::string::npos)
-      << result.output << test_support::ReadFile(root / "edit.out") << test_support::ReadFile(root / "idle.out");
-  EXPECT_NE(test_support::ReadFile(root / "edit.out").find("placed:\t1"), std::string::npos)
-      << test_support::ReadFile(root / "edit.out");
+  // The first session runs first_script, the other edit.lua; both end with status 0.
+  void Run(const char* first_script) {
+    const std::string run =
+        std::string(HOST_RUN) + " --addin " + DRAVIK_LIBRARY + " " + test_support::ShellQuote(folder_.string());
+    const auto result = test_support::RunTwoSessions(
+        root_.string(), run, "DRW=" + test_support::ShellQuote((root_ / "DRW0001.drw").string()),
+        std::string(TEST_FIXTURE_DIR) + "/sessions/" + first_script,
+        std::string(TEST_FIXTURE_DIR) + "/sessions/edit.lua");
+    ASSERT_EQ(result.exit_code, 0) << result.output;
+    EXPECT_NE(result.output.find("edit=0 idle=0"), std::string::npos)
+        << result.output << Output("edit.out") << Output("idle.out");
+    EXPECT_NE(Output("edit.out").find("placed:\t1"), std::string::npos) << Output("edit.out");
+  }
+  std::string Output(const char* name) const { return test_support::ReadFile(root_ / name); }
+  std::string File(const char* name) const { return test_support::ReadFile(folder_ / name); }
 
-  const std::string keymap = test_support::ReadFile(folder / "keymap_configure.xml");
+  fs::path root_, folder_;
+};
+
+TEST_F(TwoSessions, AnIdleSessionKeepsWhatAnotherSessionWrote) {
+  Run("idle.lua");
+  const std::string keymap = File("keymap_configure.xml");
   EXPECT_NE(keymap.find("item_name=\"SESSION_A_KEY\""), std::string::npos) << keymap;
-  const std::string settings = test_support::ReadFile(folder / "global_configure.xml");
+  const std::string settings = File("global_configure.xml");
   EXPECT_NE(settings.find(" m_rato=\"7.000000\""), std::string::npos) << settings;
+  EXPECT_NE(File("user_save.dat").find("SESSION_A_PRESET"), std::string::npos);
+}
+
+// The first session opens the weld dialog and reads the settings before the other edits; it adds
+// its own preset, key and bar-code values after the other ended.
+TEST_F(TwoSessions, ASessionThatEditsLaterKeepsWhatTheOtherWrote) {
+  // The bar-code width as the late session's dialog leaves it.
+  test_support::WriteFile(folder_ / "global_configure.xml", "<global_configure m_rato=\"1\"/>\r\n");
+  Run("late.lua");
+  // The preset is added to the file as it is by then, and the list shows what it holds.
+  EXPECT_NE(Output("idle.out").find("presets:\tSESSION_A_PRESET|LATE_PRESET"), std::string::npos) << Output("idle.out");
+  const std::string presets = File("user_save.dat");
+  EXPECT_NE(presets.find("SESSION_A_PRESET"), std::string::npos);
+  EXPECT_NE(presets.find("LATE_PRESET"), std::string::npos);
+  // Both keys, in name order.
+  const std::string keymap = File("keymap_configure.xml");
+  EXPECT_NE(keymap.find(" keymap_item_count=\"2\""), std::string::npos) << keymap;
+  const auto late = keymap.find("item_name=\"LATE_KEY\""), other = keymap.find("item_name=\"SESSION_A_KEY\"");
+  EXPECT_NE(late, std::string::npos) << keymap;
+  EXPECT_NE(other, std::string::npos) << keymap;
+  EXPECT_LT(late, other) << keymap;
+  // The width only the other set stays; content and height, set by both, are the later session's.
+  const std::string settings = File("global_configure.xml");
+  EXPECT_NE(settings.find(" m_rato=\"7.000000\""), std::string::npos) << settings;
+  EXPECT_NE(settings.find(" m_sym_height=\"11.000000\""), std::string::npos) << settings;
+  EXPECT_NE(settings.find(" m_init_str=\"LATE123\""), std::string::npos) << settings;
 }
 
 }  // namespace

@@ -286,5 +286,40 @@ TEST(WeldFiles, PresetListOrderReplacementAndDeletingTheLast) {
   EXPECT_EQ(test_support::ReadFile(dir / "user_save.dat"), TextMode(Image({}, 0)));
 }
 
+// The dialog stays open while other sessions change user_save.dat: each add and delete is made
+// onto the file as it is then, and the list shows what the file holds after it.
+TEST(WeldFiles, EachPresetChangeIsMadeOntoTheFileAsItIsThen) {
+  const fs::path dir = ScratchDir();
+  const fs::path file = dir / "user_save.dat";
+  const CString path = PathOf(file);
+  hf_record r = BlankWeldRecord();
+  test_support::WriteFile(file, TextMode(Image({{"b", r}, {"c", r}}, 2)));
+  weld_files::weld_presets presets(path);
+  presets.ReadPresets();
+  EXPECT_EQ(presets.m_list, (std::vector<CString>{"c", "b"}));
+
+  // Another session removes c and adds d; this one adds e.
+  ASSERT_TRUE(weld_files::WritePresets(path, {{"b", r}, {"d", r}}));
+  ASSERT_TRUE(presets.Add("e", r));
+  EXPECT_EQ(presets.m_list, (std::vector<CString>{"d", "e", "b"}));
+  EXPECT_EQ(test_support::ReadFile(file), TextMode(Image({{"b", r}, {"d", r}, {"e", r}}, 3)));
+
+  // Another session removes b; this one deletes it too (nothing left to write), then d.
+  ASSERT_TRUE(weld_files::WritePresets(path, {{"d", r}, {"e", r}}));
+  ASSERT_TRUE(presets.Delete(2));
+  EXPECT_EQ(presets.m_list, (std::vector<CString>{"d", "e"}));
+  ASSERT_TRUE(presets.Delete(0));
+  EXPECT_EQ(presets.m_list, (std::vector<CString>{"e"}));
+  EXPECT_EQ(test_support::ReadFile(file), TextMode(Image({{"e", r}}, 1)));
+
+  // Cut short by another program meanwhile: kept aside, and the change made to no presets.
+  const std::string cut = TextMode(Image({{"e", r}}, 1)).substr(0, 50);
+  test_support::WriteFile(file, cut);
+  ASSERT_TRUE(presets.Add("f", r));
+  EXPECT_EQ(presets.m_list, (std::vector<CString>{"f"}));
+  EXPECT_EQ(test_support::ReadFile(file), TextMode(Image({{"f", r}}, 1)));
+  EXPECT_EQ(test_support::ReadFile(dir / "user_save.dat.bak"), cut);
+}
+
 }  // namespace
 }  // namespace symtest

@@ -182,4 +182,37 @@ TEST_F(KeymapTest, WrittenOnlyWhenReadOrEditedAndABrokenFileIsKept) {
   }
 }
 
+// Another session wrote the file after this one read it: the items this session added, changed
+// or removed go onto what the other wrote, each by its name; the other's items and switch stay.
+TEST_F(KeymapTest, ThisSessionsEditsGoOntoAnotherSessionsKeyMapItemByItem) {
+  keymap_.StoreItem(Item("keep", 'K', true, false, {2}, "k"));
+  keymap_.StoreItem(Item("gone", 'G', true, false, {2}, "g"));
+  SaveKeymapConfigure();
+  keymap_ = keymap_manager();
+  ASSERT_TRUE(LoadKeymapConfigure());
+  // The other session adds "theirs", changes "keep" and switches the key map on.
+  WriteFile(File(),
+            "<keymap_manager m_bstart=\"1\" keymap_item_count=\"3\">\r\n"
+            "<keymap_item key_name=\"71\" bctrl=\"1\" item_name=\"gone\" action_on_sel_no=\"g\"/>\r\n"
+            "<keymap_item key_name=\"75\" bctrl=\"1\" item_name=\"keep\" action_on_sel_no=\"changed there\"/>\r\n"
+            "<keymap_item key_name=\"84\" bctrl=\"1\" item_name=\"theirs\" action_on_sel_no=\"t\"/>\r\n"
+            "</keymap_manager>\r\n");
+  // This session adds "new" and removes "gone".
+  keymap_.StoreItem(Item("new", 'N', true, false, {2}, "n"));
+  ASSERT_TRUE(keymap_.EraseItem("gone"));
+  SaveKeymapConfigure();
+
+  const std::string after = ReadFile(File());
+  keymap_ = keymap_manager();
+  ASSERT_TRUE(LoadKeymapConfigure());
+  std::vector<std::string> names;
+  for (const auto& entry : keymap_.Items()) names.emplace_back(static_cast<const char*>(entry.first));
+  EXPECT_EQ(names, (std::vector<std::string>{"keep", "new", "theirs"})) << after;
+  EXPECT_EQ(keymap_.Find("keep")->action_on_sel_no, CString("changed there"));
+  EXPECT_EQ(keymap_.Find("new")->key, 'N');
+  EXPECT_TRUE(keymap_.m_bstart);
+  EXPECT_NE(after.find(" keymap_item_count=\"3\""), std::string::npos) << after;
+  EXPECT_EQ(test_support::RunCommand("xmllint --noout " + test_support::ShellQuote(File().string())).exit_code, 0);
+}
+
 }  // namespace

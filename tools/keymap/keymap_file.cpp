@@ -52,6 +52,9 @@ SettingsFileState& FileState() {
   return state;
 }
 
+// The items of the file: each key-map item whole, by its name; the switch.
+const SettingsItems kItems{"keymap_manager", nullptr, false, "keymap_item", "item_name", "keymap_item_count"};
+
 // The text SaveKeymapConfigure writes for the key map in force.
 std::string KeymapText(bool start, const std::map<CString, keymap_item>& items) {
   CXmlDoc doc;
@@ -77,7 +80,11 @@ bool LoadKeymapConfigure() {
   keymap_manager& m = keymap_manager::g_keymap_manager;
   CString path = KeymapConfigurePath();
   FileState().Forget();
-  if (_access(path, 0) != 0) return false;
+  if (_access(path, 0) != 0) {
+    // None yet: an edit of this session is put onto what another session writes meanwhile.
+    FileState().Read(nullptr, KeymapText(m.m_bstart, m.m_items));
+    return false;
+  }
   m.m_items.clear();
 
   // Only a whole key map is read: a file that is not one stays untouched until the key map is
@@ -85,6 +92,9 @@ bool LoadKeymapConfigure() {
   auto unreadable = [&m, &path] {
     if (!m.m_file_unreadable) TellFileSetAside("keymap_configure.xml", BackupPath(path));
     m.m_file_unreadable = true;
+    // Set aside only while it holds what was read: an edit goes onto a key map another session
+    // writes there meanwhile.
+    FileState().ReadFrom(path, KeymapText(m.m_bstart, m.m_items));
     return false;
   };
   CXmlDoc doc;
@@ -117,5 +127,5 @@ void SaveKeymapConfigure() {
   if (!m.m_file_read && !m.m_edited) return;
   CString path = KeymapConfigurePath();
   const std::string text = KeymapText(m.m_bstart, m.m_items);
-  WriteSettingsFile(FileState(), path, "keymap_configure.xml", text, m.m_file_unreadable);
+  WriteSettingsFile(FileState(), path, "keymap_configure.xml", text, m.m_file_unreadable, kItems);
 }

@@ -295,19 +295,59 @@ void ForEachSection(global_configure& g, Visit visit) {
 
 CString PdfConfPath() { return GetTextFolder() + "pdf\\pdf_conf.xml"; }
 
-// The fields of the PDF-merge record that Orsel writes, one after another: what the file would hold
-// (its configuration path is always the add-in folder's file).
-std::string PdfConfFields(const pdf_configure& p) {
-  std::string text("pdf_configure");
-  auto add = [&text](const CString& field) {
-    text += '\0';
-    text.append(static_cast<const char*>(field), static_cast<std::size_t>(field.GetLength()));
-  };
-  add(p.m_output_path);
-  add(p.m_paper_size);
-  add(XmlIntText(p.m_bPaperExtend));
-  for (const CString& file : p.m_file_paths) add(file);
-  return text;
+// The items of global_configure.xml: each attribute, of the root by its name, of a section within
+// it (the two dim_config by their order).
+const SettingsItems kMainItems{"global_configure"};
+
+// The items of pdf\pdf_conf.xml, as PdfConfText shows the record: the output path, the paper and
+// the continuous-paper flag each, and the sheet list as one item, since its files were exported
+// together for one merge and a list made of two sessions' lists would be a job nobody asked for.
+// The configuration path is always this folder's file, and margin and spacing are not carried.
+const SettingsItems kPdfItems{"pdf_configure", nullptr, false, "papers"};
+
+// The fields of the PDF-merge record that Orsel writes, as the items of the file: what this
+// session would have the file hold (its configuration path is always the add-in folder's file).
+std::string PdfConfText(const pdf_configure& p) {
+  CXmlDoc doc;
+  doc.AddElement("pdf_configure", 0);
+  doc.SetAttrib("m_output_path", p.m_output_path);
+  doc.SetAttrib("m_paper_size", p.m_paper_size);
+  doc.SetAttrib("m_bPaperExtend", XmlIntText(p.m_bPaperExtend));
+  doc.AddElement("papers", CXmlDoc::XML_CHILD);
+  doc.EnterElement();
+  doc.SetAttrib("paper_size", XmlIntText(static_cast<int>(p.m_file_paths.size())));
+  CString name;
+  for (std::size_t i = 0; i < p.m_file_paths.size(); ++i) {
+    name.Format("file_path%d", static_cast<int>(i));
+    doc.SetAttrib(name, p.m_file_paths[i]);
+  }
+  doc.LeaveElement();
+  const CString& text = doc.m_doc_text;
+  return std::string(static_cast<const char*>(text), static_cast<std::size_t>(text.GetLength()));
+}
+
+// The record's fields from such a text (a merge of two sessions'), read as Orsel reads its file.
+void PdfConfFromText(const std::string& text, pdf_configure& p) {
+  CXmlDoc doc;
+  doc.m_doc_text = CString(text.data(), static_cast<int>(text.size()));
+  if (!doc.ParseDocument()) return;
+  const int root = doc.FindNamedElement(0, 0, "pdf_configure");
+  if (!doc.SetCurrentElement(root)) return;
+  p.m_output_path = doc.GetElementAttrib(root, "m_output_path");
+  p.m_paper_size = doc.GetElementAttrib(root, "m_paper_size");
+  p.m_bPaperExtend = XmlToInt(doc.GetElementAttrib(root, "m_bPaperExtend"));
+  p.m_file_paths.clear();
+  const int papers = doc.FindNamedElement(root, 0, "papers");
+  if (!papers) return;
+  // As many files as the count says, a missing one empty; no more than the element's attributes
+  // (the list came from a file another program may have written).
+  const int count = XmlToInt(doc.GetElementAttrib(papers, "paper_size"));
+  const int held = static_cast<int>(doc.GetElementAttribs(papers).size());
+  CString name;
+  for (int i = 0; i < count && i < held; ++i) {
+    name.Format("file_path%d", i);
+    p.m_file_paths.push_back(doc.GetElementAttrib(papers, name));
+  }
 }
 
 // The text WriteGlobalConfigure writes for the settings in force.
@@ -344,7 +384,7 @@ void ReadPdfConfAtStartUp() {
     g_pdf_conf = PdfConf::kUnreadable;
     TellFileSetAside("pdf\\pdf_conf.xml", BackupPath(path));
   }
-  PdfFile().ReadFrom(path, PdfConfFields(GlobalConfigure().m_pdf_configure));
+  PdfFile().ReadFrom(path, PdfConfText(GlobalConfigure().m_pdf_configure));
 }
 
 }  // namespace
@@ -417,10 +457,22 @@ bool GlobalConfigureFileRead() { return g_settings_file_read; }
 void WriteGlobalConfigure() {
   const CString path = GlobalConfigurePath();
   const std::string text = GlobalConfigureText();
-  WriteSettingsFile(MainFile(), path, "global_configure.xml", text, g_settings_file_unreadable);
+  WriteSettingsFile(MainFile(), path, "global_configure.xml", text, g_settings_file_unreadable, kMainItems);
   if (g_pdf_conf == PdfConf::kNotRead) return;
-  if (PdfFile().NeedsWrite(PdfConfPath(), PdfConfFields(GlobalConfigure().m_pdf_configure)) && !SavePdfConf())
+  // Written through Orsel: the record takes what the plan says the file gets.
+  pdf_configure& p = GlobalConfigure().m_pdf_configure;
+  const SettingsWrite w = PdfFile().Plan(PdfConfPath(), PdfConfText(p), kPdfItems, g_pdf_conf == PdfConf::kUnreadable);
+  if (!w.write) return;
+  if (w.merged) PdfConfFromText(w.text, p);
+  // Set aside only what cannot be read now: a file another session wrote since is kept.
+  g_pdf_conf = w.set_aside ? PdfConf::kUnreadable : PdfConf::kRead;
+  const CString backup = BackupPath(PdfConfPath());
+  if (!SavePdfConf()) {
     TellWriteFailed("pdf\\pdf_conf.xml", "");
+    return;
+  }
+  if (w.damaged) TellDamagedFileSetAside("pdf\\pdf_conf.xml", backup);
+  TellBothChanged("pdf\\pdf_conf.xml", w.both_changed);
 }
 
 void SaveAndFreeGlobalConfigure() {
@@ -438,7 +490,7 @@ bool LoadPdfConf() {
   if (!CallPdfConfRead(&p.m_output_path, &p.m_file_paths, &p.m_paper_size, &p.m_bPaperExtend, &p.m_configure_path))
     return false;
   if (g_pdf_conf != PdfConf::kUnreadable) g_pdf_conf = PdfConf::kRead;
-  PdfFile().ReadFrom(PdfConfPath(), PdfConfFields(p));
+  PdfFile().ReadFrom(PdfConfPath(), PdfConfText(p));
   return true;
 }
 
@@ -454,6 +506,6 @@ bool SavePdfConf() {
   }
   if (!CallPdfConfWrite(p.m_output_path, p.m_file_paths, p.m_paper_size, p.m_bPaperExtend, p.m_configure_path))
     return false;
-  PdfFile().ReadFrom(p.m_configure_path, PdfConfFields(p));
+  PdfFile().ReadFrom(p.m_configure_path, PdfConfText(p));
   return true;
 }

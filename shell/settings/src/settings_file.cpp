@@ -2,11 +2,13 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "binding/text_prompt.h"
+#include "win/codepage.h"
 #include "win/debug.h"
 #include "win/file.h"
 #include "win/path.h"
@@ -49,6 +51,7 @@ bool ReadFileBytes(const CString& path, bool text_mode, std::string* bytes) {
 void SettingsFileState::Read(const CString* bytes, const std::string& text_for_what_was_read) {
   m_known = true;
   m_existed = bytes != nullptr;
+  m_in_sync = true;
   m_size = bytes ? static_cast<std::size_t>(bytes->GetLength()) : 0;
   m_hash = bytes ? Hash(static_cast<const char*>(*bytes), m_size) : 0;
   m_text_at_read = text_for_what_was_read;
@@ -56,7 +59,7 @@ void SettingsFileState::Read(const CString* bytes, const std::string& text_for_w
 
 void SettingsFileState::ReadFrom(const CString& path, const std::string& text_for_what_was_read) {
   std::string bytes;
-  if (!ReadFileBytes(path, m_text_mode, &bytes)) {
+  if (!ReadFileBytes(path, false, &bytes)) {
     Read(nullptr, text_for_what_was_read);
     return;
   }
@@ -64,23 +67,52 @@ void SettingsFileState::ReadFrom(const CString& path, const std::string& text_fo
   Read(&text, text_for_what_was_read);
 }
 
-void SettingsFileState::Written(const std::string& text) {
-  const CString bytes(text.data(), static_cast<int>(text.size()));
-  Read(&bytes, text);
+void SettingsFileState::Settled(const std::string& bytes, const std::string& mine, bool merged) {
+  const CString held(bytes.data(), static_cast<int>(bytes.size()));
+  Read(&held, mine);
+  m_in_sync = !merged;
 }
 
-bool SettingsFileState::NeedsWrite(const CString& path, const std::string& text) const {
-  if (!m_known) return true;
-  const bool same_as_read = m_existed && text.size() == m_size && Hash(text.data(), text.size()) == m_hash;
-  const bool unchanged = text == m_text_at_read;
-  if (!same_as_read && !unchanged) return true;
-  // Does the file still hold what this session read?
-  std::string now;
-  const bool there = ReadFileBytes(path, m_text_mode, &now);
+SettingsWrite SettingsFileState::Plan(const CString& path, const std::string& text, const SettingsItems& items,
+                                      bool unreadable) const {
+  SettingsWrite w;
+  w.text = text;
+  w.now.exists = ReadFileBytes(path, false, &w.now.bytes);
+  const bool there = w.now.exists || Exists(path);  // a link to nothing is there too
+  if (!m_known) {
+    w.write = true;
+    w.set_aside = unreadable && there;
+    return w;
+  }
   const bool as_read =
-      there ? m_existed && now.size() == m_size && Hash(now.data(), now.size()) == m_hash : !m_existed && !Exists(path);
-  if (!as_read) return false;  // another session wrote it: what it wrote stays
-  return !same_as_read;        // unchanged values in another form are written in this one
+      w.now.exists ? m_existed && w.now.bytes.size() == m_size && Hash(w.now.bytes.data(), w.now.bytes.size()) == m_hash
+                   : !m_existed && !there;
+  const bool changed = text != m_text_at_read;
+  if (as_read && (m_in_sync || items.whole)) {
+    // The file holds what this session read (or wrote): its values are written unless the file
+    // holds those very bytes, or holds another session's too (then there is nothing to add).
+    const bool same_bytes = m_existed && text.size() == m_size && Hash(text.data(), text.size()) == m_hash;
+    w.write = !same_bytes && (changed || m_in_sync);
+    w.set_aside = w.write && unreadable && there;
+    return w;
+  }
+  // Another session wrote the file since (or this one merged onto what another wrote): only what
+  // this session changed goes onto it.
+  if (!changed) return w;
+  w.write = true;
+  // Gone, or no bytes to read (a link to nothing): nobody's values are left to keep.
+  if (!w.now.exists) return w;
+  if (!SettingsTextReadable(items, w.now.bytes)) {
+    w.set_aside = w.damaged = true;
+    return w;
+  }
+  if (items.whole) return w;
+  SettingsMerge merge = MergeSettings(items, m_text_at_read, text, w.now.bytes);
+  w.text = std::move(merge.text);
+  w.merged = true;
+  w.both_changed = std::move(merge.both_changed);
+  w.write = w.text != w.now.bytes;
+  return w;
 }
 
 void TellWriteFailed(const char* name, const char* reason) {
@@ -89,20 +121,103 @@ void TellWriteFailed(const char* name, const char* reason) {
   DisplayUserMessage(text);
 }
 
-void WriteSettingsFile(SettingsFileState& state, const CString& path, const char* name, const std::string& text,
-                       bool& unreadable) {
-  if (!state.NeedsWrite(path, text)) return;
-  if (unreadable && _access(path, 0) == 0 && !KeepAsBackup(path)) {
-    OutputDebugStringA((std::string(name) + ": backup failed, file not written").c_str());
-    return;
+void TellBothChanged(const char* name, const std::vector<std::string>& items) {
+  if (items.empty()) return;
+  // A long list is cut: the first ten and how many more.
+  constexpr std::size_t kShown = 10;
+  std::string list;
+  for (std::size_t i = 0; i < items.size() && i < kShown; ++i) list += (i ? "、" : "") + items[i];
+  if (items.size() > kShown) list += "等" + std::to_string(items.size()) + "项";
+  CString text;
+  text.Format("%s：%s也被另一会话修改，已保存本会话的值", name, list.c_str());
+  DisplayUserMessage(text);
+}
+
+void TellDamagedFileSetAside(const char* name, const CString& backup) {
+  const CString suffix = backup.Mid(backup.ReverseFind('.'));
+  CString text;
+  text.Format("%s已无法读取，另存为%s%s后写入本会话的设置", name, name, static_cast<const char*>(suffix));
+  DisplayUserMessage(text);
+}
+
+namespace {
+
+// Every LF as CR LF, as a text-mode stream writes it.
+std::string TextModeBytes(const std::string& bytes) {
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 16);
+  for (const char c : bytes) {
+    if (c == '\n') out += '\r';
+    out += c;
   }
-  unreadable = false;
-  CString result;
-  int flags = 0;
-  if (CXmlDoc::SaveStringToFile(path, CString(text.data(), static_cast<int>(text.size())), result, flags))
-    state.Written(text);
-  else
-    TellWriteFailed(name, result);
+  return out;
+}
+
+}  // namespace
+
+SettingsReplace ReplaceSettingsFile(const CString& path, bool text_mode, const std::string& bytes,
+                                    const SettingsFileBytes* expected, CString* error) {
+  const std::string linux_path = win::ToLinuxPath(static_cast<const char*>(path));
+  const std::string on_disk = text_mode ? TextModeBytes(bytes) : std::string();
+  const std::string& content = text_mode ? on_disk : bytes;
+  bool changed = false;
+  const bool replaced = win::ReplaceFileWith(linux_path, [&](const std::string& temporary) {
+    FILE* f = std::fopen(temporary.c_str(), "wb");
+    if (!f) return false;
+    const bool written = std::fwrite(content.data(), 1, content.size(), f) == content.size();
+    const int err = written ? 0 : errno;
+    if (std::fclose(f) != 0 || !written) {
+      if (!written) errno = err;
+      return false;
+    }
+    if (!expected) return true;
+    SettingsFileBytes now;
+    now.exists = ReadFileBytes(path, text_mode, &now.bytes);
+    changed = now.exists != expected->exists || now.bytes != expected->bytes;
+    return !changed;
+  });
+  if (replaced) return SettingsReplace::kReplaced;
+  if (changed) return SettingsReplace::kChanged;
+  const int err = errno ? errno : EIO;
+  *error = CString(win::Utf8ToGbk(win::FileErrorText(linux_path, err)).c_str());
+  return SettingsReplace::kFailed;
+}
+
+bool WriteSettingsFile(SettingsFileState& state, const CString& path, const char* name, const std::string& text,
+                       bool& unreadable, const SettingsItems& items) {
+  // Another session may write the file while this one merges: the merge is made again onto what
+  // it wrote, a few times; the last write is made whatever the file holds by then.
+  constexpr int kAttempts = 5;
+  for (int attempt = 1;; ++attempt) {
+    SettingsWrite w = state.Plan(path, text, items, unreadable);
+    if (!w.write) {
+      if (w.merged) {
+        state.Settled(w.text, text, true);
+        unreadable = false;  // another session wrote what this one would put on
+      }
+      return true;
+    }
+    const bool check = !w.set_aside && attempt < kAttempts;
+    if (w.set_aside) {
+      const CString backup = BackupPath(path);
+      if (_access(path, 0) == 0 && !KeepAsBackup(path)) {
+        OutputDebugStringA((std::string(name) + ": backup failed, file not written").c_str());
+        return false;
+      }
+      if (w.damaged) TellDamagedFileSetAside(name, backup);
+      unreadable = false;
+    }
+    CString error;
+    switch (ReplaceSettingsFile(path, false, w.text, check ? &w.now : nullptr, &error)) {
+      case SettingsReplace::kReplaced:
+        state.Settled(w.text, text, w.merged);
+        unreadable = false;  // the file holds what was written
+        TellBothChanged(name, w.both_changed);
+        return true;
+      case SettingsReplace::kFailed: TellWriteFailed(name, error); return false;
+      case SettingsReplace::kChanged: break;  // written by another session meanwhile: planned again
+    }
+  }
 }
 
 CString BackupPath(const CString& path) {

@@ -2,6 +2,7 @@
 // (user_save.dat) and the list of common weld markings.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <utility>
 #include <vector>
@@ -21,9 +22,10 @@ namespace weld_files {
 // was read, for SaveWeldXml.
 bool LoadWeldXml(hf_record& record, const CString& path, bool* unreadable = nullptr,
                  SettingsFileState* state = nullptr);
-// Stores the layer flags into bsec and bthird, then writes the whole record, unless *state (when
-// given) finds the file needs no write. Whether the file holds the record; a failed write is told
-// in the message area.
+// Stores the layer flags into bsec and bthird, then writes the whole record as *state (when given)
+// plans it (written only when that changes the file; over what another session wrote since only
+// when the record changed, whole). Whether the file holds the record or another session's newer
+// one; a failed write is told in the message area.
 bool SaveWeldXml(hf_record& record, const CString& path, bool layer2, bool layer3, SettingsFileState* state = nullptr);
 // The text SaveWeldXml writes for a record.
 std::string WeldXmlText(const hf_record& record);
@@ -41,41 +43,45 @@ constexpr std::size_t kPresetEntrySize = kPresetNameSize + hf_record::kStoredSiz
 std::vector<std::pair<CString, hf_record>> ReadPresets(const CString& path, bool* unreadable = nullptr);
 // The file's bytes for the presets (text mode not yet applied).
 std::string PresetImage(const preset_map& presets);
-// Writes every preset (none gives a file with count 0) to a temporary file beside path, then
-// puts it in place, unless *state (when given) finds the file needs no write. Whether the file
-// holds the presets; a failed write is told in the message area.
-bool WritePresets(const CString& path, const preset_map& presets, SettingsFileState* state = nullptr);
+// Writes every preset (none gives a file with count 0) through a file replacement. Whether the
+// file holds the presets; a failed write is told in the message area.
+bool WritePresets(const CString& path, const preset_map& presets);
 
 // The presets of the dialog: the map by name and the names in the order the list shows them.
-// A new name goes in before the last entry (at the end of an empty list).
+// A new name goes in before the last entry (at the end of an empty list). The dialog stays open
+// while other sessions change the file: each add and delete is made onto the file as it is then.
 class weld_presets {
  public:
   explicit weld_presets(const CString& path) : m_path(path) {}
   // The file's entries; the first record of a name wins. A file that is not a whole preset file
   // is set aside (SetAside) at once.
   void ReadPresets();
-  // Writes m_presets to the file; false (told) when it cannot be written.
-  bool WritePresets();
   // Stores the record under the name (replacing a preset of that name, which keeps its place)
-  // and writes the file. False, with nothing changed, for an empty name or a failed write.
+  // in the file as it is now. False for an empty name or a failed write.
   bool Add(const CString& name, const hf_record& record);
-  // Removes the entry at the list index and writes the file (count 0 when none is left). False,
-  // with nothing changed, for an index outside the list or a failed write.
+  // Removes the preset of the list entry at the index from the file as it is now (count 0 when
+  // none is left). False for an index outside the list or a failed write.
   bool Delete(int index);
   const hf_record* Find(const CString& name) const;
 
+  // What the file held after the last read, add or delete (another session's presets included).
   preset_map m_presets;
   std::vector<CString> m_list;
 
  private:
+  // Reads the file as it is now, makes the change to its presets and writes them; the list then
+  // shows what the file holds. False (told) when the file cannot be written.
+  bool Change(const std::function<void(preset_map&)>& change);
+  // The list keeps the names it shows that presets holds, in their order; new names go in as
+  // Insert puts them.
+  void Show(const preset_map& presets);
   void Insert(const CString& name);
   CString m_path;
-  SettingsFileState m_file{true};  // the file is read and written in text mode
 };
 
 // Keeps a weld file that cannot be read as path + ".bak" and tells the user once, in the message
-// area, naming the file; traced when it cannot be moved aside.
-void SetAside(const CString& path);
+// area, naming the file; traced (false) when it cannot be moved aside.
+bool SetAside(const CString& path);
 
 // The lines of a GBK text file (CR LF or LF ends), empty lines included; none for a missing file.
 std::vector<CString> ReadMarkings(const CString& path);

@@ -1,42 +1,66 @@
 // The settings files of the add-in folder as one session knows them: what it read of each, so that
-// a file is written back only when that changes it; a write that fails is told; a file that cannot
-// be read is set aside under a name of its own.
+// a file is written back only when that changes it, and only this session's changes go onto what
+// another session wrote since; a write that fails is told; a file that cannot be read is set aside
+// under a name of its own.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "afx/cstring.h"
+#include "settings/settings_merge.h"
+
+// The file as one session last saw it: its bytes, or none.
+struct SettingsFileBytes {
+  bool exists = false;
+  std::string bytes;
+};
+
+// What storing a session's values in a settings file takes, as the file is now.
+struct SettingsWrite {
+  bool write = false;                     // the file is to be written
+  std::string text;                       // what it gets
+  bool set_aside = false;                 // the file cannot be read: it is kept as backup first
+  bool damaged = false;                   // it became so after this session read it
+  bool merged = false;                    // text holds what another session wrote too
+  std::vector<std::string> both_changed;  // items both sessions changed (this one's value stands)
+  SettingsFileBytes now;                  // the file the plan was made on
+};
 
 // What a session read of one settings file (or last wrote to it), and the text it would have
 // written right then. Several sessions share one add-in folder: a session that changed nothing
-// must not write its old values over what another session wrote meanwhile.
+// must not write its old values over what another session wrote meanwhile, and one that changed
+// some items puts only those onto what another session wrote.
 class SettingsFileState {
  public:
-  // The file's content is read through a text-mode stream (CR LF read as LF) when text_mode is set.
-  explicit SettingsFileState(bool text_mode = false) : m_text_mode(text_mode) {}
-
   // The file as this session read it: its bytes (null: the file was missing), and the text the
   // session would write for what it read.
   void Read(const CString* bytes, const std::string& text_for_what_was_read);
   // Reads the file's bytes itself (the file holds what the caller read from it).
   void ReadFrom(const CString& path, const std::string& text_for_what_was_read);
-  // After this session wrote text to the file.
-  void Written(const std::string& text);
+  // After this session wrote text, its own values, to the file.
+  void Written(const std::string& text) { Settled(text, text, false); }
+  // After the file came to hold bytes while the session's values are mine (merged: the bytes hold
+  // another session's items too).
+  void Settled(const std::string& bytes, const std::string& mine, bool merged);
   // Nothing known: every write is done.
   void Forget() { m_known = false; }
 
-  // Whether writing text changes the file as it should: false when the file holds exactly the
-  // bytes this session read and text is those bytes, or when the session changed nothing (text is
-  // what it would have written for what it read) while the file no longer holds what it read
-  // (another session wrote it).
-  bool NeedsWrite(const CString& path, const std::string& text) const;
+  // What storing text, the session's values now, takes (items: what an item of the file is;
+  // unreadable: start-up found the file unreadable). Nothing when the file holds exactly what the
+  // session read and text is those bytes, or when the session changed nothing since it read (or
+  // last wrote) the file while another session wrote it since; the same values in another form
+  // are written in the writer's. A file another session wrote since that this one changed too
+  // gets this session's changes put onto it (MergeSettings), or, when it is one record, text
+  // whole; one that is now gone gets text; one that can no longer be read is set aside first.
+  SettingsWrite Plan(const CString& path, const std::string& text, const SettingsItems& items, bool unreadable) const;
 
  private:
-  bool m_text_mode;
   bool m_known = false;
   bool m_existed = false;
+  bool m_in_sync = true;  // the file as read held the session's values (not another session's too)
   std::size_t m_size = 0;
   std::uint64_t m_hash = 0;
   std::string m_text_at_read;
@@ -49,11 +73,29 @@ bool ReadFileBytes(const CString& path, bool text_mode, std::string* bytes);
 // written and that the changes are not stored; reason: the system's message.
 void TellWriteFailed(const char* name, const char* reason);
 
-// Writes text to a settings file of the add-in folder (name as shown) when that changes it as
-// state knows it. A file found unreadable (unreadable set) is first kept as backup and is not
-// written when that fails (traced); once kept, unreadable is cleared. A write that fails is told.
-void WriteSettingsFile(SettingsFileState& state, const CString& path, const char* name, const std::string& text,
-                       bool& unreadable);
+// Tells the user in the message area that items of a settings file (name as shown) were changed
+// by another session too and that this session's values were stored.
+void TellBothChanged(const char* name, const std::vector<std::string>& items);
+
+// Tells the user in the message area that a settings file (name as shown) that could be read when
+// this session read it no longer can, that it is kept as backup, and that this session's values
+// were written.
+void TellDamagedFileSetAside(const char* name, const CString& backup);
+
+// How ReplaceSettingsFile ended.
+enum class SettingsReplace { kReplaced, kChanged, kFailed };
+// Replaces the file with bytes (text_mode: each LF written as CR LF) through a file replacement,
+// unless the file, looked at once the new content is complete and just before it is put in place,
+// no longer holds expected (null: not looked at); *error (GBK): why it failed.
+SettingsReplace ReplaceSettingsFile(const CString& path, bool text_mode, const std::string& bytes,
+                                    const SettingsFileBytes* expected, CString* error);
+
+// Stores text, the session's values, in a settings file of the add-in folder (name as shown) as
+// state plans it (items: what an item of the file is). A file found unreadable (unreadable set) is
+// first kept as backup and is not written when that fails (traced); once kept, unreadable is
+// cleared. Items changed by both sessions are told; so is a write that fails (false).
+bool WriteSettingsFile(SettingsFileState& state, const CString& path, const char* name, const std::string& text,
+                       bool& unreadable, const SettingsItems& items);
 
 // The name a file set aside gets: path + ".bak", or ".bak2", ".bak3" ... when that is taken, so
 // that no earlier copy is replaced.

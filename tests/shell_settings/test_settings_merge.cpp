@@ -1,0 +1,289 @@
+// Two sessions' changes to one settings file: the merge of the items (a table of cases), and
+// WriteSettingsFile over a file another session wrote, removed or damaged meanwhile.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/session.h"
+#include "settings/settings_file.h"
+#include "settings/settings_merge.h"
+#include "test_support/files.h"
+#include "xml/xml_doc.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using test_support::ReadFile;
+using test_support::WriteFile;
+
+using Attribs = std::vector<std::pair<std::string, std::string>>;
+struct Element {
+  std::string name;
+  Attribs attribs;
+};
+
+// A document in the settings writers' form (CXmlDoc: one element a line, CR LF).
+std::string Doc(const Element& root, const std::vector<Element>& children = {}) {
+  CXmlDoc doc;
+  doc.AddElement(root.name.c_str(), 0);
+  for (const auto& [n, v] : root.attribs) doc.SetAttrib(n.c_str(), v.c_str());
+  for (const Element& e : children) {
+    doc.AddElement(e.name.c_str(), CXmlDoc::XML_CHILD);
+    doc.EnterElement();
+    for (const auto& [n, v] : e.attribs) doc.SetAttrib(n.c_str(), v.c_str());
+    doc.LeaveElement();
+  }
+  const CString& text = doc.m_doc_text;
+  return std::string(static_cast<const char*>(text), static_cast<std::size_t>(text.GetLength()));
+}
+
+const SettingsItems kAttributes{"global_configure"};
+const SettingsItems kKeymap{"keymap_manager", nullptr, false, "keymap_item", "item_name", "keymap_item_count"};
+const SettingsItems kPdf{"pdf_configure", nullptr, false, "papers"};
+
+// global_configure with the root's m_sym_height, m_init_str and two dim_config sections.
+std::string Settings(const char* height, const char* text, const char* up1 = "0.01", const char* up2 = "0.01") {
+  return Doc({"global_configure", {{"m_sym_height", height}, {"m_init_str", text}}},
+             {{"dim_config", {{"pre", ""}, {"up", up1}}}, {"dim_config", {{"pre", ""}, {"up", up2}}}});
+}
+
+// A key map of items given as name and key code, and the switch.
+std::string Keys(std::vector<std::pair<const char*, const char*>> items, const char* on = "0") {
+  std::vector<Element> children;
+  for (const auto& [name, code] : items) children.push_back({"keymap_item", {{"key_name", code}, {"item_name", name}}});
+  return Doc({"keymap_manager", {{"m_bstart", on}, {"keymap_item_count", std::to_string(items.size())}}}, children);
+}
+
+std::string Pdf(const char* output, const char* paper, std::vector<const char*> files) {
+  Attribs papers{{"paper_size", std::to_string(files.size())}};
+  for (std::size_t i = 0; i < files.size(); ++i) papers.emplace_back("file_path" + std::to_string(i), files[i]);
+  return Doc({"pdf_configure", {{"m_output_path", output}, {"m_paper_size", paper}, {"m_bPaperExtend", "0"}}},
+             {{"papers", papers}});
+}
+
+TEST(SettingsMerge, ThisSessionsChangesGoOntoWhatAnotherWrote) {
+  struct Case {
+    const char* what;
+    const SettingsItems& items;
+    std::string read, mine, now;  // read: this session's text for what it read
+    std::string merged;
+    std::vector<std::string> both_changed;
+  };
+  const std::string two_keys = Keys({{"A", "65"}, {"C", "67"}});
+  // clang-format off
+  const Case cases[] = {
+      {"each changed another attribute", kAttributes,
+       Settings("0", "x"), Settings("11", "x"), Settings("0", "y"), Settings("11", "y"), {}},
+      {"both changed one attribute: this session's stands, told", kAttributes,
+       Settings("0", "x"), Settings("11", "x"), Settings("22", "x"), Settings("11", "x"), {"m_sym_height"}},
+      {"both made the same change: not told", kAttributes,
+       Settings("0", "x"), Settings("11", "x"), Settings("11", "x"), Settings("11", "x"), {}},
+      {"sections by their order: the second dim_config", kAttributes,
+       Settings("0", "x"), Settings("0", "x", "0.01", "0.5"), Settings("0", "x", "0.2", "0.7"),
+       Settings("0", "x", "0.2", "0.5"), {"dim_config(2).up"}},
+      {"an attribute the file now lacks keeps this session's", kAttributes,
+       Settings("0", "x"), Settings("0", "x", "0.3"),
+       Doc({"global_configure", {{"m_init_str", "y"}}}, {Element{"dim_config", {{"up", "0.01"}}}}),
+       Settings("0", "y", "0.3"), {}},
+      {"an attribute only the file now has is kept", kAttributes,
+       Doc({"global_configure", {{"a", "1"}}}), Doc({"global_configure", {{"a", "2"}}}),
+       Doc({"global_configure", {{"a", "1"}, {"newer", "n"}}}), Doc({"global_configure", {{"a", "2"}, {"newer", "n"}}}),
+       {}},
+      {"left out here (a value not finite), changed there: left out, told", kAttributes,
+       Doc({"global_configure", {{"a", "1"}, {"b", "1"}}}), Doc({"global_configure", {{"b", "1"}}}),
+       Doc({"global_configure", {{"a", "5"}, {"b", "2"}}}), Doc({"global_configure", {{"b", "2"}}}), {"a"}},
+      {"added here and there: both, in name order, counted", kKeymap,
+       Keys({}), Keys({{"B", "66"}}), two_keys, Keys({{"A", "65"}, {"B", "66"}, {"C", "67"}}), {}},
+      {"added by both with other values: this session's, told", kKeymap,
+       Keys({}), Keys({{"K", "75"}}), Keys({{"K", "76"}}), Keys({{"K", "75"}}), {"K"}},
+      {"removed here, changed there: removed, told", kKeymap,
+       two_keys, Keys({{"C", "67"}}), Keys({{"A", "90"}, {"C", "67"}}), Keys({{"C", "67"}}), {"A"}},
+      {"removed there, not changed here: removed", kKeymap,
+       two_keys, Keys({{"A", "65"}, {"C", "67"}}, "1"), Keys({{"C", "67"}}), Keys({{"C", "67"}}, "1"), {}},
+      {"removed there, changed here: kept, told", kKeymap,
+       two_keys, Keys({{"A", "90"}, {"C", "67"}}), Keys({{"C", "67"}}), Keys({{"A", "90"}, {"C", "67"}}), {"A"}},
+      {"the switch there, an item here", kKeymap,
+       two_keys, Keys({{"A", "65"}, {"B", "66"}, {"C", "67"}}), Keys({{"A", "65"}, {"C", "67"}}, "1"),
+       Keys({{"A", "65"}, {"B", "66"}, {"C", "67"}}, "1"), {}},
+      {"items past the count are not read, as the reader reads them", kKeymap,
+       Keys({}), Keys({{"B", "66"}}),
+       Doc({"keymap_manager", {{"m_bstart", "0"}, {"keymap_item_count", "1"}}},
+           {{"keymap_item", {{"key_name", "65"}, {"item_name", "A"}}},
+            {"keymap_item", {{"key_name", "67"}, {"item_name", "C"}}}}),
+       Keys({{"A", "65"}, {"B", "66"}}), {}},
+      {"a name twice: the last stands, as the reader stores it", kKeymap,
+       Keys({}), Keys({{"B", "66"}}),
+       Doc({"keymap_manager", {{"m_bstart", "0"}, {"keymap_item_count", "2"}}},
+           {{"keymap_item", {{"key_name", "1"}, {"item_name", "A"}}},
+            {"keymap_item", {{"key_name", "2"}, {"item_name", "A"}}}}),
+       Keys({{"A", "2"}, {"B", "66"}}), {}},
+      {"the sheet list is one item: this session's whole, told", kPdf,
+       Pdf("c:\\o.pdf", "A0", {"1.pdf"}), Pdf("c:\\o.pdf", "A0", {"1.pdf", "2.pdf"}),
+       Pdf("c:\\o.pdf", "A0", {"3.pdf"}), Pdf("c:\\o.pdf", "A0", {"1.pdf", "2.pdf"}), {"papers"}},
+      {"the output here, the paper and the list there", kPdf,
+       Pdf("c:\\o.pdf", "A0", {"1.pdf"}), Pdf("d:\\m.pdf", "A0", {"1.pdf"}),
+       Pdf("c:\\o.pdf", "A3", {"3.pdf"}), Pdf("d:\\m.pdf", "A3", {"3.pdf"}), {}},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    const SettingsMerge merge = MergeSettings(c.items, c.read, c.mine, c.now);
+    EXPECT_TRUE(merge.readable) << c.what;
+    EXPECT_EQ(merge.text, c.merged) << c.what;
+    EXPECT_EQ(merge.both_changed, c.both_changed) << c.what;
+    // Onto the file as read, the merge is the plain write.
+    EXPECT_EQ(MergeSettings(c.items, c.read, c.mine, c.read).text, c.mine) << c.what;
+  }
+}
+
+TEST(SettingsMerge, AFileThatIsNoDocumentOfItsKindCannotBeMergedOnto) {
+  const SettingsItems qr{"global_configure", "tessin"};
+  for (const char* now : {"", "<global_configure", "<keymap_manager/>", "<global_configure/>", "<a/><b/>"}) {
+    EXPECT_FALSE(MergeSettings(qr, Doc({"global_configure", {}}), Doc({"global_configure", {}}), now).readable) << now;
+    EXPECT_FALSE(SettingsTextReadable(qr, now)) << now;
+  }
+  EXPECT_TRUE(SettingsTextReadable(qr, "<global_configure><tessin/></global_configure>"));
+}
+
+// WriteSettingsFile when another session wrote the file after this one read it.
+class SettingsWriteOverAnother : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "settings_merge.XXXXXX").string();
+    root_ = mkdtemp(tmpl.data());
+    // The message area takes texts through the message file of a registered add-in (once).
+    static const int addin = [] {
+      const fs::path folder = fs::path(SUITE_BINARY_DIR) / "scratch" / "shell_settings" / "merge_addin";
+      WriteFile(folder / "text" / "Velkorn.txt", "USER %0s\n%0s\n");
+      return host::RegisterAddin("shell_settings_tests", folder.string());
+    }();
+    ASSERT_GE(addin, 1);
+    dir_ = root_ / "folder";
+    fs::create_directories(dir_);
+    path_ = CString(File().string().c_str());
+    seen_ = host::MessageHistory().size();
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  fs::path File() const { return dir_ / "global_configure.xml"; }
+  // This session reads the file, holding text.
+  void Read(const std::string& text) {
+    WriteFile(File(), text);
+    state_.ReadFrom(path_, text);
+  }
+  bool Write(const std::string& text, const SettingsItems& items = kAttributes) {
+    return WriteSettingsFile(state_, path_, "global_configure.xml", text, unreadable_, items);
+  }
+  // The lines put into the message area that name the text, since the last call.
+  std::vector<std::string> Told(const std::string& text) {
+    std::vector<std::string> lines;
+    const auto history = host::MessageHistory();
+    for (std::size_t i = seen_; i < history.size(); ++i)
+      if (history[i].find(text) != std::string::npos) lines.push_back(history[i]);
+    seen_ = history.size();
+    return lines;
+  }
+
+  fs::path root_, dir_;
+  CString path_;
+  SettingsFileState state_;
+  bool unreadable_ = false;
+  std::size_t seen_ = 0;
+};
+
+TEST_F(SettingsWriteOverAnother, OnlyWhatThisSessionChangedGoesOntoIt) {
+  Read(Settings("0", "x"));
+  WriteFile(File(), Settings("22", "B"));  // another session
+  // Changed nothing: nothing written.
+  ASSERT_TRUE(Write(Settings("0", "x")));
+  EXPECT_EQ(ReadFile(File()), Settings("22", "B"));
+  // Changed the height and the second section: those go onto the other's file, the height told.
+  ASSERT_TRUE(Write(Settings("11", "x", "0.01", "0.5")));
+  EXPECT_EQ(ReadFile(File()), Settings("11", "B", "0.01", "0.5"));
+  EXPECT_EQ(Told("global_configure.xml"),
+            std::vector<std::string>{"global_configure.xml：m_sym_height也被另一会话修改，已保存本会话的值"});
+  // Written again unchanged (the settings at unload after the dialog wrote them): nothing; what the
+  // other session wrote stays.
+  ASSERT_TRUE(Write(Settings("11", "x", "0.01", "0.5")));
+  EXPECT_EQ(ReadFile(File()), Settings("11", "B", "0.01", "0.5"));
+  // Changed once more: only that goes on, still onto the other's values.
+  ASSERT_TRUE(Write(Settings("12", "x", "0.01", "0.5")));
+  EXPECT_EQ(ReadFile(File()), Settings("12", "B", "0.01", "0.5"));
+  EXPECT_TRUE(Told("global_configure.xml").empty());
+  EXPECT_EQ(fs::directory_iterator(dir_)->path(), File());  // nothing else left in the folder
+}
+
+TEST_F(SettingsWriteOverAnother, AFileGoneOrDamagedMeanwhileGetsThisSessionsValues) {
+  // Gone: written whole.
+  Read(Settings("0", "x"));
+  fs::remove(File());
+  ASSERT_TRUE(Write(Settings("11", "x")));
+  EXPECT_EQ(ReadFile(File()), Settings("11", "x"));
+  // Damaged by another program: kept as .bak, told, written whole.
+  Read(Settings("0", "x"));
+  WriteFile(File(), "<global_configure m_sym_height=");
+  ASSERT_TRUE(Write(Settings("11", "x")));
+  EXPECT_EQ(ReadFile(File()), Settings("11", "x"));
+  EXPECT_EQ(ReadFile(dir_ / "global_configure.xml.bak"), "<global_configure m_sym_height=");
+  EXPECT_EQ(
+      Told("global_configure.xml"),
+      std::vector<std::string>{"global_configure.xml已无法读取，另存为global_configure.xml.bak后写入本会话的设置"});
+  // Damaged, and this session changed nothing: nothing is written or moved.
+  Read(Settings("0", "x"));
+  WriteFile(File(), "garbage");
+  ASSERT_TRUE(Write(Settings("0", "x")));
+  EXPECT_EQ(ReadFile(File()), "garbage");
+  EXPECT_FALSE(fs::exists(dir_ / "global_configure.xml.bak2"));
+}
+
+// Start-up found the file unreadable; another session set it aside and wrote its own since: this
+// session's changes go onto that, which is not set aside.
+TEST_F(SettingsWriteOverAnother, AFileUnreadableAtStartUpThatAnotherSessionReplacedIsMergedOnto) {
+  WriteFile(File(), "garbage");
+  state_.ReadFrom(path_, Settings("0", "x"));
+  unreadable_ = true;
+  WriteFile(File(), Settings("22", "B"));
+  ASSERT_TRUE(Write(Settings("11", "x")));
+  EXPECT_EQ(ReadFile(File()), Settings("11", "B"));
+  EXPECT_FALSE(unreadable_);
+  ASSERT_TRUE(Write(Settings("12", "x")));
+  EXPECT_EQ(ReadFile(File()), Settings("12", "B"));
+  EXPECT_FALSE(fs::exists(dir_ / "global_configure.xml.bak"));
+}
+
+// A file of one record is written whole by the later session, and only when it changed the record.
+TEST_F(SettingsWriteOverAnother, AFileOfOneRecordIsWrittenWhole) {
+  const SettingsItems whole{"Weld", nullptr, true};
+  const std::string read = Doc({"Weld", {{"scale", "1.00"}, {"angle", "0.00"}}});
+  Read(read);
+  const std::string other = Doc({"Weld", {{"scale", "3.00"}, {"angle", "0.00"}}});
+  WriteFile(File(), other);
+  ASSERT_TRUE(Write(read, whole));
+  EXPECT_EQ(ReadFile(File()), other);
+  const std::string mine = Doc({"Weld", {{"scale", "1.00"}, {"angle", "9.00"}}});
+  ASSERT_TRUE(Write(mine, whole));
+  EXPECT_EQ(ReadFile(File()), mine);
+  EXPECT_TRUE(Told("global_configure.xml").empty());
+}
+
+// The replacement looks at the file once the new content is complete: one another session wrote
+// in the meantime is left as it is, and nothing of the replacement stays behind.
+TEST_F(SettingsWriteOverAnother, AReplacementIsNotPutOverAFileWrittenMeanwhile) {
+  WriteFile(File(), "third");
+  SettingsFileBytes planned{true, "read"};
+  CString error;
+  EXPECT_EQ(ReplaceSettingsFile(path_, false, "mine", &planned, &error), SettingsReplace::kChanged);
+  EXPECT_EQ(ReadFile(File()), "third");
+  planned.bytes = "third";
+  EXPECT_EQ(ReplaceSettingsFile(path_, true, "a\nb", &planned, &error), SettingsReplace::kReplaced);
+  EXPECT_EQ(ReadFile(File()), "a\r\nb");
+  fs::remove(File());
+  EXPECT_EQ(ReplaceSettingsFile(path_, false, "mine", &planned, &error), SettingsReplace::kChanged);
+  EXPECT_FALSE(fs::exists(File()));
+  EXPECT_TRUE(fs::is_empty(dir_));
+}
+
+}  // namespace
