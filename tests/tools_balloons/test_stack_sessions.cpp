@@ -1,6 +1,6 @@
 // Stacked balloons across sessions of the host: the example drawing sorted and two balloons merged
 // into stack 205 (balloons 100 and 101 hidden) in one host process, saved; the saved drawing opened
-// in a later process, where the balloon clean-up, unfix and a new collection, the split or the sort
+// in a later process, where the balloon clean-up, or unfix and a new collection (and the sort),
 // runs. The later sessions also get the saved drawing with its stack record damaged, written into
 // the file as the tools store it.
 #include <gtest/gtest.h>
@@ -142,9 +142,11 @@ TEST_F(StackSessions, TheBalloonsOfAStackAreShownAgainInALaterSession) {
   }
 }
 
-// A damaged record read in the later session: a line naming a stack that is not there, or "made"
-// naming the user's title symbol. No balloon is left hidden for good, the sort numbers none while
-// hidden, the title symbol stays, and the drawing saved afterwards holds an empty record.
+// A damaged record read in the later session, through the dialog: a line naming a stack that is
+// not there (unfix, a new collection and the sort), or "made" naming the user's title symbol (the
+// clean-up). No balloon is left hidden, the sort numbers none while hidden, the title symbol stays,
+// and the drawing saved afterwards holds an empty record. The split and the other records are
+// the unit tests' (test_stack.cpp).
 TEST_F(StackSessions, ADamagedRecordLeavesNoBalloonHidden) {
   struct Case {
     const char* file;
@@ -152,10 +154,8 @@ TEST_F(StackSessions, ADamagedRecordLeavesNoBalloonHidden) {
     bool title;
     const char* way;
   };
-  const char* two = "made 205\nstack 205 100 101\nstack 999 100 101\n";
   const Case cases[] = {
-      {"two_split.drw", two, false, "split"},
-      {"two_sort.drw", two, false, "sort"},
+      {"two_sort.drw", "made 205\nstack 205 100 101\nstack 999 100 101\n", false, "sort"},
       {"title.drw", "made 205 310\nstack 205 100 101\n", true, "clean"},
   };
   for (const Case& c : cases) {

@@ -1,6 +1,5 @@
 -- Session 2: the saved drawing IN opened again; WAY=clean (the clean-up), init (unfix and a new
--- collection), split (of the stacked balloon SPLIT, else 205) or sort (unfix, a new collection and
--- the sort); saved to OUT when given.
+-- collection) or sort (unfix, a new collection and the sort); saved to OUT when given.
 local pump = host.open(os.getenv("IN"))
 host.activate(pump)
 local function show(label)
@@ -19,9 +18,6 @@ user.dialog("IDD_BOM_NOTE", {{"click", "IDOK"}})
 host.command("USER_BOM_SORT")
 if way == "clean" then
   ui.click("IDD_BOM_SORT", "IDC_BOM_SORT_CLEAN")
-elseif way == "split" then
-  user.select{{kind = "dtl_symbol", id = tonumber(os.getenv("SPLIT") or "") or 205}}
-  ui.click("IDD_BOM_SORT", "IDC_BOM_SORT_DIVIDE")
 else
   user.select{bom}
   ui.click("IDD_BOM_SORT", "IDC_BOM_SORT_UNFIX")
