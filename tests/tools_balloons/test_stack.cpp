@@ -2,6 +2,7 @@
 // the numbers 3, 5, 7 ..., with the symbol files of the installation's folder sym.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -18,13 +19,15 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 using Texts = std::vector<std::pair<std::string, std::string>>;
 
 class Stack : public scene::Session {
  protected:
   // Single balloons numbered from values, ids from 100, side by side on one view; optional
-  // extra instances of "ball_note" with the given texts (ids from 120).
-  void OpenSingles(const std::vector<std::string>& values, const std::vector<Texts>& extra = {}) {
+  // extra instances of "ball_note" with the given texts (ids from 120), and a user's title symbol
+  // (130, "TITLE_INFO", two variable texts, no leader).
+  void OpenSingles(const std::vector<std::string>& values, const std::vector<Texts>& extra = {}, bool title = false) {
     fs::copy(fs::path(SUITE_SOURCE_DIR) / "resources" / "sym", dir_ / "sym");
     scene::Scene s;
     s.parts = {{"BODY", "Body"}};
@@ -45,6 +48,16 @@ class Stack : public scene::Session {
       b.at[1] = 60;
       b.leaders = {scene::Leader{10, {200, 150}}};
       b.texts = extra[i];
+      s.balloons.push_back(b);
+    }
+    if (title) {
+      scene::Balloon b;
+      b.id = 130;
+      b.at[0] = 300;
+      b.at[1] = 30;
+      b.texts = {{"material", "45#"}, {"weight", "2.5kg"}};
+      b.definition = "TITLE_INFO";
+      s.definitions.push_back(b.definition);
       s.balloons.push_back(b);
     }
     ASSERT_NE(Open(s), nullptr);
@@ -81,6 +94,36 @@ class Stack : public scene::Session {
     ASSERT_TRUE(host::SaveModel(drawing_, saved.string(), &error)) << error;
     NewSession();
     ASSERT_NE(OpenFile(saved), nullptr);
+  }
+
+  // Merges balloons 100 and 101, then redraws the stacked balloon upright (the redrawn one is not
+  // the tools' own); its id.
+  int MergeAndRedraw() {
+    PickSymbols({100, 101});
+    EXPECT_TRUE(MergeBalloons(tool_));
+    tool_.m_style_horizontal = 0;
+    PickSymbols({tool_.m_made_instances.at(0)});
+    EXPECT_TRUE(ConvertBalloonStyle(tool_));
+    tool_.m_style_horizontal = 1;
+    return host::Instances(drawing_).back().id;
+  }
+
+  // Replaces the drawing's stored record of its stacked balloons.
+  void StoreRecord(const std::string& text) {
+    ASSERT_EQ(ProExtdataInit(drawing_), PROEXTDATA_TK_NO_ERROR);
+    Mervo_ext_class stored(drawing_, "BALLOON_STACKS");
+    stored.DeleteAllSolts();
+    ASSERT_NE(stored.AddSolt()->SetValue_void(text.data(), static_cast<int>(text.size())), nullptr);
+  }
+
+  // The stored record ("" when the drawing holds none).
+  std::string StoredRecord() {
+    Mervo_ext_mdl ext(drawing_);
+    Mervo_ext_class* stored = ext.LoadClasses() ? ext.FindClass("BALLOON_STACKS") : nullptr;
+    if (!stored || stored->SoltsVector.empty()) return {};
+    int length = 0;
+    const unsigned char* payload = stored->SoltsVector.back()->GetPayload(&length);
+    return payload ? std::string(reinterpret_cast<const char*>(payload), length) : std::string();
   }
 
   void NewSession() {
@@ -300,12 +343,7 @@ TEST_F(Stack, MergedAgainAndRedrawnStacksAcrossSessions) {
 
   // Redrawn: not the tools' own, so the clean-up leaves it; its split shows the balloons again.
   ASSERT_TRUE(CollectUserBalloons(tool_));
-  PickSymbols({100, 101});
-  ASSERT_TRUE(MergeBalloons(tool_));
-  tool_.m_style_horizontal = 0;
-  PickSymbols({tool_.m_made_instances.at(0)});
-  ASSERT_TRUE(ConvertBalloonStyle(tool_));
-  const int redrawn = host::Instances(drawing_).back().id;
+  const int redrawn = MergeAndRedraw();
   SaveAndReopen();
   run.m_balloon_numbers = {{100, 4}, {101, 6}};
   EXPECT_EQ(RewriteStackNumbers(tool_, run), 1);
@@ -324,14 +362,161 @@ TEST_F(Stack, AStoredRecordIsTakenOnlyForStackedBalloons) {
   OpenSingles({"3", "5"});
   ProDtlsyminst single{KIT_TYPE_SYMBOL_INSTANCE, 101, drawing_};
   ASSERT_EQ(ProDtlsyminstRemove(&single), PRO_TK_NO_ERROR);
-  ASSERT_EQ(ProExtdataInit(drawing_), PROEXTDATA_TK_NO_ERROR);
-  {
-    Mervo_ext_class stored(drawing_, "BALLOON_STACKS");
-    const std::string text = "made 100 555 x\nstack 100 101\nstack 555 101\nstack\n";
-    ASSERT_NE(stored.AddSolt()->SetValue_void(text.data(), static_cast<int>(text.size())), nullptr);
-  }
+  StoreRecord("made 100 555 x\nstack 100 101\nstack 555 101\nstack\n");
   DeleteMadeInstances(tool_);
   EXPECT_EQ(Shown(), (std::vector<int>{100, 101}));
+}
+
+// A stored record is outside input: a drawing saved with balloons 3 and 5 merged into stack S
+// (100 and 101 hidden), its record replaced, then opened in a new session where a tool runs.
+// Only what is true of the drawing is used, and the record written back holds only that.
+TEST_F(Stack, ADamagedRecordIsCheckedAgainstTheDrawing) {
+  std::string many = "made S";
+  for (int i = 0; i < 1000; ++i) many += " " + std::to_string(1000 + i);
+  many += "\nstack S 100 101\n";
+  for (int i = 0; i < 1000; ++i)
+    many += "stack " + std::to_string(1000 + i) + " 100 " + std::to_string(5000 + i) + "\n";
+  struct Case {
+    const char* what;
+    std::string record;  // "S" stands for the stacked balloon's id
+    const char* tool;    // clean, split, init (collection and clean-up), sort (writes numbers into stacks)
+    std::vector<int> hidden_by_hand, deleted_by_hand;
+    std::vector<int> shown;  // 0 stands for S
+    const char* written;     // the record after the tool
+  };
+  const Case cases[] = {
+      {"a second line names a stack that is not there",
+       "made S\nstack S 100 101\nstack 999 100 101\n",
+       "split",
+       {},
+       {},
+       {100, 101, 102, 130},
+       ""},
+      {"the same", "made S\nstack S 100 101\nstack 999 100 101\n", "clean", {}, {}, {100, 101, 102, 130}, ""},
+      {"the same, numbered after the collection",
+       "made S\nstack S 100 101\nstack 999 100 101\n",
+       "init",
+       {},
+       {},
+       {100, 101, 102, 130},
+       ""},
+      {"only the line of a stack that is not there",
+       "made S\nstack 999 100 101\n",
+       "sort",
+       {},
+       {},
+       {100, 101, 102, 130, 0},
+       "made S\n"},
+      {"the same stack twice",
+       "made S\nstack S 100\nstack S 101 100\n",
+       "sort",
+       {},
+       {},
+       {102, 130, 0},
+       "made S\nstack S 100 101\n"},
+      {"the same, cleaned", "made S\nstack S 100\nstack S 101\n", "clean", {}, {}, {100, 101, 102, 130}, ""},
+      {"a NUL in the list", "made S\nstack S 100\0 101\n"s, "clean", {}, {}, {100, 101, 102, 130}, ""},
+      {"made names the user's title symbol",
+       "made S 130\nstack S 100 101\n",
+       "clean",
+       {},
+       {},
+       {100, 101, 102, 130},
+       ""},
+      {"words out of range, negative or no ids",
+       "made S -7 0 4294967297 x\nstack S -100 4294967397 100 +102 101\nstack -1 102\n\nnone 102\n",
+       "sort",
+       {102},
+       {},
+       {102, 130, 0},
+       "made S\nstack S 100 101\n"},
+      {"ids that name another kind of item",
+       "made S 100\nstack 999 130 102\nstack S 100 S 101 130 40\n",
+       "sort",
+       {130, 102},
+       {},
+       {102, 0},
+       "made S\nstack S 100 101\n"},
+      {"a stack's balloon deleted since",
+       "made S\nstack S 100 101\n",
+       "sort",
+       {},
+       {101},
+       {102, 130, 0},
+       "made S\nstack S 100\n"},
+      {"every balloon of the stack deleted: its split is refused",
+       "made S\nstack S 100 101\n",
+       "split",
+       {},
+       {100, 101},
+       {102, 130, 0},
+       "made S\n"},
+      {"an empty record", "", "clean", {}, {}, {102, 130, 0}, ""},
+      {"a thousand stacks that are not there", many, "clean", {}, {}, {100, 101, 102, 130}, ""},
+  };
+  for (const Case& c : cases) {
+    NewSession();
+    fs::remove_all(dir_ / "sym");
+    OpenSingles({"3", "5", "7"}, {}, true);
+    PickSymbols({100, 101});
+    ASSERT_TRUE(MergeBalloons(tool_)) << c.what;
+    const std::string stack = std::to_string(tool_.m_made_instances.at(0));
+    auto with_stack = [&](std::string text) {
+      for (size_t at; (at = text.find('S')) != std::string::npos;) text.replace(at, 1, stack);
+      return text;
+    };
+    StoreRecord(with_stack(c.record));
+    for (int id : c.hidden_by_hand) {
+      ProDtlsyminst inst{KIT_TYPE_SYMBOL_INSTANCE, id, drawing_};
+      ASSERT_EQ(ProDtlsyminstRemove(&inst), PRO_TK_NO_ERROR);
+    }
+    for (int id : c.deleted_by_hand) {
+      ProDtlsyminst inst{KIT_TYPE_SYMBOL_INSTANCE, id, drawing_};
+      ASSERT_EQ(ProDtlsyminstDelete(&inst), PRO_TK_NO_ERROR);
+    }
+    SaveAndReopen();
+    const std::string tool = c.tool;
+    if (tool == "clean") {
+      DeleteMadeInstances(tool_);
+    } else if (tool == "split") {
+      PickSymbols({std::stoi(stack)});
+      DivideBalloon(tool_);
+    } else if (tool == "init") {
+      ASSERT_TRUE(CollectUserBalloons(tool_));
+      DeleteMadeInstances(tool_);
+      // Every balloon the numbering will take is shown.
+      const std::vector<int> shown = Shown();
+      for (const auto& [view, ids] : tool_.m_view_balloons)
+        for (int id : ids) EXPECT_NE(std::find(shown.begin(), shown.end(), id), shown.end()) << c.what << " " << id;
+    } else {
+      RewriteStackNumbers(tool_, balloon_numbering_run());
+    }
+    std::vector<int> shown;
+    for (int id : c.shown) shown.push_back(id ? id : std::stoi(stack));
+    EXPECT_EQ(Shown(), shown) << c.what;
+    EXPECT_EQ(Instance(130).id, 130) << c.what;
+    EXPECT_EQ(StoredRecord(), with_stack(c.written)) << c.what;
+  }
+}
+
+// A balloon two stacked balloons stand for (one redrawn in another style, then merged again)
+// stays hidden until both are gone, in later sessions too.
+TEST_F(Stack, ABalloonOfTwoStacksIsShownWhenBothAreGone) {
+  OpenSingles({"3", "5", "7"});
+  const int redrawn = MergeAndRedraw();
+  PickSymbols({redrawn, 102});
+  ASSERT_TRUE(MergeBalloons(tool_));
+  const int merged = tool_.m_made_instances.at(0);
+  EXPECT_EQ(Shown(), (std::vector<int>{redrawn, merged}));
+  SaveAndReopen();
+  DeleteMadeInstances(tool_);
+  EXPECT_EQ(Shown(), (std::vector<int>{102, redrawn}));
+  SaveAndReopen();
+  EXPECT_EQ(StoredRecord(), "made\nstack " + std::to_string(redrawn) + " 100 101\n");
+  PickSymbols({redrawn});
+  EXPECT_TRUE(DivideBalloon(tool_));
+  EXPECT_EQ(Shown(), (std::vector<int>{100, 101, 102}));
+  EXPECT_EQ(StoredRecord(), "");
 }
 
 TEST_F(Stack, IndexOrderTogglesBetweenAscendingAndDescending) {

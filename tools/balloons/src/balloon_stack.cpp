@@ -1,11 +1,16 @@
 #include "balloons/balloon_stack.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "afx/afx.h"
@@ -14,6 +19,7 @@
 #include "extdata/mervo_ext.h"
 #include "host/extdata.h"
 #include "host/macros.h"
+#include "host/sheet_export.h"
 #include "symbols/symdef_builder.h"
 #include "win/codepage.h"
 #include "balloon_trace.h"
@@ -106,8 +112,8 @@ struct FoundSingles {
   }
 };
 
-void ShowInstance(int id) {
-  ProDtlsyminst inst{KIT_TYPE_SYMBOL_INSTANCE, id, CurrentModel()};
+void ShowInstance(int id, ProMdl drawing = CurrentModel()) {
+  ProDtlsyminst inst{KIT_TYPE_SYMBOL_INSTANCE, id, drawing};
   ProDtlsyminstShow(&inst);
 }
 
@@ -141,26 +147,33 @@ void DropMadeEntry(balloon_tool_state& tool, int id) {
   made.erase(std::remove(made.begin(), made.end(), id), made.end());
 }
 
-// Forgets what the stacked balloon stood for and shows those of its single balloons that no
+// Shows those of the singles that no recorded stacked balloon stands for, each once.
+void ShowUnstacked(const balloon_tool_state& tool, const std::vector<int>& singles, ProMdl drawing) {
+  if (singles.empty()) return;
+  std::unordered_set<int> done;
+  for (const auto& [stack, ids] : tool.m_stack_singles) done.insert(ids.begin(), ids.end());
+  for (int single : singles)
+    if (done.insert(single).second) ShowInstance(single, drawing);
+}
+
+// Forgets what the stacked balloons stood for and shows those of their single balloons that no
 // other stacked balloon stands for.
-void ReleaseSingles(balloon_tool_state& tool, int stack) {
-  auto record = tool.m_stack_singles.find(stack);
-  if (record == tool.m_stack_singles.end()) return;
-  const std::vector<int> singles = record->second;
-  tool.m_stack_singles.erase(record);
-  for (int single : singles) {
-    bool kept = false;
-    for (const auto& [other, ids] : tool.m_stack_singles)
-      kept = kept || std::find(ids.begin(), ids.end(), single) != ids.end();
-    if (!kept) ShowInstance(single);
+void ReleaseSingles(balloon_tool_state& tool, const std::vector<int>& stacks) {
+  std::vector<int> singles;
+  for (int stack : stacks) {
+    auto record = tool.m_stack_singles.find(stack);
+    if (record == tool.m_stack_singles.end()) continue;
+    singles.insert(singles.end(), record->second.begin(), record->second.end());
+    tool.m_stack_singles.erase(record);
   }
+  ShowUnstacked(tool, singles, CurrentModel());
 }
 
 // Deletes a stacked balloon: its list entry goes and its single balloons are shown again.
 void DeleteStack(balloon_tool_state& tool, sym_def::pro_untity_syminst& stack) {
   if (stack.m_ok) ProDtlsyminstDelete(&stack.m_item);
   DropMadeEntry(tool, stack.m_id);
-  ReleaseSingles(tool, stack.m_id);
+  ReleaseSingles(tool, {stack.m_id});
 }
 
 void AddMade(balloon_tool_state& tool, int id) {
@@ -179,7 +192,8 @@ void DeleteMade(balloon_tool_state& tool, int id) {
 // for) are kept with the drawing, as one external-data value of the class "BALLOON_STACKS", so
 // that a later session still shows the single balloons again when a stacked balloon goes. The
 // value is text: a line "made" with the list's ids, then a line "stack" per stacked balloon with
-// its id and those of its single balloons.
+// its id and those of its single balloons. A stored value is outside input (a hand-edited or
+// damaged drawing): it is read in one pass and checked against the drawing before it is used.
 constexpr char kStackClass[] = "BALLOON_STACKS";
 
 std::string StackText(const balloon_tool_state& tool) {
@@ -196,58 +210,172 @@ std::string StackText(const balloon_tool_state& tool) {
   return out.str();
 }
 
-// Reads a stored value; lines it does not know and ids that are not numbers are passed over.
-void ParseStackText(const std::string& text, balloon_tool_state& tool) {
-  std::istringstream lines(text);
-  std::string line;
-  while (std::getline(lines, line)) {
-    std::istringstream words(line);
-    std::string kind;
-    words >> kind;
-    std::vector<int> ids;
-    for (long long id; words >> id;)
-      if (id > 0 && id <= 0x7fffffff) ids.push_back(static_cast<int>(id));
-    if (kind == "made") {
-      for (int id : ids) AddMade(tool, id);
-    } else if (kind == "stack" && ids.size() >= 2) {
-      tool.m_stack_singles[ids.front()].assign(ids.begin() + 1, ids.end());
-    }
-  }
+// A stored value as written, before it is checked against the drawing.
+struct StoredStacks {
+  std::vector<int> made;
+  // Per "stack" line: the stacked balloon (0 when its word is no id) and its single balloons.
+  std::vector<std::pair<int, std::vector<int>>> stacks;
+};
+
+// Words are parted by blanks and by NUL.
+bool Separates(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f' || c == '\0'; }
+
+// An id: decimal digits whose value is 1 to 2^31 - 1; 0 for any other word.
+int StoredId(std::string_view word) {
+  int id = 0;
+  const char* end = word.data() + word.size();
+  const auto [stop, error] = std::from_chars(word.data(), end, id);
+  return error == std::errc() && stop == end && id > 0 ? id : 0;
 }
 
-// The drawing's record into the tool (an empty one when the drawing holds none).
-void LoadStacks(balloon_tool_state& tool, ProMdl drawing) {
-  tool.m_made_instances.clear();
-  tool.m_stack_singles.clear();
-  if (!drawing || ProExtdataInit(drawing) != PROEXTDATA_TK_NO_ERROR) return;
+// Lines of other kinds and words that are no ids are passed over; the word after "stack" is the
+// stacked balloon, whatever it holds.
+StoredStacks ParseStackText(std::string_view text) {
+  StoredStacks out;
+  std::vector<std::string_view> words;
+  for (size_t pos = 0; pos < text.size();) {
+    const size_t line_end = std::min(text.find('\n', pos), text.size());
+    words.clear();
+    for (size_t i = pos; i < line_end;) {
+      while (i < line_end && Separates(text[i])) ++i;
+      const size_t start = i;
+      while (i < line_end && !Separates(text[i])) ++i;
+      if (i > start) words.push_back(text.substr(start, i - start));
+    }
+    pos = line_end + 1;
+    if (words.empty()) continue;
+    if (words[0] == "made") {
+      for (size_t w = 1; w < words.size(); ++w)
+        if (int id = StoredId(words[w])) out.made.push_back(id);
+    } else if (words[0] == "stack" && words.size() > 1) {
+      auto& [stack, singles] = out.stacks.emplace_back(StoredId(words[1]), std::vector<int>{});
+      for (size_t w = 2; w < words.size(); ++w)
+        if (int id = StoredId(words[w])) singles.push_back(id);
+    }
+  }
+  return out;
+}
+
+// Whether a definition is one of the stacked-balloon symbols (any style, 2 to 10 items).
+bool IsStackDefinition(CString name) {
+  static const std::set<std::string> names = [] {
+    std::set<std::string> out;
+    balloon_tool_state style;
+    for (int n = 2; n <= 10; ++n)
+      for (int s = 0; s < 5; ++s) {
+        style.m_style_horizontal = s == 0;
+        style.m_style_down = s == 1 || s == 3;
+        style.m_style_right = s >= 3;
+        const std::string file(BalloonSymbolFileName(style, n));
+        out.insert(file.substr(0, file.size() - 4));  // without ".sym"
+      }
+    return out;
+  }();
+  name.MakeLower();
+  return names.count(std::string(name)) > 0;
+}
+
+// What an id of a stored value names in the drawing: a stacked balloon (an instance of a
+// stacked-balloon symbol), a single balloon (an instance with a variable text "index" and none
+// "index1", as the collection takes it), another symbol instance, or nothing.
+enum class Named { nothing, stack, single, other };
+
+class DrawingInstances {
+ public:
+  // The symbol instances of every sheet; false when the drawing's sheets cannot be counted.
+  bool Read(ProMdl drawing) {
+    drawing_ = drawing;
+    int sheets = 0;
+    if (!drawing || ProDrawingSheetsCount(drawing, &sheets) != PRO_TK_NO_ERROR) return false;
+    for (int sheet = 1; sheet <= sheets; ++sheet) {
+      ProDtlsyminst* found = nullptr;
+      if (ProDrawingDtlsyminstsCollect(drawing, sheet, &found) != PRO_TK_NO_ERROR) continue;
+      int n = 0;
+      ProArraySizeGet(found, &n);
+      for (int i = 0; i < n; ++i) ids_.insert(found[i].id);
+      ProArray array = found;
+      ProArrayFree(&array);
+    }
+    return true;
+  }
+
+  // Each instance is read once, when it is first asked for.
+  Named Of(int id) {
+    if (!ids_.count(id)) return Named::nothing;
+    auto [known, fresh] = named_.emplace(id, Named::other);
+    if (fresh) {
+      sym_def::pro_untity_syminst inst(drawing_, id);
+      if (IsStackDefinition(sym_def::GetSyminstDefName(inst)))
+        known->second = Named::stack;
+      else if (inst.m_plain_texts.count("index") && !inst.m_plain_texts.count("index1"))
+        known->second = Named::single;
+    }
+    return known->second;
+  }
+
+ private:
+  ProMdl drawing_ = nullptr;
+  std::unordered_set<int> ids_;
+  std::unordered_map<int, Named> named_;
+};
+
+// The drawing's stored value (empty when it holds none).
+std::string StoredStackText(ProMdl drawing) {
+  if (!drawing || ProExtdataInit(drawing) != PROEXTDATA_TK_NO_ERROR) return {};
   Mervo_ext_mdl ext(drawing);
-  if (!ext.LoadClasses()) return;
+  if (!ext.LoadClasses()) return {};
   Mervo_ext_class* cls = ext.FindClass(kStackClass);
-  if (!cls) return;
+  if (!cls) return {};
   const Mervo_ext_solt* stored = nullptr;
   for (const auto& slot : cls->SoltsVector)
     if (slot->GetDataType() == kStreamDataType) stored = slot.get();
-  if (!stored) return;
+  if (!stored) return {};
   int length = 0;
   const unsigned char* payload = stored->GetPayload(&length);
-  if (payload && length > 0) ParseStackText(std::string(reinterpret_cast<const char*>(payload), length), tool);
-  // A stored id that names an instance other than a stacked balloon (a damaged value) is not
-  // taken: the tools would delete it. One that names nothing any more (deleted by hand) stays, so
-  // that its single balloons are still shown again.
-  auto not_a_stack = [&](int id) {
-    sym_def::pro_untity_syminst inst(drawing, id);
-    return inst.m_ok && inst.m_texts.size() < 2;
-  };
-  auto& made = tool.m_made_instances;
-  made.erase(std::remove_if(made.begin(), made.end(), not_a_stack), made.end());
-  for (auto it = tool.m_stack_singles.begin(); it != tool.m_stack_singles.end();)
-    it = not_a_stack(it->first) ? tool.m_stack_singles.erase(it) : std::next(it);
+  if (!payload || length <= 0) return {};
+  return std::string(reinterpret_cast<const char*>(payload), length);
 }
 
-// The tool's record into the drawing; the old value goes once the new one is written.
-void SaveStacks(const balloon_tool_state& tool, ProMdl drawing) {
+// The drawing's record into the tool, checked against the drawing; the stored value it was read
+// from (empty when the drawing holds none or its instances cannot be listed). Only what is true
+// of the drawing is taken:
+// - "made" keeps the ids of stacked balloons, each once; other ids are not taken (the tools
+//   would delete them);
+// - a stacked balloon keeps the single balloons of all its lines, each once; ids that name no
+//   single balloon (gone, or now another item) are passed over, and a stacked balloon left
+//   with none is not taken (its split would lose its numbers);
+// - a line whose stacked balloon does not exist is dropped, and its single balloons are shown
+//   again unless a stacked balloon taken stands for them.
+std::string LoadStacks(balloon_tool_state& tool, ProMdl drawing) {
+  tool.m_made_instances.clear();
+  tool.m_stack_singles.clear();
+  std::string stored = StoredStackText(drawing);
+  DrawingInstances instances;
+  if (stored.empty() || !instances.Read(drawing)) return {};
+  const StoredStacks record = ParseStackText(stored);
+  std::unordered_set<int> seen;
+  for (int id : record.made)
+    if (instances.Of(id) == Named::stack && seen.insert(id).second) tool.m_made_instances.push_back(id);
+  std::vector<int> released;
+  for (const auto& [stack, singles] : record.stacks) {
+    std::vector<int>* kept = stack && instances.Of(stack) == Named::stack ? &tool.m_stack_singles[stack] : &released;
+    for (int single : singles)
+      if (instances.Of(single) == Named::single) kept->push_back(single);
+  }
+  for (auto it = tool.m_stack_singles.begin(); it != tool.m_stack_singles.end();) {
+    std::vector<int>& singles = it->second;
+    seen.clear();
+    singles.erase(std::remove_if(singles.begin(), singles.end(), [&](int id) { return !seen.insert(id).second; }),
+                  singles.end());
+    it = singles.empty() ? tool.m_stack_singles.erase(it) : std::next(it);
+  }
+  ShowUnstacked(tool, released, drawing);
+  return stored;
+}
+
+// The record's text into the drawing; the old value goes once the new one is written.
+void SaveStacks(const std::string& text, ProMdl drawing) {
   if (!drawing || ProExtdataInit(drawing) != PROEXTDATA_TK_NO_ERROR) return;
-  const std::string text = StackText(tool);
   if (text.empty()) {
     // No class is made for an empty record.
     Mervo_ext_mdl ext(drawing);
@@ -264,16 +392,15 @@ void SaveStacks(const balloon_tool_state& tool, ProMdl drawing) {
   cls.DeleteSoltsExcept(slot);
 }
 
-// The drawing's record in the tool for one operation, written back when the operation changed it.
+// The drawing's record in the tool for one operation, written back when it differs from the
+// stored value: the operation changed it, or reading dropped what was not true of the drawing.
 class StackRecord {
  public:
-  StackRecord(balloon_tool_state& tool, ProMdl drawing) : tool_(tool), drawing_(drawing) {
-    LoadStacks(tool_, drawing_);
-    made_ = tool_.m_made_instances;
-    singles_ = tool_.m_stack_singles;
-  }
+  StackRecord(balloon_tool_state& tool, ProMdl drawing)
+      : tool_(tool), drawing_(drawing), stored_(LoadStacks(tool, drawing)) {}
   ~StackRecord() {
-    if (tool_.m_made_instances != made_ || tool_.m_stack_singles != singles_) SaveStacks(tool_, drawing_);
+    const std::string text = StackText(tool_);
+    if (text != stored_) SaveStacks(text, drawing_);
   }
   StackRecord(const StackRecord&) = delete;
   StackRecord& operator=(const StackRecord&) = delete;
@@ -281,8 +408,7 @@ class StackRecord {
  private:
   balloon_tool_state& tool_;
   ProMdl drawing_;
-  std::vector<int> made_;
-  std::map<int, std::vector<int>> singles_;
+  std::string stored_;
 };
 
 }  // namespace
@@ -460,12 +586,14 @@ void DeleteMadeInstance(balloon_tool_state& tool, int id) {
 
 void DeleteMadeInstances(balloon_tool_state& tool) {
   StackRecord record(tool, CurrentModel());
-  const std::vector<int> made = tool.m_made_instances;
-  for (int id : made) {
-    sym_def::pro_untity_syminst inst(CurrentModel(), id);
-    DeleteStack(tool, inst);
-  }
+  // The record holds only stacked balloons that exist; their singles are released together.
+  const std::vector<int> made = std::move(tool.m_made_instances);
   tool.m_made_instances.clear();
+  for (int id : made) {
+    ProDtlsyminst inst{KIT_TYPE_SYMBOL_INSTANCE, id, CurrentModel()};
+    ProDtlsyminstDelete(&inst);
+  }
+  ReleaseSingles(tool, made);
 }
 
 int RewriteStackNumbers(balloon_tool_state& tool, const balloon_numbering_run& run) {
