@@ -1,6 +1,7 @@
 # cmake --install BUILD --prefix DIR lays out what the build stages: dravik/ and tessin/ (the add-in
 # folders), bin/host-run, lib/ with the host and the shared runtime they load, and the bundled example:
-# the test add-in symbol_demo/ it places a symbol with, and examples/dravik/ (its session and models).
+# the test add-in symbol_demo/ it places a symbol with, examples/dravik/ (its sessions, models and README)
+# and docs/ (the reference of session scripts).
 # Only the files the build makes are installed: whatever a run leaves in the stage (settings,
 # current.usf, pdf/temp/*.pdf) stays behind.
 
@@ -23,3 +24,5 @@ endforeach()
 
 install(TARGETS symbol_demo LIBRARY DESTINATION symbol_demo)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/dravik/ DESTINATION examples/dravik)
+# The reference of session scripts, which host-run --help and the example's README point to.
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/ DESTINATION docs)

@@ -203,6 +203,16 @@ TEST(HostProgram, PickMistakesAndMismatchesNameTheirLine) {
       {"user.select{{kind = 'table_cell', id = 1, row = 1.5, column = 1}}",
        "user.select: pick 1: 'row' must be a whole number, not 1.5"},
       {"user.select{'draft_ent'}", "user.select: pick 1 must be a table {kind = ..., id = n}, not \"draft_ent\""},
+      // A misspelt field would leave the pick's point to its default.
+      {"user.select{{kind = 'draft_ent', id = 3, att = {100, 100}}}",
+       "user.select: pick 1: no field 'att' (the fields: kind, id, model, path, view, at, row, column)"},
+      {"user.select{{kind = 'draft_ent', id = 3, 'x'}}",
+       "user.select: pick 1: no field [1] (the fields: kind, id, model, path, view, at, row, column)"},
+      {"user.mouse(3, 100, 100)", "user.mouse: no mouse button 3 (1 left, 2 right, 4 middle)"},
+      {"user.dialog('IDD_X', {{'set_text', 'IDC_Y', 'K\\255\\2546'}})",
+       "user.dialog: action 1 (set_text): the text \"K\\255\\2546\" is not UTF-8 (byte 2 starts no character)"},
+      {"user.msgbox('IDOK', 'A\\128')",
+       "user.msgbox: expect: the text \"A\\128\" is not UTF-8 (byte 2 starts no character)"},
   };
   std::string script = opened;
   for (const auto& [line, said] : raised)
@@ -249,6 +259,114 @@ TEST(HostProgram, PickMistakesAndMismatchesNameTheirLine) {
     CommandResult r = RunHost(Probe(dir) + " " + (dir / "s.lua").string());
     EXPECT_EQ(r.exit_code, 3) << c.name << "\n" << r.output;
     for (const char* said : c.said) EXPECT_NE(r.output.find(said), std::string::npos) << c.name << "\n" << r.output;
+  }
+}
+
+// A script text GBK cannot hold reaches the add-ins with one '?' a character; host-run says so at
+// the line that gave it, naming the characters.
+TEST(HostProgram, ScriptTextsGbkCannotHoldAreToldAtTheirLine) {
+  fs::path dir = ScratchDir();
+  WriteFile(dir / "s.lua",
+            u8R"(user.dialog("IDD_X", {{"click", "IDOK"}, {"set_text", "IDC_Y", "K😀6ß😀"}})
+user.msgbox("IDOK", "零件 A😀B")
+user.menu(1, {"A", "ß"})
+user.dialog("IDD_X", {{"batch", {{"type", "IDC_Y", "😀"}}}})
+user.dialog("IDD_X", {{"set_text", "IDC_Y", "零件 A-B"}})
+)");
+  CommandResult r = RunHost((dir / "s.lua").string());
+  EXPECT_EQ(r.exit_code, 3) << r.output;  // the answers are left unused
+  for (const char* said :
+       {u8R"(s.lua:1: user.dialog: action 2 (set_text): GBK cannot hold 😀 ß in "K😀6ß😀"; the add-ins get "K?6??")",
+        u8R"(s.lua:2: user.msgbox: expect: GBK cannot hold 😀 in "零件 A😀B"; the add-ins get "零件 A?B")",
+        u8R"(s.lua:3: user.menu: hover: GBK cannot hold ß in "ß"; the add-ins get "?")",
+        u8R"(s.lua:4: user.dialog: action 1: batch: action 1 (type): GBK cannot hold 😀 in "😀"; the add-ins get "?")"})
+    EXPECT_NE(r.output.find(std::string(said) + "\n"), std::string::npos) << said << "\n" << r.output;
+  EXPECT_EQ(r.output.find("s.lua:5: user.dialog"), std::string::npos) << r.output;  // GBK holds it all
+}
+
+// A model the host cannot read while it reads another is left out: the model opens without it, and
+// the host tells it once in the message area, naming the file and the reason, however often it is
+// looked up again; host-run prints it.
+TEST(HostProgram, AReferencedModelThatCannotBeReadIsToldOnce) {
+  const std::string whole = ReadFile(fs::path(TEST_FIXTURE_DIR) / "fixtures/drawing/BOLT.prt");
+  struct Case {
+    const char* name;
+    bool removed;
+    std::string reason;  // after the script's folder
+  } const cases[] = {
+      {"cut in half", false,
+       "/BOLT.prt: not a JSON model file: it ends early, after byte " + std::to_string(whole.size() / 2)},
+      {"removed", true, ""},
+  };
+  for (const Case& c : cases) {
+    fs::path dir = ScratchDir();
+    for (const char* f : {"FRAME.drw", "TOP.asm", "SUB.asm"})
+      fs::copy_file(fs::path(TEST_FIXTURE_DIR) / "fixtures/drawing" / f, dir / f);
+    if (!c.removed) WriteFile(dir / "BOLT.prt", whole.substr(0, whole.size() / 2));
+    WriteFile(dir / "s.lua", R"(
+local d = host.open("FRAME.drw")
+host.activate(d)
+print("rows " .. #host.tables(d)[1].cells)
+host.render(d, 1, "FRAME.svg")
+host.print_messages()
+print("warnings " .. #host.warnings())
+)");
+    CommandResult r = RunHost((dir / "s.lua").string());
+    EXPECT_EQ(r.exit_code, 0) << c.name << "\n" << r.output;
+    const std::string told =
+        "BOLT.prt, referenced by SUB.asm, cannot be retrieved: " +
+        (c.removed ? std::string("no such file beside SUB.asm or in the search folders") : dir.string() + c.reason) +
+        "\n";
+    const auto count = [&](const std::string& line) {
+      size_t n = 0;
+      for (size_t at = r.output.find(line); at != std::string::npos; at = r.output.find(line, at + 1)) ++n;
+      return n;
+    };
+    EXPECT_EQ(count("host-run: " + told), 1u) << c.name << "\n" << r.output;
+    EXPECT_EQ(count("message area:\n  " + told), 1u) << c.name << "\n" << r.output;
+    EXPECT_EQ(count(told), 2u) << c.name << "\n" << r.output;
+    // Looked up again and again (a warning each time), told once.
+    EXPECT_EQ(r.output.find("warnings 1\n"), std::string::npos) << c.name << "\n" << r.output;
+    EXPECT_TRUE(fs::exists(dir / "FRAME.svg")) << c.name;
+  }
+}
+
+// The add-in folder is checked for the configuration library the add-in loads from it, by the
+// add-in's file name; without it the add-in's commands say nothing, so host-run warns.
+TEST(HostProgram, AnAddinFolderWithoutItsConfigurationLibraryIsWarned) {
+  struct Case {
+    const char* addin;               // the probe under this file name
+    std::vector<const char*> files;  // what the folder holds
+    const char* warned;              // nullptr: no warning
+  } const cases[] = {
+      {"Dravik.so",
+       {"Orsel64.dll", "global_configure_other.xml"},
+       "holds no Orsel64_v120.dll, the configuration library Dravik.so loads from its folder"},
+      {"Tessin.so",
+       {"Orsel64_v120.dll", "global_configure.xml"},
+       "holds no Orsel64.dll, the configuration library Tessin.so loads from its folder"},
+      {"Dravik.so", {"Orsel64_v120.dll"}, nullptr},
+      {"Tessin.so", {"Orsel64.dll"}, nullptr},
+      {"probe.so", {}, "holds neither settings (*.xml) nor a configuration library (Orsel64*.dll)"},
+      {"probe.so", {"settings.xml"}, nullptr},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    fs::path dir = ScratchDir() / std::to_string(n++);
+    fs::create_directories(dir / "folder");
+    fs::copy_file(PROBE_ADDIN, dir / c.addin);
+    for (const char* f : c.files) WriteFile(dir / "folder" / f, "");
+    WriteFile(dir / "s.lua", "\n");
+    CommandResult r = RunHost("--addin " + (dir / c.addin).string() + " " + (dir / "folder").string() + " " +
+                              (dir / "s.lua").string());
+    EXPECT_EQ(r.exit_code, 0) << c.addin << "\n" << r.output;
+    if (c.warned) {
+      EXPECT_NE(r.output.find("host-run: warning: " + (dir / "folder").string() + " " + c.warned), std::string::npos)
+          << c.addin << "\n"
+          << r.output;
+    } else {
+      EXPECT_EQ(r.output.find("warning"), std::string::npos) << c.addin << "\n" << r.output;
+    }
   }
 }
 

@@ -66,8 +66,9 @@ TEST_F(LuaSession, RelationsOfTwoModelsThroughDravik) {
   EXPECT_EQ(params["TEETH"], std::make_pair(52, std::string("24")));
 }
 
-// Every state is closed when Dravik unloads: valgrind finds no memory error and nothing lost
-// in the whole run, unload included. Valgrind cannot run a program built with AddressSanitizer:
+// Every state is closed when Dravik unloads, and the script's failing calls, caught by pcall, keep
+// none of their objects: valgrind finds no memory error and nothing lost in the whole run, unload
+// included. Valgrind cannot run a program built with AddressSanitizer:
 // there the sanitizers check the same run, a report failing its exit code.
 TEST_F(LuaSession, UnloadClosesEveryStateUnderValgrind) {
   std::string cmd = HostCommand();
@@ -78,6 +79,7 @@ TEST_F(LuaSession, UnloadClosesEveryStateUnderValgrind) {
   CommandResult r = Shell(cmd);
   EXPECT_EQ(r.exit_code, 0) << r.output;
   EXPECT_NE(r.output.find("GEAR.COUNT = 2\n"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("failed calls caught: 180\n"), std::string::npos) << r.output;
 #ifndef __SANITIZE_ADDRESS__
   bool no_leaks = r.output.find("All heap blocks were freed") != std::string::npos ||
                   (r.output.find("definitely lost: 0 bytes") != std::string::npos &&

@@ -1,6 +1,10 @@
 #include "win/codepage.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -37,6 +41,60 @@ TEST(Codepage, InvalidInput) {
             "a?b");
   EXPECT_EQ(win::GbkToUtf8("a\xB0"), "a?");  // truncated at the end
   EXPECT_EQ(win::WideToGbk(L"x\U0001F600y"), "x?y");
+}
+
+// A UTF-8 character GBK cannot hold is one '?', as the Windows code-page calls give it, not one a
+// byte; each byte that starts no UTF-8 character is one '?'.
+TEST(Codepage, Utf8CharactersGbkCannotHoldAreOneQuestionMarkEach) {
+  const std::pair<const char*, const char*> cases[] = {
+      {u8"K😀6", "K?6"},
+      {u8"ß", "?"},
+      {u8"零件 A😀B", "零件 A?B"},  // the literal on the right is GBK
+      {"K\xFF\xFE"
+       "6",
+       "K??6"},
+      {"a\xE6\x8A", "a??"},          // cut short at the end
+      {"\xC0\x80", "??"},            // an overlong NUL
+      {"\xED\xA0\x80", "???"},       // a surrogate
+      {"\xF4\x90\x80\x80", "????"},  // beyond U+10FFFF
+  };
+  for (const auto& [utf8, gbk] : cases) EXPECT_EQ(win::Utf8ToGbk(utf8), gbk) << utf8;
+}
+
+// Utf8CharLength against iconv's own UTF-8 decoder: every sequence of one and two bytes, every
+// three-byte sequence of the leads where overlong forms and surrogates begin, and the four-byte leads
+// about U+10FFFF.
+TEST(Codepage, Utf8CharLengthAgreesWithIconv) {
+  iconv_t cd = iconv_open("UTF-32LE", "UTF-8");
+  ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
+  // The bytes iconv takes as the first character of text: 0 when it refuses the text's start.
+  const auto decoded = [&](std::string text) -> size_t {
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    char out[4];
+    char* src = text.data();
+    size_t src_left = text.size();
+    char* dst = out;
+    size_t dst_left = sizeof out;
+    const size_t r = iconv(cd, &src, &src_left, &dst, &dst_left);
+    if (dst_left != 0) return 0;  // nothing written: refused or cut short
+    (void)r;
+    return text.size() - src_left;
+  };
+  const auto check = [&](const std::string& text) {
+    ASSERT_EQ(win::Utf8CharLength(text), decoded(text)) << testing::PrintToString(text);
+  };
+  for (int a = 0; a < 256; ++a) {
+    check(std::string(1, static_cast<char>(a)));
+    for (int b = 0; b < 256; ++b) check({static_cast<char>(a), static_cast<char>(b)});
+  }
+  for (int lead : {0xE0, 0xE1, 0xED, 0xEE, 0xEF})
+    for (int b = 0; b < 256; ++b)
+      for (int c = 0; c < 256; ++c) check({static_cast<char>(lead), static_cast<char>(b), static_cast<char>(c)});
+  for (int lead : {0xF0, 0xF4, 0xF5, 0xF8})
+    for (int b = 0; b < 256; ++b)
+      for (int c : {0x41, 0x80, 0xBF})
+        check({static_cast<char>(lead), static_cast<char>(b), static_cast<char>(c), '\x80'});
+  iconv_close(cd);
 }
 
 // ASCII text (the common case, copied without iconv) and text whose last unit is not ASCII give

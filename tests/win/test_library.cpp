@@ -1,9 +1,12 @@
+#include "win/debug.h"
 #include "win/library.h"
 #include "win/path.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "temp_dir.h"
 
@@ -54,6 +57,23 @@ TEST(Library, FailuresAnswerNull) {
   EXPECT_NE(GetModuleHandleA(nullptr), nullptr);
   char buf[MAX_PATH];
   EXPECT_GT(GetModuleFileNameA(nullptr, buf, MAX_PATH), 0u);
+}
+
+// A library that does not load is traced with the path as given and the reason, so that a caller
+// that stays silent about it (the add-ins' configuration library) still shows it under WIN_TRACE.
+TEST(Library, AFailedLoadIsTracedWithThePathAndTheReason) {
+  wintest::TempDir dir;
+  win::SetDriveRoot('C', dir.path());
+  wintest::WriteFile(dir / u8"配置.dll", std::string(128, 'x'));
+  win::ClearDebugTraces();
+  EXPECT_EQ(LoadLibraryA("c:\\no\\such\\Orsel64_v120.dll"), nullptr);
+  EXPECT_EQ(LoadLibraryA("C:\\配置.dll"), nullptr);
+  const std::vector<std::string> traces = win::DebugTraces();
+  ASSERT_EQ(traces.size(), 2u);
+  EXPECT_EQ(traces[0],
+            "LoadLibraryA: c:\\no\\such\\Orsel64_v120.dll: cannot open shared object file: No such file or directory");
+  // Not a library: the reason alone, without the Linux path dlerror starts with.
+  EXPECT_EQ(traces[1], "LoadLibraryA: C:\\配置.dll: invalid ELF header");
 }
 
 TEST(Library, BareNameFromCurrentFolder) {

@@ -16,6 +16,7 @@
 #include "host/relation_eval.h"
 #include "host/session.h"
 #include "host/tables_session.h"
+#include "script_call.h"
 #include "ui_script.h"
 #include "win/codepage.h"
 #include "win/resources.h"
@@ -102,9 +103,9 @@ const char kUsage[] =
 std::string Utf8(const std::string& gbk) { return win::GbkToUtf8(gbk); }
 
 ProMdl CheckModel(lua_State* L, int arg) {
-  const char* name = luaL_checkstring(L, arg);
+  const std::string name = ArgText(L, arg);
   ProMdl m = host::FindModel(name);
-  if (!m) luaL_error(L, "no model named '%s' in session", name);
+  if (!m) throw ScriptMistake{"no model named '" + name + "' in session"};
   return m;
 }
 
@@ -122,27 +123,8 @@ void SetField(lua_State* L, const char* key, const std::string& value) {
   lua_setfield(L, -2, key);
 }
 
-// A Lua error jumps over the destructors of the C++ objects alive in the call that raises it. A
-// call that may raise with objects alive throws a ScriptMistake instead; Guarded raises it as the
-// Lua error, at the script line, once those objects are destroyed.
-struct ScriptMistake {
-  std::string message;
-};
-
-template <lua_CFunction Call>
-int Guarded(lua_State* L) {
-  try {
-    return Call(L);
-  } catch (const ScriptMistake& mistake) {
-    luaL_where(L, 1);
-    lua_pushlstring(L, mistake.message.data(), mistake.message.size());
-  }
-  lua_concat(L, 2);
-  return lua_error(L);
-}
-
 int LOpen(lua_State* L) {
-  std::string path = ScriptPath(luaL_checkstring(L, 1));
+  std::string path = ScriptPath(ArgText(L, 1));
   std::string error;
   ProMdl m = host::OpenModel(path, &error);
   if (!m) throw ScriptMistake{error};
@@ -173,7 +155,7 @@ int LMenubar(lua_State* L) {
 
 int LMenu(lua_State* L) {
   host::Menu menu;
-  if (!host::FindMenu(luaL_checkstring(L, 1), &menu)) return luaL_error(L, "no menu named '%s'", lua_tostring(L, 1));
+  if (!host::FindMenu(ArgText(L, 1), &menu)) throw ScriptMistake{"no menu named '" + ArgText(L, 1) + "'"};
   lua_newtable(L);
   SetField(L, "name", menu.name);
   SetField(L, "label", Utf8(menu.label));
@@ -195,7 +177,7 @@ int LMenu(lua_State* L) {
 
 int LShowMenu(lua_State* L) {
   host::Menu menu;
-  if (!host::FindMenu(luaL_checkstring(L, 1), &menu)) return luaL_error(L, "no menu named '%s'", lua_tostring(L, 1));
+  if (!host::FindMenu(ArgText(L, 1), &menu)) throw ScriptMistake{"no menu named '" + ArgText(L, 1) + "'"};
   std::printf("menu %s \"%s\" (%zu commands)\n", menu.name.c_str(), Utf8(menu.label).c_str(), menu.buttons.size());
   for (size_t i = 0; i < menu.buttons.size(); ++i) {
     const auto& b = menu.buttons[i];
@@ -207,19 +189,19 @@ int LShowMenu(lua_State* L) {
 }
 
 int LAccess(lua_State* L) {
-  int a = host::CommandAccess(luaL_checkstring(L, 1));
-  if (a == 0) return luaL_error(L, "no command named '%s'", lua_tostring(L, 1));
+  int a = host::CommandAccess(ArgText(L, 1));
+  if (a == 0) throw ScriptMistake{"no command named '" + ArgText(L, 1) + "'"};
   lua_pushinteger(L, a);
   return 1;
 }
 
 int LCommand(lua_State* L) {
-  const char* name = luaL_checkstring(L, 1);
+  const std::string name = ArgText(L, 1);
   int result = 0;
   host::RunStatus status = host::RunCommand(name, &result);
-  RaiseScriptMistakes(L);
+  RaiseScriptMistakes();
   switch (status) {
-    case host::RunStatus::kUnknown: return luaL_error(L, "no command named '%s'", name);
+    case host::RunStatus::kUnknown: throw ScriptMistake{"no command named '" + name + "'"};
     case host::RunStatus::kUnavailable:
       lua_pushnil(L);
       lua_pushstring(L, "unavailable");
@@ -231,7 +213,7 @@ int LCommand(lua_State* L) {
 }
 
 int LFire(lua_State* L) {
-  int type = static_cast<int>(luaL_checkinteger(L, 1));
+  int type = static_cast<int>(ArgInteger(L, 1));
   int n;
   if (type == 18 || type == 41) {
     ProMdl m = CheckModel(L, 2);
@@ -250,9 +232,9 @@ int LRepaint(lua_State* L) {
 
 int LSave(lua_State* L) {
   ProMdl m = CheckModel(L, 1);
-  std::string path = lua_isnoneornil(L, 2) ? std::string() : ScriptPath(luaL_checkstring(L, 2));
+  std::string path = lua_isnoneornil(L, 2) ? std::string() : ScriptPath(ArgText(L, 2));
   std::string error;
-  if (!host::SaveModel(m, path, &error)) return luaL_error(L, "%s", error.c_str());
+  if (!host::SaveModel(m, path, &error)) throw ScriptMistake{error};
   return 0;
 }
 
@@ -292,9 +274,9 @@ void PushValue(lua_State* L, const KitParamvalue& v) {
 
 int LRelation(lua_State* L) {
   ProMdl m = CheckModel(L, 1);
-  std::string name = luaL_checkstring(L, 2);
+  std::string name = ArgText(L, 2);
   std::vector<int> types;
-  if (!host::RelationFunctionArgs(name, &types)) return luaL_error(L, "no relation function '%s'", name.c_str());
+  if (!host::RelationFunctionArgs(name, &types)) throw ScriptMistake{"no relation function '" + name + "'"};
   // Lua values become the parameter types the function asks for.
   std::vector<KitParamvalue> args;
   int n = lua_gettop(L) - 2;
@@ -313,9 +295,10 @@ int LRelation(lua_State* L) {
         v = host::DoubleValue(d);
     } else if (lua_type(L, idx) == LUA_TSTRING) {
       if (!host::StringValue(lua_tostring(L, idx), &v))
-        return luaL_error(L, "argument %d of %s does not fit one line", i + 1, name.c_str());
+        throw ScriptMistake{"argument " + std::to_string(i + 1) + " of " + name + " does not fit one line"};
     } else {
-      return luaL_error(L, "argument %d of %s: a number, string or boolean was expected", i + 1, name.c_str());
+      throw ScriptMistake{"argument " + std::to_string(i + 1) + " of " + name +
+                          ": a number, string or boolean was expected"};
     }
     args.push_back(v);
   }
@@ -333,7 +316,7 @@ int LRelation(lua_State* L) {
 int LRelations(lua_State* L) {
   ProMdl m = CheckModel(L, 1);
   if (!lua_isnoneornil(L, 2)) {
-    luaL_checktype(L, 2, LUA_TTABLE);
+    ArgTable(L, 2);
     std::vector<std::string> lines;
     for (int i = 1;; ++i) {
       lua_rawgeti(L, 2, i);
@@ -341,7 +324,10 @@ int LRelations(lua_State* L) {
         lua_pop(L, 1);
         break;
       }
-      lines.push_back(luaL_checkstring(L, -1));
+      if (!lua_isstring(L, -1))
+        throw ScriptMistake{"host.relations: line " + std::to_string(i) + " must be a text, not " +
+                            luaL_typename(L, -1)};
+      lines.push_back(lua_tostring(L, -1));
       lua_pop(L, 1);
     }
     host::SetRelations(m, lines);
@@ -363,7 +349,7 @@ int LRegenerate(lua_State* L) {
 int LParameter(lua_State* L) {
   ProMdl m = CheckModel(L, 1);
   KitParamvalue v{};
-  if (!host::ParameterValue(m, luaL_checkstring(L, 2), &v)) {
+  if (!host::ParameterValue(m, ArgText(L, 2), &v)) {
     lua_pushnil(L);
     return 1;
   }
@@ -372,8 +358,10 @@ int LParameter(lua_State* L) {
 }
 
 int LMouse(lua_State* L) {
-  host::QueueMouse(static_cast<int>(luaL_checkinteger(L, 1)), luaL_checknumber(L, 2), luaL_checknumber(L, 3),
-                   ScriptLine(L));
+  const lua_Number button = ArgNumber(L, 1);
+  if (button != 1 && button != 2 && button != 4)
+    throw ScriptMistake{"user.mouse: no mouse button " + ArgText(L, 1) + " (1 left, 2 right, 4 middle)"};
+  host::QueueMouse(static_cast<int>(button), ArgNumber(L, 2), ArgNumber(L, 3), ScriptLine(L));
   return 0;
 }
 
@@ -385,12 +373,12 @@ int LMsgbox(lua_State* L) {
   if (lua_type(L, 1) == LUA_TNUMBER) {
     answer = static_cast<int>(lua_tointeger(L, 1));
   } else {
-    std::string name = luaL_checkstring(L, 1);
+    std::string name = ArgText(L, 1);
     for (const auto& a : kAnswers)
       if (name == a.first) answer = a.second;
-    if (answer == 0) return luaL_error(L, "unknown message-box answer '%s'", name.c_str());
+    if (answer == 0) throw ScriptMistake{"unknown message-box answer '" + name + "'"};
   }
-  std::string expect = lua_isnoneornil(L, 2) ? std::string() : win::Utf8ToGbk(luaL_checkstring(L, 2));
+  std::string expect = lua_isnoneornil(L, 2) ? std::string() : ScriptGbk(L, ArgText(L, 2), "user.msgbox: expect");
   win::user::Entry e = win::user::MsgBox(answer, expect);
   e.where = ScriptLine(L);
   win::user::Queue(std::move(e));
@@ -432,9 +420,7 @@ void SetBool(lua_State* L, const char* key, bool value) {
   lua_setfield(L, -2, key);
 }
 
-int OptionalSheet(lua_State* L, int arg) {
-  return lua_isnoneornil(L, arg) ? -1 : static_cast<int>(luaL_checkinteger(L, arg));
-}
+int OptionalSheet(lua_State* L, int arg) { return static_cast<int>(OptInteger(L, arg, -1)); }
 
 // A Lua list of tables, each filled by fill from one element.
 template <typename T, typename Fill>
@@ -472,7 +458,7 @@ void SetLeaders(lua_State* L, const std::vector<host::AttachInfo>& leaders) {
 }
 
 int LSearchFolder(lua_State* L) {
-  host::AddSearchFolder(ScriptPath(luaL_checkstring(L, 1)));
+  host::AddSearchFolder(ScriptPath(ArgText(L, 1)));
   return 0;
 }
 
@@ -545,7 +531,7 @@ int LDimensions(lua_State* L) {
 
 int LSetDimension(lua_State* L) {
   ProMdl m = CheckModel(L, 1);
-  lua_pushboolean(L, host::SetDimensionValue(m, static_cast<int>(luaL_checkinteger(L, 2)), luaL_checknumber(L, 3)));
+  lua_pushboolean(L, host::SetDimensionValue(m, static_cast<int>(ArgInteger(L, 2)), ArgNumber(L, 3)));
   return 1;
 }
 
@@ -602,11 +588,10 @@ int LInstances(lua_State* L) {
 
 int LRender(lua_State* L) {
   ProMdl m = CheckModel(L, 1);
-  int sheet = static_cast<int>(luaL_checkinteger(L, 2));
+  int sheet = static_cast<int>(ArgInteger(L, 2));
   std::string error;
-  const double dpi = luaL_optnumber(L, 4, 150);
-  if (!host::RenderSheet(m, sheet, ScriptPath(luaL_checkstring(L, 3)), &error, dpi))
-    return luaL_error(L, "%s", error.c_str());
+  const double dpi = OptNumber(L, 4, 150);
+  if (!host::RenderSheet(m, sheet, ScriptPath(ArgText(L, 3)), &error, dpi)) throw ScriptMistake{error};
   return 0;
 }
 
@@ -631,7 +616,7 @@ int LTables(lua_State* L) {
 int LCommonName(lua_State* L) {
   ProMdl m = CheckModel(L, 1);
   KitLine name;
-  if (ProMdlCommonnameGet(m, name, nullptr) != PRO_TK_NO_ERROR) return luaL_error(L, "cannot read the common name");
+  if (ProMdlCommonnameGet(m, name, nullptr) != PRO_TK_NO_ERROR) throw ScriptMistake{"cannot read the common name"};
   std::string utf8 = Utf8(win::WideToGbk(name));
   lua_pushlstring(L, utf8.data(), utf8.size());
   return 1;
@@ -732,13 +717,29 @@ host::Pick ReadPick(lua_State* L, int i) {
     }
     p.has_at = true;
   });
+  // A field of no name above (a misspelt "att") would be left out unseen.
+  static const char* const kFields[] = {"kind", "id", "model", "view", "path", "row", "column", "at"};
+  lua_pushnil(L);
+  while (lua_next(L, -2) != 0) {
+    lua_pop(L, 1);
+    bool known = false;
+    if (lua_type(L, -1) == LUA_TSTRING)
+      for (const char* field : kFields) known = known || std::strcmp(lua_tostring(L, -1), field) == 0;
+    if (!known) {
+      std::string key = lua_type(L, -1) == LUA_TSTRING   ? "'" + std::string(lua_tostring(L, -1)) + "'"
+                        : lua_type(L, -1) == LUA_TNUMBER ? "[" + Shown(L) + "]"
+                                                         : std::string("of type ") + luaL_typename(L, -1);
+      throw ScriptMistake{"user.select: pick " + std::to_string(i) + ": no field " + key +
+                          " (the fields: kind, id, model, path, view, at, row, column)"};
+    }
+  }
   return p;
 }
 
 int LSelect(lua_State* L) {
   std::vector<host::Pick> picks;
   if (!lua_isnoneornil(L, 1)) {
-    luaL_checktype(L, 1, LUA_TTABLE);
+    ArgTable(L, 1);
     for (int i = 1;; ++i) {
       lua_rawgeti(L, 1, i);
       if (lua_isnil(L, -1)) {
@@ -758,45 +759,48 @@ int LSelect(lua_State* L) {
 
 void Register(lua_State* L) {
   static const luaL_Reg host_fns[] = {{"open", Guarded<LOpen>},
-                                      {"activate", LActivate},
-                                      {"current", LCurrent},
-                                      {"menubar", LMenubar},
-                                      {"menu", LMenu},
-                                      {"show_menu", LShowMenu},
-                                      {"access", LAccess},
-                                      {"command", LCommand},
-                                      {"run", LCommand},
-                                      {"fire", LFire},
-                                      {"repaint", LRepaint},
-                                      {"save", LSave},
-                                      {"messages", LMessages},
-                                      {"print_messages", LPrintMessages},
-                                      {"calls", LCalls},
-                                      {"warnings", LWarnings},
-                                      {"msgboxes", LMsgboxes},
-                                      {"print_msgboxes", LPrintMsgboxes},
-                                      {"relation", LRelation},
-                                      {"relations", LRelations},
-                                      {"regenerate", LRegenerate},
-                                      {"parameter", LParameter},
-                                      {"search_folder", LSearchFolder},
-                                      {"sheets", LSheets},
-                                      {"views", LViews},
-                                      {"notes", LNotes},
-                                      {"entities", LEntities},
-                                      {"definitions", LDefinitions},
-                                      {"instances", LInstances},
-                                      {"render", LRender},
-                                      {"tables", LTables},
-                                      {"common_name", LCommonName},
-                                      {"run_macros", LRunMacros},
-                                      {"macro_log", LMacroLog},
-                                      {"selbuffer", LSelbuffer},
-                                      {"dimensions", LDimensions},
-                                      {"set_dimension", LSetDimension},
+                                      {"activate", Guarded<LActivate>},
+                                      {"current", Guarded<LCurrent>},
+                                      {"menubar", Guarded<LMenubar>},
+                                      {"menu", Guarded<LMenu>},
+                                      {"show_menu", Guarded<LShowMenu>},
+                                      {"access", Guarded<LAccess>},
+                                      {"command", Guarded<LCommand>},
+                                      {"run", Guarded<LCommand>},
+                                      {"fire", Guarded<LFire>},
+                                      {"repaint", Guarded<LRepaint>},
+                                      {"save", Guarded<LSave>},
+                                      {"messages", Guarded<LMessages>},
+                                      {"print_messages", Guarded<LPrintMessages>},
+                                      {"calls", Guarded<LCalls>},
+                                      {"warnings", Guarded<LWarnings>},
+                                      {"msgboxes", Guarded<LMsgboxes>},
+                                      {"print_msgboxes", Guarded<LPrintMsgboxes>},
+                                      {"relation", Guarded<LRelation>},
+                                      {"relations", Guarded<LRelations>},
+                                      {"regenerate", Guarded<LRegenerate>},
+                                      {"parameter", Guarded<LParameter>},
+                                      {"search_folder", Guarded<LSearchFolder>},
+                                      {"sheets", Guarded<LSheets>},
+                                      {"views", Guarded<LViews>},
+                                      {"notes", Guarded<LNotes>},
+                                      {"entities", Guarded<LEntities>},
+                                      {"definitions", Guarded<LDefinitions>},
+                                      {"instances", Guarded<LInstances>},
+                                      {"render", Guarded<LRender>},
+                                      {"tables", Guarded<LTables>},
+                                      {"common_name", Guarded<LCommonName>},
+                                      {"run_macros", Guarded<LRunMacros>},
+                                      {"macro_log", Guarded<LMacroLog>},
+                                      {"selbuffer", Guarded<LSelbuffer>},
+                                      {"dimensions", Guarded<LDimensions>},
+                                      {"set_dimension", Guarded<LSetDimension>},
                                       {nullptr, nullptr}};
-  static const luaL_Reg user_fns[] = {
-      {"mouse", LMouse}, {"cancel", LCancel}, {"msgbox", LMsgbox}, {"select", Guarded<LSelect>}, {nullptr, nullptr}};
+  static const luaL_Reg user_fns[] = {{"mouse", Guarded<LMouse>},
+                                      {"cancel", Guarded<LCancel>},
+                                      {"msgbox", Guarded<LMsgbox>},
+                                      {"select", Guarded<LSelect>},
+                                      {nullptr, nullptr}};
   luaL_register(L, "host", host_fns);
   lua_pop(L, 1);
   luaL_register(L, "user", user_fns);
@@ -823,22 +827,46 @@ struct AddinArg {
   bool raw = false;
 };
 
-// The configuration library in an add-in folder (Orsel64*.dll), or "" when it holds none.
-std::string ConfigurationLibrary(const std::string& folder) {
+// The file name of the configuration library an add-in loads from its folder, by the add-in's
+// file name; "" for an add-in that loads none we know of.
+std::string ConfigurationLibraryName(const std::string& library) {
+  static const std::pair<const char*, const char*> kNames[] = {{"Dravik.so", "Orsel64_v120.dll"},
+                                                               {"Tessin.so", "Orsel64.dll"}};
+  const std::string file = std::filesystem::path(library).filename().string();
+  for (const auto& [addin, name] : kNames)
+    if (file == addin) return name;
+  return {};
+}
+
+// The configuration library in an add-in folder: the add-in's own, else the first Orsel64*.dll;
+// "" when it holds none.
+std::string ConfigurationLibrary(const std::string& library, const std::string& folder) {
   std::error_code ec;
+  if (std::string name = ConfigurationLibraryName(library); !name.empty()) {
+    const std::filesystem::path path = std::filesystem::path(folder) / name;
+    return std::filesystem::is_regular_file(path, ec) ? path.string() : std::string();
+  }
   for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
     if (entry.path().filename().string().rfind("Orsel64", 0) == 0) return entry.path().string();
   return {};
 }
 
-// An add-in folder holds the add-in's settings (*.xml) or its configuration library; a folder with
-// neither is most likely not the add-in folder (its text/ subfolder, say).
-bool LooksLikeAddinFolder(const std::string& folder) {
-  if (!ConfigurationLibrary(folder).empty()) return true;
+// What is amiss with an add-in's folder, or "": an add-in whose configuration library we know
+// needs that file (another add-in's folder holds another name); any other needs its settings
+// (*.xml) or a configuration library, and a folder with neither is most likely not the add-in
+// folder (its text/ subfolder, say). Without its library an add-in's commands stay silent.
+std::string FolderProblem(const std::string& library, const std::string& folder) {
+  if (!ConfigurationLibrary(library, folder).empty()) return {};
+  if (std::string name = ConfigurationLibraryName(library); !name.empty())
+    return folder + " holds no " + name + ", the configuration library " +
+           std::filesystem::path(library).filename().string() +
+           " loads from its folder; its commands that need it will do nothing";
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
-    if (entry.path().extension() == ".xml") return true;
-  return false;
+    if (entry.path().extension() == ".xml") return {};
+  return folder +
+         " holds neither settings (*.xml) nor a configuration library (Orsel64*.dll); commands that need them will "
+         "do nothing";
 }
 
 // Loads each add-in library and the configuration libraries of their folders, without starting
@@ -849,7 +877,7 @@ int PrintDialogs(const std::vector<AddinArg>& addins) {
   std::string configuration;
   for (const auto& a : addins) {
     libraries.push_back(a.library);
-    if (configuration.empty() && !(configuration = ConfigurationLibrary(a.folder)).empty())
+    if (configuration.empty() && !(configuration = ConfigurationLibrary(a.library, a.folder)).empty())
       libraries.push_back(configuration);
   }
   std::vector<void*> handles;
@@ -936,20 +964,21 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // What the host tells of its own in the message area (a referenced model it could not read).
+  host::SetHostMessageListener(
+      [](const std::string& gbk) { std::fprintf(stderr, "host-run: %s\n", Utf8(gbk).c_str()); });
   int status = 0;
   std::vector<int> loaded;
   std::vector<std::string> checked;
   for (const auto& a : addins) {
-    if (std::find(checked.begin(), checked.end(), a.folder) == checked.end()) {
-      checked.push_back(a.folder);
-      // A folder that is not there is refused by the load below, with that reason alone.
-      std::error_code ec;
-      if (std::filesystem::is_directory(a.folder, ec) && !LooksLikeAddinFolder(a.folder))
-        std::fprintf(stderr,
-                     "host-run: warning: %s holds neither settings (*.xml) nor the configuration library "
-                     "(Orsel64*.dll); commands that need them will do nothing\n",
-                     a.folder.c_str());
-    }
+    // A folder that is not there is refused by the load below, with that reason alone.
+    std::error_code ec;
+    if (std::filesystem::is_directory(a.folder, ec))
+      if (std::string problem = FolderProblem(a.library, a.folder);
+          !problem.empty() && std::find(checked.begin(), checked.end(), problem) == checked.end()) {
+        checked.push_back(problem);
+        std::fprintf(stderr, "host-run: warning: %s\n", problem.c_str());
+      }
     std::string error;
     host::AddinOptions opt;
     opt.raw_folder = a.raw;

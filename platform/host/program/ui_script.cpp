@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/keys_session.h"
+#include "script_call.h"
 #include "win/actions.h"
 #include "win/codepage.h"
 #include "win/dialog.h"
@@ -51,10 +52,12 @@ namespace {
 
 std::string g_script_folder;
 
-std::string Gbk(lua_State* L, int idx) {
+// The script's text at idx (a string or a number) in GBK, as the add-ins get it; what names it in
+// a warning or a mistake.
+std::string Gbk(lua_State* L, int idx, const std::string& what) {
   size_t n = 0;
   const char* s = lua_tolstring(L, idx, &n);
-  return s ? win::Utf8ToGbk(std::string(s, n)) : std::string();
+  return s ? ScriptGbk(L, std::string(s, n), what) : std::string();
 }
 
 void PushUtf8(lua_State* L, const std::string& gbk) {
@@ -67,15 +70,15 @@ int AnswerOf(lua_State* L, int idx) {
       {"IDOK", IDOK},         {"IDCANCEL", IDCANCEL}, {"IDABORT", IDABORT}, {"IDRETRY", IDRETRY},
       {"IDIGNORE", IDIGNORE}, {"IDYES", IDYES},       {"IDNO", IDNO}};
   if (lua_type(L, idx) == LUA_TNUMBER) return static_cast<int>(lua_tointeger(L, idx));
-  std::string name = luaL_checkstring(L, idx);
+  std::string name = ArgText(L, idx);
   auto it = kAnswers.find(name);
-  if (it == kAnswers.end()) luaL_error(L, "unknown answer '%s'", name.c_str());
+  if (it == kAnswers.end()) throw ScriptMistake{"unknown answer '" + name + "'"};
   return it->second;
 }
 
 DWORD KeyOf(lua_State* L, int idx) {
   if (lua_type(L, idx) == LUA_TNUMBER) return static_cast<DWORD>(lua_tointeger(L, idx));
-  std::string k = luaL_checkstring(L, idx);
+  std::string k = ArgText(L, idx);
   for (auto& c : k) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   static const std::map<std::string, DWORD> kKeys = {
       {"ENTER", VK_RETURN}, {"RETURN", VK_RETURN}, {"ESCAPE", VK_ESCAPE}, {"ESC", VK_ESCAPE}, {"TAB", VK_TAB},
@@ -85,8 +88,7 @@ DWORD KeyOf(lua_State* L, int idx) {
   if (it != kKeys.end()) return it->second;
   if (k.size() == 1) return static_cast<DWORD>(static_cast<unsigned char>(k[0]));
   if (k.size() >= 2 && k[0] == 'F') return static_cast<DWORD>(VK_F1 + std::stoi(k.substr(1)) - 1);
-  luaL_error(L, "unknown key '%s'", k.c_str());
-  return 0;
+  throw ScriptMistake{"unknown key '" + k + "'"};
 }
 
 bool Flag(lua_State* L, int table, const char* name) {
@@ -104,13 +106,13 @@ HWND WindowOf(lua_State* L, int table) {
   lua_getfield(L, table, "window");
   HWND w = nullptr;
   if (!lua_isnil(L, -1)) {
-    std::string name = luaL_checkstring(L, -1);
+    std::string name = lua_isstring(L, -1) ? lua_tostring(L, -1) : luaL_typename(L, -1);
     if (name == "host")
       w = host::MainWindow();
     else if (name == "other")
       w = win::OtherThreadWindow();
     else
-      luaL_error(L, "unknown window '%s' (\"host\" or \"other\")", name.c_str());
+      throw ScriptMistake{"unknown window '" + name + "' (\"host\" or \"other\")"};
   }
   lua_pop(L, 1);
   return w;
@@ -121,7 +123,7 @@ win::user::Entry KeyEntry(lua_State* L, int key_idx, int flags_table) {
                         Flag(L, flags_table, "right"), WindowOf(L, flags_table));
 }
 
-std::vector<std::string> Strings(lua_State* L, int table, int from) {
+std::vector<std::string> Strings(lua_State* L, int table, int from, const std::string& what) {
   std::vector<std::string> out;
   for (int i = from;; ++i) {
     lua_rawgeti(L, table, i);
@@ -129,19 +131,21 @@ std::vector<std::string> Strings(lua_State* L, int table, int from) {
       lua_pop(L, 1);
       break;
     }
-    out.push_back(Gbk(L, -1));
+    out.push_back(Gbk(L, -1, what));
     lua_pop(L, 1);
   }
   return out;
 }
 
-std::vector<win::user::Entry> Actions(lua_State* L, int table, const std::string& dialog);
+std::vector<win::user::Entry> Actions(lua_State* L, int table, const std::string& dialog, const std::string& what);
 
-// One action table {name, args...} at the top of the stack.
-win::user::Entry ActionEntry(lua_State* L, const std::string& dialog) {
+// One action table {name, args...} at the top of the stack; what names it ("user.dialog: action 2").
+win::user::Entry ActionEntry(lua_State* L, const std::string& dialog, const std::string& what) {
   int t = lua_gettop(L);
   lua_rawgeti(L, t, 1);
-  std::string name = luaL_checkstring(L, -1);
+  if (!lua_isstring(L, -1))
+    throw ScriptMistake{what + ": the action's name must be a text, not " + luaL_typename(L, -1)};
+  std::string name = lua_tostring(L, -1);
   lua_pop(L, 1);
   if (name == "key") {
     lua_rawgeti(L, t, 2);
@@ -151,7 +155,8 @@ win::user::Entry ActionEntry(lua_State* L, const std::string& dialog) {
   }
   if (name == "advance") {
     lua_rawgeti(L, t, 2);
-    auto e = win::user::Advance(static_cast<std::uint64_t>(luaL_checknumber(L, -1)));
+    if (!lua_isnumber(L, -1)) throw ScriptMistake{what + ": advance takes milliseconds, not " + luaL_typename(L, -1)};
+    auto e = win::user::Advance(static_cast<std::uint64_t>(lua_tonumber(L, -1)));
     lua_pop(L, 1);
     return e;
   }
@@ -160,33 +165,36 @@ win::user::Entry ActionEntry(lua_State* L, const std::string& dialog) {
     int answer = AnswerOf(L, lua_gettop(L));
     lua_pop(L, 1);
     lua_getfield(L, t, "expect");
-    std::string expect = lua_isnil(L, -1) ? std::string() : Gbk(L, -1);
+    std::string expect = lua_isnil(L, -1) ? std::string() : Gbk(L, -1, what + ": expect");
     lua_pop(L, 1);
     return win::user::MsgBox(answer, expect);
   }
   if (name == "menu") {
     lua_rawgeti(L, t, 2);
-    int id = static_cast<int>(luaL_optinteger(L, -1, 0));
+    if (!lua_isnil(L, -1) && !lua_isnumber(L, -1))
+      throw ScriptMistake{what + ": menu takes an item id, not " + luaL_typename(L, -1)};
+    int id = static_cast<int>(lua_tointeger(L, -1));
     lua_pop(L, 1);
     std::vector<std::string> hover;
     lua_getfield(L, t, "hover");
-    if (lua_istable(L, -1)) hover = Strings(L, lua_gettop(L), 1);
+    if (lua_istable(L, -1)) hover = Strings(L, lua_gettop(L), 1, what + ": hover");
     lua_pop(L, 1);
     return win::user::Menu(id, hover);
   }
   if (name == "batch") {
     lua_rawgeti(L, t, 2);
-    luaL_checktype(L, -1, LUA_TTABLE);
-    auto inner = Actions(L, lua_gettop(L), dialog);
+    if (!lua_istable(L, -1))
+      throw ScriptMistake{what + ": batch takes a table of actions, not " + luaL_typename(L, -1)};
+    auto inner = Actions(L, lua_gettop(L), dialog, what + ": batch");
     lua_pop(L, 1);
     return win::Batch(dialog, inner);
   }
-  std::vector<std::string> args = Strings(L, t, 2);
+  std::vector<std::string> args = Strings(L, t, 2, what + " (" + name + ")");
   if (name == "snapshot" && !args.empty()) args[0] = ScriptPath(args[0]);
   return win::user::Dialog(dialog, name, args);
 }
 
-std::vector<win::user::Entry> Actions(lua_State* L, int table, const std::string& dialog) {
+std::vector<win::user::Entry> Actions(lua_State* L, int table, const std::string& dialog, const std::string& what) {
   std::vector<win::user::Entry> out;
   std::string where = ScriptLine(L);
   for (int i = 1;; ++i) {
@@ -195,11 +203,12 @@ std::vector<win::user::Entry> Actions(lua_State* L, int table, const std::string
       lua_pop(L, 1);
       break;
     }
-    luaL_checktype(L, -1, LUA_TTABLE);
-    win::user::Entry e = ActionEntry(L, dialog);
+    const std::string action = what + ": action " + std::to_string(i);
+    if (!lua_istable(L, -1)) throw ScriptMistake{action + " must be a table {name, ...}, not " + luaL_typename(L, -1)};
+    win::user::Entry e = ActionEntry(L, dialog, action);
     e.where = where;
     if (std::string problem = win::QueuedActionProblem(e); !problem.empty())
-      luaL_error(L, "action %d for %s: %s", i, dialog.c_str(), problem.c_str());
+      throw ScriptMistake{"action " + std::to_string(i) + " for " + dialog + ": " + problem};
     out.push_back(std::move(e));
     lua_pop(L, 1);
   }
@@ -207,16 +216,16 @@ std::vector<win::user::Entry> Actions(lua_State* L, int table, const std::string
 }
 
 int LDialog(lua_State* L) {
-  std::string dialog = luaL_checkstring(L, 1);
-  luaL_checktype(L, 2, LUA_TTABLE);
-  for (auto& e : Actions(L, 2, dialog)) win::user::Queue(std::move(e));
+  std::string dialog = ArgText(L, 1);
+  ArgTable(L, 2);
+  for (auto& e : Actions(L, 2, dialog, "user.dialog")) win::user::Queue(std::move(e));
   return 0;
 }
 
 int LMenu(lua_State* L) {
-  int id = static_cast<int>(luaL_optinteger(L, 1, 0));
+  int id = static_cast<int>(OptInteger(L, 1, 0));
   std::vector<std::string> hover;
-  if (lua_istable(L, 2)) hover = Strings(L, 2, 1);
+  if (lua_istable(L, 2)) hover = Strings(L, 2, 1, "user.menu: hover");
   win::user::Entry e = win::user::Menu(id, hover);
   e.where = ScriptLine(L);
   win::user::Queue(std::move(e));
@@ -248,24 +257,24 @@ int LMacros(lua_State* L) {
 }
 
 int LAdvance(lua_State* L) {
-  win::user::Entry e = win::user::Advance(static_cast<std::uint64_t>(luaL_checknumber(L, 1)));
+  win::user::Entry e = win::user::Advance(static_cast<std::uint64_t>(ArgNumber(L, 1)));
   e.where = ScriptLine(L);
   win::user::Queue(std::move(e));
   return 0;
 }
 
 HWND LiveDialog(lua_State* L, int idx) {
-  std::string name = luaL_checkstring(L, idx);
+  std::string name = ArgText(L, idx);
   HWND h = win::FindLiveDialog(name);
-  if (!h) luaL_error(L, "no live dialog '%s'", name.c_str());
+  if (!h) throw ScriptMistake{"no live dialog '" + name + "'"};
   return h;
 }
 
 HWND Control(lua_State* L) {
   HWND dialog = LiveDialog(L, 1);
-  std::string ctrl = luaL_checkstring(L, 2);
+  std::string ctrl = ArgText(L, 2);
   HWND c = win::FindControl(dialog, ctrl);
-  if (!c) luaL_error(L, "no control '%s' in '%s'", ctrl.c_str(), lua_tostring(L, 1));
+  if (!c) throw ScriptMistake{"no control '" + ctrl + "' in '" + ArgText(L, 1) + "'"};
   return c;
 }
 
@@ -274,25 +283,25 @@ int LAct(lua_State* L) {
   std::string action = lua_tostring(L, lua_upvalueindex(1));
   HWND dialog = LiveDialog(L, 1);
   std::vector<std::string> args;
-  for (int i = 2; i <= lua_gettop(L); ++i) args.push_back(Gbk(L, i));
-  win::user::Entry e = win::user::Dialog(luaL_checkstring(L, 1), action, args);
+  for (int i = 2; i <= lua_gettop(L); ++i) args.push_back(Gbk(L, i, "ui." + action));
+  win::user::Entry e = win::user::Dialog(ArgText(L, 1), action, args);
   e.where = ScriptLine(L);
-  if (std::string problem = win::QueuedActionProblem(e); !problem.empty()) luaL_error(L, "%s", problem.c_str());
+  if (std::string problem = win::QueuedActionProblem(e); !problem.empty()) throw ScriptMistake{problem};
   bool ok = win::RunDialogAction(dialog, e);
   win::IdlePass();
-  RaiseScriptMistakes(L);
+  RaiseScriptMistakes();
   lua_pushboolean(L, ok);
   return 1;
 }
 
 int LPump(lua_State* L) {
   lua_pushinteger(L, win::PumpDialog(LiveDialog(L, 1)));
-  RaiseScriptMistakes(L);
+  RaiseScriptMistakes();
   return 1;
 }
 
 int LAdvanceNow(lua_State* L) {
-  win::AdvanceClock(static_cast<std::uint64_t>(luaL_checknumber(L, 1)));
+  win::AdvanceClock(static_cast<std::uint64_t>(ArgNumber(L, 1)));
   win::IdlePass();
   return 0;
 }
@@ -333,8 +342,8 @@ int LVisible(lua_State* L) {
 }
 
 int LExists(lua_State* L) {
-  HWND dialog = win::FindLiveDialog(luaL_checkstring(L, 1));
-  bool exists = dialog && (lua_isnoneornil(L, 2) || win::FindControl(dialog, luaL_checkstring(L, 2)));
+  HWND dialog = win::FindLiveDialog(ArgText(L, 1));
+  bool exists = dialog && (lua_isnoneornil(L, 2) || win::FindControl(dialog, ArgText(L, 2)));
   lua_pushboolean(L, exists);
   return 1;
 }
@@ -351,7 +360,7 @@ int LFocus(lua_State* L) {
 }
 
 int LLog(lua_State* L) {
-  auto records = win::user::Records(luaL_checkstring(L, 1));
+  auto records = win::user::Records(ArgText(L, 1));
   lua_newtable(L);
   for (size_t i = 0; i < records.size(); ++i) {
     lua_newtable(L);
@@ -365,21 +374,21 @@ int LLog(lua_State* L) {
 }
 
 int LSnapshot(lua_State* L) {
-  std::string png = ScriptPath(luaL_checkstring(L, 2));
-  if (!win::SnapshotWindow(LiveDialog(L, 1), png)) return luaL_error(L, "cannot write %s", png.c_str());
+  std::string png = ScriptPath(ArgText(L, 2));
+  if (!win::SnapshotWindow(LiveDialog(L, 1), png)) throw ScriptMistake{"cannot write " + png};
   lua_pushboolean(L, true);
   return 1;
 }
 
 int LDump(lua_State* L) {
-  win::SetMenuDumpFolder(lua_isnoneornil(L, 1) ? std::string() : ScriptPath(luaL_checkstring(L, 1)));
+  win::SetMenuDumpFolder(lua_isnoneornil(L, 1) ? std::string() : ScriptPath(ArgText(L, 1)));
   return 0;
 }
 
 int LMenuPng(lua_State* L) {
-  std::string png = ScriptPath(luaL_checkstring(L, 1));
+  std::string png = ScriptPath(ArgText(L, 1));
   if (!win::WriteImage(win::LastMenuSurface(), png))
-    return luaL_error(L, "cannot write %s (no popup menu yet?)", png.c_str());
+    throw ScriptMistake{"cannot write " + png + " (no popup menu yet?)"};
   lua_pushboolean(L, true);
   return 1;
 }
@@ -394,19 +403,21 @@ void Table(lua_State* L, const char* name) {
   }
 }
 
-void Set(lua_State* L, const char* name, lua_CFunction fn) {
-  lua_pushcfunction(L, fn);
+template <lua_CFunction Call>
+void Set(lua_State* L, const char* name) {
+  lua_pushcfunction(L, Guarded<Call>);
   lua_setfield(L, -2, name);
 }
 
 }  // namespace
 
 std::string ScriptLine(lua_State* L) {
-  luaL_where(L, 1);
-  std::string where = lua_tostring(L, -1);
-  lua_pop(L, 1);
-  while (!where.empty() && where.back() == ' ') where.pop_back();
-  return where;
+  // The nearest function of the script: a call through pcall(user.mouse, ...) has pcall between.
+  lua_Debug ar;
+  for (int level = 1; lua_getstack(L, level, &ar); ++level)
+    if (lua_getinfo(L, "Sl", &ar) && ar.currentline > 0)
+      return std::string(ar.short_src) + ":" + std::to_string(ar.currentline) + ":";
+  return {};
 }
 
 void SetScriptFolder(const std::string& folder) { g_script_folder = folder; }
@@ -416,27 +427,27 @@ std::string ScriptPath(const std::string& path) {
   return g_script_folder + "/" + path;
 }
 
-void RaiseScriptMistakes(lua_State* L) {
+void RaiseScriptMistakes() {
   static size_t reported = 0;
   const auto& mistakes = win::user::ScriptMistakes();
   if (mistakes.size() < reported) reported = 0;  // the layer was reset
   if (mistakes.size() == reported) return;
   const std::string& text = mistakes[reported];
   reported = mistakes.size();
-  luaL_error(L, "%s", win::GbkToUtf8(text).c_str());
+  throw ScriptMistake{win::GbkToUtf8(text)};
 }
 
 void RegisterUiScript(lua_State* L) {
   Table(L, "user");
-  Set(L, "dialog", LDialog);
-  Set(L, "menu", LMenu);
-  Set(L, "key", LKey);
-  Set(L, "advance", LAdvance);
+  Set<LDialog>(L, "dialog");
+  Set<LMenu>(L, "menu");
+  Set<LKey>(L, "key");
+  Set<LAdvance>(L, "advance");
   lua_pop(L, 1);
 
   Table(L, "host");
-  Set(L, "key", LPressKey);
-  Set(L, "macros", LMacros);
+  Set<LPressKey>(L, "key");
+  Set<LMacros>(L, "macros");
   lua_pop(L, 1);
 
   Table(L, "ui");
@@ -444,22 +455,22 @@ void RegisterUiScript(lua_State* L) {
        {"click", "set_text", "type", "select_text", "pick", "check", "tab", "enter", "escape", "close", "command",
         "click_at", "mouse", "wheel", "tree_click", "set_prop", "pick_color"}) {
     lua_pushstring(L, action);
-    lua_pushcclosure(L, LAct, 1);
+    lua_pushcclosure(L, Guarded<LAct>, 1);
     lua_setfield(L, -2, action);
   }
-  Set(L, "pump", LPump);
-  Set(L, "advance", LAdvanceNow);
-  Set(L, "text", LText);
-  Set(L, "items", LItems);
-  Set(L, "selection", LSelection);
-  Set(L, "checked", LChecked);
-  Set(L, "enabled", LEnabled);
-  Set(L, "visible", LVisible);
-  Set(L, "exists", LExists);
-  Set(L, "focus", LFocus);
-  Set(L, "log", LLog);
-  Set(L, "snapshot", LSnapshot);
-  Set(L, "menu_png", LMenuPng);
-  Set(L, "dump", LDump);
+  Set<LPump>(L, "pump");
+  Set<LAdvanceNow>(L, "advance");
+  Set<LText>(L, "text");
+  Set<LItems>(L, "items");
+  Set<LSelection>(L, "selection");
+  Set<LChecked>(L, "checked");
+  Set<LEnabled>(L, "enabled");
+  Set<LVisible>(L, "visible");
+  Set<LExists>(L, "exists");
+  Set<LFocus>(L, "focus");
+  Set<LLog>(L, "log");
+  Set<LSnapshot>(L, "snapshot");
+  Set<LMenuPng>(L, "menu_png");
+  Set<LDump>(L, "dump");
   lua_pop(L, 1);
 }

@@ -10,12 +10,13 @@ struct lua_State;
 void RegisterUiScript(lua_State* L);
 extern const char kUiScriptHelp[];
 
-// Raises a script error for the first action queued by the script that named something that
-// does not exist (reported when it ran, for a dialog whose module was loaded late); it names the
-// line that queued it.
-void RaiseScriptMistakes(lua_State* L);
+// Throws a ScriptMistake (script_call.h) for the first action queued by the script that named
+// something that does not exist (reported when it ran, for a dialog whose module was loaded
+// late); it names the line that queued it.
+void RaiseScriptMistakes();
 
-// "script.lua:12:" of the script line running now: where an answer it queues was queued.
+// "script.lua:12:" of the script line running now (the nearest Lua function calling): where an
+// answer it queues was queued.
 std::string ScriptLine(lua_State* L);
 
 // Relative paths of the script (models, renders, snapshots) resolve against its folder, set once

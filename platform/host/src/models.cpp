@@ -142,6 +142,33 @@ void Erase(Model* m) {
 
 int g_opening = 0;  // depth of nested opens (references of references)
 
+void (*g_message_listener)(const std::string&) = nullptr;
+
+std::string LeafOf(const std::string& path) {
+  auto cut = path.find_last_of("/\\");
+  return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+// A model file referenced by another that could not be read (path: where it was found, "" when
+// it was not; referrer: the referring model's file, or its name when it has none): a warning each
+// time, and once per file and reason a line of the host's own in the message area, handed to the
+// listener.
+void TellUnreadable(const std::string& file, const std::string& path, const std::string& referrer,
+                    bool referrer_has_file, const std::string& reason) {
+  Warn(path.empty() ? "referenced model not found: " + file : reason);
+  Session& s = S();
+  if (!s.told_unreadable.insert((path.empty() ? file : path) + "\n" + reason).second) return;
+  std::string why = reason;
+  if (path.empty())
+    why = referrer_has_file ? "no such file beside " + referrer + " or in the search folders"
+                            : "no such file in the search folders";
+  std::string line =
+      LeafOf(file) + (referrer.empty() ? "" : ", referenced by " + referrer) + ", cannot be retrieved: " + why;
+  line = win::Utf8ToGbk(line);
+  s.message_history.push_back(line);
+  if (g_message_listener) g_message_listener(line);
+}
+
 Window* CurrentWindow() {
   Session& s = S();
   for (auto& w : s.windows)
@@ -174,6 +201,8 @@ ProMdl NewModel(const std::string& name_utf8, ProMdlType type) {
 
 void AddSearchFolder(const std::string& folder_utf8) { S().search_folders.push_back(folder_utf8); }
 
+void SetHostMessageListener(void (*listener)(const std::string& gbk)) { g_message_listener = listener; }
+
 ProMdl OpenModel(const std::string& path_utf8, std::string* error) {
   auto fail = [&](const std::string& why) -> ProMdl {
     if (error) *error = path_utf8 + ": " + why;
@@ -194,12 +223,11 @@ ProMdl OpenModel(const std::string& path_utf8, std::string* error) {
   if (type == KIT_MDL_ASSEMBLY && doc.contains("features") && doc["features"].is_array())
     for (const auto& f : doc["features"])
       if (f.is_object() && f.contains("model") && f["model"].is_string()) {
-        std::string file = FindModelFile(f["model"].get<std::string>(), path_utf8);
+        const std::string model = f["model"].get<std::string>();
+        std::string file = FindModelFile(model, path_utf8);
         std::string sub_error;
-        if (file.empty())
-          Warn("referenced model not found: " + f["model"].get<std::string>());
-        else if (!OpenModel(file, &sub_error))
-          Warn(sub_error);
+        if (file.empty() || !OpenModel(file, &sub_error))
+          TellUnreadable(model, file, LeafOf(path_utf8), true, sub_error);
       }
   if (FindModel(name)) return fail("a model named " + name + " is already in session");
   Model* m = AddModel(name, type, path_utf8, std::move(doc));
@@ -290,13 +318,12 @@ ProMdl ResolveModelFile(const std::string& file, ProMdl referrer) {
   if (ProMdl m = host::FindModel(stem)) return m;
   Model* r = LiveModel(referrer);
   std::string path = host::FindModelFile(leaf, r ? r->path : std::string());
-  if (path.empty()) {
-    Warn("referenced model not found: " + file);
-    return nullptr;
-  }
   std::string error;
-  ProMdl m = host::OpenModel(path, &error);
-  if (!m) Warn(error);
+  ProMdl m = path.empty() ? nullptr : host::OpenModel(path, &error);
+  if (!m) {
+    const std::string referrer = !r ? std::string() : r->path.empty() ? r->name : host::LeafOf(r->path);
+    host::TellUnreadable(file, path, referrer, r && !r->path.empty(), error);
+  }
   return m;
 }
 
@@ -314,8 +341,7 @@ namespace {
 
 // Where the parser stopped: the end of a file cut short, or the byte at fault with the reason.
 std::string ParseErrorText(const std::string& text, const json::parse_error& e) {
-  if (e.byte > text.size())
-    return "not a JSON model file: it ends early, after byte " + std::to_string(text.size());
+  if (e.byte > text.size()) return "not a JSON model file: it ends early, after byte " + std::to_string(text.size());
   std::string reason = e.what();
   const auto colon = reason.find(": ");
   if (colon != std::string::npos) reason = reason.substr(colon + 2);

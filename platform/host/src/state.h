@@ -133,7 +133,8 @@ struct Session {
   std::vector<RelationFunction> relation_functions;
   std::set<ProNotifyType> firing;
   std::vector<std::string> message_history;
-  size_t message_start = 0;  // first line after the last clear
+  size_t message_start = 0;               // first line after the last clear
+  std::set<std::string> told_unreadable;  // referenced model files told unreadable: file and reason
   std::vector<std::string> calls, warnings, notification_log;
   std::vector<std::string> ribbons;
   std::vector<int> entries;  // add-ins whose entry is running, innermost last

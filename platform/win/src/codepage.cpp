@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -111,13 +112,15 @@ bool Convert(const char* to, const char* from, const char* in, size_t in_len, si
       ok = false;
       break;
     }
-    // EILSEQ or EINVAL (truncated sequence at the end): replace one unit and go on.
+    // EILSEQ or EINVAL (truncated sequence at the end): replace one unit, or the whole UTF-8
+    // character the target has no form for, and go on.
     static const wchar_t kWideQ = L'?';
     if (std::strcmp(to, "WCHAR_T") == 0)
       result.append(reinterpret_cast<const char*>(&kWideQ), sizeof kWideQ);
     else
       result.push_back('?');
     size_t skip = unit < src_left ? unit : src_left;
+    if (std::strcmp(from, "UTF-8") == 0) skip = std::max<size_t>(skip, Utf8CharLength(std::string_view(src, src_left)));
     src += skip;
     src_left -= skip;
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
@@ -196,6 +199,31 @@ std::string WideToGbk(std::wstring_view wide) {
   Convert("GBK", "WCHAR_T", reinterpret_cast<const char*>(wide.data()), wide.size() * sizeof(wchar_t), sizeof(wchar_t),
           true, out);
   return out;
+}
+
+size_t Utf8CharLength(std::string_view text) {
+  if (text.empty()) return 0;
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(0);
+  if (lead < 0x80) return 1;
+  // The sequence's length and the smallest code point that needs it (shorter forms are overlong).
+  size_t n;
+  unsigned long cp, least;
+  if (lead >= 0xC2 && lead <= 0xDF)
+    n = 2, cp = lead & 0x1F, least = 0x80;
+  else if (lead >= 0xE0 && lead <= 0xEF)
+    n = 3, cp = lead & 0x0F, least = 0x800;
+  else if (lead >= 0xF0 && lead <= 0xF4)
+    n = 4, cp = lead & 0x07, least = 0x10000;
+  else
+    return 0;
+  if (text.size() < n) return 0;
+  for (size_t i = 1; i < n; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (byte(i) & 0x3F);
+  }
+  if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  return n;
 }
 
 size_t GbkCutLength(std::string_view gbk, size_t max_bytes) {

@@ -1,5 +1,7 @@
 #include "win/library.h"
 
+#include "win/codepage.h"
+#include "win/debug.h"
 #include "win/path.h"
 
 #include <dlfcn.h>
@@ -82,7 +84,14 @@ HMODULE LoadLibraryA(LPCSTR lpLibFileName) {
     if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) path = "./" + path;
   }
   void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!handle) win::KeepDlError();
+  if (!handle) {
+    win::KeepDlError();
+    // The trace names the path as given and the reason; dlerror starts with the Linux path when
+    // the library itself is at fault (not one it needs).
+    std::string reason = win::LastLoadError();
+    if (reason.rfind(path + ": ", 0) == 0) reason.erase(0, path.size() + 2);
+    OutputDebugStringA(("LoadLibraryA: " + std::string(lpLibFileName) + ": " + win::Utf8ToGbk(reason)).c_str());
+  }
   return win::ToModule(handle);
 }
 

@@ -92,6 +92,10 @@ bool Repaint();
 std::vector<std::string> MessageLines();
 // Every line and clear mark ("<clear>") since the session began.
 std::vector<std::string> MessageHistory();
+// Called with each line the host itself shows in the message area (GBK), as it shows it: a model
+// it could not read while reading another ("GEAR.prt, referenced by PUMP.asm, cannot be
+// retrieved: REASON"), told once per file and reason. None by default; kept across ResetSession.
+void SetHostMessageListener(void (*listener)(const std::string& gbk));
 
 // ---- logs ------------------------------------------------------------------------------------
 // The registration calls the add-ins made, one line each ("ProCmdActionAdd USER_BOM_SORT 5 ...").

@@ -14,11 +14,18 @@ bool TryUtf8ToGbk(std::string_view utf8, std::string& out);
 bool TryGbkToWide(std::string_view gbk, std::wstring& out);
 bool TryWideToGbk(std::wstring_view wide, std::string& out);
 
-// Lenient conversions: a sequence that cannot be converted becomes '?' and the rest is kept.
+// Lenient conversions: a sequence that cannot be converted becomes '?' and the rest is kept, as
+// the Windows code-page calls do: a UTF-8 character GBK cannot hold ("😀", "ß") is one '?'; each
+// byte that is no UTF-8 character, and each other unit that cannot be converted, is one '?'.
 std::string GbkToUtf8(std::string_view gbk);
 std::string Utf8ToGbk(std::string_view utf8);
 std::wstring GbkToWide(std::string_view gbk);
 std::string WideToGbk(std::wstring_view wide);
+
+// Bytes of the well-formed UTF-8 character that starts text (1 to 4), or 0 when text starts with
+// none: a stray continuation byte, a sequence cut short, an overlong form, a surrogate, or a code
+// point beyond U+10FFFF.
+size_t Utf8CharLength(std::string_view text);
 
 // Length of the longest prefix of gbk, at most max_bytes long, that ends on a character boundary.
 // A lead byte with no byte after it in gbk counts as a character of its own.
