@@ -265,9 +265,13 @@ bool FollowLinks(const std::string& linux_path, std::string* resolved) {
       *resolved = path;
       return true;
     }
-    const std::string next(target, static_cast<size_t>(n));
+    // A relative link is relative to its own folder.
     const size_t slash = path.rfind('/');
-    path = next[0] == '/' || slash == std::string::npos ? next : path.substr(0, slash + 1) + next;
+    if (target[0] == '/' || slash == std::string::npos)
+      path.clear();
+    else
+      path.resize(slash + 1);
+    path.append(target, static_cast<size_t>(n));
   }
   errno = ELOOP;
   return false;

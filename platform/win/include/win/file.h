@@ -20,14 +20,14 @@ namespace win {
 // close succeeded, else returns EOF and leaves the old file as it was.
 // Null (errno set) when the file cannot be opened or the mode is not valid. A file that cannot be
 // opened for writing ("w", "a", "+"), and a "w" stream whose writes or close fail, are failed
-// writes (FailedWrites).
+// writes (FailedWriteCount).
 FILE* OpenFile(const char* windows_path, const char* mode);
 
 // A file written to replace another: the content goes to a new file in the target's folder,
 // and Commit renames it over the target, so the target holds either its old content or the whole
 // new one, whatever fails or writes at the same time. Every file the system replaces is written
 // through this class. A replacement not committed is removed, and counted as a failed write
-// (FailedWrites).
+// (FailedWriteCount).
 class FileReplacement {
  public:
   enum class Target {
@@ -50,8 +50,8 @@ class FileReplacement {
   const std::string& temporary() const { return temporary_; }
   int ReleaseDescriptor();
   // Renames the temporary file over the target with the old file's permissions, and its owner and
-  // group where this process may set them; false (errno set, the temporary file removed) when
-  // that fails.
+  // group where this process may set them (Target::kNewFile: to the target's name only while
+  // nothing is there, else EEXIST); false (errno set, the temporary file removed) when that fails.
   bool Commit();
   // Removes the temporary file: the replacement failed with errno (EIO when none is set).
   void Discard();
