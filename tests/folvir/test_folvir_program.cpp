@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -42,6 +44,13 @@ class FolvirProgram : public ::testing::Test {
     std::string path = dir_ + "/" + name;
     pdfcheck::MakePdf(path, pages);
     return path;
+  }
+  // The names in the folder, sorted.
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir_)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
   }
   std::string dir_, conf_, out_;
 };
@@ -211,6 +220,19 @@ TEST_F(FolvirProgram, UnwritableOutput) {
   EXPECT_NE(r.output.find(expected_start), std::string::npos) << r.output;
   EXPECT_EQ(r.output.back(), '\n');
   EXPECT_FALSE(Exists(bad));
+}
+
+// An output past the file-size limit fails with its reason: Folvir is not ended by the limit's
+// signal (at its default here, as in a shell), writes no output and leaves no temporary file.
+TEST_F(FolvirProgram, OutputPastTheFileSizeLimitFails) {
+  std::string a = Input("a.pdf", {{595.28, 841.89, "A"}});
+  ASSERT_TRUE(PdfConfWrite(out_.c_str(), {a.c_str()}, "A0", 0, conf_.c_str()));
+  const std::vector<std::string> before = Names();
+  CommandResult r =
+      Shell("ulimit -f 1; exec env --default-signal=XFSZ " + ShellQuote(kFolvir) + " " + ShellQuote(conf_));
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  EXPECT_NE(r.output.find("Error: Error writing the output file (File too large)\n"), std::string::npos) << r.output;
+  EXPECT_EQ(Names(), before);
 }
 
 // A sheet count far beyond the file's entries is refused without building the list.

@@ -1,8 +1,12 @@
 // A minimal add-in: shows a message at start-up and registers commands that show its text
-// folder in the message area, count mouse picks and place a balloon symbol.
+// folder in the message area, count mouse picks and place a balloon symbol; at unload it may
+// write a file.
 #include <cstdio>
+#include <cstdlib>
 
 #include "host/kit.h"
+#include "win/file.h"
+#include "win/msgbox.h"
 
 namespace {
 
@@ -145,6 +149,16 @@ extern "C" __attribute__((visibility("default"))) int user_initialize(int, char*
   return 0;
 }
 
+// With PROBE_UNLOAD_FILE set, also writes that file, as an add-in writes its settings at unload,
+// and tells a failure in the message area and in a message box.
 extern "C" __attribute__((visibility("default"))) void user_terminate() {
   ProMessageDisplay(L"probe.txt", "USER %0s", "probe stopped");
+  const char* path = std::getenv("PROBE_UNLOAD_FILE");
+  if (!path) return;
+  FILE* f = win::OpenFile(path, "w");
+  bool written = f && std::fputs("probe settings\n", f) >= 0;
+  if (f && std::fclose(f) != 0) written = false;
+  if (written) return;
+  ProMessageDisplay(L"probe.txt", "USER %0s", "probe could not write its file");
+  MessageBoxA(nullptr, "probe lost its settings", "probe", MB_OK);
 }

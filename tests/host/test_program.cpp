@@ -1,6 +1,10 @@
 // The host program: loading add-ins, running session scripts, and its failures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "helpers.h"
 #include "test_support/command.h"
 
@@ -182,6 +186,73 @@ TEST(HostProgram, FailuresAreClearAndNonZero) {
     EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << "\n" << r.output;
     if (c.not_said) EXPECT_EQ(r.output.find(c.not_said), std::string::npos) << c.args << "\n" << r.output;
   }
+}
+
+// What the add-ins tell while they unload (message area, message boxes) is printed after the
+// script's output; a file that could not be written then ends the run with status 4, unless the
+// script itself failed. Answers left unused print their lines but yield to the lost write.
+TEST(HostProgram, WhatTheAddinsTellAtUnloadIsPrintedAndALostWriteHasItsStatus) {
+  fs::path dir = ScratchDir();
+  WriteFile(dir / "ok.lua", "print('script ends')\n");
+  WriteFile(dir / "error.lua", "print('script ends') error('stop here')\n");
+  WriteFile(dir / "left.lua", "print('script ends') user.mouse(1, 0, 0)\n");
+  const std::string written = (dir / "settings.xml").string(), lost = (dir / "not_mounted/settings.xml").string();
+  struct Case {
+    const char* script;
+    std::string file;
+    int code;
+  } const cases[] = {
+      {"ok.lua", written, 0},
+      {"ok.lua", lost, 4},
+      {"error.lua", lost, 1},
+      {"left.lua", lost, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.script) + " " + c.file);
+    CommandResult r = test_support::RunCommand("PROBE_UNLOAD_FILE=" + test_support::ShellQuote(c.file) + " " +
+                                                   HOST_RUN + " " + Probe(dir) + " " + (dir / c.script).string(),
+                                               test_support::Streams::kStdoutAndStderr);
+    EXPECT_EQ(r.exit_code, c.code) << r.output;
+    const size_t script_end = r.output.find("script ends\n");
+    const size_t unload = r.output.find("message area at unload:\n  probe stopped\n");
+    ASSERT_NE(script_end, std::string::npos) << r.output;
+    ASSERT_NE(unload, std::string::npos) << r.output;
+    EXPECT_LT(script_end, unload);
+    const bool fails = c.file == lost;
+    for (const std::string& told :
+         {std::string("  probe stopped\n  probe could not write its file\n"),
+          std::string("message boxes at unload:\n  probe lost its settings\n"),
+          "host-run: 1 file write failed while the add-ins unloaded; their changes are lost:\nhost-run:   " + lost +
+              ": No such file or directory\n"})
+      EXPECT_EQ(r.output.find(told) != std::string::npos, fails) << told << "\n" << r.output;
+    EXPECT_EQ(ReadFile(written), "probe settings\r\n");  // text mode
+  }
+}
+
+// A model saved past the file-size limit: the save fails with its reason, the session goes on
+// with its models, and no temporary file is left. The limit's signal is at its default, as in a
+// shell, so that ignoring it is host-run's own doing.
+TEST(HostProgram, ASavePastTheFileSizeLimitFailsAndTheSessionGoesOn) {
+  fs::path dir = ScratchDir();
+  fs::copy_file(fs::path(TEST_FIXTURE_DIR) / "fixtures/drawing/FRAME.drw", dir / "FRAME.drw");
+  WriteFile(dir / "s.lua", R"(
+local d = host.open("FRAME.drw")
+print(pcall(host.save, d, "BIG.drw"))
+print("still open", host.sheets(d)[1].width)
+)");
+  ASSERT_GT(fs::file_size(dir / "FRAME.drw"), 4096u);
+  CommandResult r = test_support::RunCommand(
+      "ulimit -f 4; exec env --default-signal=XFSZ " + std::string(HOST_RUN) + " " + (dir / "s.lua").string(),
+      test_support::Streams::kStdoutAndStderr);
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  EXPECT_NE(r.output.find("false\t" + (dir / "BIG.drw").string() + ": cannot write model file (File too large)\n"),
+            std::string::npos)
+      << r.output;
+  EXPECT_NE(r.output.find("still open\t"), std::string::npos) << r.output;
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"FRAME.drw", "s.lua"}));
 }
 
 // A pick the script got wrong raises at its line; an answer that did not fit what a command

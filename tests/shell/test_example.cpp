@@ -74,6 +74,7 @@ TEST_F(DravikSession, ExampleSessionShowsTheMenuAndRunsACommand) {
 // queued it; a pick that finds no item names the items there are.
 TEST_F(DravikSession, ScriptMistakesStopAtTheLineThatQueuedThem) {
   fs::copy_file(fs::path(SUITE_STAGE_DIR) / "dravik" / "Orsel64_v120.dll", folder_ / "Orsel64_v120.dll");
+  fs::create_directories(folder_ / "pdf");  // where the PDF-merge settings are written at unload
   const fs::path work = folder_.parent_path();
   fs::copy_file(fs::path(SUITE_SOURCE_DIR) / "examples" / "dravik" / "DRW0001.drw", work / "DRW0001.drw");
   fs::copy_file(fs::path(SUITE_SOURCE_DIR) / "examples" / "dravik" / "BRACKET.prt", work / "BRACKET.prt");

@@ -2,13 +2,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "settings/global_configure.h"
+#include "settings/settings_file.h"
+#include "test_support/at_once.h"
 #include "test_support/files.h"
 #include "win/debug.h"
 #include "win/user.h"
@@ -356,6 +361,40 @@ TEST_F(Settings, EverySetAsideCopyIsKeptAndLinksStay) {
   EXPECT_EQ(ReadFile(target), kGolden);
   EXPECT_FALSE(fs::is_symlink(dir_ / "global_configure.xml.bak3"));
   EXPECT_EQ(ReadFile(dir_ / "global_configure.xml.bak3"), "not a settings file");
+}
+
+// Sessions setting aside the same file at once (here six processes, each putting a file of its
+// own in place and setting it aside, again and again): every copy set aside keeps a name of its
+// own, none replaces another.
+TEST_F(Settings, SessionsSettingAsideAtOnceKeepEveryCopy) {
+  constexpr int kSessions = 6, kRounds = 25;
+  const CString path((dir_.string() + "/s.xml").c_str());
+  const std::vector<int> statuses = test_support::RunAtOnce(kSessions, [&](int i) {
+    int kept = 0;
+    for (int round = 0; round < kRounds; ++round) {
+      const std::string mine = dir_.string() + "/mine" + std::to_string(i);
+      WriteFile(mine, "session " + std::to_string(i) + " round " + std::to_string(round));
+      if (std::rename(mine.c_str(), static_cast<const char*>(path)) != 0) return 255;
+      kept += KeepAsBackup(path) ? 1 : 0;  // false: another session moved the file first
+    }
+    return kept;
+  });
+  int kept = 0;
+  for (int status : statuses) {
+    ASSERT_GE(status, 0);
+    ASSERT_LE(status, kRounds);
+    kept += status;
+  }
+  std::set<std::string> copies;
+  int files = 0;
+  for (const auto& e : fs::directory_iterator(dir_)) {
+    if (e.path().filename().string().rfind("s.xml.bak", 0) != 0) continue;
+    ++files;
+    copies.insert(ReadFile(e.path()));
+  }
+  EXPECT_GT(kept, 0);
+  EXPECT_EQ(files, kept);
+  EXPECT_EQ(static_cast<int>(copies.size()), kept);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "temp_dir.h"
+#include "test_support/at_once.h"
 #include "test_support/unprivileged.h"
 #include "test_support/write_limit.h"
 
@@ -232,39 +233,371 @@ std::vector<std::string> Names(const std::string& folder) {
   return names;
 }
 
-// A save killed before its rename leaves its temporary file; the next replacement of that file
-// removes it, but never one whose writer still runs, nor one of another file.
-TEST_F(FileTest, StaleTemporaryOfAKilledSaveIsRemovedAtTheNextReplacement) {
-  wintest::WriteFile(dir / "model.drw", "old");
-  const pid_t killed = fork();
-  ASSERT_GE(killed, 0);
-  if (killed == 0) {
-    FILE* f = win::OpenFile("c:\\model.drw", "wb");
-    if (f) fputs("half of a save", f), fflush(f);
-    raise(SIGKILL);
-    _exit(0);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(killed, &status, 0), killed);
-  ASSERT_TRUE(WIFSIGNALED(status));
-  const std::vector<std::string> left = Names(dir.path());
-  ASSERT_EQ(left.size(), 2u);
-  EXPECT_EQ(left[0].rfind(".model.drw." + std::to_string(killed) + ".", 0), 0u) << left[0];
-  EXPECT_EQ(left[1], "model.drw");
-  EXPECT_EQ(wintest::ReadFile(dir / "model.drw"), "old");
+// Names of every length a folder holds (at most 255 bytes), in one, two, three and four bytes a
+// character.
+std::vector<std::string> LegalNames() {
+  auto repeat = [](const std::string& unit, size_t times) {
+    std::string s;
+    for (size_t i = 0; i < times; ++i) s += unit;
+    return s;
+  };
+  return {"model.drw",
+          std::string(215, 'd'),
+          std::string(216, 'd'),
+          std::string(246, 'd') + ".drw",
+          std::string(255, 'd'),
+          repeat(u8"图", 85),         // 255 bytes of three-byte characters
+          repeat(u8"é", 127) + "x",   // two-byte characters, the cut falls inside one
+          repeat(u8"😀", 63) + "xyz",  // four-byte characters
+          repeat(u8"图", 70) + std::string(45, 'a')};
+}
 
-  // pid 1 always runs; an old-style name and one of another file are no temporary files of model.drw.
-  const std::vector<std::string> kept = {".model.drw.1.7", ".model.drw.12345", ".other.drw." + std::to_string(killed) + ".0"};
-  for (const std::string& name : kept) wintest::WriteFile(dir / name, "x");
-  FILE* f = win::OpenFile("c:\\model.drw", "wb");
+// A temporary's name fits the folder for every legal target name, keeps a short name whole, cuts
+// a long one only between characters, and tells two long names that share their start apart.
+TEST(TemporaryName, FitsEveryLegalNameAndTellsItsTarget) {
+  const std::string machine = win::ThisMachine();
+  ASSERT_EQ(machine.size(), 16u);
+  std::vector<std::string> seen;
+  for (long name_max : {255L, 143L}) {
+    for (const std::string& name : LegalNames()) {
+      if (static_cast<long>(name.size()) > name_max) continue;
+      SCOPED_TRACE(std::to_string(name_max) + ": " + name);
+      // The longest process id Linux gives (2^22) and the last count.
+      const std::string temporary = win::TemporaryName(name, machine, 4194304, 4294967295u, name_max);
+      EXPECT_LE(static_cast<long>(temporary.size()), name_max);
+      const std::string tail = "." + machine + ".4194304.4294967295";
+      ASSERT_EQ(temporary.compare(temporary.size() - tail.size(), tail.size(), tail), 0);
+      const std::string stem = temporary.substr(1, temporary.size() - 1 - tail.size());
+      if (static_cast<long>(name.size()) <= name_max - 40) {
+        EXPECT_EQ(stem, name);
+        continue;
+      }
+      // The start of the name, cut before a character, then "~" and 16 hex digits.
+      ASSERT_GT(stem.size(), 17u);
+      const std::string start = stem.substr(0, stem.size() - 17);
+      EXPECT_EQ(stem[start.size()], '~');
+      EXPECT_EQ(name.compare(0, start.size(), start), 0);
+      EXPECT_NE(static_cast<unsigned char>(name[start.size()]) & 0xC0, 0x80);
+      seen.push_back(temporary);
+    }
+  }
+  // Long names that differ only at their end.
+  const std::string a = std::string(240, 'd') + ".a.drw", b = std::string(240, 'd') + ".b.drw";
+  EXPECT_NE(win::TemporaryName(a, machine, 1, 0), win::TemporaryName(b, machine, 1, 0));
+}
+
+// A process id that no process here has (below the system's largest), 0 when none is found.
+pid_t DeadPid() {
+  long pid_max = 32768;
+  if (FILE* f = fopen("/proc/sys/kernel/pid_max", "r")) {
+    if (fscanf(f, "%ld", &pid_max) != 1) pid_max = 32768;
+    fclose(f);
+  }
+  for (pid_t pid = static_cast<pid_t>(pid_max - 1); pid > 1000; --pid)
+    if (kill(pid, 0) != 0 && errno == ESRCH) return pid;
+  return 0;
+}
+
+// A save killed before its rename leaves its temporary file; the next replacement of that file
+// removes it, for every legal name. Nothing else is removed: a hidden file of the user's that
+// only has the form of a temporary, one of another machine or namespace, one whose writer runs,
+// one of another file.
+TEST_F(FileTest, StaleTemporaryOfAKilledSaveIsRemovedAtTheNextReplacement) {
+  const std::string machine = win::ThisMachine();
+  const std::string other_machine = machine == "0123456789abcdef" ? "fedcba9876543210" : "0123456789abcdef";
+  const pid_t dead = DeadPid();
+  ASSERT_NE(dead, 0);
+  for (const std::string& name : LegalNames()) {
+    SCOPED_TRACE(name);
+    std::filesystem::remove_all(dir.path());
+    std::filesystem::create_directories(dir.path());
+    const std::string path = dir / name;
+    wintest::WriteFile(path, "old");
+    const pid_t killed = fork();
+    ASSERT_GE(killed, 0);
+    if (killed == 0) {
+      win::FileReplacement save(path);
+      if (save.ok()) (void)!write(save.ReleaseDescriptor(), "half", 4);
+      raise(SIGKILL);
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(killed, &status, 0), killed);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const std::vector<std::string> left = Names(dir.path());
+    ASSERT_EQ(left.size(), 2u);
+    const std::string killed_save = left[0] == name ? left[1] : left[0];
+    EXPECT_NE(killed_save.find("." + machine + "." + std::to_string(killed) + "."), std::string::npos);
+    EXPECT_EQ(wintest::ReadFile(dir / name), "old");
+
+    std::vector<std::string> kept = {win::TemporaryName(name, other_machine, dead, 0),
+                                     win::TemporaryName(name, machine, 1, 7),  // pid 1 always runs
+                                     win::TemporaryName("other.drw", machine, killed, 0)};
+    const std::string users = "." + name + "." + std::to_string(dead) + ".1";
+    if (users.size() <= 255) kept.push_back(users);
+    for (const std::string& k : kept) wintest::WriteFile(dir / k, "x");
+    ASSERT_TRUE(win::ReplaceFileWith(path, [](const std::string& temporary) {
+      wintest::WriteFile(temporary, "new");
+      return true;
+    })) << std::strerror(errno);
+    EXPECT_EQ(wintest::ReadFile(path), "new");
+    std::vector<std::string> expected = kept;
+    expected.push_back(name);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Names(dir.path()), expected);
+  }
+}
+
+// A writer in a process-id namespace of its own (a container sharing the folder, or another
+// machine on a share), whose process id runs nowhere here: a writer here leaves its temporary
+// file alone, and both saves succeed, the later one standing. Two real processes.
+TEST_F(FileTest, AWriterInAnotherProcessIdNamespaceKeepsItsTemporary) {
+  const std::string target = dir / "settings.xml", go = dir / "go";
+  wintest::WriteFile(target, "old");
+  const pid_t pid_there = DeadPid();
+  ASSERT_GT(pid_there, 1);
+  // The writer gets pid_there in its namespace: the shell there is 1, the namespace's last pid
+  // is set to the one before.
+  const std::string command = "echo " + std::to_string(pid_there - 1) + " > /proc/sys/kernel/ns_last_pid && " +
+                              FILE_WRITER_PATH + " '" + target + "' from-the-container '" + go + "' > '" + dir.path() +
+                              "/there.out'; exit $?";
+  const pid_t container = fork();
+  ASSERT_GE(container, 0);
+  if (container == 0) {
+    execlp("unshare", "unshare", "--pid", "--fork", "--mount-proc", "sh", "-c", command.c_str(), nullptr);
+    _exit(127);
+  }
+  const std::string prefix = ".settings.xml.";
+  std::string theirs;
+  for (int i = 0; i < 500 && theirs.empty(); ++i) {
+    for (const std::string& n : Names(dir.path()))
+      if (n.rfind(prefix, 0) == 0) theirs = n;
+    if (theirs.empty()) usleep(10000);
+  }
+  ASSERT_FALSE(theirs.empty()) << "the writer in its own namespace did not start (unshare needs root)";
+  EXPECT_NE(theirs.find("." + std::to_string(pid_there) + "."), std::string::npos) << theirs;
+  EXPECT_EQ(theirs.find("." + win::ThisMachine() + "."), std::string::npos) << theirs;
+
+  FILE* f = win::OpenFile(target.c_str(), "wb");
   ASSERT_NE(f, nullptr);
-  fputs("new", f);
+  fputs("from-here", f);
   ASSERT_EQ(fclose(f), 0);
-  EXPECT_EQ(wintest::ReadFile(dir / "model.drw"), "new");
-  std::vector<std::string> expected = kept;
-  expected.push_back("model.drw");
-  std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(Names(dir.path()), expected);
+  EXPECT_EQ(wintest::ReadFile(target), "from-here");
+  EXPECT_TRUE(std::filesystem::exists(dir / theirs));
+
+  wintest::WriteFile(go, "");
+  int status = 0;
+  ASSERT_EQ(waitpid(container, &status, 0), container);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << wintest::ReadFile(dir / "there.out");
+  EXPECT_EQ(wintest::ReadFile(dir / "there.out"), "closed\n");
+  EXPECT_EQ(wintest::ReadFile(target), "from-the-container");
+  EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"go", "settings.xml", "there.out"}));
+}
+
+// A program of the runtime under a file-size limit, started with the signal such a write raises
+// at its default (it would end the program): the write fails with EFBIG, the old file stays and
+// no temporary file is left.
+TEST_F(FileTest, AWritePastTheFileSizeLimitFailsAndTheProgramGoesOn) {
+  const std::string target = dir / "big.drw";
+  wintest::WriteFile(target, "old");
+  const std::string command = "ulimit -f 1; exec env --default-signal=XFSZ " + std::string(FILE_WRITER_PATH) + " '" +
+                              target + "' " + std::string(4096, 'x');
+  FILE* p = popen(command.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  char out[256] = {};
+  const size_t n = fread(out, 1, sizeof out - 1, p);
+  const int status = pclose(p);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by a signal";
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(std::string(out, n), std::string("close failed: ") + std::strerror(EFBIG) + "\n");
+  EXPECT_EQ(wintest::ReadFile(target), "old");
+  EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"big.drw"});
+}
+
+// A link is written through: the file it names is replaced and the link stays. A link to a name
+// where nothing is (a share not mounted) is not replaced by a file: the write fails there.
+TEST_F(FileTest, LinksAreWrittenThroughAndStay) {
+  std::filesystem::create_directories(dir / "share");
+  wintest::WriteFile(dir / "share/there.xml", "old");
+  struct Case {
+    const char* link;
+    std::string target;
+    bool written;
+  } const cases[] = {
+      {"to_file.xml", dir / "share/there.xml", true},
+      {"to_nothing.xml", dir / "share/new.xml", true},  // made through the link
+      {"relative.xml", "share/there.xml", true},
+      {"unmounted.xml", dir / "not_mounted/km.xml", false},
+      {"loop_a.xml", "loop_b.xml", false},
+  };
+  std::filesystem::create_symlink("loop_a.xml", dir / "loop_b.xml");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.link);
+    std::filesystem::create_symlink(c.target, dir / c.link);
+    EXPECT_TRUE(win::IsSymbolicLink(("c:\\" + std::string(c.link)).c_str()));
+    const size_t failed_before = win::FailedWriteCount();
+    FILE* f = win::OpenFile(("c:\\" + std::string(c.link)).c_str(), "wb");
+    EXPECT_EQ(f != nullptr, c.written);
+    if (f) {
+      fputs("new", f);
+      EXPECT_EQ(fclose(f), 0);
+      EXPECT_EQ(wintest::ReadFile(dir / c.link), "new");
+    }
+    EXPECT_EQ(win::FailedWriteCount() - failed_before, c.written ? 0u : 1u);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / c.link));
+    EXPECT_EQ(std::filesystem::read_symlink(dir / c.link), c.target);
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "not_mounted"));
+  EXPECT_FALSE(win::IsSymbolicLink("c:\\share\\there.xml"));
+  EXPECT_FALSE(win::IsSymbolicLink("c:\\missing.xml"));
+}
+
+// A file set aside never takes a name that is there, a link to nothing included. Eight processes
+// moving their own files to one name at once: one takes it, the others keep their files.
+TEST_F(FileTest, MovesAndNewFilesNeverReplaceAName) {
+  wintest::WriteFile(dir / "a.xml", "a");
+  wintest::WriteFile(dir / "a.xml.bak", "earlier copy");
+  std::filesystem::create_symlink(dir / "nothing", dir / "a.xml.bak2");
+  for (const char* taken : {"c:\\a.xml.bak", "c:\\a.xml.bak2"}) {
+    SCOPED_TRACE(taken);
+    errno = 0;
+    EXPECT_FALSE(win::MoveFileNoReplace("c:\\a.xml", taken));
+    EXPECT_EQ(errno, EEXIST);
+    errno = 0;
+    EXPECT_FALSE(win::WriteNewFile(taken, "new"));
+    EXPECT_EQ(errno, EEXIST);
+  }
+  EXPECT_EQ(wintest::ReadFile(dir / "a.xml.bak"), "earlier copy");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "a.xml.bak2"));
+  EXPECT_TRUE(win::MoveFileNoReplace("c:\\a.xml", "c:\\a.xml.bak3"));
+  EXPECT_EQ(wintest::ReadFile(dir / "a.xml.bak3"), "a");
+  EXPECT_FALSE(std::filesystem::exists(dir / "a.xml"));
+  EXPECT_TRUE(win::WriteNewFile("c:\\a.xml.bak4", "copy"));
+  EXPECT_EQ(wintest::ReadFile(dir / "a.xml.bak4"), "copy");
+  EXPECT_FALSE(win::MoveFileNoReplace("c:\\gone.xml", "c:\\gone.xml.bak"));
+  EXPECT_EQ(errno, ENOENT);
+
+  for (int i = 0; i < 8; ++i) wintest::WriteFile(dir / ("s" + std::to_string(i)), std::to_string(i));
+  const std::vector<int> statuses = test_support::RunAtOnce(8, [](int i) {
+    const std::string from = "c:\\s" + std::to_string(i);
+    return win::MoveFileNoReplace(from.c_str(), "c:\\s.bak") ? 0 : errno == EEXIST ? 1 : 2;
+  });
+  EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 0), 1);
+  EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 1), 7);
+  int left = 0;
+  for (int i = 0; i < 8; ++i) left += std::filesystem::exists(dir / ("s" + std::to_string(i)));
+  EXPECT_EQ(left, 7);
+}
+
+// Every write that failed is logged, for a program to tell what its user lost; a write that
+// succeeded, and a name found taken, are not.
+TEST_F(FileTest, FailedWritesAreLogged) {
+  const size_t before = win::FailedWriteCount();
+  wintest::WriteFile(dir / "taken.xml", "x");
+  struct Case {
+    const char* what;
+    std::function<bool()> write;
+    std::string failed;  // the path logged; empty: none
+    int error;
+    bool written;
+  } const cases[] = {
+      {"a whole write",
+       [] {
+         FILE* f = win::OpenFile("c:\\ok.xml", "w");
+         return f && fclose(f) == 0;
+       },
+       "", 0, true},
+      {"a missing folder", [] { return win::OpenFile("c:\\no\\x.xml", "w") != nullptr; }, dir / "no/x.xml", ENOENT,
+       false},
+      {"an append in a missing folder", [] { return win::OpenFile("c:\\no\\x.log", "a") != nullptr; }, dir / "no/x.log",
+       ENOENT, false},
+      {"a full disk",
+       [] {
+         FILE* f = win::OpenFile("c:\\big.xml", "wb");
+         if (!f) return false;
+         test_support::WriteLimit full(16);
+         fputs(std::string(64 * 1024, 'x').c_str(), f);
+         return fclose(f) == 0;
+       },
+       dir / "big.xml", EFBIG, false},
+      {"a folder", [] { return win::OpenFile("c:\\", "w") != nullptr; }, dir.path() + "/", EISDIR, false},
+      {"a replacement given up",
+       [this] {
+         return win::ReplaceFileWith(dir / "r.xml", [](const std::string&) {
+           errno = ENOSPC;
+           return false;
+         });
+       },
+       dir / "r.xml", ENOSPC, false},
+      {"a name taken", [] { return win::WriteNewFile("c:\\taken.xml", "y"); }, "", 0, false},
+      {"a move to a missing folder", [] { return win::MoveFileNoReplace("c:\\taken.xml", "c:\\no\\taken.xml"); },
+       dir / "no/taken.xml", ENOENT, false},
+  };
+  size_t count = before;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.write(), c.written);
+    const std::vector<win::FailedWrite> logged = win::FailedWritesSince(count);
+    if (c.failed.empty()) {
+      EXPECT_TRUE(logged.empty());
+      continue;
+    }
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0].path, c.failed);
+    EXPECT_EQ(logged[0].error, c.error);
+    count = win::FailedWriteCount();
+  }
+  // The log keeps the last ones; the count goes on.
+  const size_t start = win::FailedWriteCount();
+  for (size_t i = 0; i < win::kKeptFailedWrites + 10; ++i)
+    EXPECT_EQ(win::OpenFile(("c:\\no\\" + std::to_string(i)).c_str(), "w"), nullptr);
+  EXPECT_EQ(win::FailedWriteCount() - start, win::kKeptFailedWrites + 10);
+  const std::vector<win::FailedWrite> kept = win::FailedWritesSince(start);
+  ASSERT_EQ(kept.size(), win::kKeptFailedWrites);
+  EXPECT_EQ(kept.back().path, dir / ("no/" + std::to_string(win::kKeptFailedWrites + 9)));
+  EXPECT_TRUE(win::FailedWritesSince(win::FailedWriteCount()).empty());
+}
+
+// The whole file, in either mode, also from a file that reports no size; a file past the limit
+// and a missing one fail with their error.
+TEST_F(FileTest, WholeFileReads) {
+  wintest::WriteFile(dir / "crlf.xml", "<a/>\r\n<b/>\r\n\x1a");
+  wintest::WriteFile(dir / "empty.xml", "");
+  std::string bytes;
+  EXPECT_TRUE(win::ReadWholeFile("c:\\crlf.xml", false, &bytes));
+  EXPECT_EQ(bytes, "<a/>\r\n<b/>\r\n\x1a");
+  EXPECT_TRUE(win::ReadWholeFile("c:\\crlf.xml", true, &bytes));
+  EXPECT_EQ(bytes, "<a/>\n<b/>\n\x1a");
+  EXPECT_TRUE(win::ReadWholeFile("c:\\empty.xml", false, &bytes));
+  EXPECT_EQ(bytes, "");
+  EXPECT_TRUE(win::ReadWholeFile("/proc/self/status", false, &bytes));  // size 0 in its folder
+  EXPECT_EQ(bytes.rfind("Name:", 0), 0u);
+  EXPECT_GT(bytes.size(), 200u);
+  bytes = "stale";
+  EXPECT_FALSE(win::ReadWholeFile("c:\\missing.xml", false, &bytes));
+  EXPECT_EQ(errno, ENOENT);
+  EXPECT_EQ(bytes, "");
+
+  const std::string text(100000, 'z');
+  wintest::WriteFile(dir / "long.xml", text);
+  for (size_t limit : {size_t{100000}, size_t{99999}, size_t{0}}) {
+    SCOPED_TRACE(limit);
+    std::string into;
+    size_t size = 0;
+    const bool read = win::ReadWholeFile(
+        "c:\\long.xml", false, limit,
+        [&into](size_t n) {
+          into.resize(n);
+          return &into[0];
+        },
+        &size);
+    EXPECT_EQ(read, limit >= text.size());
+    if (read) {
+      EXPECT_EQ(into.substr(0, size), text);
+    } else {
+      EXPECT_EQ(errno, EFBIG);
+    }
+  }
 }
 
 // A save refused because the folder is read-only says which folder; the old file stays.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -44,7 +45,18 @@ class ProcessTest : public ::testing::Test {
     std::filesystem::copy_file(ARGV_WRITER_PATH, dir / u8"pdf dir/乗Folvir.exe");
     setenv("ARGV_WRITER_OUT", (dir / "argv.txt").c_str(), 1);
   }
+  // Starts the program (the fixture writer) without arguments and waits for its end.
+  static void StartAndWait() {
+    SHELLEXECUTEINFOA info{};
+    info.cbSize = sizeof info;
+    info.fMask = SEE_MASK_NOCLOSEPROCESS;
+    info.lpFile = "c:\\pdf dir\\乗Folvir.exe";
+    ASSERT_TRUE(ShellExecuteExA(&info));
+    WaitForSingleObject(info.hProcess, INFINITE);
+    CloseHandle(info.hProcess);
+  }
   void TearDown() override {
+    unsetenv("ARGV_WRITER_SIGNALS");
     unsetenv("ARGV_WRITER_SHOW");
     unsetenv("ARGV_WRITER_OUT");
     unsetenv("ARGV_WRITER_EXIT");
@@ -128,15 +140,20 @@ TEST_F(ProcessTest, ProgramSeesTheDriveRoots) {
   // The started program maps drive C where this process does, whatever it inherited.
   setenv("WIN_DRIVE_C", "/elsewhere", 1);
   setenv("ARGV_WRITER_SHOW", "WIN_DRIVE_C", 1);
-  SHELLEXECUTEINFOA info{};
-  info.cbSize = sizeof info;
-  info.fMask = SEE_MASK_NOCLOSEPROCESS;
-  info.lpFile = "c:\\pdf dir\\乗Folvir.exe";
-  ASSERT_TRUE(ShellExecuteExA(&info));
-  WaitForSingleObject(info.hProcess, INFINITE);
-  CloseHandle(info.hProcess);
+  StartAndWait();
   unsetenv("WIN_DRIVE_C");
   EXPECT_EQ(wintest::ReadFile(dir / "argv.txt"), "WIN_DRIVE_C=" + dir.path() + "\n");
+}
+
+// The runtime ignores the file-size signal (a write past the limit fails instead); a program it
+// starts has the signal at its default, as any program started afresh.
+TEST_F(ProcessTest, AStartedProgramHasTheFileSizeSignalAtItsDefault) {
+  struct sigaction here {};
+  ASSERT_EQ(sigaction(SIGXFSZ, nullptr, &here), 0);
+  EXPECT_EQ(here.sa_handler, SIG_IGN);
+  setenv("ARGV_WRITER_SIGNALS", "1", 1);
+  StartAndWait();
+  EXPECT_EQ(wintest::ReadFile(dir / "argv.txt"), "SIGXFSZ default\n");
 }
 
 TEST_F(ProcessTest, MissingProgramFails) {

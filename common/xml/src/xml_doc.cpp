@@ -1,7 +1,5 @@
 #include "xml/xml_doc.h"
 
-#include <sys/stat.h>
-
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -461,8 +459,8 @@ int CXmlDoc::Text::GetLength() const { return owner_.TextLength(); }
 
 namespace {
 
-// The one place where the class opens a file: Windows-form GBK paths go through the Windows
-// layer's path function.
+// The one place where the class opens a file to write it (it reads one with win::ReadWholeFile):
+// Windows-form GBK paths go through the Windows layer's path function.
 FILE* OpenDocFile(LPCTSTR path, const char* mode) {
   if (!path) {
     errno = ENOENT;
@@ -516,34 +514,15 @@ bool SavePieces(LPCTSTR path, const std::vector<Span>& pieces, CString& result) 
 // has no size, as a pipe) is read on to its end.
 bool CXmlDoc::LoadFileToString(LPCTSTR path, CString& text, CString& result, int& flags) {
   (void)flags;
-  FILE* f = OpenDocFile(path, "rb");
-  if (!f) {
+  CString data;
+  std::size_t size = 0;
+  const bool read = win::ReadWholeFile(
+      path, false, INT_MAX, [&data](std::size_t n) { return data.GetBuffer(static_cast<int>(n)); }, &size);
+  if (!read) {
     result = std::strerror(errno);
     return false;
   }
-  auto fail = [&](int err) {
-    std::fclose(f);
-    result = std::strerror(err);
-    return false;
-  };
-  struct stat st;
-  long long expected = 0;
-  if (::fstat(::fileno(f), &st) == 0 && S_ISREG(st.st_mode)) expected = static_cast<long long>(st.st_size);
-  if (expected > INT_MAX) return fail(EFBIG);
-  CString data;
-  long long size = 0;
-  long long room = expected + 1;  // one byte more shows the end of a file of the expected size
-  for (;;) {
-    if (room > INT_MAX) return fail(EFBIG);
-    char* buffer = data.GetBuffer(static_cast<int>(room));
-    size_t got = std::fread(buffer + size, 1, static_cast<size_t>(room - size), f);
-    size += static_cast<long long>(got);
-    if (size < room) break;
-    room = room * 2 + 65536;
-  }
   data.ReleaseBuffer(static_cast<int>(size));
-  if (std::ferror(f)) return fail(errno ? errno : EIO);
-  std::fclose(f);
   text = std::move(data);
   result.Format("%s%d bytes", "", static_cast<int>(size));
   return true;
@@ -888,7 +867,8 @@ void CXmlDoc::Flatten(Chunk& c) {
       c.own.size() == static_cast<size_t>(c.length))
     return;
   std::string whole;
-  whole.reserve(static_cast<size_t>(c.length) + static_cast<size_t>(kChunkBytes / 4));  // room for the next writes in place
+  whole.reserve(static_cast<size_t>(c.length) +
+                static_cast<size_t>(kChunkBytes / 4));  // room for the next writes in place
   ForEachPiece(c, 0, [&](const char* data, int length) {
     whole.append(data, static_cast<size_t>(length));
     return true;

@@ -19,6 +19,7 @@
 #include "script_call.h"
 #include "ui_script.h"
 #include "win/codepage.h"
+#include "win/file.h"
 #include "win/resources.h"
 #include "win/types.h"
 #include "win/user.h"
@@ -98,7 +99,9 @@ const char kUsage[] =
     "  host.print_msgboxes()      print them\n"
     "\n"
     "Exit status: 0 success; 1 script error; 2 bad arguments or add-in load failure;\n"
-    "3 scripted answers left unused or answers that did not match what was asked.\n";
+    "3 scripted answers left unused or answers that did not match what was asked;\n"
+    "4 a file could not be written while the add-ins unloaded (what the add-ins tell then is\n"
+    "printed after the script's output).\n";
 
 std::string Utf8(const std::string& gbk) { return win::GbkToUtf8(gbk); }
 
@@ -909,6 +912,37 @@ int PrintDialogs(const std::vector<AddinArg>& addins) {
   return 0;
 }
 
+// What the add-ins told and which files failed, counted before they stop and unload.
+struct UnloadMarks {
+  size_t messages, boxes, failed_writes;
+};
+
+UnloadMarks MarkBeforeUnload() {
+  return {host::MessageHistory().size(), win::user::Records("msgbox").size(), win::FailedWriteCount()};
+}
+
+// Prints what the add-ins put in the message area and in message boxes while they stopped and
+// unloaded, and names the files that could not be written then; true when there were such files.
+bool ReportUnload(const UnloadMarks& marks) {
+  std::vector<std::string> messages;
+  const std::vector<std::string> history = host::MessageHistory();
+  for (size_t i = marks.messages; i < history.size(); ++i)
+    if (history[i] != "<clear>") messages.push_back(history[i]);
+  const std::vector<std::string> boxes = MsgboxTexts();
+  if (!messages.empty()) std::printf("message area at unload:\n");
+  for (const auto& line : messages) std::printf("  %s\n", Utf8(line).c_str());
+  if (boxes.size() > marks.boxes) std::printf("message boxes at unload:\n");
+  for (size_t i = marks.boxes; i < boxes.size(); ++i) std::printf("  %s\n", Utf8(boxes[i]).c_str());
+  std::fflush(stdout);
+  const size_t failed = win::FailedWriteCount() - marks.failed_writes;
+  if (failed == 0) return false;
+  std::fprintf(stderr, "host-run: %zu file write%s failed while the add-ins unloaded; their changes are lost:\n",
+               failed, failed == 1 ? "" : "s");
+  for (const auto& f : win::FailedWritesSince(marks.failed_writes))
+    std::fprintf(stderr, "host-run:   %s: %s\n", f.path.c_str(), win::FileErrorText(f.path, f.error).c_str());
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -1008,11 +1042,13 @@ int main(int argc, char** argv) {
   }
   lua_close(L);
 
+  const UnloadMarks marks = MarkBeforeUnload();
   for (auto it = loaded.rbegin(); it != loaded.rend(); ++it) {
     std::string error;
     host::StopAddin(*it, &error);
     host::UnloadAddin(*it);
   }
+  const bool lost = ReportUnload(marks);
   if (status == 0) {
     size_t left = win::user::Pending().size();
     const auto& mismatches = win::user::Mismatches();
@@ -1022,5 +1058,7 @@ int main(int argc, char** argv) {
     for (const auto& m : mismatches) std::fprintf(stderr, "host-run: mismatch: %s\n", Utf8(m).c_str());
     if (left > 0 || !mismatches.empty()) status = 3;
   }
+  // Changes lost at unload outrank answers left unused.
+  if (lost && (status == 0 || status == 3)) status = 4;
   return status;
 }

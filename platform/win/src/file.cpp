@@ -4,8 +4,8 @@
 #include "win/path.h"
 
 #include <dirent.h>
-#include <signal.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,8 +15,11 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <csignal>
 #include <cstring>
+#include <deque>
 #include <memory>
+#include <mutex>
 
 namespace win {
 namespace {
@@ -29,6 +32,14 @@ struct Stream {
   std::unique_ptr<FileReplacement> replacement;
   bool failed = false;
 };
+
+void RecordFailedWrite(const std::string& linux_path, int err);
+
+// A write past the file-size limit (RLIMIT_FSIZE) fails with EFBIG, as a write past a quota fails
+// on Windows: the signal that would end the process instead is ignored by every program of the
+// runtime (host-run, Folvir, the tests) from its start. The programs it starts get it back
+// (win/process.h).
+[[maybe_unused]] const bool kFileSizeSignalIgnored = [] { return std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR; }();
 
 ssize_t TextRead(FILE* raw, char* buf, size_t size) {
   size_t n = 0;
@@ -72,8 +83,9 @@ ssize_t StreamWrite(void* cookie, const char* buf, size_t size) {
   auto* stream = static_cast<Stream*>(cookie);
   bool ok = stream->text ? TextWrite(stream->raw, buf, size) : fwrite(buf, 1, size, stream->raw) == size;
   if (ok) return static_cast<ssize_t>(size);
+  // 0, never -1: the C library takes the answer as a count, and -1 made it write past the data.
   stream->failed = true;
-  return -1;
+  return 0;
 }
 
 // Positions are those of the file on disk, as the Windows library reports them.
@@ -97,6 +109,7 @@ int StreamClose(void* cookie) {
       ok = stream->replacement->Commit();
       err = errno;
     } else {
+      errno = err;
       stream->replacement->Discard();
     }
   }
@@ -192,7 +205,9 @@ FILE* OpenFile(const char* windows_path, const char* mode) {
       return nullptr;
     }
   } else {
+    const bool writes = raw_mode[0] == 'a' || raw_mode.find('+') != std::string::npos;
     stream->raw = std::fopen(path.c_str(), raw_mode.c_str());
+    if (!stream->raw && writes) RecordFailedWrite(path, errno);
     if (!stream->raw || !text) return stream->raw;
   }
   cookie_io_functions_t io{StreamRead, StreamWrite, StreamSeek, StreamClose};
@@ -213,14 +228,59 @@ FILE* OpenFile(const char* windows_path, const char* mode) {
 
 namespace {
 
-// The path a replacement writes: a link is followed to the file it names.
-std::string ReplacedPath(const std::string& linux_path) {
-  struct stat st;
-  if (lstat(linux_path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    char resolved[PATH_MAX];
-    if (realpath(linux_path.c_str(), resolved)) return resolved;
+// The failed writes of this process (FailedWrites).
+struct FailedWriteLog {
+  std::mutex lock;
+  std::deque<FailedWrite> kept;
+  std::size_t count = 0;
+};
+
+FailedWriteLog& TheFailedWriteLog() {
+  static FailedWriteLog log;
+  return log;
+}
+
+void RecordFailedWrite(const std::string& linux_path, int err) {
+  FailedWriteLog& log = TheFailedWriteLog();
+  std::lock_guard<std::mutex> hold(log.lock);
+  ++log.count;
+  log.kept.push_back({linux_path, err ? err : EIO});
+  if (log.kept.size() > kKeptFailedWrites) log.kept.pop_front();
+}
+
+// The name linux_path leads to: its links followed, also to a name where nothing is (a share not
+// mounted), so that a write through a link never replaces the link. False (errno ELOOP) for a
+// chain of links that does not end.
+bool FollowLinks(const std::string& linux_path, std::string* resolved) {
+  std::string path = linux_path;
+  for (int hop = 0; hop < 40; ++hop) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+      *resolved = path;
+      return true;
+    }
+    char target[PATH_MAX];
+    const ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
+    if (n <= 0) {
+      *resolved = path;
+      return true;
+    }
+    // A relative link is relative to its own folder.
+    const size_t slash = path.rfind('/');
+    if (target[0] == '/' || slash == std::string::npos)
+      path.clear();
+    else
+      path.resize(slash + 1);
+    path.append(target, static_cast<size_t>(n));
   }
-  return linux_path;
+  errno = ELOOP;
+  return false;
+}
+
+// The path a replacement writes (linux_path itself when its links do not end).
+std::string ReplacedPath(const std::string& linux_path) {
+  std::string resolved;
+  return FollowLinks(linux_path, &resolved) ? resolved : linux_path;
 }
 
 // The folder of a path ("." for a bare name), with its trailing "/", and the name.
@@ -230,9 +290,9 @@ void SplitFolder(const std::string& path, std::string& folder, std::string& name
   name = slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// A decimal number of at most 9 digits, no sign, no leading zero; -1 otherwise.
+// A decimal number of at most 10 digits, no sign, no leading zero; -1 otherwise.
 long DecimalNumber(const std::string& text) {
-  if (text.empty() || text.size() > 9 || (text[0] == '0' && text.size() > 1)) return -1;
+  if (text.empty() || text.size() > 10 || (text[0] == '0' && text.size() > 1)) return -1;
   long value = 0;
   for (char c : text) {
     if (c < '0' || c > '9') return -1;
@@ -241,10 +301,46 @@ long DecimalNumber(const std::string& text) {
   return value;
 }
 
-// The writer's process id in a temporary file name ".<name>.<pid>.<n>" of the given file name,
-// or 0 when the entry is no such name.
-long TemporaryWriter(const std::string& entry, const std::string& name) {
-  const std::string prefix = "." + name + ".";
+std::string Hex16(std::uint64_t value) {
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(value));
+  return hex;
+}
+
+std::uint64_t Fnv1a(const std::string& text) {
+  std::uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : text) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+const char kUnknownMachine[] = "0000000000000000";
+
+// What a temporary name keeps of the target's name: the whole name, or when the name is too long
+// to fit with the rest, its start cut on a UTF-8 character and "~" with 16 hex digits of the
+// whole name.
+std::string TemporaryStem(const std::string& name, long name_max) {
+  // ".<stem>" then ".<machine>.<pid>.<n>" at their longest (16 hex digits, 10 and 10 digits).
+  constexpr long kTail = 1 + 16 + 1 + 10 + 1 + 10;
+  constexpr long kHashed = 1 + 16;
+  const long budget = std::max(name_max - 1 - kTail, kHashed + 1);
+  if (static_cast<long>(name.size()) <= budget) return name;
+  size_t cut = static_cast<size_t>(budget - kHashed);
+  while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+  return name.substr(0, cut) + "~" + Hex16(Fnv1a(name));
+}
+
+long NameMax(const std::string& folder) {
+  const long max = pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+  return max > 0 ? max : 255;
+}
+
+// The writer's process id when entry names one of this machine's temporary files of the file
+// whose stem is given, else 0.
+long OwnTemporaryWriter(const std::string& entry, const std::string& stem) {
+  const std::string prefix = "." + stem + "." + ThisMachine() + ".";
   if (entry.size() <= prefix.size() || entry.compare(0, prefix.size(), prefix) != 0) return 0;
   const std::string rest = entry.substr(prefix.size());
   const size_t dot = rest.find('.');
@@ -253,14 +349,18 @@ long TemporaryWriter(const std::string& entry, const std::string& name) {
   return pid > 0 ? pid : 0;
 }
 
-// Removes the temporary files of name in folder whose writer no longer runs (a save killed
-// before its rename). One whose process still runs, or runs as another user, is kept.
-void RemoveStaleTemporaries(const std::string& folder, const std::string& name) {
+// Removes the temporary files of name in folder that this machine made and whose writer no
+// longer runs here (a save killed before its rename). Nothing else is removed: not one of a
+// writer that runs (also as another user), nor one of another machine or process-id namespace,
+// of an earlier boot, or of a name that only looks like one.
+void RemoveStaleTemporaries(const std::string& folder, const std::string& name, long name_max) {
+  if (ThisMachine().empty()) return;
   DIR* d = opendir(folder.empty() ? "." : folder.c_str());
   if (!d) return;
+  const std::string stem = TemporaryStem(name, name_max);
   const long self = static_cast<long>(getpid());
   while (dirent* e = readdir(d)) {
-    const long pid = TemporaryWriter(e->d_name, name);
+    const long pid = OwnTemporaryWriter(e->d_name, stem);
     if (pid == 0 || pid == self) continue;
     if (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
     const std::string path = folder + e->d_name;
@@ -270,27 +370,94 @@ void RemoveStaleTemporaries(const std::string& folder, const std::string& name) 
   closedir(d);
 }
 
+// rename that never replaces: false with EEXIST when to is taken. Where the file system has no
+// such rename, a second name (a hard link, which refuses a taken name too), then the first removed.
+bool RenameNoReplace(const std::string& from, const std::string& to) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
+  if (link(from.c_str(), to.c_str()) != 0) return false;
+  if (unlink(from.c_str()) == 0) return true;
+  const int err = errno;
+  unlink(to.c_str());
+  errno = err;
+  return false;
+}
+
+bool WriteAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
 }  // namespace
 
-FileReplacement::FileReplacement(const std::string& linux_path) : target_(ReplacedPath(linux_path)) {
+const std::string& ThisMachine() {
+  // The boot id tells this run of this kernel from every other machine and from earlier boots;
+  // the process-id namespace's inode tells a container apart from the host it runs on. Both
+  // are what makes a process id mean one process.
+  static const std::string machine = [] {
+    std::string boot;
+    if (FILE* f = std::fopen("/proc/sys/kernel/random/boot_id", "re")) {
+      char line[64] = {};
+      if (std::fgets(line, sizeof line, f)) boot = line;
+      std::fclose(f);
+    }
+    while (!boot.empty() && (boot.back() == '\n' || boot.back() == ' ')) boot.pop_back();
+    struct stat ns;
+    if (boot.size() < 32 || stat("/proc/self/ns/pid", &ns) != 0) return std::string();
+    const std::uint64_t h = Fnv1a(boot + ":" + std::to_string(static_cast<unsigned long long>(ns.st_ino)));
+    const std::string hex = Hex16(h);
+    return hex == kUnknownMachine ? std::string("0000000000000001") : hex;
+  }();
+  return machine;
+}
+
+std::string TemporaryName(const std::string& name, const std::string& machine, long pid, unsigned n, long name_max) {
+  return "." + TemporaryStem(name, name_max) + "." + machine + "." + std::to_string(pid) + "." + std::to_string(n);
+}
+
+FileReplacement::FileReplacement(const std::string& linux_path, Target target) : new_file_(target == Target::kNewFile) {
+  if (new_file_) {
+    // Nothing that is there is replaced, a link (even to nothing) neither.
+    struct stat st;
+    if (lstat(linux_path.c_str(), &st) == 0) {
+      errno = EEXIST;
+      return;
+    }
+    target_ = linux_path;
+  } else if (!FollowLinks(linux_path, &target_)) {
+    RecordFailedWrite(linux_path, errno);
+    return;
+  }
   struct stat st;
-  if (stat(target_.c_str(), &st) == 0) {
+  if (!new_file_ && stat(target_.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) {
       errno = EISDIR;
+      RecordFailedWrite(target_, errno);
       return;
     }
     if (!S_ISREG(st.st_mode)) {
       // A device or a pipe (/dev/null, /dev/full) is written as it is.
       fd_ = open(target_.c_str(), O_RDWR | O_TRUNC | O_CLOEXEC);
       if (fd_ < 0) fd_ = open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-      if (fd_ >= 0) {
-        temporary_ = target_;
-        direct_ = true;
+      if (fd_ < 0) {
+        RecordFailedWrite(target_, errno);
+        return;
       }
+      temporary_ = target_;
+      direct_ = true;
       return;
     }
     // A file that cannot be written is not replaced either.
-    if (access(target_.c_str(), W_OK) != 0) return;
+    if (access(target_.c_str(), W_OK) != 0) {
+      RecordFailedWrite(target_, errno);
+      return;
+    }
     keep_ = true;
     mode_ = st.st_mode & 07777;
     owner_ = st.st_uid;
@@ -298,18 +465,23 @@ FileReplacement::FileReplacement(const std::string& linux_path) : target_(Replac
   }
   std::string folder, name;
   SplitFolder(target_, folder, name);
-  RemoveStaleTemporaries(folder, name);
-  // A hidden name with the writer's process id, ending in a number, so that no listing by
+  const long name_max = NameMax(folder);
+  RemoveStaleTemporaries(folder, name, name_max);
+  // A hidden name telling the machine and the writer, ending in a number, so that no listing by
   // extension picks a temporary file up and a stale one can be told from one being written.
   // Private until committed: the old file's permissions are set then.
   static std::atomic<unsigned> counter{0};
-  const std::string stem = folder + "." + name + "." + std::to_string(getpid()) + ".";
+  const std::string& machine = ThisMachine().empty() ? std::string(kUnknownMachine) : ThisMachine();
+  const long pid = static_cast<long>(getpid());
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temporary_ = stem + std::to_string(counter.fetch_add(1));
+    temporary_ = folder + TemporaryName(name, machine, pid, counter.fetch_add(1), name_max);
     fd_ = open(temporary_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, keep_ ? 0600 : 0666);
     if (fd_ >= 0 || errno != EEXIST) break;
   }
-  if (fd_ < 0) temporary_.clear();
+  if (fd_ < 0) {
+    temporary_.clear();
+    RecordFailedWrite(target_, errno);
+  }
 }
 
 FileReplacement::~FileReplacement() { Discard(); }
@@ -334,18 +506,36 @@ bool FileReplacement::Commit() {
   }
   if (fd_ >= 0 && close(fd_) != 0 && ok) ok = false, err = errno;
   fd_ = -1;
-  if (ok && !direct_ && rename(temporary_.c_str(), target_.c_str()) != 0) ok = false, err = errno;
+  if (ok && !direct_) {
+    const bool renamed =
+        new_file_ ? RenameNoReplace(temporary_, target_) : rename(temporary_.c_str(), target_.c_str()) == 0;
+    if (!renamed) ok = false, err = errno;
+  }
   if (ok) {
     temporary_.clear();
     return true;
   }
+  if (new_file_ && err == EEXIST) {
+    // Another writer made the file first: not a failed write, the caller takes another name.
+    unlink(temporary_.c_str());
+    temporary_.clear();
+  }
+  errno = err;
   Discard();
   errno = err;
   return false;
 }
 
 void FileReplacement::Discard() {
-  int err = errno;
+  const bool pending = !temporary_.empty();
+  const int err = errno;
+  Abandon();
+  if (pending) RecordFailedWrite(target_, err);
+  errno = err;
+}
+
+void FileReplacement::Abandon() {
+  const int err = errno;
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
   if (!temporary_.empty() && !direct_) unlink(temporary_.c_str());
@@ -356,13 +546,122 @@ void FileReplacement::Discard() {
 bool ReplaceFileWith(const std::string& linux_path, const std::function<bool(const std::string& temporary)>& write) {
   FileReplacement file(linux_path);
   if (!file.ok()) return false;
+  errno = 0;
   if (!write(file.temporary())) {
-    int err = errno;
-    file.Discard();
-    errno = err ? err : EIO;
+    const int err = errno ? errno : EIO;
+    errno = err;
+    if (err == ECANCELED)
+      file.Abandon();
+    else
+      file.Discard();
+    errno = err;
     return false;
   }
   return file.Commit();
+}
+
+bool ReadWholeFile(const char* windows_path, bool text_mode, std::size_t limit,
+                   const std::function<char*(std::size_t n)>& room, std::size_t* size) {
+  *size = 0;
+  if (!windows_path) {
+    errno = ENOENT;
+    return false;
+  }
+  FILE* f = OpenFile(windows_path, text_mode ? "r" : "rb");
+  if (!f) return false;
+  auto fail = [f](int err) {
+    std::fclose(f);
+    errno = err;
+    return false;
+  };
+  // A text stream has no descriptor: it is read on from the smallest size.
+  struct stat st;
+  std::size_t expected = 0;
+  const int fd = fileno(f);
+  if (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) expected = static_cast<std::size_t>(st.st_size);
+  if (expected > limit) return fail(EFBIG);
+  std::size_t want = std::min(expected + 1, limit);  // one byte more shows the end of the file
+  for (;;) {
+    char* buffer = room(want);
+    *size += std::fread(buffer + *size, 1, want - *size, f);
+    if (*size < want) break;
+    if (want == limit) {
+      // The limit is reached: the file must end here.
+      char more;
+      if (std::fread(&more, 1, 1, f) == 1) return fail(EFBIG);
+      break;
+    }
+    want = limit - want <= want + 65536 ? limit : want * 2 + 65536;
+  }
+  if (std::ferror(f)) return fail(errno ? errno : EIO);
+  std::fclose(f);
+  return true;
+}
+
+bool ReadWholeFile(const char* windows_path, bool text_mode, std::string* bytes) {
+  std::size_t size = 0;
+  const bool ok = ReadWholeFile(
+      windows_path, text_mode, bytes->max_size(),
+      [bytes](std::size_t n) {
+        bytes->resize(n);
+        return &(*bytes)[0];
+      },
+      &size);
+  bytes->resize(ok ? size : 0);
+  return ok;
+}
+
+bool IsSymbolicLink(const char* windows_path) {
+  struct stat st;
+  return windows_path && lstat(ToLinuxPath(windows_path).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+bool MoveFileNoReplace(const char* windows_from, const char* windows_to) {
+  if (!windows_from || !windows_to) {
+    errno = EINVAL;
+    return false;
+  }
+  const std::string to = ToLinuxPath(windows_to);
+  if (RenameNoReplace(ToLinuxPath(windows_from), to)) return true;
+  // The file that was to be made is not written; a taken name is no failure (another is tried).
+  const int err = errno;
+  if (err != EEXIST) RecordFailedWrite(to, err);
+  errno = err;
+  return false;
+}
+
+bool WriteNewFile(const char* windows_path, const std::string& bytes) {
+  if (!windows_path) {
+    errno = EINVAL;
+    return false;
+  }
+  FileReplacement file(ToLinuxPath(windows_path), FileReplacement::Target::kNewFile);
+  if (!file.ok()) return false;
+  const int fd = file.ReleaseDescriptor();
+  bool written = fd >= 0 && WriteAll(fd, bytes.data(), bytes.size());
+  int err = written ? 0 : errno;
+  if (fd >= 0 && close(fd) != 0 && written) written = false, err = errno;
+  if (!written) {
+    errno = err ? err : EIO;
+    file.Discard();
+    return false;
+  }
+  return file.Commit();
+}
+
+std::size_t FailedWriteCount() {
+  FailedWriteLog& log = TheFailedWriteLog();
+  std::lock_guard<std::mutex> hold(log.lock);
+  return log.count;
+}
+
+std::vector<FailedWrite> FailedWritesSince(std::size_t count) {
+  FailedWriteLog& log = TheFailedWriteLog();
+  std::lock_guard<std::mutex> hold(log.lock);
+  const std::size_t first_kept = log.count - log.kept.size();
+  const std::size_t from = count > first_kept ? count - first_kept : 0;
+  if (from >= log.kept.size()) return {};
+  return std::vector<FailedWrite>(log.kept.begin() + static_cast<std::ptrdiff_t>(from), log.kept.end());
 }
 
 std::string FileErrorText(const std::string& linux_path, int err) {

@@ -5,6 +5,7 @@
 #include "win/user.h"
 #include "state.h"
 
+#include <signal.h>
 #include <spawn.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -119,7 +120,16 @@ Outcome Execute(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR 
   envp.push_back(nullptr);
   // What this process printed so far goes out before the program's own output (a shared pipe).
   std::fflush(nullptr);
-  int err = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data());
+  // The file-size signal this runtime ignores (win/file.h) is the program's own again.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGXFSZ);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  int err = posix_spawn(&pid, path.c_str(), &actions, &attributes, argv.data(), envp.data());
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (err != 0) return Outcome::Failed;
   user::Log(user::Record{"process",

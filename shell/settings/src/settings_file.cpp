@@ -1,7 +1,5 @@
 #include "settings/settings_file.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -25,27 +23,26 @@ std::uint64_t Hash(const char* data, std::size_t size) {
   return h;
 }
 
-bool IsLink(const CString& path) {
-  struct stat st {};
-  return ::lstat(win::ToLinuxPath(static_cast<const char*>(path)).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
-}
+bool IsLink(const CString& path) { return win::IsSymbolicLink(path); }
 
-bool Exists(const CString& path) {
-  struct stat st {};
-  return ::lstat(win::ToLinuxPath(static_cast<const char*>(path)).c_str(), &st) == 0;
+// A file is there, links followed: a link to nothing (a share not mounted) names no file, and a
+// write through it is tried (and fails, told).
+bool Exists(const CString& path) { return _access(path, 0) == 0; }
+
+// The name a copy set aside gets, the n-th tried: path + ".bak", ".bak2", ".bak3" ...
+CString BackupName(const CString& path, int n) {
+  CString name;
+  if (n < 2)
+    name = path + ".bak";
+  else
+    name.Format("%s.bak%d", static_cast<const char*>(path), n);
+  return name;
 }
 
 }  // namespace
 
 bool ReadFileBytes(const CString& path, bool text_mode, std::string* bytes) {
-  bytes->clear();
-  FILE* f = win::OpenFile(static_cast<const char*>(path), text_mode ? "r" : "rb");
-  if (!f) return false;
-  char buffer[65536];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes->append(buffer, n);
-  const bool ok = !std::ferror(f);
-  std::fclose(f);
-  return ok;
+  return win::ReadWholeFile(path, text_mode, bytes);
 }
 
 void SettingsFileState::Read(const CString* bytes, const std::string& text_for_what_was_read) {
@@ -174,6 +171,7 @@ SettingsReplace ReplaceSettingsFile(const CString& path, bool text_mode, const s
     SettingsFileBytes now;
     now.exists = ReadFileBytes(path, text_mode, &now.bytes);
     changed = now.exists != expected->exists || now.bytes != expected->bytes;
+    if (changed) errno = ECANCELED;  // planned again, not a failed write
     return !changed;
   });
   if (replaced) return SettingsReplace::kReplaced;
@@ -201,7 +199,10 @@ bool WriteSettingsFile(SettingsFileState& state, const CString& path, const char
     if (w.set_aside) {
       const CString backup = BackupPath(path);
       if (_access(path, 0) == 0 && !KeepAsBackup(path)) {
+        const int err = errno;
         OutputDebugStringA((std::string(name) + ": backup failed, file not written").c_str());
+        TellWriteFailed(name, win::Utf8ToGbk(win::FileErrorText(win::ToLinuxPath(static_cast<const char*>(path)), err))
+                                  .c_str());
         return false;
       }
       if (w.damaged) TellDamagedFileSetAside(name, backup);
@@ -221,21 +222,22 @@ bool WriteSettingsFile(SettingsFileState& state, const CString& path, const char
 }
 
 CString BackupPath(const CString& path) {
-  CString candidate = path + ".bak";
-  for (int n = 2; Exists(candidate); ++n) candidate.Format("%s.bak%d", static_cast<const char*>(path), n);
-  return candidate;
+  int n = 1;
+  while (Exists(BackupName(path, n)) || IsLink(BackupName(path, n))) ++n;
+  return BackupName(path, n);
 }
 
+// Never over a name that is taken: another session setting the same file aside at the same time
+// takes one name, this one the next.
 bool KeepAsBackup(const CString& path) {
-  const CString backup = BackupPath(path);
-  const std::string to = win::ToLinuxPath(static_cast<const char*>(backup));
-  if (!IsLink(path)) return std::rename(win::ToLinuxPath(static_cast<const char*>(path)).c_str(), to.c_str()) == 0;
   std::string bytes;
-  if (!ReadFileBytes(path, false, &bytes)) return false;
-  FILE* f = win::OpenFile(static_cast<const char*>(backup), "wb");
-  if (!f) return false;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  return std::fclose(f) == 0 && written;
+  const bool link = IsLink(path);
+  if (link && !ReadFileBytes(path, false, &bytes)) return false;
+  for (int n = 1;; ++n) {
+    const CString backup = BackupName(path, n);
+    if (link ? win::WriteNewFile(backup, bytes) : win::MoveFileNoReplace(path, backup)) return true;
+    if (errno != EEXIST) return false;
+  }
 }
 
 void TellFileSetAside(const char* name, const CString& backup) {

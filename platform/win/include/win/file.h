@@ -2,6 +2,7 @@
 // win::ToLinuxPath.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -17,20 +18,28 @@ namespace win {
 // reads every "\r\n" as "\n"; a CR not followed by LF is data, and so is 0x1A. Close with fclose.
 // A "w" stream writes a FileReplacement: fclose puts the file in place when every write and the
 // close succeeded, else returns EOF and leaves the old file as it was.
-// Null (errno set) when the file cannot be opened or the mode is not valid.
+// Null (errno set) when the file cannot be opened or the mode is not valid. A file that cannot be
+// opened for writing ("w", "a", "+"), and a "w" stream whose writes or close fail, are failed
+// writes (FailedWriteCount).
 FILE* OpenFile(const char* windows_path, const char* mode);
 
 // A file written to replace another: the content goes to a new file in the target's folder,
 // and Commit renames it over the target, so the target holds either its old content or the whole
 // new one, whatever fails or writes at the same time. Every file the system replaces is written
-// through this class. A replacement not committed is removed.
+// through this class. A replacement not committed is removed, and counted as a failed write
+// (FailedWriteCount).
 class FileReplacement {
  public:
-  // Makes the temporary file ".<name>.<pid>.<n>" for linux_path in its folder (a link is followed
-  // to the file it names), after removing the temporary files of that name whose process no
-  // longer runs; ok() is false (errno set) when it cannot, or when the target is a folder or
-  // cannot be written. A target that is no regular file (a device, a pipe) is written in place.
-  explicit FileReplacement(const std::string& linux_path);
+  enum class Target {
+    kReplace,  // the file is replaced, a link followed to the file it names
+    kNewFile,  // a new file: nothing at the path (a link neither) is ever replaced (EEXIST)
+  };
+  // Makes the temporary file for linux_path in its folder (TemporaryName; a link is followed to
+  // the name it leads to, also when nothing is there), after removing this machine's temporary
+  // files of that name whose process no longer runs; ok() is false (errno set) when it cannot,
+  // or when the target is a folder or cannot be written. A target that is no regular file (a
+  // device, a pipe) is written in place.
+  explicit FileReplacement(const std::string& linux_path, Target target = Target::kReplace);
   ~FileReplacement();
   FileReplacement(const FileReplacement&) = delete;
   FileReplacement& operator=(const FileReplacement&) = delete;
@@ -41,19 +50,36 @@ class FileReplacement {
   const std::string& temporary() const { return temporary_; }
   int ReleaseDescriptor();
   // Renames the temporary file over the target with the old file's permissions, and its owner and
-  // group where this process may set them; false (errno set, the temporary file removed) when
-  // that fails.
+  // group where this process may set them (Target::kNewFile: to the target's name only while
+  // nothing is there, else EEXIST); false (errno set, the temporary file removed) when that fails.
   bool Commit();
+  // Removes the temporary file: the replacement failed with errno (EIO when none is set).
   void Discard();
+  // Removes the temporary file without counting a failure: the writer chose not to replace.
+  void Abandon();
 
  private:
   std::string target_, temporary_;
   int fd_ = -1;
-  bool direct_ = false;  // the target is no regular file: written in place
-  bool keep_ = false;    // the old file's permissions, owner and group are set at the commit
+  bool new_file_ = false;  // Target::kNewFile
+  bool direct_ = false;    // the target is no regular file: written in place
+  bool keep_ = false;      // the old file's permissions, owner and group are set at the commit
   unsigned mode_ = 0;
   unsigned owner_ = 0, group_ = 0;
 };
+
+// The name of a temporary file that replaces the file name (no folder) in a folder whose names
+// hold at most name_max bytes: ".<name>.<machine>.<pid>.<n>", where machine is 16 hex digits
+// telling this boot of this machine and its process-id namespace apart from any other, pid the
+// writer's process id and n a count of its replacements. A name too long for that is cut, never
+// inside a UTF-8 character, and followed by "~" and 16 hex digits of the whole name, so that the
+// temporary fits every legal name and still tells its target.
+std::string TemporaryName(const std::string& name, const std::string& machine, long pid, unsigned n,
+                          long name_max = 255);
+// This machine as temporary names tell it (16 hex digits), or empty when it cannot be told (no
+// /proc): the temporary files of this process are then named with zeros, and no leftover is
+// ever removed.
+const std::string& ThisMachine();
 
 // The text telling why writing or replacing linux_path failed with err: the C library's message,
 // and where the file's folder refuses new files (read-only, no permission), the folder, in UTF-8:
@@ -62,8 +88,44 @@ std::string FileErrorText(const std::string& linux_path, int err);
 
 // Replaces linux_path through a FileReplacement: write writes the whole content to the path it
 // is given and returns whether it succeeded. False when the replacement cannot be made, write
-// fails, or the rename fails; the old file is then left as it was.
+// fails, or the rename fails; the old file is then left as it was. A write that gives up on
+// purpose (errno ECANCELED: the writer found it should not replace the file after all) is not
+// counted as a failed write.
 bool ReplaceFileWith(const std::string& linux_path, const std::function<bool(const std::string& temporary)>& write);
+
+// Reads the whole file at windows_path (OpenFile's "rb", or with text_mode "r": CR LF read as LF)
+// into bytes; false (errno set, bytes emptied) when it cannot be opened or read.
+bool ReadWholeFile(const char* windows_path, bool text_mode, std::string* bytes);
+// The same into storage of the caller's: room(n) answers a buffer of at least n bytes that holds
+// the bytes read so far, sized from the file's size (one byte more shows its end) and grown for a
+// file that turns out longer or has no size (a pipe); *size is the count read. A file longer than
+// limit bytes fails with EFBIG.
+bool ReadWholeFile(const char* windows_path, bool text_mode, std::size_t limit,
+                   const std::function<char*(std::size_t n)>& room, std::size_t* size);
+
+// True when windows_path is a symbolic link (to a file, a folder or nothing).
+bool IsSymbolicLink(const char* windows_path);
+
+// Renames a file without ever replacing another: false with errno EEXIST when something (a
+// link too) is at windows_to; any other failure is a failed write of windows_to. (A rename that
+// refuses to replace; on a file system without one, a hard link and the removal of the old name.)
+bool MoveFileNoReplace(const char* windows_from, const char* windows_to);
+// Writes bytes as a new file at windows_path, whole or not at all (a FileReplacement of
+// Target::kNewFile): false with errno EEXIST when something is there, else as a failed write.
+bool WriteNewFile(const char* windows_path, const std::string& bytes);
+
+// The file writes that failed in this process: every replacement not committed (also one that
+// could not be made), every file that could not be opened for writing, and every file that could
+// not be moved to a new name (MoveFileNoReplace). FailedWriteCount counts
+// them all; FailedWritesSince gives those after the first count of them, as far as the last
+// kKeptFailedWrites go.
+struct FailedWrite {
+  std::string path;  // UTF-8, as the file system names it
+  int error = 0;     // errno
+};
+constexpr std::size_t kKeptFailedWrites = 256;
+std::size_t FailedWriteCount();
+std::vector<FailedWrite> FailedWritesSince(std::size_t count);
 
 // One entry of a directory listing.
 struct DirEntry {

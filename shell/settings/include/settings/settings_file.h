@@ -101,8 +101,10 @@ bool WriteSettingsFile(SettingsFileState& state, const CString& path, const char
 // that no earlier copy is replaced.
 CString BackupPath(const CString& path);
 
-// Keeps the file as BackupPath(path): moved there, or, when the file is a symbolic link, copied
-// there byte for byte (the link stays, and the next write goes through it). False when it cannot.
+// Keeps the file under the first free name of BackupPath's: moved there, or, when the file is a
+// symbolic link, copied there byte for byte (the link stays, and the next write goes through it).
+// A name taken meanwhile (another session setting the same file aside) is never replaced: the
+// next one is taken. False when it cannot.
 bool KeepAsBackup(const CString& path);
 // Tells the user in the message area that a file of the add-in folder (name as shown) cannot be
 // read, that defaults are used and that the file is kept as backup (a BackupPath).

@@ -1,5 +1,5 @@
 // A failed write, as on a full disk, without a disk: while a WriteLimit lives, every write past
-// the given file size fails (EFBIG; the signal it raises is ignored).
+// the given file size fails (EFBIG: the runtime of platform/win ignores the signal it raises).
 #pragma once
 
 #include <sys/resource.h>
@@ -15,7 +15,6 @@ class WriteLimit {
 
  private:
   rlimit old_{};
-  void (*old_handler_)(int) = nullptr;
 };
 
 }  // namespace test_support
