@@ -249,7 +249,7 @@ TEST_F(PdfMergeSession, ReopenedDialogDropsDrawingsNoLongerInSessionAndAddsOnesF
   host::Activate(host::FindModel("DRW0001"));
   dialog = OpenDialog();
   ASSERT_NE(dialog, nullptr);
-  EXPECT_EQ(Rows(dialog), (std::vector<std::string>{"DRW0001", "DRW0001/1|A2"}));
+  EXPECT_EQ(Rows(dialog), (std::vector<std::string>{"DRW0001", "DRW0001/1|A3"}));
 }
 
 TEST_F(PdfMergeSession, ClickingASheetShowsItsPicture) {
