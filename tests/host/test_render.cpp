@@ -351,8 +351,9 @@ TEST(Render, WeldLeaderLeavesItsAllRoundCircleAndPassesItsFlag) {
 // balloon's circle (LOOPS.drw, each symbol at the origin of its definition): a hexagon balloon of
 // six lines in any order and direction, one shared end 0.05 off, whose leader ran on from the
 // number's text box through the hexagon; a square; a triangle; a stadium of lines and arcs; an
-// arc whose own ends meet; the outer of two nested loops; of two loops joined by a line, the one
-// that holds the start (the line and the other loop, which the leader crosses, do not cut it).
+// arc whose own ends meet; the outer of two nested loops; of two loops joined by a line or at a
+// corner, the one that holds the start (the line and the other loop, which the leader crosses, do
+// not cut it); two loops sharing a side, as one outline.
 // Lines that close no loop (a U, a square open by 0.2, more than half the pen) and a loop that
 // does not hold the start (a weld's flag, which the leader crosses) leave the leader whole.
 TEST(Render, LeaderLeavesTheLoopOfLinesAndArcsThatHoldsItsStart) {
@@ -373,11 +374,13 @@ TEST(Render, LeaderLeavesTheLoopOfLinesAndArcsThatHoldsItsStart) {
       {"triangle", {180, 60}, {220, 60}, {10.0 / 3, 0}},
       {"stadium, left through its arc", {250, 60}, {290, 60}, {6, 0}},
       {"arc whose ends meet", {320, 60}, {320, 100}, {0, 5}},
-      {"nested loops: the outer", {40, 180}, {80, 180}, {8, 0}},
-      {"loops joined by a line: the one holding the start", {110, 180}, {150, 210}, {3, 2.25}},
-      {"open U", {180, 180}, {220, 180}, {0, 0}},
-      {"square with a gap", {250, 180}, {290, 180}, {0, 0}},
-      {"weld flag", {320, 180}, {322, 220}, {0, 0}},
+      {"nested loops: the outer", {40, 150}, {80, 150}, {8, 0}},
+      {"loops joined by a line: the one holding the start", {110, 150}, {150, 180}, {3, 2.25}},
+      {"open U", {180, 150}, {220, 150}, {0, 0}},
+      {"square with a gap", {250, 150}, {290, 150}, {0, 0}},
+      {"loops sharing a side: the outline of both", {320, 150}, {360, 150}, {9, 0}},
+      {"loops sharing a corner: the one holding the start", {40, 240}, {80, 270}, {3, 2.25}},
+      {"weld flag", {110, 240}, {112, 280}, {0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
