@@ -1,6 +1,6 @@
 // The PDF-merge configuration: the input is one pdf_conf.xml. A file that reads is written again
 // and read back to the same record; the file written is well formed for libxml2, which reads the
-// same values, whenever XML can hold them.
+// same values, whenever XML can hold them and the sheets are at most kMaxCrossCheckedSheets.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,6 +12,9 @@
 #include "xml/xml_doc.h"
 
 namespace {
+
+// Sheet lists longer than this are not read back with libxml2.
+constexpr std::size_t kMaxCrossCheckedSheets = 2000;
 
 std::string Bytes(const CString& s) { return std::string(static_cast<LPCTSTR>(s), s.GetLength()); }
 
@@ -65,6 +68,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(ReadPdfConfigure(out.c_str(), &back));
   FUZZ_CHECK(Same(rec, back));
 
+  // libxml2's tree adds each attribute by walking the element's list, so a tag of n attributes
+  // takes time n squared: past this many sheets the cross-check would be most of the time of an
+  // input, and afl++ would save it as a hang of the reference reader, not of ours.
+  if (rec.m_file_paths.size() > kMaxCrossCheckedSheets) return 0;
   bool holds = XmlHolds(rec.m_output_path) && XmlHolds(rec.m_paper_size) && XmlHolds(rec.m_configure_path);
   for (const CString& f : rec.m_file_paths) holds = holds && XmlHolds(f);
   if (!holds) return 0;

@@ -276,6 +276,17 @@ std::vector<std::vector<std::array<double, 2>>> SvgPaths(const std::string& svg)
   return paths;
 }
 
+// The first point of each leader that ends at end (SVG coordinates); the arrowhead's path, which
+// starts at the end, is not one.
+std::vector<std::array<double, 2>> LeaderStarts(const std::vector<std::vector<std::array<double, 2>>>& paths,
+                                                const double end[2]) {
+  auto at_end = [&](const std::array<double, 2>& p) { return std::hypot(p[0] - end[0], p[1] - end[1]) < 1e-3; };
+  std::vector<std::array<double, 2>> starts;
+  for (const auto& pts : paths)
+    if (pts.size() >= 2 && at_end(pts.back()) && !at_end(pts.front())) starts.push_back(pts.front());
+  return starts;
+}
+
 // A balloon's leader leaves the circle: it starts on the circle (radius 5 about the instance's
 // location) and so never crosses the number inside, whichever way it runs (the number's text box
 // is as wide as the number shown, not as the prompt "\index\" it replaces).
@@ -300,14 +311,9 @@ TEST(Render, BalloonLeaderStartsOnItsCircle) {
     ASSERT_TRUE(host::RenderSheet(d, 1, svg.string(), &error)) << error;
     // y down from the paper's top in the SVG.
     const double centre[2] = {150, 297 - 80}, end[2] = {end_at[0], 297 - end_at[1]};
-    int leaders = 0;
-    for (const auto& pts : SvgPaths(ReadFile(svg))) {
-      auto at_end = [&](const std::array<double, 2>& p) { return std::hypot(p[0] - end[0], p[1] - end[1]) < 1e-3; };
-      if (pts.size() < 2 || !at_end(pts.back()) || at_end(pts.front())) continue;  // not the arrowhead
-      ++leaders;
-      EXPECT_NEAR(std::hypot(pts[0][0] - centre[0], pts[0][1] - centre[1]), 5.0, 0.01);
-    }
-    EXPECT_EQ(leaders, 1);
+    const auto starts = LeaderStarts(SvgPaths(ReadFile(svg)), end);
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_NEAR(std::hypot(starts[0][0] - centre[0], starts[0][1] - centre[1]), 5.0, 0.01);
   }
 }
 
@@ -335,14 +341,55 @@ TEST(Render, WeldLeaderLeavesItsAllRoundCircleAndPassesItsFlag) {
     SCOPED_TRACE(c.what);
     // y down from the paper's top in the SVG.
     const double junction[2] = {c.junction[0], 297 - c.junction[1]}, end[2] = {c.end[0], 297 - c.end[1]};
-    int leaders = 0;
-    for (const auto& pts : paths) {
-      auto at_end = [&](const std::array<double, 2>& p) { return std::hypot(p[0] - end[0], p[1] - end[1]) < 1e-3; };
-      if (pts.size() < 2 || !at_end(pts.back()) || at_end(pts.front())) continue;  // not the arrowhead
-      ++leaders;
-      EXPECT_NEAR(std::hypot(pts[0][0] - junction[0], pts[0][1] - junction[1]), c.start_from_junction, 0.01);
-    }
-    EXPECT_EQ(leaders, 1);
+    const auto starts = LeaderStarts(paths, end);
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_NEAR(std::hypot(starts[0][0] - junction[0], starts[0][1] - junction[1]), c.start_from_junction, 0.01);
+  }
+}
+
+// A leader leaves a loop of an instance's own lines and arcs that holds its start, as it leaves a
+// balloon's circle (LOOPS.drw, each symbol at the origin of its definition): a hexagon balloon of
+// six lines in any order and direction, one shared end 0.05 off, whose leader ran on from the
+// number's text box through the hexagon; a square; a triangle; a stadium of lines and arcs; an
+// arc whose own ends meet; the outer of two nested loops; of two loops joined by a line or at a
+// corner, the one that holds the start (the line and the other loop, which the leader crosses, do
+// not cut it); two loops sharing a side, as one outline.
+// Lines that close no loop (a U, a square open by 0.2, more than half the pen) and a loop that
+// does not hold the start (a weld's flag, which the leader crosses) leave the leader whole.
+TEST(Render, LeaderLeavesTheLoopOfLinesAndArcsThatHoldsItsStart) {
+  fs::path dir = ScratchDir();
+  std::string error;
+  ProMdl d = host::OpenModel(std::string(TEST_FIXTURE_DIR) + "/fixtures/leaders/LOOPS.drw", &error);
+  ASSERT_TRUE(d) << error;
+  fs::path svg = dir / "loops.svg";
+  ASSERT_TRUE(host::RenderSheet(d, 1, svg.string(), &error)) << error;
+  const auto paths = SvgPaths(ReadFile(svg));
+  struct Case {
+    const char* what;
+    double at[2], end[2];
+    double start[2];  // from at
+  } const cases[] = {
+      {"hexagon of lines, its number inside", {40, 60}, {40, 20}, {0, -4.330127}},
+      {"square", {110, 60}, {70, 80}, {-4, 2}},
+      {"triangle", {180, 60}, {220, 60}, {10.0 / 3, 0}},
+      {"stadium, left through its arc", {250, 60}, {290, 60}, {6, 0}},
+      {"arc whose ends meet", {320, 60}, {320, 100}, {0, 5}},
+      {"nested loops: the outer", {40, 150}, {80, 150}, {8, 0}},
+      {"loops joined by a line: the one holding the start", {110, 150}, {150, 180}, {3, 2.25}},
+      {"open U", {180, 150}, {220, 150}, {0, 0}},
+      {"square with a gap", {250, 150}, {290, 150}, {0, 0}},
+      {"loops sharing a side: the outline of both", {320, 150}, {360, 150}, {9, 0}},
+      {"loops sharing a corner: the one holding the start", {40, 240}, {80, 270}, {3, 2.25}},
+      {"weld flag", {110, 240}, {112, 280}, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // y down from the paper's top in the SVG.
+    const double end[2] = {c.end[0], 297 - c.end[1]};
+    const auto starts = LeaderStarts(paths, end);
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_NEAR(starts[0][0], c.at[0] + c.start[0], 0.01);
+    EXPECT_NEAR(starts[0][1], 297 - (c.at[1] + c.start[1]), 0.01);
   }
 }
 

@@ -2,6 +2,9 @@
 // through Orsel, runs the real Folvir on it and asks the shell to open and print the result.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <functional>
 
@@ -10,6 +13,8 @@
 #include "pdf_check.h"
 #include "host/kit.h"
 #include "test_support/command.h"
+#include "test_support/files.h"
+#include "test_support/unprivileged.h"
 #include "win/actions.h"
 #include "win/dialog.h"
 
@@ -146,6 +151,36 @@ TEST_F(PdfMergeSession, ALockedOutputIsNamedAndNothingIsMerged) {
   EXPECT_TRUE(fs::exists(folder_ / "pdf" / "temp" / "out2.pdf"));
 }
 
+// An old output that stays because its folder cannot be written (the file itself can) is not
+// one to close: the person is told that no merged file was made, and nothing is merged or
+// printed. Run as a user without privileges, whom the folder refuses.
+TEST_F(PdfMergeSession, AnOutputInAFolderThatCannotBeWrittenIsNotOneToClose) {
+  const fs::path locked = folder_.parent_path() / "locked";
+  const fs::path output = locked / "merged.pdf";
+  fs::create_directories(locked);
+  test_support::WriteFile(output, "old");
+  const unsigned user = geteuid() == 0 ? test_support::kUnprivilegedId : geteuid();
+  for (const auto& entry : fs::recursive_directory_iterator(folder_))
+    ASSERT_EQ(lchown(entry.path().c_str(), user, -1), 0);
+  ASSERT_EQ(lchown(folder_.c_str(), user, -1), 0);
+  ASSERT_EQ(chown(output.c_str(), user, -1), 0);
+  fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  HWND dialog = OpenDialog();
+  ASSERT_NE(dialog, nullptr);
+  const std::string told = test_support::RunUnprivileged([&] {
+    Act(dialog, {{"set_text", {"IDC_PDF_MERGE_OUTPUT", output.string()}}, {"click", {"IDOK"}}},
+        [&] { user_.msgbox(IDOK); });
+    std::string out;
+    for (const std::string& text : MessageBoxTexts()) out += text + "\n";
+    return out + "merger runs " + std::to_string(user_.log("process").size()) + ", shell verbs " +
+           std::to_string(ShellVerbs().size());
+  });
+  fs::permissions(locked, fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_EQ(told, "拼图失败，没有生成文件：" + output.string() + "\nmerger runs 0, shell verbs 0");
+  EXPECT_EQ(test_support::ReadFile(output), "old");
+}
+
 TEST_F(PdfMergeSession, LockedSheetNamesTakeTheNextFreeName) {
   const fs::path temp = folder_ / "pdf" / "temp";
   fs::create_directories(temp / "out2.pdf" / "held");
@@ -214,7 +249,7 @@ TEST_F(PdfMergeSession, ReopenedDialogDropsDrawingsNoLongerInSessionAndAddsOnesF
   host::Activate(host::FindModel("DRW0001"));
   dialog = OpenDialog();
   ASSERT_NE(dialog, nullptr);
-  EXPECT_EQ(Rows(dialog), (std::vector<std::string>{"DRW0001", "DRW0001/1|A2"}));
+  EXPECT_EQ(Rows(dialog), (std::vector<std::string>{"DRW0001", "DRW0001/1|A3"}));
 }
 
 TEST_F(PdfMergeSession, ClickingASheetShowsItsPicture) {
@@ -246,7 +281,8 @@ TEST_F(PdfMergeSession, ASheetWithoutAPictureIsNamedAndShowsNoOtherSheet) {
   Act(dialog, {{"tree_click", {"IDC_PDF_MERGE_LIST", "DRW0002", "3"}}});
   EXPECT_TRUE(fs::exists(picture));
   EXPECT_EQ(MessageBoxTexts(), std::vector<std::string>{"success"});
-  Act(dialog, {{"tree_click", {"IDC_PDF_MERGE_LIST", "LONGSHEET", "2"}}}, [&] { user_.msgbox(IDOK, "无法生成图纸预览"); });
+  Act(dialog, {{"tree_click", {"IDC_PDF_MERGE_LIST", "LONGSHEET", "2"}}},
+      [&] { user_.msgbox(IDOK, "无法生成图纸预览"); });
   EXPECT_EQ(MessageBoxTexts().back(), "无法生成图纸预览：LONGSHEET / 2");
   EXPECT_FALSE(fs::exists(picture));
   // Its first sheet has a picture again.

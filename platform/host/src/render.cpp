@@ -31,6 +31,7 @@ namespace host::detail {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+constexpr int kChords = 64;  // of a circle, in the outlines that leaders leave
 const char kFontFamily[] = "WenQuanYi Zen Hei Mono";
 
 // The CJK font and the unit metrics of its glyphs, loaded once per process.
@@ -155,13 +156,28 @@ struct TextFrame {
   }
 };
 
-// A closed outline of an item that a leader may leave: a circle (as chords) or the rectangles
-// of a note's lines, in drawing coordinates. slack is how far outside its chords a point still
-// lies within it (a circle's chords cut inside the curve).
+// A closed outline of an item that a leader may leave, in drawing coordinates: pieces (polylines)
+// joined at numbered ends, closing one loop or more. A circle is one piece closed on itself (its
+// chords), a note's text box one such piece a line, and the lines and arcs of an instance that
+// close loops are the pieces of one block. slack is how far outside its chords a point still lies
+// on it (chords cut inside an arc).
+using Point = std::array<double, 2>;
 using Segment = std::array<double, 4>;
 struct ClosedOutline {
-  std::vector<std::vector<std::array<double, 2>>> polygons;
+  struct Piece {
+    std::vector<Point> points;  // from end `from` to end `to`; the same point twice when they are one
+    int from = 0, to = 0;
+  };
+  std::vector<Piece> pieces;
+  int ends = 0;  // numbered from 0
   double slack = 0;
+
+  void AddPolygon(std::vector<Point> corners) {
+    if (corners.empty()) return;
+    corners.push_back(corners.front());
+    pieces.push_back({std::move(corners), ends, ends});
+    ++ends;
+  }
 };
 
 // The parameter (0..1) along p->q where it crosses the segment s, or -1.
@@ -175,25 +191,43 @@ double Crossing(const double p[2], const double q[2], const Segment& s) {
   return t >= 0 && t <= 1 && u >= 0 && u <= 1 ? t : -1;
 }
 
-double DistanceToSegment(const double p[2], const std::array<double, 2>& a, const std::array<double, 2>& b) {
+double DistanceToSegment(const double p[2], const Point& a, const Point& b) {
   const double dx = b[0] - a[0], dy = b[1] - a[1], len2 = dx * dx + dy * dy;
   double t = len2 > 0 ? ((p[0] - a[0]) * dx + (p[1] - a[1]) * dy) / len2 : 0;
   t = std::clamp(t, 0.0, 1.0);
   return std::hypot(p[0] - a[0] - t * dx, p[1] - a[1] - t * dy);
 }
 
-// Whether the outline holds p: inside one of its polygons, or on its line within the slack.
+// Whether the outline holds p: on a piece within the slack, or inside a loop. A ray from p to the
+// right crosses a loop that holds p an odd number of times. The crossings are counted a piece at
+// a time and summed around the loops the pieces close: a union-find of the ends keeps each end's
+// parity of crossings to its root, and a piece joining two ends already joined closes a loop.
 bool Holds(const ClosedOutline& o, const double p[2]) {
-  for (const auto& poly : o.polygons) {
-    bool inside = false;
-    for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
-      const auto &a = poly[i], &b = poly[j];
-      if ((a[1] > p[1]) != (b[1] > p[1]) && p[0] < a[0] + (p[1] - a[1]) * (b[0] - a[0]) / (b[1] - a[1]))
-        inside = !inside;
-      double scale = std::max({1.0, std::fabs(a[0]), std::fabs(a[1])});
+  std::vector<int> parent(o.ends), parity(o.ends, 0), size(o.ends, 1);
+  for (int e = 0; e < o.ends; ++e) parent[e] = e;
+  auto root = [&](int e, int* to_root) {
+    *to_root = 0;
+    for (; parent[e] != e; e = parent[e]) *to_root ^= parity[e];
+    return e;
+  };
+  for (const ClosedOutline::Piece& piece : o.pieces) {
+    int crossings = 0;
+    for (size_t k = 0; k + 1 < piece.points.size(); ++k) {
+      const Point &a = piece.points[k], &b = piece.points[k + 1];
+      const double scale = std::max({1.0, std::fabs(a[0]), std::fabs(a[1])});
       if (DistanceToSegment(p, a, b) <= o.slack + 1e-9 * scale) return true;
+      if ((a[1] > p[1]) != (b[1] > p[1]) && p[0] < a[0] + (p[1] - a[1]) * (b[0] - a[0]) / (b[1] - a[1])) crossings ^= 1;
     }
-    if (inside) return true;
+    int from_parity, to_parity;
+    int from = root(piece.from, &from_parity), to = root(piece.to, &to_parity);
+    if (from == to) {
+      if ((from_parity ^ to_parity ^ crossings) != 0) return true;
+      continue;
+    }
+    if (size[from] > size[to]) std::swap(from, to);
+    parent[from] = to;
+    parity[from] = from_parity ^ to_parity ^ crossings;
+    size[to] += size[from];
   }
   return false;
 }
@@ -434,7 +468,8 @@ class Painter {
         for (int x = 0; x < w; ++x) {
           int covered = 0;
           for (int sy = 0; sy < 4; ++sy) {
-            const unsigned char* row = in + static_cast<size_t>(4 * y + sy) * static_cast<size_t>(in_stride) + static_cast<size_t>(4 * x);
+            const unsigned char* row =
+                in + static_cast<size_t>(4 * y + sy) * static_cast<size_t>(in_stride) + static_cast<size_t>(4 * x);
             for (int sx = 0; sx < 4; ++sx) covered += row[sx] >= 128;
           }
           out[static_cast<size_t>(y) * static_cast<size_t>(out_stride) + static_cast<size_t>(x)] = kShade[covered];
@@ -805,43 +840,187 @@ class Painter {
     std::vector<TextLine> filled;
     if (vartexts) FillPrompts(n.lines, *vartexts, &filled);
     for (const LineBox& b : LineBoxes(vartexts ? filled : n.lines, text_height_)) {
-      std::vector<std::array<double, 2>> corners(4);
+      std::vector<Point> corners(4);
       tf.Map(0, b.baseline, corners[0].data());
       tf.Map(b.width, b.baseline, corners[1].data());
       tf.Map(b.width, b.baseline + b.height, corners[2].data());
       tf.Map(0, b.baseline + b.height, corners[3].data());
-      out->polygons.push_back(std::move(corners));
+      out->AddPolygon(std::move(corners));
     }
   }
 
-  // The closed outlines of an instance: its circles (as 64 chords) and the text box of each of
-  // its notes. Its other entities (lines, arcs, a weld's flag or tail) are open to a leader.
+  // The closed outlines of an instance: its circles (as 64 chords), the loops its lines and arcs
+  // close, and the text box of each of its notes. Its other entities (a line or an open arc that
+  // closes no loop: a weld's reference line, tail or flag pole) are open to a leader.
   void InstanceOutline(const Instance& in, std::vector<ClosedOutline>* out) const {
     auto def = d_.definitions.find(in.def);
     if (def == d_.definitions.end()) return;
     Placement placement = PlacementOf(mdl_, d_, def->second, in);
     Frame f{&placement};
-    constexpr int kSteps = 64;
     for (const auto& [id, e] : def->second.entities) {
       if (!IsFullCircle(e.curve)) continue;
-      ClosedOutline o;
-      o.polygons.emplace_back();
+      std::vector<Point> chords;
       double centre[2] = {0, 0};
-      for (int i = 0; i < kSteps; ++i) {
+      for (int i = 0; i < kChords; ++i) {
         double p[3], q[2];
-        CurvePoint(e.curve, static_cast<double>(i) / kSteps, p);
+        CurvePoint(e.curve, static_cast<double>(i) / kChords, p);
         f.Map(p, q);
-        o.polygons.back().push_back({q[0], q[1]});
-        centre[0] += q[0] / kSteps;
-        centre[1] += q[1] / kSteps;
+        chords.push_back({q[0], q[1]});
+        centre[0] += q[0] / kChords;
+        centre[1] += q[1] / kChords;
       }
-      const auto& first = o.polygons.back().front();
-      o.slack = std::hypot(first[0] - centre[0], first[1] - centre[1]) * (1 - std::cos(kPi / kSteps));
+      ClosedOutline o;
+      o.slack = std::hypot(chords[0][0] - centre[0], chords[0][1] - centre[1]) * (1 - std::cos(kPi / kChords));
+      o.AddPolygon(std::move(chords));
       out->push_back(std::move(o));
     }
+    LoopOutlines(def->second, f, out);
     for (const auto& [id, n] : def->second.notes) {
       out->emplace_back();
       NoteOutline(n, f, &out->back(), &in.vartexts);
+    }
+  }
+
+  // The loops that a definition's lines and open arcs close, placed by f: one outline a block.
+  // Ends that meet on paper (closer than half the thinner pen) are joined, whatever the order and
+  // direction of the pieces. A block is a set of pieces any two of which lie on a common loop (a
+  // biconnected component of the pieces), so a line that only touches a loop (a tail, a pole) is
+  // no part of it, and loops joined by a line or at one point are blocks of their own. An arc
+  // whose own ends meet is a loop by itself.
+  void LoopOutlines(const Definition& def, const Frame& f, std::vector<ClosedOutline>* out) const {
+    struct Piece {
+      std::vector<Point> points;
+      double reach = 0;  // half its pen
+      double slack = 0;  // of its chords
+      int from = 0, to = 0;
+    };
+    std::vector<Piece> pieces;
+    for (const auto& [id, e] : def.entities) {
+      const KitCurvedata& c = e.curve;
+      const bool arc = c.type == KIT_CURVE_ARC && c.d.arc.radius > 0 && !IsFullCircle(c);
+      if (c.type != KIT_CURVE_LINE && !arc) continue;
+      Piece piece;
+      int steps = 1;
+      if (arc) {
+        double span = c.d.arc.end_angle - c.d.arc.start_angle;
+        if (span <= 0) span += 2 * kPi;
+        steps = std::max(1, static_cast<int>(std::ceil(kChords * span / (2 * kPi))));
+        const double radius = c.d.arc.radius * f.Scale() *
+                              std::max(std::hypot(c.d.arc.vector1[0], c.d.arc.vector1[1]),
+                                       std::hypot(c.d.arc.vector2[0], c.d.arc.vector2[1]));
+        piece.slack = radius * (1 - std::cos(span / steps / 2));
+      }
+      bool finite = true;
+      for (int i = 0; i <= steps; ++i) {
+        double p[3], q[2];
+        CurvePoint(c, static_cast<double>(i) / steps, p);
+        f.Map(p, q);
+        finite = finite && std::isfinite(q[0]) && std::isfinite(q[1]);
+        piece.points.push_back({q[0], q[1]});
+      }
+      piece.reach = (e.width > 0 ? e.width * f.Scale() : DefaultWidth()) / 2;
+      if (finite && std::isfinite(piece.reach) && std::isfinite(piece.slack)) pieces.push_back(std::move(piece));
+    }
+    if (pieces.empty()) return;
+
+    // Ends 2k and 2k + 1 are piece k's; those that meet are joined (a union-find), swept in
+    // the order of x.
+    const size_t n = 2 * pieces.size();
+    auto end_point = [&](size_t k) -> Point& {
+      return k % 2 ? pieces[k / 2].points.back() : pieces[k / 2].points.front();
+    };
+    std::vector<size_t> joined(n), order(n);
+    double widest = 0;
+    for (size_t k = 0; k < n; ++k) joined[k] = order[k] = k;
+    for (const Piece& piece : pieces) widest = std::max(widest, piece.reach);
+    auto find = [&](size_t k) {
+      while (joined[k] != k) k = joined[k] = joined[joined[k]];
+      return k;
+    };
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return end_point(a)[0] < end_point(b)[0]; });
+    for (size_t i = 0; i < n; ++i) {
+      const Point& a = end_point(order[i]);
+      const double rounding = 1e-9 * std::max({1.0, std::fabs(a[0]), std::fabs(a[1])});
+      for (size_t j = i + 1; j < n && end_point(order[j])[0] - a[0] <= widest + rounding; ++j) {
+        const Point& b = end_point(order[j]);
+        const double meet = std::min(pieces[order[i] / 2].reach, pieces[order[j] / 2].reach) + rounding;
+        if (std::hypot(b[0] - a[0], b[1] - a[1]) <= meet) joined[find(order[i])] = find(order[j]);
+      }
+    }
+    // Each joined end becomes one point, so the pieces meet exactly.
+    std::vector<int> vertex(n, -1);
+    int vertices = 0;
+    for (size_t k = 0; k < n; ++k) {
+      const size_t r = find(k);
+      if (vertex[r] < 0) vertex[r] = vertices++;
+      end_point(k) = end_point(r);
+      (k % 2 ? pieces[k / 2].to : pieces[k / 2].from) = vertex[r];
+    }
+
+    auto add_block = [&](const std::vector<int>& block) {
+      ClosedOutline o;
+      std::map<int, int> local;
+      for (int k : block) {
+        const Piece& piece = pieces[k];
+        const int from = local.emplace(piece.from, static_cast<int>(local.size())).first->second;
+        const int to = local.emplace(piece.to, static_cast<int>(local.size())).first->second;
+        o.pieces.push_back({piece.points, from, to});
+        o.slack = std::max(o.slack, piece.slack);
+      }
+      o.ends = static_cast<int>(local.size());
+      out->push_back(std::move(o));
+    };
+    // Blocks by depth-first search (Tarjan's): pieces are stacked as they are walked, and a block
+    // is complete when the search returns to a point that nothing below it reaches above.
+    std::vector<std::vector<std::pair<int, int>>> adjacent(vertices);  // piece, other end
+    for (size_t k = 0; k < pieces.size(); ++k) {
+      const Piece& piece = pieces[k];
+      if (piece.from == piece.to) {
+        if (piece.points.size() > 2) add_block({static_cast<int>(k)});  // an arc closed on itself
+        continue;
+      }
+      adjacent[piece.from].push_back({static_cast<int>(k), piece.to});
+      adjacent[piece.to].push_back({static_cast<int>(k), piece.from});
+    }
+    struct Step {
+      int vertex, via;  // the piece it was reached by, -1 at a root
+      size_t next = 0;
+    };
+    std::vector<int> found(vertices, -1), low(vertices, 0), walked;
+    int clock = 0;
+    for (int start = 0; start < vertices; ++start) {
+      if (found[start] >= 0) continue;
+      found[start] = low[start] = clock++;
+      std::vector<Step> path{{start, -1}};
+      while (!path.empty()) {
+        Step& top = path.back();
+        const int v = top.vertex;
+        if (top.next < adjacent[v].size()) {
+          const auto [piece, w] = adjacent[v][top.next++];
+          if (piece == top.via) continue;
+          if (found[w] < 0) {
+            walked.push_back(piece);
+            found[w] = low[w] = clock++;
+            path.push_back({w, piece});
+          } else if (found[w] < found[v]) {
+            walked.push_back(piece);
+            low[v] = std::min(low[v], found[w]);
+          }
+          continue;
+        }
+        const Step done = top;
+        path.pop_back();
+        if (path.empty()) break;
+        const int u = path.back().vertex;
+        low[u] = std::min(low[u], low[done.vertex]);
+        if (low[done.vertex] < found[u]) continue;
+        std::vector<int> block;
+        do {
+          block.push_back(walked.back());
+          walked.pop_back();
+        } while (block.back() != done.via);
+        if (block.size() >= 2) add_block(block);
+      }
     }
   }
 
@@ -857,9 +1036,9 @@ class Painter {
 
   // A leader: from the location along the elbow toward the end's side, then to the end, with
   // an arrowhead or a filled dot there. It is drawn from the last point where that path crosses
-  // the closed outlines that hold the location (a balloon's circle, a weld's all-round circle, a
-  // note's text box), so it never runs through the texts inside; other parts of the item do not
-  // cut it.
+  // the closed outlines that hold the location (a balloon's circle or the loop of its lines, a
+  // weld's all-round circle, a note's text box), so it never runs through the texts inside; other
+  // parts of the item do not cut it.
   void PaintLeader(const Attach& from, double elbow, const Attach& to, const KitColor& color,
                    const std::vector<ClosedOutline>& outlines) {
     double a[2], b[2];
@@ -871,9 +1050,9 @@ class Painter {
     double last = 0;  // along the path: the leg's index plus the parameter along it
     for (const ClosedOutline& o : outlines) {
       if (!Holds(o, a)) continue;
-      for (const auto& poly : o.polygons)
-        for (size_t k = 0; k < poly.size(); ++k) {
-          const auto &p = poly[k], &q = poly[(k + 1) % poly.size()];
+      for (const ClosedOutline::Piece& piece : o.pieces)
+        for (size_t k = 0; k + 1 < piece.points.size(); ++k) {
+          const Point &p = piece.points[k], &q = piece.points[k + 1];
           const Segment s{p[0], p[1], q[0], q[1]};
           for (size_t i = 0; i + 1 < path.size(); ++i) {
             const double t = Crossing(path[i].data(), path[i + 1].data(), s);

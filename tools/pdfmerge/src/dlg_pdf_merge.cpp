@@ -1,6 +1,7 @@
 // The merge printing dialog: sheet list, sheet picture, export, configuration, merger and print.
 #include "pdfmerge/dlg_pdf_merge.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -23,6 +24,9 @@ constexpr int kAlternativeNames = 100;
 
 const char* const kPapers[] = {"A0", "A1", "A2", "A3", "A4"};
 
+// Told, with the output path, when no merged file can be written.
+const char kNothingMerged[] = "拼图失败，没有生成文件：";
+
 CString PdfFolder() { return GetTextFolder() + "pdf\\"; }
 CString SheetFolder() { return PdfFolder() + "temp\\"; }
 CString PicturePath() { return PdfFolder() + "tmp.tiff"; }
@@ -32,6 +36,13 @@ bool Exists(const CString& path) { return _access(path, 0) == 0; }
 
 // True when the file is gone now: removed, or never there.
 bool Removable(const CString& path) { return DeleteFileA(path) || !Exists(path); }
+
+// Whether new files can be made in the folder of path (its own folder for a bare name): a file
+// that stays there in spite of DeleteFileA is held open by another program, not refused by it.
+bool FolderWritable(const CString& path) {
+  const int cut = std::max(path.ReverseFind('\\'), path.ReverseFind('/'));
+  return _access(cut < 0 ? CString(".") : path.Left(cut + 1), 2) == 0;
+}
 
 // A wide copy for the kit; empty when the path is longer than the kit takes.
 std::wstring KitWide(const CString& path) {
@@ -323,11 +334,12 @@ void CDlgPdfMerge::PrintMerged() {
   const CString output = GlobalConfigure().m_pdf_configure.m_output_path;
   if (RefuseLongPath(output)) return;
   if (!Removable(output)) {
-    AfxMessageBox("请先关闭文件：" + output);
+    // Nothing can replace the old output: the person closes it, or picks a folder they may write.
+    AfxMessageBox((FolderWritable(output) ? "请先关闭文件：" : kNothingMerged) + output);
     return;
   }
   if (!RunPdfMerger() || !Exists(output)) {
-    AfxMessageBox("拼图失败，没有生成文件：" + output);
+    AfxMessageBox(kNothingMerged + output);
     return;
   }
   ShellExecuteA(m_hWnd, "open", output, nullptr, nullptr, SW_SHOWNORMAL);
