@@ -51,9 +51,10 @@ int main(int argc, char** argv) {
     // A fresh process every 10,000 inputs, so what a reader leaks or leaves behind stays small.
     // The loop runs on one thread of the small stack: no thread is started for each input.
     const fs::path input = argv[1];
-    return test_support::RunWithStack(test_support::kSmallStack, [&] {
-             while (__afl_persistent_loop(10000)) RunBytes(test_support::ReadFile(input));
-           })
+    return test_support::RunWithStack(test_support::kSmallStack,
+                                      [&] {
+                                        while (__afl_persistent_loop(10000)) RunBytes(test_support::ReadFile(input));
+                                      })
                ? 0
                : 1;
   }

@@ -208,8 +208,7 @@ TEST_F(MergeOutput, ContinuousPaperIsOneTallPage) {
   EXPECT_DOUBLE_EQ(info.sizes[0].first, 2380);
   EXPECT_DOUBLE_EQ(info.sizes[0].second, 10104);
   // The first sheet on top, the sheets abut, at the factor of the A0 sheets' width.
-  ExpectTiles(out, {{"S1", 1, 0, 2 * 3368, false}, {"S2", 1, 0, 3368, false}, {"S3", 1, 0, 0, false}},
-              kIsoFactor);
+  ExpectTiles(out, {{"S1", 1, 0, 2 * 3368, false}, {"S2", 1, 0, 3368, false}, {"S3", 1, 0, 0, false}}, kIsoFactor);
 }
 
 // Turned pages read upright once the sheet is turned a quarter clockwise: the corner square of

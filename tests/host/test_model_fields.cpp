@@ -95,8 +95,7 @@ TEST(ModelFields, SymFilesOfTheWrongTypeAreRefusedWithTheFieldAndTheFile) {
   };
   for (const auto& [name, why] : cases) {
     ProDtlsymdef def{};
-    EXPECT_EQ(ProDrawingDtlsymdefRetrieve(d, WindowsFolder(dir).c_str(), name, -1, PRO_B_FALSE, &def),
-              KIT_E_GENERAL);
+    EXPECT_EQ(ProDrawingDtlsymdefRetrieve(d, WindowsFolder(dir).c_str(), name, -1, PRO_B_FALSE, &def), KIT_E_GENERAL);
     EXPECT_NE(Warnings().find(why), std::string::npos) << Warnings();
   }
   EXPECT_TRUE(host::Definitions(d).empty());
@@ -144,8 +143,8 @@ TEST(ModelFields, OpenSaveOpenSaveGivesTheSameContent) {
   fs::path dir = ScratchDir();
   const std::string line = R"("curve":{"type":2,"end1":[0,0],"end2":[9,0]})";
   const std::string attach = R"("attach":{"type":1,"view":"","at":[5,5]})";
-  const std::string def = R"("definitions":[{"id":20,"name":"d","file":"","ref_height":null,"entities":[{"id":21,)" +
-                          line + R"(}]}])";
+  const std::string def =
+      R"("definitions":[{"id":20,"name":"d","file":"","ref_height":null,"entities":[{"id":21,)" + line + R"(}]}])";
   const std::string sheet = R"("sheets":[{"number":1,"name":null,"size":7,"width":null,"units":"mm","views":[]}])";
   const std::string cases[] = {
       ReadFile(kCorpus / "model_entity_view_empty_resave_differs.drw"),
@@ -153,8 +152,8 @@ TEST(ModelFields, OpenSaveOpenSaveGivesTheSameContent) {
       kHead + R"("type":"drawing","name":"D",)" + sheet + R"(,"entities":[{"id":3,"sheet":null,)" + line + "}]}",
       kHead + R"("type":"drawing","name":"D",)" + sheet + R"(,"notes":[{"id":4,)" + attach +
           R"(,"lines":[[{"text":"A","height":-1,"width":0,"font":null}]],"bom":null}]})",
-      kHead + R"("type":"drawing","name":"D",)" + sheet + "," + def +
-          R"(,"symbols":[{"id":5,"def":20,)" + attach + R"(,"scaled_height":null,"elbow":{},"vartexts":[]}]})",
+      kHead + R"("type":"drawing","name":"D",)" + sheet + "," + def + R"(,"symbols":[{"id":5,"def":20,)" + attach +
+          R"(,"scaled_height":null,"elbow":{},"vartexts":[]}]})",
       kHead + R"("type":"drawing","name":"D","current_sheet":null,)" + sheet +
           R"(,"dimensions":[{"id":6,"decimals":null,"display":null,"text":null,"shown":null}]})",
       kHead + R"("type":"drawing","name":"D",)" + sheet +

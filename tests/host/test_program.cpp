@@ -184,7 +184,9 @@ TEST(HostProgram, FailuresAreClearAndNonZero) {
     CommandResult r = RunHost(c.args);
     EXPECT_EQ(r.exit_code, c.code) << c.args << "\n" << r.output;
     EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << "\n" << r.output;
-    if (c.not_said) EXPECT_EQ(r.output.find(c.not_said), std::string::npos) << c.args << "\n" << r.output;
+    if (c.not_said) {
+      EXPECT_EQ(r.output.find(c.not_said), std::string::npos) << c.args << "\n" << r.output;
+    }
   }
 }
 

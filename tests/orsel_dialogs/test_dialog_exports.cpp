@@ -552,9 +552,8 @@ TEST_F(OrselDialogs, TextEditorWritesATwoCharacterTextAsItIs) {
     const char* text;
     const char* file;
   } cases[] = {
-      {"a\n", "a\r\n\r\n"},     {"\r\n", "\r\r\n\r\n"}, {"\ra", "\ra\r\n"},
-      {"ab", "ab\r\n"},          {"\n", ""},               {"a\nb", "a\r\nb\r\n"},
-      {"a\r\n", "a\r\n"},        {"\r\nb", "b\r\n"},      {"表", "表\r\n"},
+      {"a\n", "a\r\n\r\n"},   {"\r\n", "\r\r\n\r\n"}, {"\ra", "\ra\r\n"}, {"ab", "ab\r\n"}, {"\n", ""},
+      {"a\nb", "a\r\nb\r\n"}, {"a\r\n", "a\r\n"},     {"\r\nb", "b\r\n"}, {"表", "表\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::string(c.text)));

@@ -117,9 +117,9 @@ bool InUnitSquare(double x, double y) { return x >= -1e-12 && x <= 1 + 1e-12 && 
 // element lies in the unit square and the larger extent is 1. ASCII and binary files alike.
 TEST(ImportDxf, FarOutArcsOfInsertedBlocksLieInTheUnitSquare) {
   const std::string corpus = std::string(SUITE_SOURCE_DIR) + "/fuzz/corpus/dxf/";
-  for (const std::string& file :
-       {Dxf("far_block.dxf"), Dxf("far_block_bin.dxf"), WinPath(corpus + "binary_dxf_insert_arc_outside_unit_square.dxf"),
-        WinPath(corpus + "binary_dxf_insert_arc_outside_unit_square_2.dxf")}) {
+  for (const std::string& file : {Dxf("far_block.dxf"), Dxf("far_block_bin.dxf"),
+                                  WinPath(corpus + "binary_dxf_insert_arc_outside_unit_square.dxf"),
+                                  WinPath(corpus + "binary_dxf_insert_arc_outside_unit_square_2.dxf")}) {
     SCOPED_TRACE(file);
     DrawingLibBinding binding;
     UserSymbol s;

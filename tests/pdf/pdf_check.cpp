@@ -159,12 +159,18 @@ std::string Base64Decode(const std::string& in) {
   int value = 0, bits = 0;
   for (char ch : in) {
     int v;
-    if (ch >= 'A' && ch <= 'Z') v = ch - 'A';
-    else if (ch >= 'a' && ch <= 'z') v = ch - 'a' + 26;
-    else if (ch >= '0' && ch <= '9') v = ch - '0' + 52;
-    else if (ch == '+') v = 62;
-    else if (ch == '/') v = 63;
-    else continue;
+    if (ch >= 'A' && ch <= 'Z')
+      v = ch - 'A';
+    else if (ch >= 'a' && ch <= 'z')
+      v = ch - 'a' + 26;
+    else if (ch >= '0' && ch <= '9')
+      v = ch - '0' + 52;
+    else if (ch == '+')
+      v = 62;
+    else if (ch == '/')
+      v = 63;
+    else
+      continue;
     value = (value << 6) | v;
     bits += 6;
     if (bits >= 8) {
@@ -182,7 +188,7 @@ constexpr Matrix kIdentity = {1, 0, 0, 1, 0, 0};
 
 // m applied first, then n.
 Matrix Then(const Matrix& m, const Matrix& n) {
-  return {m[0] * n[0] + m[1] * n[2], m[0] * n[1] + m[1] * n[3], m[2] * n[0] + m[3] * n[2],
+  return {m[0] * n[0] + m[1] * n[2], m[0] * n[1] + m[1] * n[3],        m[2] * n[0] + m[3] * n[2],
           m[2] * n[1] + m[3] * n[3], m[4] * n[0] + m[5] * n[2] + n[4], m[4] * n[1] + m[5] * n[3] + n[5]};
 }
 
@@ -203,10 +209,11 @@ Box Transformed(const Box& b, const Matrix& m) {
 
 std::vector<PlacedForms> ReadPlacedForms(const std::string& pdf) {
   std::vector<PlacedForms> result;
-  CommandResult r = test_support::RunCommand("qpdf --json=2 --json-key=pages --json-key=qpdf --json-stream-data=inline "
-                                             "--decode-level=generalized " +
-                                                 ShellQuote(pdf),
-                                             test_support::Streams::kStdout);
+  CommandResult r = test_support::RunCommand(
+      "qpdf --json=2 --json-key=pages --json-key=qpdf --json-stream-data=inline "
+      "--decode-level=generalized " +
+          ShellQuote(pdf),
+      test_support::Streams::kStdout);
   EXPECT_EQ(r.exit_code, 0) << r.output;
   const nlohmann::json doc = nlohmann::json::parse(r.output, nullptr, false);
   if (doc.is_discarded() || !doc.contains("pages") || !doc.contains("qpdf")) {

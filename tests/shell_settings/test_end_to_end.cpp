@@ -196,9 +196,7 @@ TEST_F(DravikWithOrsel, StartUpReadsThePdfMergeFileAndThePresetsAfterTheMainFile
     Start();
     const std::vector<fs::path> order = opened.Read();
     StopAndUnload();
-    auto at = [&](const fs::path& file) {
-      return std::find(order.begin(), order.end(), file) - order.begin();
-    };
+    auto at = [&](const fs::path& file) { return std::find(order.begin(), order.end(), file) - order.begin(); };
     const auto end = static_cast<std::ptrdiff_t>(order.size());
     if (with_main) {
       ASSERT_LT(at(main), end);

@@ -464,8 +464,9 @@ DrawnSymbol Drawn(ProMdl drawing, int definition) {
     if (c.type == KIT_CURVE_LINE && std::fabs(c.d.line.end1[1] - c.d.line.end2[1]) < 1e-9) horizontal.push_back(c);
   }
   auto length = [](const KitCurvedata& c) { return std::fabs(c.d.line.end2[0] - c.d.line.end1[0]); };
-  const auto ref = std::max_element(horizontal.begin(), horizontal.end(),
-                                    [&](const KitCurvedata& a, const KitCurvedata& b) { return length(a) < length(b); });
+  const auto ref =
+      std::max_element(horizontal.begin(), horizontal.end(),
+                       [&](const KitCurvedata& a, const KitCurvedata& b) { return length(a) < length(b); });
   if (ref == horizontal.end()) return d;
   d.ref_y = ref->d.line.end1[1];
   d.ref_left = std::min(ref->d.line.end1[0], ref->d.line.end2[0]);
@@ -542,7 +543,10 @@ TEST_F(WeldDialog, EveryControlReachesTheRecordAndTheDrawnSymbol) {
          EXPECT_TRUE(d.Above("L3"));
          EXPECT_TRUE(d.Below("K8"));
        }},
-      {"3015 lower marking", [&] { ASSERT_TRUE(Act("pick", {std::to_string(IDC_WELD_MARKING_DOWN), "#0"})); },
+      {"3015 lower marking",
+       [&] {
+         ASSERT_TRUE(Act("pick", {std::to_string(IDC_WELD_MARKING_DOWN), "#0"}));
+       },
        [](const hf_record& r, const DrawnSymbol& d) {
          EXPECT_STREQ(r.layers[0].down_up_text2, "5×100");
          EXPECT_TRUE(d.Below("5×100"));

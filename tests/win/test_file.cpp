@@ -490,7 +490,7 @@ TEST_F(FileTest, MovesAndNewFilesNeverReplaceAName) {
 }
 
 // Every write that failed is logged, for a program to tell what its user lost; a write that
-// succeeded, and a name found taken, are not.
+// succeeded, a replacement given up on purpose and a name found taken are not.
 TEST_F(FileTest, FailedWritesAreLogged) {
   const size_t before = win::FailedWriteCount();
   wintest::WriteFile(dir / "taken.xml", "x");
@@ -529,6 +529,16 @@ TEST_F(FileTest, FailedWritesAreLogged) {
          });
        },
        dir / "r.xml", ENOSPC, false},
+      {"a replacement its writer chose not to make",
+       [this] {
+         const bool made = win::ReplaceFileWith(dir / "r.xml", [](const std::string&) {
+           errno = ECANCELED;
+           return false;
+         });
+         EXPECT_EQ(errno, ECANCELED);
+         return made;
+       },
+       "", 0, false},
       {"a name taken", [] { return win::WriteNewFile("c:\\taken.xml", "y"); }, "", 0, false},
       {"a move to a missing folder", [] { return win::MoveFileNoReplace("c:\\taken.xml", "c:\\no\\taken.xml"); },
        dir / "no/taken.xml", ENOENT, false},

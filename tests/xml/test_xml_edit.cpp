@@ -449,8 +449,7 @@ TEST(XmlFiles, ReadOnlyFolderIsNamed) {
   const std::string result = test_support::RunUnprivileged([&] {
     CString text;
     int flags = 0;
-    return CXmlDoc::SaveStringToFile(path.c_str(), CString("<new/>"), text, flags) ? std::string("saved")
-                                                                                     : Bytes(text);
+    return CXmlDoc::SaveStringToFile(path.c_str(), CString("<new/>"), text, flags) ? std::string("saved") : Bytes(text);
   });
   EXPECT_EQ(result, "Permission denied: the folder " + folder + " cannot be written");
   EXPECT_EQ(xmltest::ReadFile(path), "<old/>");

@@ -292,8 +292,7 @@ int EncodeI2of5(BarRunBuffer* buffer, const char* text) {
   }
 
   out.Put(kI2of5Start);
-  for (size_t i = 0; i + 1 < length; i += 2)
-    out.Put(kI2of5PairRuns[(text[i] - '0') * 10 + (text[i + 1] - '0')]);
+  for (size_t i = 0; i + 1 < length; i += 2) out.Put(kI2of5PairRuns[(text[i] - '0') * 10 + (text[i + 1] - '0')]);
   out.Put(kI2of5Stop);
   return out.Finish();
 }

@@ -344,8 +344,8 @@ bool UserSymbol::ImportDxf(const CString& path, DrawingLibBinding& binding) {
   // as it is counted in the mapping below, and every element maps into the unit square. Offsets
   // are of the coordinates scaled by 1/8 (exact but below 1e-307): between -1e308 and 1e308, with
   // a radius of 1e308, the extent and every difference stay below the largest double.
-  const DrwPoint first = n_texts ? list.Texts[0]->Point
-                         : n_arcs ? list.Arcs[0]->Center
+  const DrwPoint first = n_texts     ? list.Texts[0]->Point
+                         : n_arcs    ? list.Arcs[0]->Center
                          : n_circles ? list.Circles[0]->Center
                                      : list.Lines[0]->Point0;
   constexpr double kScale = 0.125;

@@ -581,44 +581,46 @@ void AddDefaultSheet(KitMdlObj* mdl, Drawing* d) {
 }
 
 bool ParseDefinition(KitMdlObj* mdl, Drawing* d, const json& j, bool fresh_ids, Definition* def, std::string* error) {
-  return ReadFields([&] {
-    Object(j, "a symbol definition");
-    def->raw = j;
-    def->name = Utf8ToWide(Str(j, "name"));
-    if (def->name.size() > 31) Fail("a definition name is longer than 31 characters");
-    def->file = Str(j, "file");
-    def->height_type = Int(j, "height_type", 0);
-    if (def->height_type != 0 && def->height_type != 1) Fail("\"height_type\" must be 0 or 1");
-    if (const json* h = Find(j, "ref_height")) {
-      if (!h->is_number() || h->get<double>() <= 0) Fail("\"ref_height\" must be a positive number");
-      def->ref_height = h->get<double>();
-    }
-    for (const auto& o : Array(j, "options")) {
-      Object(o, "a definition option");
-      SymdefOption opt;
-      opt.raw = o;
-      opt.type = Int(o, "type", 0);
-      opt.entity = Int(o, "entity", 0);
-      opt.param = Num(o, "param", 0);
-      Point(o, "at", opt.at, 2, false);
-      def->options.push_back(opt);
-    }
-    // Items read from a .sym file take fresh ids; those of a model file keep theirs.
-    for (const auto& e : Array(j, "entities")) {
-      json item = e;
-      if (fresh_ids && item.is_object()) item["id"] = d->next_id;
-      Entity ent = Within(ItemWhere("entity", e), [&] { return ParseEntity(mdl, d, item, true); });
-      if (fresh_ids) ent.raw = e;
-      def->entities[ent.id] = std::move(ent);
-    }
-    for (const auto& n : Array(j, "notes")) {
-      json item = n;
-      if (fresh_ids && item.is_object()) item["id"] = d->next_id;
-      Note note = Within(ItemWhere("note", n), [&] { return ParseNote(mdl, d, item, true); });
-      if (fresh_ids) note.raw = n;
-      def->notes[note.id] = std::move(note);
-    }
-  }, error);
+  return ReadFields(
+      [&] {
+        Object(j, "a symbol definition");
+        def->raw = j;
+        def->name = Utf8ToWide(Str(j, "name"));
+        if (def->name.size() > 31) Fail("a definition name is longer than 31 characters");
+        def->file = Str(j, "file");
+        def->height_type = Int(j, "height_type", 0);
+        if (def->height_type != 0 && def->height_type != 1) Fail("\"height_type\" must be 0 or 1");
+        if (const json* h = Find(j, "ref_height")) {
+          if (!h->is_number() || h->get<double>() <= 0) Fail("\"ref_height\" must be a positive number");
+          def->ref_height = h->get<double>();
+        }
+        for (const auto& o : Array(j, "options")) {
+          Object(o, "a definition option");
+          SymdefOption opt;
+          opt.raw = o;
+          opt.type = Int(o, "type", 0);
+          opt.entity = Int(o, "entity", 0);
+          opt.param = Num(o, "param", 0);
+          Point(o, "at", opt.at, 2, false);
+          def->options.push_back(opt);
+        }
+        // Items read from a .sym file take fresh ids; those of a model file keep theirs.
+        for (const auto& e : Array(j, "entities")) {
+          json item = e;
+          if (fresh_ids && item.is_object()) item["id"] = d->next_id;
+          Entity ent = Within(ItemWhere("entity", e), [&] { return ParseEntity(mdl, d, item, true); });
+          if (fresh_ids) ent.raw = e;
+          def->entities[ent.id] = std::move(ent);
+        }
+        for (const auto& n : Array(j, "notes")) {
+          json item = n;
+          if (fresh_ids && item.is_object()) item["id"] = d->next_id;
+          Note note = Within(ItemWhere("note", n), [&] { return ParseNote(mdl, d, item, true); });
+          if (fresh_ids) note.raw = n;
+          def->notes[note.id] = std::move(note);
+        }
+      },
+      error);
 }
 
 json DefinitionJson(KitMdlObj*, const Drawing&, const Definition& def) {
@@ -648,57 +650,59 @@ json DefinitionJson(KitMdlObj*, const Drawing&, const Definition& def) {
 }
 
 bool ParseDrawing(KitMdlObj* mdl, const json& doc, Drawing* d, std::string* error) {
-  return ReadFields([&] {
-    for (const auto& s : Array(doc, "solids")) {
-      if (!s.is_string()) Fail("\"solids\" holds a non-text");
-      d->solids.push_back(s.get<std::string>());
-      ResolveModelFile(d->solids.back(), mdl);
-    }
-    if (const json* setup = Find(doc, "setup")) d->setup = Object(*setup, "\"setup\"");
-    d->next_id = Int(doc, "next_id", 1);
-    NoteRawIds(doc, d);
-    const json& sheets = Array(doc, "sheets");
-    if (sheets.empty()) Fail("a drawing needs a sheet");
-    for (size_t i = 0; i < sheets.size(); ++i)
-      Within("sheet " + std::to_string(i + 1), [&] { ParseSheet(mdl, d, sheets[i], static_cast<int>(i)); });
-    d->current_sheet = Int(doc, "current_sheet", 1);
-    if (!d->FindSheet(d->current_sheet)) Fail("\"current_sheet\" names a missing sheet");
-    // Ids are taken first, so that items read from .sym sources cannot collide with them.
-    for (const char* key : {"definitions", "entities", "notes", "symbols"})
-      for (const auto& x : Array(doc, key)) {
-        if (x.is_object() && x.contains("id") && x["id"].is_number_integer()) d->NoteId(x["id"].get<int>());
-        if (std::string(key) == "definitions" && x.is_object())
-          for (const char* inner : {"entities", "notes"})
-            for (const auto& y : Array(x, inner))
-              if (y.is_object() && y.contains("id") && y["id"].is_number_integer()) d->NoteId(y["id"].get<int>());
-      }
-    for (const auto& x : Array(doc, "definitions")) {
-      Definition def;
-      Within(ItemWhere("definition", x), [&] {
-        def.id = ItemId(x, d);
+  return ReadFields(
+      [&] {
+        for (const auto& s : Array(doc, "solids")) {
+          if (!s.is_string()) Fail("\"solids\" holds a non-text");
+          d->solids.push_back(s.get<std::string>());
+          ResolveModelFile(d->solids.back(), mdl);
+        }
+        if (const json* setup = Find(doc, "setup")) d->setup = Object(*setup, "\"setup\"");
+        d->next_id = Int(doc, "next_id", 1);
+        NoteRawIds(doc, d);
+        const json& sheets = Array(doc, "sheets");
+        if (sheets.empty()) Fail("a drawing needs a sheet");
+        for (size_t i = 0; i < sheets.size(); ++i)
+          Within("sheet " + std::to_string(i + 1), [&] { ParseSheet(mdl, d, sheets[i], static_cast<int>(i)); });
+        d->current_sheet = Int(doc, "current_sheet", 1);
+        if (!d->FindSheet(d->current_sheet)) Fail("\"current_sheet\" names a missing sheet");
+        // Ids are taken first, so that items read from .sym sources cannot collide with them.
+        for (const char* key : {"definitions", "entities", "notes", "symbols"})
+          for (const auto& x : Array(doc, key)) {
+            if (x.is_object() && x.contains("id") && x["id"].is_number_integer()) d->NoteId(x["id"].get<int>());
+            if (std::string(key) == "definitions" && x.is_object())
+              for (const char* inner : {"entities", "notes"})
+                for (const auto& y : Array(x, inner))
+                  if (y.is_object() && y.contains("id") && y["id"].is_number_integer()) d->NoteId(y["id"].get<int>());
+          }
+        for (const auto& x : Array(doc, "definitions")) {
+          Definition def;
+          Within(ItemWhere("definition", x), [&] {
+            def.id = ItemId(x, d);
+            std::string why;
+            if (!ParseDefinition(mdl, d, x, false, &def, &why)) Fail(why);
+          });
+          for (const auto& [id, e] : def.entities) d->in_definition[id] = def.id;
+          for (const auto& [id, n] : def.notes) d->in_definition[id] = def.id;
+          if (!d->definitions.emplace(def.id, std::move(def)).second) Fail("two definitions share an id");
+        }
+        for (const auto& x : Array(doc, "entities")) {
+          Entity e = Within(ItemWhere("entity", x), [&] { return ParseEntity(mdl, d, x, false); });
+          if (!d->entities.emplace(e.id, std::move(e)).second) Fail("two entities share an id");
+        }
+        for (const auto& x : Array(doc, "notes")) {
+          Note n = Within(ItemWhere("note", x), [&] { return ParseNote(mdl, d, x, false); });
+          if (!d->notes.emplace(n.id, std::move(n)).second) Fail("two notes share an id");
+        }
+        for (const auto& x : Array(doc, "symbols")) {
+          Instance in = Within(ItemWhere("symbol", x), [&] { return ParseInstance(mdl, d, x); });
+          if (!d->instances.emplace(in.id, std::move(in)).second) Fail("two symbols share an id");
+        }
         std::string why;
-        if (!ParseDefinition(mdl, d, x, false, &def, &why)) Fail(why);
-      });
-      for (const auto& [id, e] : def.entities) d->in_definition[id] = def.id;
-      for (const auto& [id, n] : def.notes) d->in_definition[id] = def.id;
-      if (!d->definitions.emplace(def.id, std::move(def)).second) Fail("two definitions share an id");
-    }
-    for (const auto& x : Array(doc, "entities")) {
-      Entity e = Within(ItemWhere("entity", x), [&] { return ParseEntity(mdl, d, x, false); });
-      if (!d->entities.emplace(e.id, std::move(e)).second) Fail("two entities share an id");
-    }
-    for (const auto& x : Array(doc, "notes")) {
-      Note n = Within(ItemWhere("note", x), [&] { return ParseNote(mdl, d, x, false); });
-      if (!d->notes.emplace(n.id, std::move(n)).second) Fail("two notes share an id");
-    }
-    for (const auto& x : Array(doc, "symbols")) {
-      Instance in = Within(ItemWhere("symbol", x), [&] { return ParseInstance(mdl, d, x); });
-      if (!d->instances.emplace(in.id, std::move(in)).second) Fail("two symbols share an id");
-    }
-    std::string why;
-    if (!ParseTables(mdl, doc, d, &why)) Fail(why);
-    RefreshRegions(mdl, d);
-  }, error);
+        if (!ParseTables(mdl, doc, d, &why)) Fail(why);
+        RefreshRegions(mdl, d);
+      },
+      error);
 }
 
 json DrawingDocument(KitMdlObj* mdl, const json& doc, const Drawing& d) {

@@ -130,7 +130,8 @@ bool SaveRepaintPng(const std::string& path_utf8, std::string* error) {
     return status == CAIRO_STATUS_SUCCESS;
   });
   cairo_surface_destroy(surface);
-  if (!ok && error) *error = status != CAIRO_STATUS_SUCCESS ? cairo_status_to_string(status) : win::FileErrorText(path_utf8, errno);
+  if (!ok && error)
+    *error = status != CAIRO_STATUS_SUCCESS ? cairo_status_to_string(status) : win::FileErrorText(path_utf8, errno);
   return ok;
 }
 

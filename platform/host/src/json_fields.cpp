@@ -10,7 +10,8 @@ namespace {
 std::string Quoted(const char* key) { return std::string("\"") + key + "\""; }
 
 bool FitsInt(const json& v) {
-  if (v.is_number_unsigned()) return v.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max());
+  if (v.is_number_unsigned())
+    return v.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max());
   if (!v.is_number_integer()) return false;
   const auto n = v.get<std::int64_t>();
   return n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max();

@@ -201,8 +201,8 @@ bool WriteSettingsFile(SettingsFileState& state, const CString& path, const char
       if (_access(path, 0) == 0 && !KeepAsBackup(path)) {
         const int err = errno;
         OutputDebugStringA((std::string(name) + ": backup failed, file not written").c_str());
-        TellWriteFailed(name, win::Utf8ToGbk(win::FileErrorText(win::ToLinuxPath(static_cast<const char*>(path)), err))
-                                  .c_str());
+        TellWriteFailed(
+            name, win::Utf8ToGbk(win::FileErrorText(win::ToLinuxPath(static_cast<const char*>(path)), err)).c_str());
         return false;
       }
       if (w.damaged) TellDamagedFileSetAside(name, backup);

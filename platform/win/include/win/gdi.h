@@ -10,7 +10,7 @@
 #include "win/types.h"
 
 typedef struct _cairo_surface cairo_surface_t;  // NOLINT(bugprone-reserved-identifier): cairo's own struct name
-typedef struct _cairo cairo_t;  // NOLINT(bugprone-reserved-identifier): cairo's own struct name
+typedef struct _cairo cairo_t;                  // NOLINT(bugprone-reserved-identifier): cairo's own struct name
 
 struct PAINTSTRUCT {
   HDC hdc;
