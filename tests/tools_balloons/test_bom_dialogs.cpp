@@ -349,7 +349,8 @@ TEST_F(BomDialogs, ThreeViewsNumberEachComponentOnce) {
   EXPECT_EQ(RenderedNumbers(), fixed);
 }
 
-// A stacked balloon made between two sorts shows the numbers its balloons take in the second.
+// A stacked balloon made between two sorts shows the numbers its balloons take in the second, in
+// the order the user switched it to.
 TEST_F(BomDialogs, AStackedBalloonFollowsAResort) {
   HWND dialog = SortThreeViews(true);
   ASSERT_NE(dialog, nullptr);
@@ -364,6 +365,8 @@ TEST_F(BomDialogs, AStackedBalloonFollowsAResort) {
   const int stack = made[0];
   using Texts = std::vector<std::pair<std::string, std::string>>;
   EXPECT_EQ(Instance(stack).vartexts, (Texts{{"index", "1"}, {"index1", "4"}}));
+  Click(dialog, kDlg, 3022, {Symbol(stack)});  // descending
+  EXPECT_EQ(Instance(stack).vartexts, (Texts{{"index", "4"}, {"index1", "1"}}));
   // FRONT from GEAR now: GEAR 1, BODY 2, BOLT 3; TOP: SHAFT 4.
   host::Pick gear = Symbol(104);
   gear.view = "FRONT";
@@ -372,9 +375,9 @@ TEST_F(BomDialogs, AStackedBalloonFollowsAResort) {
   Click(dialog, kDlg, 9117, {table});
   EXPECT_EQ(Indexes()[100], "2");
   EXPECT_EQ(Indexes()[105], "4");
-  EXPECT_EQ(Instance(stack).vartexts, (Texts{{"index", "2"}, {"index1", "4"}}));
+  EXPECT_EQ(Instance(stack).vartexts, (Texts{{"index", "4"}, {"index1", "2"}}));
   at_ = {{stack, at_[100]}};
-  EXPECT_EQ(RenderedNumbers(16), (std::map<int, std::string>{{stack, "24"}}));
+  EXPECT_EQ(RenderedNumbers(16), (std::map<int, std::string>{{stack, "42"}}));
 }
 
 // Whenever a stacked balloon goes (a new collection, the balloon clean-up), the balloons it stood

@@ -527,19 +527,19 @@ TEST_F(Stack, IndexOrderTogglesBetweenAscendingAndDescending) {
   ASSERT_TRUE(MergeBalloons(tool_));
   const int triple = tool_.m_made_instances.at(0);
   PickSymbols({triple});
-  ASSERT_TRUE(ToggleIndexOrder());
+  ASSERT_TRUE(ToggleIndexOrder(tool_));
   EXPECT_EQ(Instance(triple).vartexts, (Texts{{"index", "7"}, {"index1", "5"}, {"index2", "3"}}));
   PickSymbols({triple});
-  ASSERT_TRUE(ToggleIndexOrder());
+  ASSERT_TRUE(ToggleIndexOrder(tool_));
   EXPECT_EQ(Instance(triple).vartexts, (Texts{{"index", "3"}, {"index1", "5"}, {"index2", "7"}}));
   // Bracketed numbers keep their brackets.
   EXPECT_EQ(ToggleMadeInstanceBrackets(tool_, drawing_), 1);
   PickSymbols({triple});
-  ASSERT_TRUE(ToggleIndexOrder());
+  ASSERT_TRUE(ToggleIndexOrder(tool_));
   EXPECT_EQ(Instance(triple).vartexts, (Texts{{"index", "(7)"}, {"index1", "(5)"}, {"index2", "(3)"}}));
   // A single balloon has no order.
   PickSymbols({100});
-  EXPECT_FALSE(ToggleIndexOrder());
+  EXPECT_FALSE(ToggleIndexOrder(tool_));
   EXPECT_EQ(scene::MessageBoxes(), std::vector<std::string>{"无效符号"});
 }
 

@@ -536,9 +536,10 @@ bool ConvertBalloonStyle(balloon_tool_state& tool) {
   return true;
 }
 
-bool ToggleIndexOrder() {
+bool ToggleIndexOrder(balloon_tool_state& tool) {
   int id = 0;
   if (!PickBalloon(&id)) return false;
+  StackRecord record(tool, CurrentModel());
   sym_def::pro_untity_syminst picked(CurrentModel(), id);
   if (!IsStackSymbol(picked)) return false;
   const auto& texts = picked.m_texts;
@@ -546,30 +547,38 @@ bool ToggleIndexOrder() {
     AfxMessageBox("无效符号");
     return false;
   }
-  std::multiset<int> numbers;
-  std::map<CString, int> by_prompt;
+  std::vector<int> numbers;  // in prompt order
   for (int i = 0; i < static_cast<int>(texts.size()); ++i) {
     auto it = texts.find(IndexPrompt(i));
     if (it == texts.end()) {
       AfxMessageBox("无效符号");
       return false;
     }
-    const int n = std::atoi(sym_def::WithoutBrackets(it->second));
-    numbers.insert(n);
-    by_prompt[it->first] = n;
+    numbers.push_back(std::atoi(sym_def::WithoutBrackets(it->second)));
     Trace(it->first + "=" + it->second);
   }
-  const bool ascending = by_prompt["index1"] < by_prompt["index"];
+  const bool ascending = numbers[1] < numbers[0];
   const bool bracketed = Bracketed(picked);
-  std::vector<int> ordered(numbers.begin(), numbers.end());
-  if (!ascending) std::reverse(ordered.begin(), ordered.end());
+  // The places in their new order: the numbers sorted, reversed for descending.
+  std::vector<size_t> order(numbers.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return numbers[a] < numbers[b]; });
+  if (!ascending) std::reverse(order.begin(), order.end());
   std::vector<CString> prompts, values;
-  for (size_t i = 0; i < ordered.size(); ++i) {
+  for (size_t i = 0; i < order.size(); ++i) {
     prompts.push_back(IndexPrompt(static_cast<int>(i)));
-    values.push_back(NumberText(ordered[i], bracketed));
+    values.push_back(NumberText(numbers[order[i]], bracketed));
     Trace(prompts.back() + "=(set)" + values.back());
   }
   picked._set_texts(prompts, values);
+  // The balloons the stack stands for take the same order, so that a later sort writes their
+  // numbers in the order the stack now shows.
+  auto singles = tool.m_stack_singles.find(id);
+  if (singles != tool.m_stack_singles.end() && singles->second.size() == order.size()) {
+    std::vector<int> reordered;
+    for (size_t place : order) reordered.push_back(singles->second[place]);
+    singles->second = std::move(reordered);
+  }
   Regenerate();
   return true;
 }

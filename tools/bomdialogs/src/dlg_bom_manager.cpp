@@ -338,7 +338,7 @@ void CDlgBomManager::OnConvertStyle() {
   ShowWindow(SW_SHOW);
 }
 
-void CDlgBomManager::OnToggleOrder() { ToggleIndexOrder(); }
+void CDlgBomManager::OnToggleOrder() { ToggleIndexOrder(g_balloon_tool); }
 
 void CDlgBomManager::OnCleanBalloons() {
   ProMacroLoad(kBomCleanBalloonsMacro);

@@ -30,8 +30,9 @@ bool DivideBalloon(balloon_tool_state& tool);
 // Redraws a picked stacked balloon in the current style; the old one goes once the new one is
 // placed.
 bool ConvertBalloonStyle(balloon_tool_state& tool);
-// Switches the numbers of a picked stacked balloon between ascending and descending order.
-bool ToggleIndexOrder();
+// Switches the numbers of a picked stacked balloon between ascending and descending order; the
+// record of the balloons it stands for follows the new order.
+bool ToggleIndexOrder(balloon_tool_state& tool);
 
 // The symbol file for n items in the record's style; empty for 11 items or more.
 CString BalloonSymbolFileName(const balloon_tool_state& tool, int n);
