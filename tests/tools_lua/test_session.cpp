@@ -51,7 +51,9 @@ TEST_F(LuaSession, RelationsOfTwoModelsThroughDravik) {
   for (const char* line :
        {"GEAR.RUN = 0\n", "GEAR.PITCH_DIA = 60\n", "GEAR.TIP_DIA = 65\n", "GEAR.LABEL = Z24 m2.5\n",
         "GEAR.EVEN = true\n", "GEAR.COUNT = 2\n", "SHAFT.X = 0\n", "SHAFT.COUNT = 100\n", "print(1) gives 1\n",
-        "a bad argument: argument 1 of lua_get_int is double, not string\n", "lua_unwind_probe gives 1\n"})
+        "a bad argument: argument 1 of lua_get_int is double, not string\n", "lua_unwind_probe gives 1\n",
+        "argument 1 of lua_put_string is longer than a parameter's 80 characters\n",
+        "argument 1 of lua_put_string holds characters GBK cannot hold (or is not UTF-8)\n"})
     EXPECT_NE(r.output.find(line), std::string::npos) << line << r.output;
 
   // The results are parameters of the model, of the types the functions gave, and are saved.

@@ -297,8 +297,13 @@ int LRelation(lua_State* L) {
       else
         v = host::DoubleValue(d);
     } else if (lua_type(L, idx) == LUA_TSTRING) {
-      if (!host::StringValue(lua_tostring(L, idx), &v))
-        throw ScriptMistake{"argument " + std::to_string(i + 1) + " of " + name + " does not fit one line"};
+      const std::string text = lua_tostring(L, idx);
+      if (!host::StringValue(text, &v)) {
+        std::string gbk;
+        const std::string why = win::TryUtf8ToGbk(text, gbk) ? " is longer than a parameter's 80 characters"
+                                                             : " holds characters GBK cannot hold (or is not UTF-8)";
+        throw ScriptMistake{"argument " + std::to_string(i + 1) + " of " + name + why};
+      }
     } else {
       throw ScriptMistake{"argument " + std::to_string(i + 1) + " of " + name +
                           ": a number, string or boolean was expected"};
