@@ -17,12 +17,11 @@ class TwoSessions : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root_ = fs::path(SUITE_BINARY_DIR) / "scratch" / "shell_settings" / info->name();
-    fs::remove_all(root_);
-    folder_ = root_ / "dravik";
-    fs::create_directories(root_);
-    fs::copy(fs::path(SUITE_STAGE_DIR) / "dravik", folder_, fs::copy_options::recursive);
-    fs::copy_file(fs::path(EXAMPLES_DIR) / "DRW0001.drw", root_ / "DRW0001.drw");
+    f_ = test_support::MakeTwoSessionFolder(fs::path(SUITE_BINARY_DIR) / "scratch" / "shell_settings" / info->name(),
+                                            fs::path(SUITE_STAGE_DIR) / "dravik",
+                                            fs::path(EXAMPLES_DIR) / "DRW0001.drw");
+    root_ = f_.root;
+    folder_ = f_.folder;
     // A key map both sessions read at start-up; no global_configure.xml yet.
     test_support::WriteFile(folder_ / "keymap_configure.xml",
                             "<keymap_manager m_bstart=\"1\" keymap_item_count=\"0\"/>\r\n");
@@ -30,20 +29,15 @@ class TwoSessions : public ::testing::Test {
 
   // The first session runs first_script, the other edit.lua; both end with status 0.
   void Run(const char* first_script) {
-    const std::string run =
-        std::string(HOST_RUN) + " --addin " + DRAVIK_LIBRARY + " " + test_support::ShellQuote(folder_.string());
-    const auto result = test_support::RunTwoSessions(
-        root_.string(), run, "DRW=" + test_support::ShellQuote((root_ / "DRW0001.drw").string()),
-        std::string(TEST_FIXTURE_DIR) + "/sessions/" + first_script,
-        std::string(TEST_FIXTURE_DIR) + "/sessions/edit.lua");
-    ASSERT_EQ(result.exit_code, 0) << result.output;
-    EXPECT_NE(result.output.find("edit=0 idle=0"), std::string::npos)
-        << result.output << Output("edit.out") << Output("idle.out");
-    EXPECT_NE(Output("edit.out").find("placed:\t1"), std::string::npos) << Output("edit.out");
+    EXPECT_EQ(test_support::RunTwoSessionsOn(f_, HOST_RUN, DRAVIK_LIBRARY,
+                                             std::string(TEST_FIXTURE_DIR) + "/sessions/" + first_script,
+                                             std::string(TEST_FIXTURE_DIR) + "/sessions/edit.lua"),
+              "");
   }
   std::string Output(const char* name) const { return test_support::ReadFile(root_ / name); }
   std::string File(const char* name) const { return test_support::ReadFile(folder_ / name); }
 
+  test_support::TwoSessionFolder f_;
   fs::path root_, folder_;
 };
 

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "test_support/files.h"
+
 namespace test_support {
 
 CommandResult RunCommand(const std::string& command, Streams streams) {
@@ -39,6 +41,29 @@ CommandResult RunTwoSessions(const std::string& root, const std::string& run, co
                              " " + ShellQuote(edit_script) + " > edit.out 2>&1; edit=$?; touch " + q +
                              "/go; wait $idle; idle=$?; echo \"edit=$edit idle=$idle\"";
   return RunCommand("bash -c " + ShellQuote(script), Streams::kStdoutAndStderr);
+}
+
+TwoSessionFolder MakeTwoSessionFolder(const std::filesystem::path& root, const std::filesystem::path& stage_folder,
+                                      const std::filesystem::path& drawing) {
+  namespace fs = std::filesystem;
+  TwoSessionFolder f{root, root / stage_folder.filename(), root / drawing.filename()};
+  fs::remove_all(root);
+  fs::create_directories(root);
+  fs::copy(stage_folder, f.folder, fs::copy_options::recursive);
+  fs::copy_file(drawing, f.drawing);
+  return f;
+}
+
+std::string RunTwoSessionsOn(const TwoSessionFolder& f, const std::string& host_run, const std::string& library,
+                             const std::string& idle_script, const std::string& edit_script) {
+  const std::string run = host_run + " --addin " + library + " " + ShellQuote(f.folder.string());
+  const CommandResult r =
+      RunTwoSessions(f.root.string(), run, "DRW=" + ShellQuote(f.drawing.string()), idle_script, edit_script);
+  const std::string edit = ReadFile(f.root / "edit.out");
+  if (r.exit_code == 0 && r.output.find("edit=0 idle=0") != std::string::npos &&
+      edit.find("placed:\t1") != std::string::npos)
+    return {};
+  return r.output + "\n--- edit.out:\n" + edit + "\n--- idle.out:\n" + ReadFile(f.root / "idle.out");
 }
 
 }  // namespace test_support

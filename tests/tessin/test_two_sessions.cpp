@@ -17,13 +17,12 @@ class TessinTwoSessions : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root_ = fs::path(SUITE_BINARY_DIR) / "scratch" / "tessin" / info->name();
-    fs::remove_all(root_);
-    folder_ = root_ / "tessin";
-    fs::create_directories(root_);
-    fs::copy(fs::path(SUITE_STAGE_DIR) / "tessin", folder_, fs::copy_options::recursive);
+    f_ = test_support::MakeTwoSessionFolder(fs::path(SUITE_BINARY_DIR) / "scratch" / "tessin" / info->name(),
+                                            fs::path(SUITE_STAGE_DIR) / "tessin",
+                                            fs::path(TEST_FIXTURE_DIR) / "fixtures" / "QR.drw");
+    root_ = f_.root;
+    folder_ = f_.folder;
     fs::remove_all(folder_ / "temp");
-    fs::copy_file(fs::path(TEST_FIXTURE_DIR) / "fixtures" / "QR.drw", root_ / "QR.drw");
     const std::string at_start =
         "<global_configure>\r\n<tessin m_qr_dot_size=\"0.500000\" m_qr_size=\"10.000000\" m_qr_use_param=\"0\" "
         "m_qr_caption=\"start\" m_qr_param_name=\"\"/>\r\n</global_configure>\r\n";
@@ -32,19 +31,14 @@ class TessinTwoSessions : public ::testing::Test {
 
   // The first session runs first_script, the other sessions/edit.lua; both end with status 0.
   void Run(const std::string& first_script) {
-    const std::string run =
-        std::string(HOST_RUN) + " --addin " + TESSIN_LIBRARY + " " + test_support::ShellQuote(folder_.string());
-    const auto result = test_support::RunTwoSessions(
-        root_.string(), run, "DRW=" + test_support::ShellQuote((root_ / "QR.drw").string()), first_script,
-        std::string(TEST_FIXTURE_DIR) + "/sessions/edit.lua");
-    ASSERT_EQ(result.exit_code, 0) << result.output;
-    EXPECT_NE(result.output.find("edit=0 idle=0"), std::string::npos)
-        << result.output << Output("edit.out") << Output("idle.out");
-    EXPECT_NE(Output("edit.out").find("placed:\t1"), std::string::npos) << Output("edit.out");
+    EXPECT_EQ(test_support::RunTwoSessionsOn(f_, HOST_RUN, TESSIN_LIBRARY, first_script,
+                                             std::string(TEST_FIXTURE_DIR) + "/sessions/edit.lua"),
+              "");
   }
   std::string Output(const char* name) const { return test_support::ReadFile(root_ / name); }
   std::string Settings() const { return test_support::ReadFile(folder_ / "global_configure_other.xml"); }
 
+  test_support::TwoSessionFolder f_;
   fs::path root_, folder_;
 };
 
