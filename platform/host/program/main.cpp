@@ -302,7 +302,7 @@ int LRelation(lua_State* L) {
         std::string gbk;
         const std::string why = win::TryUtf8ToGbk(text, gbk) ? " is longer than a parameter's 80 characters"
                                                              : " holds characters GBK cannot hold (or is not UTF-8)";
-        throw ScriptMistake{"argument " + std::to_string(i + 1) + " of " + name + why};
+        throw ScriptMistake{"argument " + std::to_string(i + 1) + " of " + name += why};
       }
     } else {
       throw ScriptMistake{"argument " + std::to_string(i + 1) + " of " + name +

@@ -208,7 +208,7 @@ std::vector<win::user::Entry> Actions(lua_State* L, int table, const std::string
     win::user::Entry e = ActionEntry(L, dialog, action);
     e.where = where;
     if (std::string problem = win::QueuedActionProblem(e); !problem.empty())
-      throw ScriptMistake{"action " + std::to_string(i) + " for " + dialog + ": " + problem};
+      throw ScriptMistake{"action " + std::to_string(i) + " for " + dialog + ": " += problem};
     out.push_back(std::move(e));
     lua_pop(L, 1);
   }

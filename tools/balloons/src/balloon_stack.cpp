@@ -576,6 +576,7 @@ bool ToggleIndexOrder(balloon_tool_state& tool) {
   auto singles = tool.m_stack_singles.find(id);
   if (singles != tool.m_stack_singles.end() && singles->second.size() == order.size()) {
     std::vector<int> reordered;
+    reordered.reserve(order.size());
     for (size_t place : order) reordered.push_back(singles->second[place]);
     singles->second = std::move(reordered);
   }
