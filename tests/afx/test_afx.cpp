@@ -27,6 +27,22 @@ TEST(CWinAppLifetime, InitAtLoadExitFirstAtUnload) {
             "ExitInstance\napp destroyed\nsettings destroyed\n");
 }
 
+// A module left loaded until the process exits (the configuration library) ends after main, its
+// windows looked for then: the runtime's window registry, though first used after the module was
+// loaded, is still there (the sanitizers see a use after free otherwise).
+TEST(CWinAppLifetime, AModuleLeftLoadedEndsAtExitWithTheRuntimeStillThere) {
+  std::string log = std::string(SUITE_BINARY_DIR) + "/afx_kept_at_exit.log";
+  std::remove(log.c_str());
+  const std::string command = "AFX_TEST_LOG=" + log + " " + MODULE_KEPT_AT_EXIT + " " + AFX_TEST_APP_MODULE;
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  std::ifstream in(log);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(),
+            "settings built\napp built\nInitInstance\n"
+            "ExitInstance\napp destroyed\nsettings destroyed\n");
+}
+
 TEST(CWinAppLifetime, BaseApplicationObjectRuns) {
   CWinApp app;
   CAppLifetime lifetime(app);

@@ -34,6 +34,11 @@ Registry& Windows() {
   return registry;
 }
 
+// Made when the runtime is loaded, before any module with windows: a module still loaded at exit
+// (the configuration library is never unloaded) destroys its windows from its own static objects,
+// which are destroyed before those made earlier, so the registry must be one of those.
+[[maybe_unused]] const Registry& kMadeAtLoad = Windows();
+
 WindowState* Find(HWND hwnd) {
   auto it = Windows().windows.find(hwnd);
   return it == Windows().windows.end() ? nullptr : &it->second;
