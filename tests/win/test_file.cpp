@@ -529,16 +529,20 @@ TEST_F(FileTest, FailedWritesAreLogged) {
          });
        },
        dir / "r.xml", ENOSPC, false},
-      {"a replacement its writer chose not to make",
+      {"a replacement given up before it is put in place",
        [this] {
-         const bool made = win::ReplaceFileWith(dir / "r.xml", [](const std::string&) {
-           errno = ECANCELED;
-           return false;
-         });
+         const bool made = win::ReplaceFileWithBytes("c:\\taken.xml", "z", false, [] { return false; });
          EXPECT_EQ(errno, ECANCELED);
+         EXPECT_EQ(wintest::ReadFile(dir / "taken.xml"), "x");
          return made;
        },
        "", 0, false},
+      {"a replacement in text mode",
+       [this] {
+         return win::ReplaceFileWithBytes("c:\\taken.xml", "a\nb\n", true) &&
+                wintest::ReadFile(dir / "taken.xml") == "a\r\nb\r\n";
+       },
+       "", 0, true},
       {"a name taken", [] { return win::WriteNewFile("c:\\taken.xml", "y"); }, "", 0, false},
       {"a move to a missing folder", [] { return win::MoveFileNoReplace("c:\\taken.xml", "c:\\no\\taken.xml"); },
        dir / "no/taken.xml", ENOENT, false},

@@ -61,15 +61,20 @@ ssize_t TextRead(FILE* raw, char* buf, size_t size) {
   return static_cast<ssize_t>(n);
 }
 
-bool TextWrite(FILE* raw, const char* buf, size_t size) {
-  size_t start = 0;
+// What text mode puts on disk for size bytes of data: each LF as CR LF.
+std::string TextImage(const char* data, size_t size) {
+  std::string out;
+  out.reserve(size + size / 16);
   for (size_t i = 0; i < size; ++i) {
-    if (buf[i] != '\n') continue;
-    if (i > start && fwrite(buf + start, 1, i - start, raw) != i - start) return false;
-    if (fwrite("\r\n", 1, 2, raw) != 2) return false;
-    start = i + 1;
+    if (data[i] == '\n') out += '\r';
+    out += data[i];
   }
-  return size <= start || fwrite(buf + start, 1, size - start, raw) == size - start;
+  return out;
+}
+
+bool TextWrite(FILE* raw, const char* buf, size_t size) {
+  const std::string image = TextImage(buf, size);
+  return fwrite(image.data(), 1, image.size(), raw) == image.size();
 }
 
 ssize_t StreamRead(void* cookie, char* buf, size_t size) {
@@ -546,15 +551,11 @@ void FileReplacement::Abandon() {
 bool ReplaceFileWith(const std::string& linux_path, const std::function<bool(const std::string& temporary)>& write) {
   FileReplacement file(linux_path);
   if (!file.ok()) return false;
-  errno = 0;
   if (!write(file.temporary())) {
-    const int err = errno ? errno : EIO;
-    errno = err;
-    if (err == ECANCELED)
-      file.Abandon();
-    else
-      file.Discard();
-    errno = err;
+    int err = errno;
+    errno = err ? err : EIO;
+    file.Discard();
+    errno = err ? err : EIO;
     return false;
   }
   return file.Commit();
@@ -630,12 +631,10 @@ bool MoveFileNoReplace(const char* windows_from, const char* windows_to) {
   return false;
 }
 
-bool WriteNewFile(const char* windows_path, const std::string& bytes) {
-  if (!windows_path) {
-    errno = EINVAL;
-    return false;
-  }
-  FileReplacement file(ToLinuxPath(windows_path), FileReplacement::Target::kNewFile);
+namespace {
+
+// Writes bytes to the replacement's temporary file and puts it in place, unless keep answers false.
+bool CommitBytes(FileReplacement& file, const std::string& bytes, const std::function<bool()>& keep) {
   if (!file.ok()) return false;
   const int fd = file.ReleaseDescriptor();
   bool written = fd >= 0 && WriteAll(fd, bytes.data(), bytes.size());
@@ -646,7 +645,33 @@ bool WriteNewFile(const char* windows_path, const std::string& bytes) {
     file.Discard();
     return false;
   }
+  if (keep && !keep()) {
+    file.Abandon();
+    errno = ECANCELED;
+    return false;
+  }
   return file.Commit();
+}
+
+}  // namespace
+
+bool WriteNewFile(const char* windows_path, const std::string& bytes) {
+  if (!windows_path) {
+    errno = EINVAL;
+    return false;
+  }
+  FileReplacement file(ToLinuxPath(windows_path), FileReplacement::Target::kNewFile);
+  return CommitBytes(file, bytes, {});
+}
+
+bool ReplaceFileWithBytes(const char* windows_path, const std::string& bytes, bool text_mode,
+                          const std::function<bool()>& keep) {
+  if (!windows_path) {
+    errno = EINVAL;
+    return false;
+  }
+  FileReplacement file(ToLinuxPath(windows_path));
+  return CommitBytes(file, text_mode ? TextImage(bytes.data(), bytes.size()) : bytes, keep);
 }
 
 std::size_t FailedWriteCount() {

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "binding/text_prompt.h"
@@ -137,47 +138,21 @@ void TellDamagedFileSetAside(const char* name, const CString& backup) {
   DisplayUserMessage(text);
 }
 
-namespace {
-
-// Every LF as CR LF, as a text-mode stream writes it.
-std::string TextModeBytes(const std::string& bytes) {
-  std::string out;
-  out.reserve(bytes.size() + bytes.size() / 16);
-  for (const char c : bytes) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
-
-}  // namespace
-
 SettingsReplace ReplaceSettingsFile(const CString& path, bool text_mode, const std::string& bytes,
                                     const SettingsFileBytes* expected, CString* error) {
-  const std::string linux_path = win::ToLinuxPath(static_cast<const char*>(path));
-  const std::string on_disk = text_mode ? TextModeBytes(bytes) : std::string();
-  const std::string& content = text_mode ? on_disk : bytes;
   bool changed = false;
-  const bool replaced = win::ReplaceFileWith(linux_path, [&](const std::string& temporary) {
-    FILE* f = std::fopen(temporary.c_str(), "wb");
-    if (!f) return false;
-    const bool written = std::fwrite(content.data(), 1, content.size(), f) == content.size();
-    const int err = written ? 0 : errno;
-    if (std::fclose(f) != 0 || !written) {
-      if (!written) errno = err;
-      return false;
-    }
-    if (!expected) return true;
+  // Does the file still hold what the new content was made from?
+  auto unchanged = [&] {
     SettingsFileBytes now;
     now.exists = ReadFileBytes(path, text_mode, &now.bytes);
     changed = now.exists != expected->exists || now.bytes != expected->bytes;
-    if (changed) errno = ECANCELED;  // planned again, not a failed write
     return !changed;
-  });
-  if (replaced) return SettingsReplace::kReplaced;
+  };
+  if (win::ReplaceFileWithBytes(path, bytes, text_mode, expected ? std::function<bool()>(unchanged) : nullptr))
+    return SettingsReplace::kReplaced;
   if (changed) return SettingsReplace::kChanged;
   const int err = errno ? errno : EIO;
-  *error = CString(win::Utf8ToGbk(win::FileErrorText(linux_path, err)).c_str());
+  *error = CString(win::Utf8ToGbk(win::FileErrorText(win::ToLinuxPath(static_cast<const char*>(path)), err)).c_str());
   return SettingsReplace::kFailed;
 }
 

@@ -88,9 +88,7 @@ std::string FileErrorText(const std::string& linux_path, int err);
 
 // Replaces linux_path through a FileReplacement: write writes the whole content to the path it
 // is given and returns whether it succeeded. False when the replacement cannot be made, write
-// fails, or the rename fails; the old file is then left as it was. A write that gives up on
-// purpose (errno ECANCELED: the writer found it should not replace the file after all) is not
-// counted as a failed write.
+// fails, or the rename fails; the old file is then left as it was.
 bool ReplaceFileWith(const std::string& linux_path, const std::function<bool(const std::string& temporary)>& write);
 
 // Reads the whole file at windows_path (OpenFile's "rb", or with text_mode "r": CR LF read as LF)
@@ -113,6 +111,12 @@ bool MoveFileNoReplace(const char* windows_from, const char* windows_to);
 // Writes bytes as a new file at windows_path, whole or not at all (a FileReplacement of
 // Target::kNewFile): false with errno EEXIST when something is there, else as a failed write.
 bool WriteNewFile(const char* windows_path, const std::string& bytes);
+// Replaces the file at windows_path with bytes, whole or not at all (a FileReplacement); with
+// text_mode they are written as a text-mode stream writes them (each LF as CR LF). keep, when
+// given, is asked once the new content is complete, just before it is put in place: false gives
+// the replacement up (false, errno ECANCELED), which is not counted as a failed write.
+bool ReplaceFileWithBytes(const char* windows_path, const std::string& bytes, bool text_mode,
+                          const std::function<bool()>& keep = {});
 
 // The file writes that failed in this process: every replacement not committed (also one that
 // could not be made), every file that could not be opened for writing, and every file that could
