@@ -726,7 +726,7 @@ host::Pick ReadPick(lua_State* L, int i) {
     p.has_at = true;
   });
   // A field of no name above (a misspelt "att") would be left out unseen.
-  static const char* const kFields[] = {"kind", "id", "model", "view", "path", "row", "column", "at"};
+  static const char* const kFields[] = {"kind", "id", "model", "path", "view", "at", "row", "column"};
   lua_pushnil(L);
   while (lua_next(L, -2) != 0) {
     lua_pop(L, 1);
@@ -737,8 +737,10 @@ host::Pick ReadPick(lua_State* L, int i) {
       std::string key = lua_type(L, -1) == LUA_TSTRING   ? "'" + std::string(lua_tostring(L, -1)) + "'"
                         : lua_type(L, -1) == LUA_TNUMBER ? "[" + Shown(L) + "]"
                                                          : std::string("of type ") + luaL_typename(L, -1);
-      throw ScriptMistake{"user.select: pick " + std::to_string(i) + ": no field " + key +
-                          " (the fields: kind, id, model, path, view, at, row, column)"};
+      std::string fields;
+      for (const char* field : kFields) fields += (fields.empty() ? "" : ", ") + std::string(field);
+      throw ScriptMistake{"user.select: pick " + std::to_string(i) + ": no field " + key + " (the fields: " + fields +
+                          ")"};
     }
   }
   return p;

@@ -232,6 +232,60 @@ bool Holds(const ClosedOutline& o, const double p[2]) {
   return false;
 }
 
+// The blocks (biconnected components) of a graph of vertices points and edges between two of them:
+// sets of edges any two of which lie on a common cycle, each a list of edge indices. Found by a
+// depth-first search (Tarjan's): edges are stacked as they are walked, and a block is complete when
+// the search returns to a point that nothing below it reaches above.
+std::vector<std::vector<int>> Blocks(int vertices, const std::vector<std::pair<int, int>>& edges) {
+  std::vector<std::vector<std::pair<int, int>>> adjacent(vertices);  // edge, other end
+  for (size_t k = 0; k < edges.size(); ++k) {
+    adjacent[edges[k].first].push_back({static_cast<int>(k), edges[k].second});
+    adjacent[edges[k].second].push_back({static_cast<int>(k), edges[k].first});
+  }
+  struct Step {
+    int vertex, via;  // the edge it was reached by, -1 at a root
+    size_t next = 0;
+  };
+  std::vector<std::vector<int>> blocks;
+  std::vector<int> found(vertices, -1), low(vertices, 0), walked;
+  int clock = 0;
+  for (int start = 0; start < vertices; ++start) {
+    if (found[start] >= 0) continue;
+    found[start] = low[start] = clock++;
+    std::vector<Step> path{{start, -1}};
+    while (!path.empty()) {
+      Step& top = path.back();
+      const int v = top.vertex;
+      if (top.next < adjacent[v].size()) {
+        const auto [edge, w] = adjacent[v][top.next++];
+        if (edge == top.via) continue;
+        if (found[w] < 0) {
+          walked.push_back(edge);
+          found[w] = low[w] = clock++;
+          path.push_back({w, edge});
+        } else if (found[w] < found[v]) {
+          walked.push_back(edge);
+          low[v] = std::min(low[v], found[w]);
+        }
+        continue;
+      }
+      const Step done = top;
+      path.pop_back();
+      if (path.empty()) break;
+      const int u = path.back().vertex;
+      low[u] = std::min(low[u], low[done.vertex]);
+      if (low[done.vertex] < found[u]) continue;
+      std::vector<int> block;
+      do {
+        block.push_back(walked.back());
+        walked.pop_back();
+      } while (block.back() != done.via);
+      blocks.push_back(std::move(block));
+    }
+  }
+  return blocks;
+}
+
 class Painter {
  public:
   Painter(cairo_t* cr, ProMdl mdl, const Drawing& d, const Sheet& s, double k, Font* font)
@@ -970,57 +1024,22 @@ class Painter {
       o.ends = static_cast<int>(local.size());
       out->push_back(std::move(o));
     };
-    // Blocks by depth-first search (Tarjan's): pieces are stacked as they are walked, and a block
-    // is complete when the search returns to a point that nothing below it reaches above.
-    std::vector<std::vector<std::pair<int, int>>> adjacent(vertices);  // piece, other end
+    std::vector<std::pair<int, int>> edges;  // the pieces between two points
+    std::vector<int> edge_piece;
     for (size_t k = 0; k < pieces.size(); ++k) {
       const Piece& piece = pieces[k];
       if (piece.from == piece.to) {
         if (piece.points.size() > 2) add_block({static_cast<int>(k)});  // an arc closed on itself
         continue;
       }
-      adjacent[piece.from].push_back({static_cast<int>(k), piece.to});
-      adjacent[piece.to].push_back({static_cast<int>(k), piece.from});
+      edges.push_back({piece.from, piece.to});
+      edge_piece.push_back(static_cast<int>(k));
     }
-    struct Step {
-      int vertex, via;  // the piece it was reached by, -1 at a root
-      size_t next = 0;
-    };
-    std::vector<int> found(vertices, -1), low(vertices, 0), walked;
-    int clock = 0;
-    for (int start = 0; start < vertices; ++start) {
-      if (found[start] >= 0) continue;
-      found[start] = low[start] = clock++;
-      std::vector<Step> path{{start, -1}};
-      while (!path.empty()) {
-        Step& top = path.back();
-        const int v = top.vertex;
-        if (top.next < adjacent[v].size()) {
-          const auto [piece, w] = adjacent[v][top.next++];
-          if (piece == top.via) continue;
-          if (found[w] < 0) {
-            walked.push_back(piece);
-            found[w] = low[w] = clock++;
-            path.push_back({w, piece});
-          } else if (found[w] < found[v]) {
-            walked.push_back(piece);
-            low[v] = std::min(low[v], found[w]);
-          }
-          continue;
-        }
-        const Step done = top;
-        path.pop_back();
-        if (path.empty()) break;
-        const int u = path.back().vertex;
-        low[u] = std::min(low[u], low[done.vertex]);
-        if (low[done.vertex] < found[u]) continue;
-        std::vector<int> block;
-        do {
-          block.push_back(walked.back());
-          walked.pop_back();
-        } while (block.back() != done.via);
-        if (block.size() >= 2) add_block(block);
-      }
+    for (const std::vector<int>& block : Blocks(vertices, edges)) {
+      if (block.size() < 2) continue;  // a lone line closes nothing
+      std::vector<int> of_pieces;
+      for (int edge : block) of_pieces.push_back(edge_piece[edge]);
+      add_block(of_pieces);
     }
   }
 

@@ -100,12 +100,16 @@ SettingsWrite SettingsFileState::Plan(const CString& path, const std::string& te
   w.write = true;
   // Gone, or no bytes to read (a link to nothing): nobody's values are left to keep.
   if (!w.now.exists) return w;
-  if (!SettingsTextReadable(items, w.now.bytes)) {
+  // A file that can no longer be read is set aside; one record is written whole.
+  if (items.whole) {
+    w.set_aside = w.damaged = !SettingsTextReadable(items, w.now.bytes);
+    return w;
+  }
+  SettingsMerge merge = MergeSettings(items, m_text_at_read, text, w.now.bytes);
+  if (!merge.readable) {
     w.set_aside = w.damaged = true;
     return w;
   }
-  if (items.whole) return w;
-  SettingsMerge merge = MergeSettings(items, m_text_at_read, text, w.now.bytes);
   w.text = std::move(merge.text);
   w.merged = true;
   w.both_changed = std::move(merge.both_changed);
