@@ -313,7 +313,7 @@ std::string ModelFileName(ProMdl mdl) {
 
 ProMdl ResolveModelFile(const std::string& file, ProMdl referrer) {
   if (file.empty()) return nullptr;
-  std::string leaf = file.substr(file.find_last_of("/\\") == std::string::npos ? 0 : file.find_last_of("/\\") + 1);
+  std::string leaf = host::LeafOf(file);
   std::string stem = leaf.substr(0, leaf.rfind('.'));
   if (ProMdl m = host::FindModel(stem)) return m;
   Model* r = LiveModel(referrer);
