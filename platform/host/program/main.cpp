@@ -737,10 +737,10 @@ host::Pick ReadPick(lua_State* L, int i) {
       std::string key = lua_type(L, -1) == LUA_TSTRING   ? "'" + std::string(lua_tostring(L, -1)) + "'"
                         : lua_type(L, -1) == LUA_TNUMBER ? "[" + Shown(L) + "]"
                                                          : std::string("of type ") + luaL_typename(L, -1);
-      std::string fields;
-      for (const char* field : kFields) fields += (fields.empty() ? "" : ", ") + std::string(field);
-      throw ScriptMistake{"user.select: pick " + std::to_string(i) + ": no field " + key + " (the fields: " + fields +
-                          ")"};
+      std::string message = "user.select: pick " + std::to_string(i) + ": no field " + key + " (the fields: ";
+      for (const char* field : kFields) message.append(field).append(", ");
+      message.replace(message.size() - 2, 2, ")");
+      throw ScriptMistake{message};
     }
   }
   return p;

@@ -1038,6 +1038,7 @@ class Painter {
     for (const std::vector<int>& block : Blocks(vertices, edges)) {
       if (block.size() < 2) continue;  // a lone line closes nothing
       std::vector<int> of_pieces;
+      of_pieces.reserve(block.size());
       for (int edge : block) of_pieces.push_back(edge_piece[edge]);
       add_block(of_pieces);
     }
