@@ -12,6 +12,18 @@
 
 namespace {
 
+// The steps of the miniature deliverable from its load to its unload, as it logs them.
+const char kWholeLifetime[] =
+    "settings built\napp built\nInitInstance\n"
+    "ExitInstance\napp destroyed\nsettings destroyed\n";
+
+std::string Logged(const std::string& log) {
+  std::ifstream in(log);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
 TEST(CWinAppLifetime, InitAtLoadExitFirstAtUnload) {
   std::string log = std::string(SUITE_BINARY_DIR) + "/afx_app_lifetime.log";
   std::remove(log.c_str());
@@ -19,12 +31,7 @@ TEST(CWinAppLifetime, InitAtLoadExitFirstAtUnload) {
   void* h = dlopen(AFX_TEST_APP_MODULE, RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(h, nullptr) << dlerror();
   ASSERT_EQ(dlclose(h), 0);
-  std::ifstream in(log);
-  std::stringstream text;
-  text << in.rdbuf();
-  EXPECT_EQ(text.str(),
-            "settings built\napp built\nInitInstance\n"
-            "ExitInstance\napp destroyed\nsettings destroyed\n");
+  EXPECT_EQ(Logged(log), kWholeLifetime);
 }
 
 // A module left loaded until the process exits (the configuration library) ends after main, its
@@ -35,12 +42,7 @@ TEST(CWinAppLifetime, AModuleLeftLoadedEndsAtExitWithTheRuntimeStillThere) {
   std::remove(log.c_str());
   const std::string command = "AFX_TEST_LOG=" + log + " " + MODULE_KEPT_AT_EXIT + " " + AFX_TEST_APP_MODULE;
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
-  std::ifstream in(log);
-  std::stringstream text;
-  text << in.rdbuf();
-  EXPECT_EQ(text.str(),
-            "settings built\napp built\nInitInstance\n"
-            "ExitInstance\napp destroyed\nsettings destroyed\n");
+  EXPECT_EQ(Logged(log), kWholeLifetime);
 }
 
 TEST(CWinAppLifetime, BaseApplicationObjectRuns) {
