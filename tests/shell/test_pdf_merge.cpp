@@ -28,11 +28,14 @@ const fs::path kLongSheet = fs::path(SUITE_SOURCE_DIR) / "tests" / "shell" / "fi
 // Dravik installed in a folder whose path holds a blank, with Orsel and the merger beside it.
 class PdfMergeSession : public DravikSession {
  protected:
+  // The add-in folder in a shared temporary folder, where a user without privileges may work too.
   void SetUp() override {
     DravikSession::SetUp();
-    fs::path blank = folder_.parent_path() / "add in" / "dravik";
+    shared_ = test_support::MakeSharedTempDir("pdf_merge");
+    fs::path blank = shared_ / "add in" / "dravik";
     fs::create_directories(blank.parent_path());
-    fs::rename(folder_, blank);
+    fs::copy(folder_, blank, fs::copy_options::recursive);
+    fs::remove_all(folder_);
     folder_ = blank;
     fs::copy_file(kStage / "Orsel64_v120.dll", folder_ / "Orsel64_v120.dll");
     fs::create_directories(folder_ / "pdf");
@@ -43,6 +46,17 @@ class PdfMergeSession : public DravikSession {
     drawing_ = host::OpenModel(kDrawing.string(), &error);
     ASSERT_NE(drawing_, nullptr) << error;
     host::Activate(drawing_);
+  }
+
+  // Dravik stops and unloads (writing its settings) before its folder goes.
+  void TearDown() override {
+    if (addin_) {
+      std::string error;
+      host::StopAddin(addin_, &error);
+      host::UnloadAddin(addin_);
+      addin_ = 0;
+    }
+    fs::remove_all(shared_);
   }
 
   HWND OpenDialog() {
@@ -77,6 +91,7 @@ class PdfMergeSession : public DravikSession {
   win::test::User user_;
   ProMdl drawing_ = nullptr;
   fs::path output_;
+  fs::path shared_;
 };
 
 // Every sheet placed on the merged output lies within its output page, as qpdf reads the file

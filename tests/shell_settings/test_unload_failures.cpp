@@ -27,9 +27,7 @@ using test_support::WriteFile;
 class UnloadFailures : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "unload.XXXXXX").string();
-    root_ = mkdtemp(pattern.data());
-    chmod(root_.c_str(), 0755);
+    root_ = test_support::MakeSharedTempDir("unload");
     folder_ = root_ / "dravik";
     fs::copy(fs::path(SUITE_STAGE_DIR) / "dravik", folder_, fs::copy_options::recursive);
     fs::copy_file(fs::path(EXAMPLES_DIR) / "DRW0001.drw", root_ / "DRW0001.drw");
@@ -42,11 +40,15 @@ class UnloadFailures : public ::testing::Test {
 
   // The session; unprivileged: as a user without privileges when this test runs as root (root
   // writes anywhere).
+  // That user runs copies of host-run and of the add-in in the session folder.
   test_support::CommandResult Run(bool unprivileged) const {
-    const std::string user = unprivileged && geteuid() == 0 ? "runuser -u nobody -- " : "";
-    return test_support::RunCommand("cd " + ShellQuote(root_.string()) + " && " + user + HOST_RUN + " --addin " +
-                                        DRAVIK_LIBRARY + " " + ShellQuote(folder_.string()) + " edit_settings.lua",
-                                    test_support::Streams::kStdoutAndStderr);
+    std::string run = std::string(HOST_RUN) + " --addin " + DRAVIK_LIBRARY;
+    if (unprivileged && geteuid() == 0)
+      run = "runuser -u nobody -- " + test_support::UnprivilegedCopy(HOST_RUN, SUITE_BINARY_DIR, root_) + " --addin " +
+            ShellQuote((folder_ / "Dravik.so").string());
+    return test_support::RunCommand(
+        "cd " + ShellQuote(root_.string()) + " && " + run + " " + ShellQuote(folder_.string()) + " edit_settings.lua",
+        test_support::Streams::kStdoutAndStderr);
   }
 
   // What the unload put in the message area, as host-run prints it.

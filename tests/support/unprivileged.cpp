@@ -5,6 +5,10 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+#include "test_support/command.h"
 
 namespace test_support {
 
@@ -34,6 +38,34 @@ std::string RunUnprivileged(const std::function<std::string()>& run) {
   int status = 0;
   if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return "child failed";
   return text;
+}
+
+std::filesystem::path MakeSharedTempDir(const std::string& prefix) {
+  std::string pattern = (std::filesystem::temp_directory_path() / (prefix + ".XXXXXX")).string();
+  if (!mkdtemp(pattern.data())) return {};
+  std::filesystem::permissions(pattern, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                            std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                                            std::filesystem::perms::others_exec);
+  return pattern;
+}
+
+std::string UnprivilegedCopy(const std::filesystem::path& program, const std::filesystem::path& build_dir,
+                             const std::filesystem::path& dir) {
+  namespace fs = std::filesystem;
+  fs::create_directories(dir / "bin");
+  fs::create_directories(dir / "lib");
+  fs::copy_file(program, dir / "bin" / program.filename(), fs::copy_options::overwrite_existing);
+  // "libx.so => /path/libx.so (0x...)": those of the build.
+  std::istringstream lines(RunCommand("ldd " + ShellQuote(program.string())).output);
+  const std::string build = build_dir.string() + "/";
+  for (std::string line; std::getline(lines, line);) {
+    const size_t at = line.find("=> " + build);
+    if (at == std::string::npos) continue;
+    const std::string library = line.substr(at + 3, line.find(" (", at) - at - 3);
+    fs::copy_file(library, dir / "lib" / fs::path(library).filename(), fs::copy_options::overwrite_existing);
+  }
+  return "env LD_LIBRARY_PATH=" + ShellQuote((dir / "lib").string()) + " " +
+         ShellQuote((dir / "bin" / program.filename()).string());
 }
 
 }  // namespace test_support
