@@ -1,4 +1,5 @@
 #include "win/file.h"
+#include "win/debug.h"
 #include "win/path.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "temp_dir.h"
@@ -570,6 +572,48 @@ TEST_F(FileTest, FailedWritesAreLogged) {
   ASSERT_EQ(kept.size(), win::kKeptFailedWrites);
   EXPECT_EQ(kept.back().path, dir / ("no/" + std::to_string(win::kKeptFailedWrites + 9)));
   EXPECT_TRUE(win::FailedWritesSince(win::FailedWriteCount()).empty());
+}
+
+// A write whose failure loses nothing fails as any other (false, errno) but is traced, not
+// counted, while a scope lives on this thread; other threads and later writes are counted.
+TEST_F(FileTest, WritesThatLoseNothingAreTracedNotCounted) {
+  wintest::WriteFile(dir / "kept.xml", "x");
+  struct Case {
+    const char* what;
+    std::function<bool()> write;
+    std::string path;  // the one that failed
+  } const cases[] = {
+      {"a stream", [] { return win::OpenFile("c:\\no\\a.xml", "w") != nullptr; }, dir / "no/a.xml"},
+      {"a replacement", [] { return win::ReplaceFileWithBytes("c:\\no\\b.xml", "b", true); }, dir / "no/b.xml"},
+      {"a new file", [] { return win::WriteNewFile("c:\\no\\c.xml", "c"); }, dir / "no/c.xml"},
+      {"a move", [] { return win::MoveFileNoReplace("c:\\kept.xml", "c:\\no\\kept.xml"); }, dir / "no/kept.xml"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    win::ClearDebugTraces();
+    const size_t before = win::FailedWriteCount();
+    {
+      win::WritesThatLoseNothing outer;
+      win::WritesThatLoseNothing inner;
+      errno = 0;
+      EXPECT_FALSE(c.write());
+      EXPECT_EQ(errno, ENOENT);
+    }
+    EXPECT_EQ(win::FailedWriteCount(), before);
+    const std::vector<std::string> traces = win::DebugTraces();
+    EXPECT_NE(std::find(traces.begin(), traces.end(),
+                        "not written, nothing lost: " + c.path + ": No such file or directory"),
+              traces.end());
+    // Once the scope ended the same failure is counted.
+    EXPECT_FALSE(c.write());
+    EXPECT_EQ(win::FailedWriteCount(), before + 1);
+  }
+  EXPECT_EQ(wintest::ReadFile(dir / "kept.xml"), "x");
+  // Another thread's failure is counted while this thread's scope lives.
+  const size_t before = win::FailedWriteCount();
+  win::WritesThatLoseNothing scope;
+  std::thread([] { EXPECT_EQ(win::OpenFile("c:\\no\\d.xml", "w"), nullptr); }).join();
+  EXPECT_EQ(win::FailedWriteCount(), before + 1);
 }
 
 // The whole file, in either mode, also from a file that reports no size; a file past the limit

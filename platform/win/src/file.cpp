@@ -1,6 +1,7 @@
 #include "win/file.h"
 
 #include "win/codepage.h"
+#include "win/debug.h"
 #include "win/path.h"
 
 #include <dirent.h>
@@ -245,7 +246,17 @@ FailedWriteLog& TheFailedWriteLog() {
   return log;
 }
 
+// How many WritesThatLoseNothing live on this thread.
+thread_local int t_writes_that_lose_nothing = 0;
+
 void RecordFailedWrite(const std::string& linux_path, int err) {
+  if (t_writes_that_lose_nothing > 0) {
+    const int kept = errno;  // the caller answers with it
+    const std::string text = "not written, nothing lost: " + linux_path + ": " + FileErrorText(linux_path, err ? err : EIO);
+    OutputDebugStringA(Utf8ToGbk(text).c_str());
+    errno = kept;
+    return;
+  }
   FailedWriteLog& log = TheFailedWriteLog();
   std::lock_guard<std::mutex> hold(log.lock);
   ++log.count;
@@ -688,6 +699,9 @@ std::vector<FailedWrite> FailedWritesSince(std::size_t count) {
   if (from >= log.kept.size()) return {};
   return std::vector<FailedWrite>(log.kept.begin() + static_cast<std::ptrdiff_t>(from), log.kept.end());
 }
+
+WritesThatLoseNothing::WritesThatLoseNothing() { ++t_writes_that_lose_nothing; }
+WritesThatLoseNothing::~WritesThatLoseNothing() { --t_writes_that_lose_nothing; }
 
 std::string FileErrorText(const std::string& linux_path, int err) {
   std::string text = std::strerror(err);

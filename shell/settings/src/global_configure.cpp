@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "binding/orsel_binding.h"
 #include "binding/text_prompt.h"
@@ -467,8 +468,19 @@ void WriteGlobalConfigure() {
   // Set aside only what cannot be read now: a file another session wrote since is kept.
   g_pdf_conf = w.set_aside ? PdfConf::kUnreadable : PdfConf::kRead;
   const CString backup = BackupPath(PdfConfPath());
-  if (!SavePdfConf()) {
-    TellWriteFailed("pdf\\pdf_conf.xml", "");
+  const std::size_t failed_before = win::FailedWriteCount();
+  bool saved = false;
+  {
+    // Values this session did not change are lost by no failure: traced, not told.
+    std::optional<win::WritesThatLoseNothing> quiet;
+    if (w.nothing_lost) quiet.emplace();
+    saved = SavePdfConf();
+  }
+  if (!saved) {
+    if (w.nothing_lost)
+      OutputDebugStringA("pdf\\pdf_conf.xml: not written, nothing lost");
+    else
+      TellWriteFailed("pdf\\pdf_conf.xml", FailedWriteReason(failed_before).c_str());
     return;
   }
   if (w.damaged) TellDamagedFileSetAside("pdf\\pdf_conf.xml", backup);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "binding/text_prompt.h"
@@ -86,11 +87,13 @@ SettingsWrite SettingsFileState::Plan(const CString& path, const std::string& te
       w.now.exists ? m_existed && w.now.bytes.size() == m_size && Hash(w.now.bytes.data(), w.now.bytes.size()) == m_hash
                    : !m_existed && !there;
   const bool changed = text != m_text_at_read;
+  w.nothing_lost = !changed;
   if (as_read && (m_in_sync || items.whole)) {
-    // The file holds what this session read (or wrote): its values are written unless the file
-    // holds those very bytes, or holds another session's too (then there is nothing to add).
+    // The file holds what this session read (or wrote): written with what this session changed,
+    // unless it holds those very bytes. Unchanged values stay in the form the file has; only a
+    // file still missing, or found unreadable, is given them.
     const bool same_bytes = m_existed && text.size() == m_size && Hash(text.data(), text.size()) == m_hash;
-    w.write = !same_bytes && (changed || m_in_sync);
+    w.write = !same_bytes && (changed || (m_in_sync && (!m_existed || unreadable)));
     w.set_aside = w.write && unreadable && there;
     return w;
   }
@@ -121,6 +124,12 @@ void TellWriteFailed(const char* name, const char* reason) {
   CString text;
   text.Format("%s无法写入（%s），所做的更改未保存", name, reason && *reason ? reason : "写入失败");
   DisplayUserMessage(text);
+}
+
+std::string FailedWriteReason(std::size_t since) {
+  const std::vector<win::FailedWrite> failed = win::FailedWritesSince(since);
+  if (failed.empty()) return std::string();
+  return win::Utf8ToGbk(win::FileErrorText(failed.back().path, failed.back().error));
 }
 
 void TellBothChanged(const char* name, const std::vector<std::string>& items) {
@@ -175,14 +184,23 @@ bool WriteSettingsFile(SettingsFileState& state, const CString& path, const char
       return true;
     }
     const bool check = !w.set_aside && attempt < kAttempts;
+    // Values this session did not change are lost by no failure: it is traced, not told.
+    std::optional<win::WritesThatLoseNothing> quiet;
+    if (w.nothing_lost) quiet.emplace();
+    auto failed = [&](const char* reason) {
+      if (w.nothing_lost)
+        OutputDebugStringA((std::string(name) + ": not written, nothing lost: " + reason).c_str());
+      else
+        TellWriteFailed(name, reason);
+      return false;
+    };
     if (w.set_aside) {
       const CString backup = BackupPath(path);
       if (_access(path, 0) == 0 && !KeepAsBackup(path)) {
         const int err = errno;
         OutputDebugStringA((std::string(name) + ": backup failed, file not written").c_str());
-        TellWriteFailed(
-            name, win::Utf8ToGbk(win::FileErrorText(win::ToLinuxPath(static_cast<const char*>(path)), err)).c_str());
-        return false;
+        return failed(
+            win::Utf8ToGbk(win::FileErrorText(win::ToLinuxPath(static_cast<const char*>(path)), err)).c_str());
       }
       if (w.damaged) TellDamagedFileSetAside(name, backup);
       unreadable = false;
@@ -194,7 +212,7 @@ bool WriteSettingsFile(SettingsFileState& state, const CString& path, const char
         unreadable = false;  // the file holds what was written
         TellBothChanged(name, w.both_changed);
         return true;
-      case SettingsReplace::kFailed: TellWriteFailed(name, error); return false;
+      case SettingsReplace::kFailed: return failed(error);
       case SettingsReplace::kChanged: break;  // written by another session meanwhile: planned again
     }
   }

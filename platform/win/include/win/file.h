@@ -131,6 +131,17 @@ constexpr std::size_t kKeptFailedWrites = 256;
 std::size_t FailedWriteCount();
 std::vector<FailedWrite> FailedWritesSince(std::size_t count);
 
+// While one lives, the file writes of this thread lose nothing when they fail (a settings file
+// written with values it would be read as anyway, or not yet there): such a failure is not
+// counted as a failed write but traced ("not written, nothing lost: <path>: <reason>").
+class WritesThatLoseNothing {
+ public:
+  WritesThatLoseNothing();
+  ~WritesThatLoseNothing();
+  WritesThatLoseNothing(const WritesThatLoseNothing&) = delete;
+  WritesThatLoseNothing& operator=(const WritesThatLoseNothing&) = delete;
+};
+
 // One entry of a directory listing.
 struct DirEntry {
   std::string name;           // GBK file name, no folder

@@ -26,6 +26,7 @@ struct SettingsWrite {
   bool damaged = false;                   // it became so after this session read it
   bool merged = false;                    // text holds what another session wrote too
   std::vector<std::string> both_changed;  // items both sessions changed (this one's value stands)
+  bool nothing_lost = false;              // the session changed nothing: a failed write loses nothing
   SettingsFileBytes now;                  // the file the plan was made on
 };
 
@@ -49,12 +50,13 @@ class SettingsFileState {
   void Forget() { m_known = false; }
 
   // What storing text, the session's values now, takes (items: what an item of the file is;
-  // unreadable: start-up found the file unreadable). Nothing when the file holds exactly what the
-  // session read and text is those bytes, or when the session changed nothing since it read (or
-  // last wrote) the file while another session wrote it since; the same values in another form
-  // are written in the writer's. A file another session wrote since that this one changed too
-  // gets this session's changes put onto it (MergeSettings), or, when it is one record, text
-  // whole; one that is now gone gets text; one that can no longer be read is set aside first.
+  // unreadable: start-up found the file unreadable). A session that changed nothing since it read
+  // (or last wrote) the file writes nothing over it, whatever its form or whoever wrote it since;
+  // only a file still missing is made with text, and one found unreadable set aside for it, and
+  // neither loses anything when that fails (nothing_lost). A file another session wrote since
+  // that this one changed gets this session's changes put onto it (MergeSettings), or, when it is
+  // one record, text whole; one that is now gone gets text; one that can no longer be read is set
+  // aside first.
   SettingsWrite Plan(const CString& path, const std::string& text, const SettingsItems& items, bool unreadable) const;
 
  private:
@@ -72,6 +74,9 @@ bool ReadFileBytes(const CString& path, bool text_mode, std::string* bytes);
 // Tells the user in the message area that a settings file (its name as shown) could not be
 // written and that the changes are not stored; reason: the system's message.
 void TellWriteFailed(const char* name, const char* reason);
+// Why the last file write that failed after the count of failed writes was since failed, as the
+// system says it (GBK, win::FileErrorText); empty when none did.
+std::string FailedWriteReason(std::size_t since);
 
 // Tells the user in the message area that items of a settings file (name as shown) were changed
 // by another session too and that this session's values were stored.
@@ -93,7 +98,8 @@ SettingsReplace ReplaceSettingsFile(const CString& path, bool text_mode, const s
 // Stores text, the session's values, in a settings file of the add-in folder (name as shown) as
 // state plans it (items: what an item of the file is). A file found unreadable (unreadable set) is
 // first kept as backup and is not written when that fails (traced); once kept, unreadable is
-// cleared. Items changed by both sessions are told; so is a write that fails (false).
+// cleared. Items changed by both sessions are told; so is a write that fails (false), unless it
+// held no change of this session: then it is traced only (win::WritesThatLoseNothing).
 bool WriteSettingsFile(SettingsFileState& state, const CString& path, const char* name, const std::string& text,
                        bool& unreadable, const SettingsItems& items);
 
