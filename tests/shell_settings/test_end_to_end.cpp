@@ -70,13 +70,17 @@ class DravikWithOrsel : public ::testing::Test {
   int addin_ = 0;
 };
 
-TEST_F(DravikWithOrsel, SettingsReadAtStartUpAndWrittenAtUnload) {
-  WriteFile(folder_ / "global_configure.xml",
-            "<global_configure m_scale=\"2\" m_codestyle=\"3\">\r\n<mdl_record_conf m_dpi=\"7\"/>\r\n"
-            "</global_configure>\r\n");
-  WriteFile(folder_ / "pdf" / "pdf_conf.xml",
-            "<pdf_configure m_output_path=\"e:\\all.pdf\" m_paper_size=\"A2\">\r\n"
-            "<papers paper_size=\"1\" file_path0=\"sheet.pdf\"/>\r\n</pdf_configure>\r\n");
+// Read at start-up and not changed: both files are left as they are at unload, bytes and inode.
+TEST_F(DravikWithOrsel, SettingsReadAtStartUpAndLeftAtUnload) {
+  const std::string main =
+      "<global_configure m_scale=\"2\" m_codestyle=\"3\">\r\n<mdl_record_conf m_dpi=\"7\"/>\r\n"
+      "</global_configure>\r\n";
+  const std::string merge =
+      "<pdf_configure m_output_path=\"e:\\all.pdf\" m_paper_size=\"A2\">\r\n"
+      "<papers paper_size=\"1\" file_path0=\"sheet.pdf\"/>\r\n</pdf_configure>\r\n";
+  WriteFile(folder_ / "global_configure.xml", main);
+  WriteFile(folder_ / "pdf" / "pdf_conf.xml", merge);
+  const std::map<std::string, test_support::FileMark> before = test_support::MarkFiles(folder_);
   Start();
   // A command that reports in the message area.
   ProMdl drawing = host::NewModel("DRW0001", KIT_MDL_DRAWING);
@@ -86,15 +90,9 @@ TEST_F(DravikWithOrsel, SettingsReadAtStartUpAndWrittenAtUnload) {
   EXPECT_EQ(host::MessageLines(), std::vector<std::string>{"bom排序"});
   StopAndUnload();
 
-  std::string written = ReadFile(folder_ / "global_configure.xml");
-  EXPECT_NE(written.find("<global_configure m_ui_scale_type=\"0\""), std::string::npos) << written;
-  EXPECT_NE(written.find(" m_scale=\"2.000000\""), std::string::npos);
-  EXPECT_NE(written.find(" m_codestyle=\"3\""), std::string::npos);
-  EXPECT_NE(written.find(" m_dpi=\"7\""), std::string::npos);
-  const fs::path pdf = folder_ / "pdf" / "pdf_conf.xml";
-  EXPECT_EQ(XmlAttribute(pdf, "/pdf_configure/@m_output_path"), "e:\\all.pdf");
-  EXPECT_EQ(XmlAttribute(pdf, "/pdf_configure/@m_paper_size"), "A2");
-  EXPECT_EQ(XmlAttribute(pdf, "/pdf_configure/papers/@file_path0"), "sheet.pdf");
+  EXPECT_EQ(test_support::ChangedFiles(before, test_support::MarkFiles(folder_)), "");
+  EXPECT_EQ(ReadFile(folder_ / "global_configure.xml"), main);
+  EXPECT_EQ(ReadFile(folder_ / "pdf" / "pdf_conf.xml"), merge);
   EXPECT_TRUE(win::user::Records("msgbox").empty());
 }
 
@@ -127,19 +125,24 @@ TEST_F(DravikWithOrsel, PdfMergeSettingsGoThroughOrsel) {
             "<pdf_configure m_output_path=\"d:\\merged &amp; sent.pdf\" m_paper_size=\"A3\" "
             "m_configure_path=\"x\" m_bPaperExtend=\"1\" m_side_width=\"12.000000\" m_paper_deta=\"12.500000\">\r\n"
             "<papers paper_size=\"2\" file_path0=\"a.pdf\" file_path1=\"b.pdf\"/>\r\n</pdf_configure>\r\n");
+  const fs::path written = folder_ / "pdf" / "pdf_conf.xml";
+  const std::string users = ReadFile(written);
   Start();
   const std::string folder = host::AddinFolder(addin_);
+  EXPECT_NE(folder, "");
   StopAndUnload();
-  const fs::path written = folder_ / "pdf" / "pdf_conf.xml";
+  // Not changed: left as the user wrote it.
+  EXPECT_EQ(ReadFile(written), users);
+  // None at start-up: the record in force is written through Orsel, with this folder's file as its
+  // configuration path.
+  fs::remove(written);
+  Start();
+  StopAndUnload();
   EXPECT_EQ(ReadFile(written),
-            "<pdf_configure m_output_path=\"d:\\merged &amp; sent.pdf\" m_paper_size=\"A3\" m_configure_path=\"" +
-                folder +
-                "pdf\\pdf_conf.xml\" m_bPaperExtend=\"1\" m_side_width=\"10.000000\" "
-                "m_paper_deta=\"10.000000\">\r\n"
-                "<papers paper_size=\"2\" file_path0=\"a.pdf\" file_path1=\"b.pdf\"/>\r\n"
-                "</pdf_configure>\r\n");
-  EXPECT_EQ(XmlAttribute(written, "/pdf_configure/@m_output_path"), "d:\\merged & sent.pdf");
-  EXPECT_EQ(XmlAttribute(written, "/pdf_configure/papers/@file_path1"), "b.pdf");
+            "<pdf_configure m_output_path=\"c:\\output.pdf\" m_paper_size=\"A0\" m_configure_path=\"" + folder +
+                "pdf\\pdf_conf.xml\" m_bPaperExtend=\"0\" m_side_width=\"10.000000\" "
+                "m_paper_deta=\"10.000000\">\r\n<papers paper_size=\"0\"/>\r\n</pdf_configure>\r\n");
+  EXPECT_EQ(XmlAttribute(written, "/pdf_configure/@m_configure_path"), folder + "pdf\\pdf_conf.xml");
   EXPECT_TRUE(win::user::Records("msgbox").empty());
 }
 
@@ -295,8 +298,9 @@ TEST_F(DravikWithOrsel, PdfMergeFileAnotherSessionWroteIsKept) {
   EXPECT_EQ(ReadFile(pdf), other);
 }
 
-// The files written at unload on a full disk: each failure is told in the message area, naming
-// the file, and the files keep what they held.
+// The files written at unload on a full disk: each failure of a file this session changed (the key
+// map) is told in the message area, naming the file and the reason; one that held no change of
+// this session (pdf\pdf_conf.xml, made with the defaults) is not. The files keep what they held.
 TEST_F(DravikWithOrsel, FailedWritesAtUnloadAreTold) {
   const std::string main = "<global_configure m_scale=\"2\"/>\r\n";
   const std::string keymap = "<keymap_manager m_bstart=\"1\" keymap_item_count=\"0\"/>";
@@ -304,12 +308,24 @@ TEST_F(DravikWithOrsel, FailedWritesAtUnloadAreTold) {
   WriteFile(folder_ / "keymap_configure.xml", keymap);
   Start();
   EXPECT_EQ(MessagesNaming("无法写入"), 0);
+  // A key-map item added in the editor.
+  ASSERT_TRUE(host::Activate(host::NewModel("DRW0001", KIT_MDL_DRAWING)));
+  for (const std::vector<std::string>& action : std::vector<std::vector<std::string>>{
+           {"set_text", "IDC_KEYMAP_NAME", "FULL_KEY"}, {"click", "IDC_KEYMAP_CAPTURE"}})
+    win::user::Queue(win::user::Dialog("IDD_KEYMAP", action[0], {action.begin() + 1, action.end()}));
+  win::user::Queue(win::user::Key('J'));
+  win::user::Queue(win::user::Advance(100));
+  win::user::Queue(win::user::Dialog("IDD_KEYMAP", "click", {"IDC_KEYMAP_ADD"}));
+  win::user::Queue(win::user::Dialog("IDD_KEYMAP", "click", {"IDCANCEL"}));
+  int result = -1;
+  ASSERT_EQ(host::RunCommand("USER_MAP_KEY", &result), host::RunStatus::kRan);
+  EXPECT_TRUE(win::user::Pending().empty());
   {
     test_support::WriteLimit full(32);  // no file of more than 32 bytes can be written
     StopAndUnload();
   }
-  for (const char* name : {"global_configure.xml无法写入", "keymap_configure.xml无法写入", "pdf\\pdf_conf.xml无法写入"})
-    EXPECT_EQ(MessagesNaming(name), 1) << name;
+  EXPECT_EQ(MessagesNaming("keymap_configure.xml无法写入（File too large），所做的更改未保存"), 1);
+  for (const char* name : {"global_configure.xml", "pdf\\pdf_conf.xml"}) EXPECT_EQ(MessagesNaming(name), 0) << name;
   EXPECT_EQ(ReadFile(folder_ / "global_configure.xml"), main);
   EXPECT_EQ(ReadFile(folder_ / "keymap_configure.xml"), keymap);
   EXPECT_FALSE(fs::exists(folder_ / "pdf" / "pdf_conf.xml"));

@@ -70,8 +70,12 @@ TEST_F(Settings, RootAloneLeavesEverythingElseAtDefaults) {
   EXPECT_EQ(g_global_configure.m_scale, 2.0);
   EXPECT_TRUE(GlobalConfigureFileRead());  // the files read after it follow
   WriteGlobalConfigure();
+  EXPECT_EQ(ReadFile(File()), "<global_configure m_scale=\"2\"/>");  // nothing changed: left as it is
+  g_global_configure.m_bom_scale = 2.5;
+  WriteGlobalConfigure();
   std::string expected = kGolden;
   expected.replace(expected.find("m_scale=\"1.000000\""), 18, "m_scale=\"2.000000\"");
+  expected.replace(expected.find("m_bom_scale=\"1.000000\""), 22, "m_bom_scale=\"2.500000\"");
   EXPECT_EQ(ReadFile(File()), expected);
 }
 
@@ -252,15 +256,23 @@ TEST_F(Settings, NumbersThatAreNotFiniteAreNeitherReadNorWritten) {
 }
 
 // A NUL byte before an attribute's quote (caption=\0""): the value reads as empty, so the default
-// stays, and the file settles at its first write instead of changing at every start-up.
+// stays; the file is left while nothing changes, and settles at its first write instead of changing
+// at every start-up.
 TEST_F(Settings, NulBeforeAnAttributesQuoteSettlesAtTheFirstWrite) {
-  Read(ReadFile(fs::path(SUITE_SOURCE_DIR) / "fuzz/corpus/settings/settings_nul_before_attribute_quote.xml"));
+  const std::string input =
+      ReadFile(fs::path(SUITE_SOURCE_DIR) / "fuzz/corpus/settings/settings_nul_before_attribute_quote.xml");
+  Read(input);
   ASSERT_TRUE(GlobalConfigureFileRead());
   EXPECT_EQ(g_global_configure.m_arrow_configure.caption, "arrow");
   EXPECT_EQ(g_global_configure.m_arrow_configure.caption.GetLength(), 5);
   WriteGlobalConfigure();
+  EXPECT_EQ(ReadFile(File()), input);
+  g_global_configure.m_bom_scale = 2.5;
+  WriteGlobalConfigure();
   const std::string once = ReadFile(File());
-  EXPECT_EQ(once, kGolden);
+  std::string expected = kGolden;
+  expected.replace(expected.find("m_bom_scale=\"1.000000\""), 22, "m_bom_scale=\"2.500000\"");
+  EXPECT_EQ(once, expected);
   InitGlobalConfigure();
   ReadGlobalConfigure();
   WriteGlobalConfigure();
@@ -281,14 +293,14 @@ TEST_F(Settings, UnloadWritesOnlyWhatThisSessionChanged) {
     const std::string* before;  // the file at start-up (null: none)
     bool other_writes;          // another session writes `other` before this one unloads
     bool change;                // this session changes a value
-    const char* after;          // "other", "golden" (the defaults) or "changed"
+    const char* after;          // "other", "before", "golden" (the defaults) or "changed"
   };
   const Case cases[] = {
       {"as written, nothing changed, another session wrote", &kGolden, true, false, "other"},
       {"no file, nothing changed, another session made one", nullptr, true, false, "other"},
       {"another form, nothing changed, another session wrote", &other_form, true, false, "other"},
       {"no file, nothing changed, nobody else", nullptr, false, false, "golden"},
-      {"another form, nothing changed, nobody else: written in this form", &other_form, false, false, "golden"},
+      {"another form, nothing changed, nobody else: left in its form", &other_form, false, false, "before"},
       {"a value changed, another session wrote", &kGolden, true, true, "changed"},
   };
   for (const Case& c : cases) {
@@ -303,6 +315,8 @@ TEST_F(Settings, UnloadWritesOnlyWhatThisSessionChanged) {
     const std::string after = ReadFile(File());
     if (std::string(c.after) == "other") {
       EXPECT_EQ(after, other);
+    } else if (std::string(c.after) == "before") {
+      EXPECT_EQ(after, *c.before);
     } else if (std::string(c.after) == "golden") {
       EXPECT_EQ(after, kGolden);
     } else {

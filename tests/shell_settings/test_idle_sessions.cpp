@@ -39,7 +39,8 @@ class IdleSessions : public ::testing::Test {
     dravik_ = root_ / "dravik";
     tessin_ = root_ / "tessin";
     Fresh();
-    for (const char* drawing : {"DRW0001.drw", "DRW0002.drw"}) fs::copy_file(fs::path(EXAMPLES_DIR) / drawing, root_ / drawing);
+    for (const char* drawing : {"DRW0001.drw", "DRW0002.drw"})
+      fs::copy_file(fs::path(EXAMPLES_DIR) / drawing, root_ / drawing);
     for (const auto& entry : fs::directory_iterator(EXAMPLES_DIR))
       if (entry.path().extension() == ".prt") fs::copy_file(entry.path(), root_ / entry.path().filename());
     fs::copy_file(fs::path(QR_DRAWING), root_ / "QR.drw");
@@ -81,9 +82,8 @@ class IdleSessions : public ::testing::Test {
       run = "runuser -u nobody -- " + test_support::UnprivilegedCopy(HOST_RUN, SUITE_BINARY_DIR, root_ / "run") +
             " --addin " + ShellQuote((dravik_ / "Dravik.so").string()) + " " + ShellQuote(dravik_.string()) +
             " --addin " + ShellQuote((tessin_ / "Tessin.so").string()) + " " + ShellQuote(tessin_.string());
-    return test_support::RunCommand(
-        "cd " + ShellQuote(root_.string()) + " && " + env + " " + run + " " + script,
-        test_support::Streams::kStdoutAndStderr);
+    return test_support::RunCommand("cd " + ShellQuote(root_.string()) + " && " + env + " " + run + " " + script,
+                                    test_support::Streams::kStdoutAndStderr);
   }
 
   // Every file of both add-in folders.
@@ -139,8 +139,7 @@ TEST_F(IdleSessions, AnIdleSessionLeavesEveryFileAsEachWriterLeftIt) {
     EXPECT_EQ(r.exit_code, 0) << script << "\n" << r.output;
   };
   const std::vector<Writer> writers = {
-      {"Orsel's merge print",
-       [&] { session("merge_print.lua", "OUT=" + ShellQuote((root_ / "all.pdf").string())); }},
+      {"Orsel's merge print", [&] { session("merge_print.lua", "OUT=" + ShellQuote((root_ / "all.pdf").string())); }},
       {"both add-ins' settings and the key map",
        [&] {
          session("edit_settings.lua");
@@ -273,8 +272,8 @@ class RandomForm {
       return buffer;
     }
     if (number) return std::to_string(Pick<int>({0, 1, 2, 3, Number(-100, 100000)}));
-    std::string text = Pick<std::string>({"", "A3", "d:\\out\\x.pdf", "\xCD\xBC\xD6\xBD", "a & b", "<1>", "say \"hi\"",
-                                          "it's", "two  blanks"});
+    std::string text = Pick<std::string>(
+        {"", "A3", "d:\\out\\x.pdf", "\xCD\xBC\xD6\xBD", "a & b", "<1>", "say \"hi\"", "it's", "two  blanks"});
     std::string escaped;
     for (char c : text) {
       if (c == '&')
@@ -333,7 +332,8 @@ Element RandomKeymap(RandomForm& form) {
 // The invariant over files nobody chose: each settings file of both add-ins holding random values
 // in a random form, an idle session leaves every file as it was.
 TEST_F(IdleSessions, RandomValuesInRandomFormsAreLeftAsTheyAre) {
-  const Element global = ParseWritten(ReadFile(fs::path(TEST_FIXTURE_DIR) / "golden" / "global_configure_defaults.xml"));
+  const Element global =
+      ParseWritten(ReadFile(fs::path(TEST_FIXTURE_DIR) / "golden" / "global_configure_defaults.xml"));
   const Element qr = ParseWritten(
       "<global_configure>\r\n<tessin m_qr_dot_size=\"0.500000\" m_qr_size=\"10.000000\" m_qr_use_param=\"0\" "
       "m_qr_caption=\"x\" m_qr_param_name=\"\"/>\r\n</global_configure>\r\n");

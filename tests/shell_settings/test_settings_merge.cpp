@@ -11,6 +11,9 @@
 #include "settings/settings_file.h"
 #include "settings/settings_merge.h"
 #include "test_support/files.h"
+#include "test_support/write_limit.h"
+#include "win/debug.h"
+#include "win/file.h"
 #include "xml/xml_doc.h"
 
 namespace fs = std::filesystem;
@@ -214,6 +217,66 @@ TEST_F(SettingsWriteOverAnother, OnlyWhatThisSessionChangedGoesOntoIt) {
   EXPECT_EQ(ReadFile(File()), Settings("12", "B", "0.01", "0.5"));
   EXPECT_TRUE(Told("global_configure.xml").empty());
   EXPECT_EQ(fs::directory_iterator(dir_)->path(), File());  // nothing else left in the folder
+}
+
+// A session that changed nothing writes nothing over a file, whatever its form; a file it makes
+// (none yet) or sets aside (unreadable) holds no change of it, so a failed write loses nothing: it
+// is traced, not told, and not counted as a failed write. A change that fails is told with the
+// system's reason and counted.
+TEST_F(SettingsWriteOverAnother, AFailedWriteIsToldOnlyWhenItHeldAChange) {
+  const std::string values = Settings("0", "x"), changed = Settings("11", "x");
+  const std::string editors = "<global_configure>\n<s a='0'  b = \"x\" />\n</global_configure>";
+  struct Case {
+    const char* what;
+    const char* file;  // at read; null: none
+    bool unreadable;
+    const std::string* written;
+    bool writes, told;
+  } const cases[] = {
+      {"another form, nothing changed", editors.c_str(), false, &values, false, false},
+      {"none yet, nothing changed", nullptr, false, &values, true, false},
+      {"unreadable, nothing changed", "<global_configure", true, &values, true, false},
+      {"none yet, a change", nullptr, false, &changed, true, true},
+      {"another form, a change", editors.c_str(), false, &changed, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(File());
+    if (c.file) WriteFile(File(), c.file);
+    state_ = SettingsFileState();
+    if (c.file) {
+      state_.ReadFrom(path_, values);
+    } else {
+      state_.Read(nullptr, values);
+    }
+    unreadable_ = c.unreadable;
+    Told("");
+    win::ClearDebugTraces();
+    const std::size_t failed = win::FailedWriteCount();
+    {
+      test_support::WriteLimit full(16);
+      EXPECT_EQ(Write(*c.written), !c.writes);
+    }
+    EXPECT_EQ(win::FailedWriteCount() - failed, c.told ? 1u : 0u);
+    const std::vector<std::string> told = Told("global_configure.xml");
+    if (c.told) {
+      EXPECT_EQ(told, std::vector<std::string>{"global_configure.xml无法写入（File too large），所做的更改未保存"});
+    } else {
+      EXPECT_TRUE(told.empty()) << told.front();
+    }
+    bool traced = false;
+    for (const std::string& t : win::DebugTraces())
+      traced = traced || t == "global_configure.xml: not written, nothing lost: File too large";
+    EXPECT_EQ(traced, c.writes && !c.told);
+    // Nothing of the file is lost: it holds what it held, or is kept aside whole.
+    if (c.unreadable) {
+      EXPECT_EQ(ReadFile(fs::exists(File()) ? File() : dir_ / "global_configure.xml.bak"), c.file);
+    } else if (c.file) {
+      EXPECT_EQ(ReadFile(File()), c.file);
+    } else {
+      EXPECT_FALSE(fs::exists(File()));
+    }
+  }
 }
 
 TEST_F(SettingsWriteOverAnother, AFileGoneOrDamagedMeanwhileGetsThisSessionsValues) {

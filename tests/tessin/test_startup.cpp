@@ -95,18 +95,20 @@ TEST_F(TessinSession, SettingsAreWrittenAtTeardown) {
   EXPECT_EQ(XmlLint(SettingsFile()), 0);
 }
 
-// A file read at start-up and written back at teardown: what was read is in force.
+// A file read at start-up: one that holds Tessin's settings is left at teardown as it is, whatever
+// of it could serve (nothing was changed); one that holds none is set aside and what is in force
+// written.
 TEST_F(TessinSession, SettingsReadAtStartUpKeepWhatCannotServe) {
   struct Case {
     std::string file, written;
   };
   const Case cases[] = {
       {SettingsText("1.25", "25.5", "1", "图号", "DRAWING_NO"),
-       SettingsText("1.250000", "25.500000", "1", "图号", "DRAWING_NO")},
+       SettingsText("1.25", "25.5", "1", "图号", "DRAWING_NO")},
       // Empty attributes and sizes not above zero leave the defaults.
-      {SettingsText("0", "-3", "", "", ""), SettingsText("0.500000", "10.000000", "0", "Tessin 二维码", "")},
+      {SettingsText("0", "-3", "", "", ""), SettingsText("0", "-3", "", "", "")},
       // Sizes that are not finite too.
-      {SettingsText("inf", "1e999", "1", "", ""), SettingsText("0.500000", "10.000000", "1", "Tessin 二维码", "")},
+      {SettingsText("inf", "1e999", "1", "", ""), SettingsText("inf", "1e999", "1", "", "")},
       {"<global_configure><other m_qr_size=\"20\"/></global_configure>",
        SettingsText("0.500000", "10.000000", "0", "Tessin 二维码", "")},
       {"<global_configure><tessin m_qr_size=\"20\"", SettingsText("0.500000", "10.000000", "0", "Tessin 二维码", "")},
@@ -150,7 +152,8 @@ TEST_F(TessinSession, SettingsAreWrittenOnlyWhenThatChangesTheFile) {
       {"another session wrote it", mine, other, other, false},
       {"another session made it", "", other, other, false},
       {"no file", "", "", defaults, true},
-      {"the same values in another form", SettingsText("0.8", "30", "1", "图号", "DRAWING_NO"), "", mine, true},
+      {"the same values in another form", SettingsText("0.8", "30", "1", "图号", "DRAWING_NO"), "",
+       SettingsText("0.8", "30", "1", "图号", "DRAWING_NO"), false},
   };
   for (const Case& c : cases) {
     host::ResetSession();

@@ -45,15 +45,10 @@ TEST_F(KeymapSession, KeyInTheHostRunsItsMacro) {
   EXPECT_EQ(host::MacroLog(), ran);
   EXPECT_TRUE(win::DebugTraces().empty()) << win::DebugTraces().front();
 
-  // Read in this session: written back at teardown, the same key map in the writer's form.
+  // Read in this session and not changed: left at teardown in the form it has.
   std::string error;
   ASSERT_TRUE(host::StopAddin(addin_, &error)) << error;
-  std::string written = ReadFile(folder_ / "keymap_configure.xml");
-  EXPECT_EQ(written.rfind("<keymap_manager m_bstart=\"1\" keymap_item_count=\"1\">\r\n<keymap_item key_name=\"77\" "
-                          "bshift=\"0\" balt=\"0\" bctrl=\"1\" _PRO_MDL_ASSEMBLY=\"0\"",
-                          0),
-            0u)
-      << written;
+  EXPECT_EQ(ReadFile(folder_ / "keymap_configure.xml"), kOneItem);
 }
 
 TEST_F(KeymapSession, ExampleSessionMakesAnItemInTheEditorAndRunsIt) {

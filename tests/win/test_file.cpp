@@ -601,9 +601,9 @@ TEST_F(FileTest, WritesThatLoseNothingAreTracedNotCounted) {
     }
     EXPECT_EQ(win::FailedWriteCount(), before);
     const std::vector<std::string> traces = win::DebugTraces();
-    EXPECT_NE(std::find(traces.begin(), traces.end(),
-                        "not written, nothing lost: " + c.path + ": No such file or directory"),
-              traces.end());
+    EXPECT_NE(
+        std::find(traces.begin(), traces.end(), "not written, nothing lost: " + c.path + ": No such file or directory"),
+        traces.end());
     // Once the scope ended the same failure is counted.
     EXPECT_FALSE(c.write());
     EXPECT_EQ(win::FailedWriteCount(), before + 1);

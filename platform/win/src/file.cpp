@@ -252,7 +252,8 @@ thread_local int t_writes_that_lose_nothing = 0;
 void RecordFailedWrite(const std::string& linux_path, int err) {
   if (t_writes_that_lose_nothing > 0) {
     const int kept = errno;  // the caller answers with it
-    const std::string text = "not written, nothing lost: " + linux_path + ": " + FileErrorText(linux_path, err ? err : EIO);
+    const std::string text =
+        "not written, nothing lost: " + linux_path + ": " + FileErrorText(linux_path, err ? err : EIO);
     OutputDebugStringA(Utf8ToGbk(text).c_str());
     errno = kept;
     return;
