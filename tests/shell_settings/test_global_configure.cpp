@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "host/session.h"
 #include "settings/global_configure.h"
 #include "settings/settings_file.h"
 #include "test_support/at_once.h"
 #include "test_support/files.h"
+#include "test_support/write_limit.h"
 #include "win/debug.h"
 #include "win/user.h"
 
@@ -349,6 +351,29 @@ TEST_F(Settings, PdfMergeRecordGoesOntoWhatAnotherSessionWrote) {
   WriteFile(pdf, conf("c:\\o.pdf", "A3", "paper_size=\"2\" file_path0=\"x.pdf\" file_path1=\"y.pdf\""));
   WriteGlobalConfigure();
   EXPECT_EQ(ReadFile(pdf), conf("d:\\mine.pdf", "A3", "paper_size=\"2\" file_path0=\"x.pdf\" file_path1=\"y.pdf\""));
+}
+
+// pdf\pdf_conf.xml, written through Orsel, that cannot be written at unload: told with the
+// system's reason, as the file layer logged it.
+TEST_F(Settings, AFailedPdfMergeWriteIsToldWithTheSystemsReason) {
+  // The message area takes texts through the message file of a registered add-in.
+  const fs::path messages = dir_ / "messages";
+  WriteFile(messages / "text" / "Velkorn.txt", "USER %0s\n%0s\n");
+  ASSERT_GE(host::RegisterAddin("shell_settings_pdf_reason", messages.string()), 1);
+  fs::copy_file(fs::path(SUITE_STAGE_DIR) / "dravik" / "Orsel64_v120.dll", dir_ / "Orsel64_v120.dll");
+  WriteFile(File(), "<global_configure/>\r\n");
+  WriteFile(dir_ / "pdf" / "pdf_conf.xml", "<pdf_configure m_output_path=\"c:\\o.pdf\"/>\r\n");
+  ReadGlobalConfigure();
+  g_global_configure.m_pdf_configure.m_output_path = "d:\\mine.pdf";
+  const std::size_t seen = host::MessageHistory().size();
+  {
+    test_support::WriteLimit full(16);
+    WriteGlobalConfigure();
+  }
+  const std::vector<std::string> history = host::MessageHistory();
+  const std::vector<std::string> told(history.begin() + static_cast<std::ptrdiff_t>(seen), history.end());
+  EXPECT_EQ(told, std::vector<std::string>{"pdf\\pdf_conf.xml无法写入（File too large），所做的更改未保存"});
+  EXPECT_EQ(ReadFile(dir_ / "pdf" / "pdf_conf.xml"), "<pdf_configure m_output_path=\"c:\\o.pdf\"/>\r\n");
 }
 
 // A file set aside never replaces an earlier copy; a file that is a symbolic link is copied
