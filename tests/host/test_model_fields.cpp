@@ -77,6 +77,10 @@ TEST(ModelFields, WrongTypesRefuseTheFileNamingTheField) {
       {R"({"version":1,"type":"part","name":"BAD"})", "missing \"format\""},
       {R"({"format":"host-model","type":"part","name":"BAD"})", "missing \"version\""},
       {R"({"format":"host-model","version":"1","type":"part","name":"BAD"})", "unsupported \"version\" \"1\""},
+      {R"({"format":"host-model","version":"12345678901234567890123456789012345)"
+       "\xc3\xa9\xc3\xa9"
+       R"(","type":"part","name":"BAD"})",
+       "unsupported \"version\" \"12345678901234567890123456789012345..."},
       {kHead + R"("type":"part","name":"BAD","dimensions":[{"id":"6"}]})", "a dimension: \"id\" is not an integer"},
       {kHead + R"("type":"drawing","name":"BAD","sheets":[{}],"tables":[{"id":"7"}]})",
        "a table: \"id\" is not an integer"},

@@ -106,7 +106,11 @@ bool CheckModelDoc(const json& doc, ProMdlType* type, std::string* name, std::st
         const json& version = Need(doc, "version");
         if (version != 1) {
           std::string value = version.dump();
-          if (value.size() > 40) value = value.substr(0, 37) + "...";
+          if (value.size() > 40) {
+            std::size_t cut = 37;  // on a character boundary
+            while (cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80) --cut;
+            value = value.substr(0, cut) + "...";
+          }
           FieldFail("unsupported \"version\" " + value);
         }
         if (!ParseType(Need(doc, "type"), type))
