@@ -44,18 +44,35 @@ int CountSheets(const std::array<int, kLevels>& n) {
   return count;
 }
 
-std::vector<Slot> FirstLevelSlots(int sheets, bool continuous, double gap) {
+Cells JobCells(const std::vector<TilePage>& pages) {
+  Cells cells;
+  for (int k = 0; k < kLevels; ++k) cells[k] = kGrid[k];
+  for (const TilePage& p : pages) {
+    LevelGrid& c = cells[p.size_class];
+    c.width = std::max(c.width, p.rotate ? p.height : p.width);
+    c.height = std::max(c.height, p.rotate ? p.width : p.height);
+  }
+  for (int k = kLevels - 2; k >= 0; --k) {
+    const LevelGrid& below = cells[k + 1];
+    cells[k].width = std::max(cells[k].width, below.columns * below.width);
+    cells[k].height = std::max(cells[k].height, below.rows * below.height);
+  }
+  return cells;
+}
+
+std::vector<Slot> FirstLevelSlots(int sheets, bool continuous, double gap, double sheet_height) {
   std::vector<Slot> slots;
   slots.reserve(static_cast<std::size_t>(std::max(sheets, 0)));
   if (!continuous) {
     for (int i = 1; i <= sheets; ++i) slots.push_back({gap, gap, i});
   } else {
-    for (int k = sheets - 1; k >= 0; --k) slots.push_back({gap, k * kSheetHeight + gap + k * gap, 1});
+    for (int k = sheets - 1; k >= 0; --k) slots.push_back({gap, k * sheet_height + gap + k * gap, 1});
   }
   return slots;
 }
 
-std::vector<Slot> CutSlots(const std::vector<Slot>& parents, std::size_t first, int level, double gap) {
+std::vector<Slot> CutSlots(const std::vector<Slot>& parents, std::size_t first, int level, const LevelGrid& cell,
+                           double gap) {
   const LevelGrid& g = kGrid[level];
   std::vector<Slot> slots;
   if (first < parents.size()) slots.reserve((parents.size() - first) * static_cast<std::size_t>(g.columns * g.rows));
@@ -63,7 +80,7 @@ std::vector<Slot> CutSlots(const std::vector<Slot>& parents, std::size_t first, 
     for (int i = 0; i < g.columns; ++i)
       for (int r = g.rows; r >= 1; --r)
         slots.push_back(
-            {parents[p].x + i * (g.width + gap), parents[p].y + (r - 1) * (g.height + gap), parents[p].sheet});
+            {parents[p].x + i * (cell.width + gap), parents[p].y + (r - 1) * (cell.height + gap), parents[p].sheet});
   return slots;
 }
 
@@ -73,11 +90,12 @@ std::vector<Placement> PlaceTiles(const std::vector<TilePage>& pages, bool conti
   int count = CountSheets(n);
   if (sheets) *sheets = count;
 
+  const Cells cells = JobCells(pages);
   std::vector<Placement> placed;
   placed.reserve(pages.size());
-  std::vector<Slot> slots = FirstLevelSlots(count, continuous, gap);
+  std::vector<Slot> slots = FirstLevelSlots(count, continuous, gap, cells[0].height);
   for (int k = 0; k < kLevels; ++k) {
-    if (k > 0) slots = CutSlots(slots, static_cast<std::size_t>(n[k - 1]), k, gap);
+    if (k > 0) slots = CutSlots(slots, static_cast<std::size_t>(n[k - 1]), k, cells[k], gap);
     std::size_t used = 0;
     for (std::size_t i = 0; i < pages.size(); ++i) {
       const TilePage& p = pages[i];
@@ -90,11 +108,11 @@ std::vector<Placement> PlaceTiles(const std::vector<TilePage>& pages, bool conti
       t.y = s.y;
       t.slot_x = s.x;
       t.slot_y = s.y;
-      t.slot_width = kGrid[k].width;
-      t.slot_height = kGrid[k].height;
+      t.slot_width = cells[k].width;
+      t.slot_height = cells[k].height;
       if (p.rotate) {
         // Turned counter-clockwise about its anchor: it covers the height to the left of it.
-        t.x = s.x + kGrid[k].width;
+        t.x = s.x + cells[k].width;
         t.left = t.x - p.height;
         t.right = t.x;
         t.bottom = t.y;
@@ -129,9 +147,9 @@ JobLayout LayoutAtGap(const std::vector<TilePage>& pages, bool continuous, doubl
   for (const Placement& t : placed) out[continuous ? 0 : t.sheet - 1].tiles.push_back(t);
 
   // The layout of a page spans the origin, its tiles and the gap beyond the last ones. A tile
-  // spans its slot and its page at the page's real size: an exported sheet is a little larger
-  // than its slot (an A1 sheet 2383.94 points wide in a slot of 2380), and what lies beyond the
-  // output page is lost.
+  // spans its cell, which holds its page at the page's real size: an exported sheet is a little
+  // larger than its level's slot (an A1 sheet 2383.94 points wide in a slot of 2380), and what
+  // lies beyond the output page is lost.
   for (OutputPage& page : out) {
     double left = 0, bottom = 0, right = 0, top = 0;
     for (const Placement& t : page.tiles) {

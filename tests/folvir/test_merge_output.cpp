@@ -1,5 +1,6 @@
 // The merger on real PDFs: the output checked with qpdf, pdfinfo, pdftotext and pdftoppm.
 #include "folvir/merger.h"
+#include "folvir/tiling.h"
 
 #include "pdf_check.h"
 #include "test_support/files.h"
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <random>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -70,7 +72,9 @@ class MergeOutput : public ::testing::Test {
     return paths;
   }
 
-  std::string Merge(const std::vector<std::string>& inputs, bool continuous, double gap) {
+  // The output's path; pages receives the pages the merger read.
+  std::string Merge(const std::vector<std::string>& inputs, bool continuous, double gap,
+                    std::vector<folvir::PageRecord>* pages = nullptr) {
     std::string out = dir_ + "/out" + std::to_string(files_++) + ".pdf";
     folvir::g_paper_gap = gap;
     folvir::PdfMerger m;
@@ -78,6 +82,7 @@ class MergeOutput : public ::testing::Test {
     m.SetContinuousPaper(continuous);
     for (const std::string& in : inputs) m.AddInput(in);
     EXPECT_TRUE(m.Merge());
+    if (pages) *pages = m.Pages();
     return out;
   }
 
@@ -107,6 +112,36 @@ class MergeOutput : public ::testing::Test {
     }
   }
 
+  // Every placed sheet of the output lies inside its page and inside its own cell, and no two
+  // sheets nor two cells overlap: the sheets as qpdf reads them (each form's box under its
+  // matrices), the cells the tiling gave them at the job's factor, tile by tile in the order they
+  // are drawn. Each sheet keeps its shape at the job's factor.
+  void ExpectApart(const std::string& out, const std::vector<folvir::PageRecord>& records, bool continuous,
+                   double gap) {
+    std::vector<folvir::TilePage> pages;
+    for (const folvir::PageRecord& r : records) pages.push_back({r.size_class, r.width, r.height, r.rotate});
+    const folvir::JobLayout job = folvir::LayoutPages(pages, continuous, gap);
+    const std::vector<pdfcheck::PlacedForms> placed = pdfcheck::ReadPlacedForms(out);
+    ASSERT_EQ(placed.size(), job.pages.size());
+    const double k = job.scale, tol = 1e-4;  // the numbers of the file carry nine decimals
+    for (size_t p = 0; p < placed.size(); ++p) {
+      const folvir::OutputPage& pg = job.pages[p];
+      SCOPED_TRACE("output page " + std::to_string(p + 1));
+      ASSERT_EQ(placed[p].forms.size(), pg.tiles.size());
+      std::vector<pdfcheck::Box> cells;
+      for (size_t i = 0; i < pg.tiles.size(); ++i) {
+        const folvir::Placement& t = pg.tiles[i];
+        const pdfcheck::Box& b = placed[p].forms[i];
+        cells.push_back({(t.slot_x - pg.shift_x) * k, (t.slot_y - pg.shift_y) * k,
+                         (t.slot_x + t.slot_width - pg.shift_x) * k, (t.slot_y + t.slot_height - pg.shift_y) * k});
+        const folvir::TilePage& page = pages[t.page];
+        EXPECT_NEAR(b.right - b.left, (page.rotate ? page.height : page.width) * k, tol);
+        EXPECT_NEAR(b.top - b.bottom, (page.rotate ? page.width : page.height) * k, tol);
+      }
+      EXPECT_EQ(pdfcheck::PlacementFaults(placed[p].media, placed[p].forms, cells, tol), "");
+    }
+  }
+
   std::string dir_;
   int files_ = 0;
   std::map<std::string, InputWord> inputs_;
@@ -114,15 +149,16 @@ class MergeOutput : public ::testing::Test {
 
 // Configured with a gap of 10: the gap gives way so that the tiles abut, and as the A0 and A1
 // sheets are wider than their slots even without it, the job prints at their factor. Positions
-// are those of the slots without gaps; on sheet 3 the turned A3 reaches 0.55 past the left edge
-// of its slot, so that sheet's points lie 0.55 to the right.
+// are those of the cells without gaps: a cell of A4 or A5 is as wide as an ISO A4 (595.28), one
+// of A3 as two of them.
 TEST_F(MergeOutput, MixedSizesOnA0Sheets) {
   auto inputs = MakeInputs({
       {Portrait(kA4, "M01"), Landscape(kA4, "M02"), Portrait(kA3, "M03")},
       {Landscape(kA1, "M04"), Portrait(kA2, "M05"), Landscape(kA2, "M06")},
       {Portrait(kA0, "M07"), Portrait(kA6, "M08"), Landscape(kA5, "M09"), Portrait(kA5, "M10")},
   });
-  std::string out = Merge(inputs, false, 10);
+  std::vector<folvir::PageRecord> pages;
+  std::string out = Merge(inputs, false, 10, &pages);
   std::string report;
   EXPECT_TRUE(pdfcheck::QpdfCheck(out, &report)) << report;
   pdfcheck::PdfInfo info = pdfcheck::ReadInfo(out);
@@ -132,20 +168,22 @@ TEST_F(MergeOutput, MixedSizesOnA0Sheets) {
     EXPECT_DOUBLE_EQ(w, 2380);
     EXPECT_DOUBLE_EQ(h, 3368);
   }
+  const double a4 = kA4[0], a3 = 2 * a4;
   ExpectTiles(out,
               {
                   {"M07", 1, 0, 0, false},
                   {"M04", 2, 0, 1684, false},
                   {"M05", 2, 0, 0, false},
-                  {"M06", 2, 2380, 0, true},
-                  {"M03", 3, 1190 + 0.55, 2526, true},
-                  {"M01", 3, 0 + 0.55, 1684, false},
-                  {"M02", 3, 1190 + 0.55, 1684, true},
-                  {"M09", 3, 1190 + 0.55, 2526 + 421, false},
-                  {"M10", 3, 1190 + 595 + 0.55, 2526, true},
-                  {"M08", 3, 1190 + 595 + 0.55, 2526 + 421, false},
+                  {"M06", 2, 2 * a3, 0, true},
+                  {"M03", 3, a3, 2526, true},
+                  {"M01", 3, 0, 1684, false},
+                  {"M02", 3, a3, 1684, true},
+                  {"M09", 3, a3, 2526 + 421, false},
+                  {"M10", 3, a3 + a4, 2526, true},
+                  {"M08", 3, a3 + a4, 2526 + 421, false},
               },
               kIsoFactor);
+  ExpectApart(out, pages, false, 10);
 }
 
 // A job of A1 sheets, each pair on one sheet: the tiles of neighbouring halves abut, measured
@@ -174,14 +212,14 @@ TEST_F(MergeOutput, FactorOfTheJob) {
     auto inputs =
         MakeInputs({{Portrait(kA0, "N1"), Landscape(kA0, "N2"), Portrait(kA4, "N3")}, {Landscape(kA6, "N4")}});
     std::string out = Merge(inputs, false, 0);
-    // N2 turned in the level-0 slot of sheet 2 (reaching 3.94 past its left edge); on sheet 3
-    // N3 in the first A4 slot and N4 turned in the first A6 slot of the upper A5 slot of the A4
-    // slot beside it. The A0 sheets set the factor.
+    // N2 turned in the level-0 cell of sheet 2, as wide as it is high; on sheet 3 N3 in the
+    // first A4 cell and N4 turned in the first A6 cell of the upper A5 cell of the A4 cell beside
+    // it, the A4 cells as wide as N3 and the A6 cells as N4 is high. The A0 sheets set the factor.
     ExpectTiles(out,
                 {{"N1", 1, 0, 0, false},
-                 {"N2", 2, 2380 + 3.94, 0, true},
+                 {"N2", 2, kA0[0], 0, true},
                  {"N3", 3, 0, 2526, false},
-                 {"N4", 3, 595 + 297, 2526 + 421, true}},
+                 {"N4", 3, kA4[0] + kA6[0], 2526 + 421, true}},
                 kIsoFactor);
   }
   {
@@ -207,8 +245,9 @@ TEST_F(MergeOutput, ContinuousPaperIsOneTallPage) {
   ASSERT_EQ(info.sizes.size(), 1u);
   EXPECT_DOUBLE_EQ(info.sizes[0].first, 2380);
   EXPECT_DOUBLE_EQ(info.sizes[0].second, 10104);
-  // The first sheet on top, the sheets abut, at the factor of the A0 sheets' width.
-  ExpectTiles(out, {{"S1", 1, 0, 2 * 3368, false}, {"S2", 1, 0, 3368, false}, {"S3", 1, 0, 0, false}}, kIsoFactor);
+  // The first sheet on top, the sheets abut in cells as high as they are, at the factor of the
+  // A0 sheets' width.
+  ExpectTiles(out, {{"S1", 1, 0, 2 * kA0[1], false}, {"S2", 1, 0, kA0[1], false}, {"S3", 1, 0, 0, false}}, kIsoFactor);
 }
 
 // Turned pages read upright once the sheet is turned a quarter clockwise: the corner square of
@@ -217,9 +256,9 @@ TEST_F(MergeOutput, TurnedPagesReadUpright) {
   auto inputs = MakeInputs({{Landscape(kA4, "T1"), Portrait(kA1, "T2")}});
   std::string out = Merge(inputs, false, 10);
   const double factor = kIsoFactor;
-  // T2 turned in the upper half (reaching 3.94 past the left edge), T1 turned in the upper left
-  // A4 slot of the lower half.
-  const std::vector<Tile> tiles = {{"T2", 1, 2380 + 3.94, 1684, true}, {"T1", 1, 595 + 3.94, 842, true}};
+  // T2 turned in the upper half, a cell as wide as T2 is high; T1 turned in the upper left A4
+  // cell of the lower half, as wide as T1 is high.
+  const std::vector<Tile> tiles = {{"T2", 1, kA1[1], 1684, true}, {"T1", 1, kA4[0], 842, true}};
   ExpectTiles(out, tiles, factor);
   pdfcheck::Raster img = pdfcheck::Render(out, 1, 18);
   const std::pair<PageSpec, const Tile*> pages[] = {{Landscape(kA4, "T1"), &tiles[1]},
@@ -286,6 +325,69 @@ TEST_F(MergeOutput, NoPlacedPageReachesBeyondItsOutputPage) {
       EXPECT_NEAR(widest, sheet_widest * job.factor, 1e-4);
       EXPECT_NEAR(rightmost, 2380, 1e-4);
     }
+  }
+}
+
+// Sheets a little larger than their slots, side by side: an A0, an A1, an A2 (portrait) and an A3
+// sheet exported from one drawing, where the A3's page covered a strip 0.56 points wide of the A2
+// beside it; two A2 sheets; a row of A4 sheets within the tolerance of their class.
+TEST_F(MergeOutput, SheetsLargerThanTheirSlotsNeverOverlap) {
+  auto mm = [](double w, double h) { return std::pair<double, double>{w / 25.4 * 72, h / 25.4 * 72}; };
+  struct Job {
+    const char* name;
+    std::vector<std::pair<double, double>> sheets;
+    bool continuous;
+  } jobs[] = {
+      {"A0, A1, A2 and A3", {mm(1189, 841), mm(841, 594), mm(420, 594), mm(420, 297)}, false},
+      {"A0, A1, A2 and A3 on continuous paper", {mm(1189, 841), mm(841, 594), mm(420, 594), mm(420, 297)}, true},
+      {"two A2", {mm(420, 594), mm(594, 420)}, false},
+      {"A4 within the tolerance", {{600, 847}, {600, 847}, {847, 600}, {600, 847}, {596, 843}}, false},
+  };
+  std::vector<std::string> outs;
+  for (const Job& job : jobs) {
+    SCOPED_TRACE(job.name);
+    std::vector<PageSpec> pages;
+    for (const auto& [w, h] : job.sheets) pages.push_back({w, h, "S" + std::to_string(pages.size() + 1)});
+    std::vector<folvir::PageRecord> records;
+    const std::string out = outs.emplace_back(Merge(MakeInputs({pages}), job.continuous, 10, &records));
+    EXPECT_TRUE(pdfcheck::QpdfCheck(out));
+    ExpectApart(out, records, job.continuous, 10);
+  }
+  // The drawing's second sheet: the A1 above, the A2 and the A3 side by side below, the A3 from
+  // the A2's right edge on.
+  const std::vector<pdfcheck::PlacedForms> placed = pdfcheck::ReadPlacedForms(outs[0]);
+  ASSERT_EQ(placed.size(), 2u);
+  ASSERT_EQ(placed[1].forms.size(), 3u);
+  const pdfcheck::Box &a2 = placed[1].forms[1], &a3 = placed[1].forms[2];
+  EXPECT_NEAR(a2.left, 0, 1e-4);
+  EXPECT_GE(a3.left, a2.right - 1e-4);
+}
+
+// Random mixes of sheet sizes and orientations in one to three files, on A0 sheets and on
+// continuous paper, at any gap: the written sheets never overlap.
+TEST_F(MergeOutput, RandomMixesNeverOverlap) {
+  std::mt19937 rng(2026);
+  const double gaps[] = {0, 10, 25};
+  for (int round = 0; round < 30; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::vector<std::vector<PageSpec>> files(1 + rng() % 3);
+    const size_t count = 1 + rng() % 10;
+    for (size_t i = 0; i < count; ++i) {
+      const auto [w, h] = pdfcheck::RandomSheetSize(rng);
+      files[i % files.size()].push_back({w, h, "R" + std::to_string(round) + "P" + std::to_string(i)});
+    }
+    while (files.back().empty()) files.pop_back();
+    std::vector<std::string> inputs;
+    for (const std::vector<PageSpec>& pages : files) {
+      inputs.push_back(dir_ + "/in" + std::to_string(files_++) + ".pdf");
+      pdfcheck::MakePdf(inputs.back(), pages);
+    }
+    const bool continuous = rng() % 4 == 0;
+    const double gap = gaps[rng() % 3];
+    std::vector<folvir::PageRecord> records;
+    const std::string out = Merge(inputs, continuous, gap, &records);
+    ASSERT_EQ(records.size(), count);
+    ExpectApart(out, records, continuous, gap);
   }
 }
 

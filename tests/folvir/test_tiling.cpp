@@ -1,9 +1,12 @@
 // Page classes, sheet counts, slots and the layout of the output pages.
 #include "folvir/tiling.h"
 
+#include "pdf_check.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -100,12 +103,13 @@ TEST(PlaceTiles, OneA4PortraitAndLandscape) {
 TEST(PlaceTiles, ThreeA1AndOneA0) {
   int sheets = 0;
   double g = 10;
-  // A1 pages listed before the A0 page: the A0 page still takes sheet 1.
+  // A1 pages listed before the A0 page: the A0 page still takes sheet 1. The pages, 2384 wide,
+  // widen their cells: the turned one is anchored at 2384.
   auto placed = PlaceTiles(Pages({{2384, 1684}, {1684, 2384}, {2384, 1684}, {2384, 3370}}), false, g, &sheets);
   EXPECT_EQ(sheets, 3);
   ExpectPlaced(placed, 3, {1, g, g, false});
   ExpectPlaced(placed, 0, {2, g, g + 1684 + g, false});
-  ExpectPlaced(placed, 1, {2, g + 2380, g, true});
+  ExpectPlaced(placed, 1, {2, g + 2384, g, true});
   ExpectPlaced(placed, 2, {3, g, g + 1684 + g, false});
 }
 
@@ -128,9 +132,10 @@ TEST(PlaceTiles, SlotsOfEveryLevelInOrder) {
 
 TEST(PlaceTiles, ContinuousPaperStacksSheetsFromTheTop) {
   double g = 10;
-  auto slots = FirstLevelSlots(3, true, g);
+  auto slots = FirstLevelSlots(3, true, g, 3368);
   ASSERT_EQ(slots.size(), 3u);
   EXPECT_DOUBLE_EQ(slots[0].y, 2 * 3368 + g + 2 * g);
+  EXPECT_DOUBLE_EQ(FirstLevelSlots(3, true, 0, 3370)[0].y, 2 * 3370);
   EXPECT_DOUBLE_EQ(slots[2].y, g);
   for (const Slot& s : slots) EXPECT_EQ(s.sheet, 1);
 
@@ -143,11 +148,11 @@ TEST(PlaceTiles, ContinuousPaperStacksSheetsFromTheTop) {
   ASSERT_EQ(out.tiles.size(), 3u);
   EXPECT_EQ(out.tiles[0].page, 0u);
   EXPECT_GT(out.tiles[0].y, out.tiles[1].y);
-  // With the gap the width would be g + 2384 + g: the gap gives way and the sheets abut, and
-  // the sheets, 2384 wide, print at 2380 / 2384.
+  // With the gap the width would be g + 2384 + g: the gap gives way and the sheets abut, each
+  // in a cell as high as it is (3370), and the sheets, 2384 wide, print at 2380 / 2384.
   EXPECT_DOUBLE_EQ(job.scale, 2380.0 / 2384);
   EXPECT_EQ(job.gap, 0.0);
-  EXPECT_DOUBLE_EQ(out.tiles[0].y, 2 * 3368);
+  EXPECT_DOUBLE_EQ(out.tiles[0].y, 2 * 3370);
   EXPECT_DOUBLE_EQ(out.tiles[2].y, 0);
 }
 
@@ -179,7 +184,8 @@ const std::pair<double, double> kIsoA0{2383.94, 3370.39}, kIsoA1{1683.78, 2383.9
 // tiles that do not fit even without a gap scale the job, by the smallest factor that one of its
 // sheets needs, and every sheet takes it. Sheets count at their real sizes: an ISO sheet is a
 // little larger than its slot, so a sheet that reaches an edge of its output page scales the job
-// by its slot over its own size (an A0 or A1 sheet by 2380 / 2383.94).
+// by its slot over its own size (an A0 or A1 sheet by 2380 / 2383.94). A sheet larger than its
+// slot widens every cell of its level in the job, and the cells above that hold them.
 TEST(LayoutPages, GapGivesWayBeforeTheJobIsScaled) {
   const double g = 10, iso_a1 = 2380 / 2383.94;
   // The slots' own sizes, portrait.
@@ -205,18 +211,18 @@ TEST(LayoutPages, GapGivesWayBeforeTheJobIsScaled) {
       {"ISO A1 sheets, portrait and turned", {kIsoA1, kIsoA1, kIsoA1}, false, g, iso_a1},
       {"ISO A1 sheet, landscape", {{2383.94, 1683.78}}, false, g, iso_a1},
       {"ISO A0 and A4", {kIsoA0, kIsoA4}, false, g, iso_a1},
-      {"ISO A2 beside A2", {kIsoA2, kIsoA2}, false, g, 2380 / 2380.55},
-      // A turned A1 reaches 3.94 past the left edge, a landscape one or an A0 as far past the
-      // right: the page spans 2380 + 2 x 3.94.
+      {"ISO A2 beside A2", {kIsoA2, kIsoA2}, false, g, 2380 / (2 * 1190.55)},
+      // A turned A1 and a landscape one lie in cells 2383.94 wide, as an A0 does.
       {"ISO every class, no gap",
        {kIsoA0, kIsoA1, {2383.94, 1683.78}, kIsoA2, kIsoA3, kIsoA4, {841.89, 595.28}, kIsoA5, kIsoA6, kIsoA6, kIsoA6},
        false,
        0,
-       2380 / 2387.88},
-      {"ISO continuous, no gap", {kIsoA0, kIsoA1, kIsoA4}, true, 0, 2380 / 2387.88},
+       iso_a1},
+      {"ISO continuous, no gap", {kIsoA0, kIsoA1, kIsoA4}, true, 0, iso_a1},
       // A0 sheets stacked on continuous paper: 3368 + 3370.39 high on 6736, 2383.94 wide on 2380.
       {"ISO continuous A0 sheets", {kIsoA0, kIsoA0}, true, g, iso_a1},
-      {"over the slot within the class's tolerance", {{2385, 3373}, {600, 847}}, false, g, 2380 / 2385.0},
+      // Four cells of the A4, 600 wide, side by side.
+      {"over the slot within the class's tolerance", {{2385, 3373}, {600, 847}}, false, g, 2380 / 2400.0},
       {"just beyond the tolerance", {{2385.5, 3368}, a4}, false, g, 2380 / 2385.5},
       {"larger than A0", {{5000, 8000}, kIsoA4, kIsoA4}, false, 0, 3368.0 / 8000},
       {"larger than A0 with gaps", {{5000, 8000}, kIsoA4}, false, g, 3368.0 / 8000},
@@ -261,6 +267,36 @@ TEST(LayoutPages, NothingFallsOutsideThePage) {
     for (const OutputPage& pg : job.pages) tiles += pg.tiles.size();
     EXPECT_EQ(tiles, pages.size());
     ExpectInside(job);
+  }
+}
+
+// For any mix of sizes and orientations, on sheets or continuous paper, at any gap: every page lies
+// inside its output page and inside its own cell, and no two pages nor two cells overlap.
+TEST(LayoutPages, RandomMixesNeverOverlap) {
+  std::mt19937 rng(50);
+  const double gaps[] = {0, 10, -5, 40};
+  for (int round = 0; round < 3000; ++round) {
+    std::vector<std::pair<double, double>> sizes(1 + rng() % 16);
+    for (auto& size : sizes) size = pdfcheck::RandomSheetSize(rng);
+    const bool continuous = rng() % 4 == 0;
+    const JobLayout job = LayoutPages(Pages(sizes), continuous, gaps[rng() % 4]);
+    SCOPED_TRACE("round " + std::to_string(round));
+    ASSERT_GT(job.scale, 0);
+    ASSERT_LE(job.scale, 1);
+    size_t tiles = 0;
+    for (const OutputPage& pg : job.pages) {
+      const double k = job.scale, x0 = pg.shift_x, y0 = pg.shift_y;
+      std::vector<pdfcheck::Box> sheets, cells;
+      for (const Placement& t : pg.tiles) {
+        sheets.push_back({(t.left - x0) * k, (t.bottom - y0) * k, (t.right - x0) * k, (t.top - y0) * k});
+        cells.push_back({(t.slot_x - x0) * k, (t.slot_y - y0) * k, (t.slot_x + t.slot_width - x0) * k,
+                         (t.slot_y + t.slot_height - y0) * k});
+      }
+      tiles += pg.tiles.size();
+      const std::string faults = pdfcheck::PlacementFaults({0, 0, pg.width, pg.height}, sheets, cells, 1e-7);
+      ASSERT_EQ(faults, "") << "sheet " << pg.sheet;
+    }
+    EXPECT_EQ(tiles, sizes.size());
   }
 }
 

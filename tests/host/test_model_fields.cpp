@@ -6,6 +6,7 @@
 #include "host/drawing_session.h"
 #include "host/session.h"
 #include "test_support/command.h"
+#include "test_support/unprivileged.h"
 
 namespace {
 
@@ -67,6 +68,34 @@ TEST(ModelFields, WrongTypesRefuseTheFileNamingTheField) {
       {kHead + R"("type":"part","name":"BAD","relations":["A = 1", 2]})", "a line of \"relations\" is not a text"},
       {kHead + R"("type":"part","name":"BAD","dimensions":[{"id":6,"display":"0"}]})",
        "dimension 6: \"display\" is not an integer"},
+      // A field the file must have: missing, or of the wrong type, each told as what it is.
+      {kHead + R"("type":"part"})", "missing \"name\""},
+      {kHead + R"("type":"part","name":5})", "\"name\" is not a text"},
+      {kHead + R"("type":"part","name":["BAD"]})", "\"name\" is not a text"},
+      {kHead + R"("name":"BAD"})", "missing \"type\""},
+      {kHead + R"("type":true,"name":"BAD"})", "\"type\" is not \"drawing\", \"part\", \"assembly\" or an integer"},
+      {R"({"version":1,"type":"part","name":"BAD"})", "missing \"format\""},
+      {R"({"format":"host-model","type":"part","name":"BAD"})", "missing \"version\""},
+      {R"({"format":"host-model","version":"1","type":"part","name":"BAD"})", "unsupported \"version\" \"1\""},
+      {R"({"format":"host-model","version":"12345678901234567890123456789012345)"
+       "\xc3\xa9\xc3\xa9"
+       R"(","type":"part","name":"BAD"})",
+       "unsupported \"version\" \"12345678901234567890123456789012345..."},
+      {kHead + R"("type":"part","name":"BAD","dimensions":[{"id":"6"}]})", "a dimension: \"id\" is not an integer"},
+      {kHead + R"("type":"drawing","name":"BAD","sheets":[{}],"tables":[{"id":"7"}]})",
+       "a table: \"id\" is not an integer"},
+      {kHead + R"("type":"drawing","name":"BAD","sheets":[{}],"tables":[{"id":7,"sheet":"1"}]})",
+       "table 7: \"sheet\" is not an integer"},
+      {kHead + R"("type":"part","name":"BAD","extdata":[{"class":5}]})", "\"extdata\": \"class\" is not a text"},
+      {kHead + R"("type":"part","name":"BAD","extdata":[{"slots":[]}]})", "\"extdata\": missing \"class\""},
+      {kHead + R"("type":"part","name":"BAD","extdata":[{"class":"A","slots":[{"id":"1"}]}]})",
+       "\"extdata\": \"id\" is not an integer"},
+      {kHead + R"("type":"part","name":"BAD","extdata":[{"class":"A","slots":[{"id":1,"name":2}]}]})",
+       "\"extdata\": \"name\" is not a text"},
+      {kHead + R"("type":"part","name":"BAD","extdata":[{"class":"A","slots":[{"id":1,"type":4,"data":7}]}]})",
+       "\"extdata\": \"data\" is not a text"},
+      {kHead + R"("type":"part","name":"BAD","extdata":[{"class":"A","slots":[{"id":1,"type":4}]}]})",
+       "\"extdata\": missing \"data\""},
   };
   for (const auto& c : cases) {
     const fs::path file = dir / "BAD.drw";
@@ -137,6 +166,29 @@ TEST(ModelFields, AFileCutShortOrMalformedSaysWhere) {
     EXPECT_EQ(host::OpenModel((dir / "M.drw").string(), &error), nullptr);
     EXPECT_NE(error.find((dir / "M.drw").string() + ": " + why), std::string::npos) << error;
   }
+}
+
+// A model file that cannot be read is refused with the system's reason: one the user may not read
+// (as a user without privileges, for root reads any file), one that is not there, a folder.
+TEST(ModelFields, AFileThatCannotBeReadSaysWhy) {
+  const fs::path dir = test_support::MakeSharedTempDir("model_fields");
+  ASSERT_FALSE(dir.empty());
+  const fs::path model = dir / "PRIVATE.drw";
+  fs::copy_file(std::string(TEST_FIXTURE_DIR) + "/fixtures/models/PUMP.drw", model);
+  fs::permissions(model, fs::perms::none);
+  fs::create_directory(dir / "FOLDER.drw");
+  const std::string told = test_support::RunUnprivileged([&] {
+    std::string said;
+    for (const char* name : {"PRIVATE.drw", "MISSING.drw", "FOLDER.drw"}) {
+      std::string error;
+      said += (host::OpenModel((dir / name).string(), &error) ? "opened" : error) + "\n";
+    }
+    return said;
+  });
+  fs::remove_all(dir);
+  EXPECT_EQ(told, (dir / "PRIVATE.drw").string() + ": cannot open model file (Permission denied)\n" +
+                      (dir / "MISSING.drw").string() + ": cannot open model file (No such file or directory)\n" +
+                      (dir / "FOLDER.drw").string() + ": cannot read model file (Is a directory)\n");
 }
 
 TEST(ModelFields, OpenSaveOpenSaveGivesTheSameContent) {

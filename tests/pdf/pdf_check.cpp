@@ -281,6 +281,26 @@ std::vector<PlacedForms> ReadPlacedForms(const std::string& pdf) {
   return result;
 }
 
+std::pair<double, double> RandomSheetSize(std::mt19937& rng) {
+  // Portrait: ISO A0 to A6, then the slots of classes 0 to 6.
+  static const double kIso[7][2] = {{2383.94, 3370.39}, {1683.78, 2383.94}, {1190.55, 1683.78}, {841.89, 1190.55},
+                                    {595.28, 841.89},   {419.53, 595.28},   {297.64, 419.53}};
+  static const double kSlot[7][2] = {{2380, 3368}, {1684, 2380}, {1190, 1684}, {842, 1190},
+                                     {595, 842},   {421, 595},   {297, 421}};
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const int k = static_cast<int>(rng() % 7);
+  double w = kSlot[k][0], h = kSlot[k][1];
+  switch (rng() % 5) {
+    case 0: w = kIso[k][0], h = kIso[k][1]; break;
+    case 1: break;
+    case 2: w += 5 * unit(rng), h += 5 * unit(rng); break;
+    case 3: w *= 0.5 + 0.5 * unit(rng), h *= 0.5 + 0.5 * unit(rng); break;
+    default:
+      if (rng() % 4 == 0) w = 2400 + 3000 * unit(rng), h = 3400 + 3000 * unit(rng);
+  }
+  return rng() % 2 ? std::pair<double, double>{w, h} : std::pair<double, double>{h, w};
+}
+
 namespace {
 // Removes the directories made by TempDir when the test process ends.
 struct TempDirs {

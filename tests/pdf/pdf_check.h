@@ -2,7 +2,11 @@
 // the real PDF tools (qpdf, pdfinfo, pdftotext, pdftoppm) run on the output.
 #pragma once
 
+#include "test_support/boxes.h"
+
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pdfcheck {
@@ -56,14 +60,19 @@ Raster Render(const std::string& pdf, int page, double dpi);
 // The forms (placed pages) that each page's content draws, as qpdf reads the file: the page's
 // media box and, for each form, the box its bounding box covers on the page under the
 // transformation in force where it is drawn (the form's own matrix included). Every value in points.
-struct Box {
-  double left, bottom, right, top;
-};
+using Box = test_support::Box;
 struct PlacedForms {
   Box media;
   std::vector<Box> forms;
 };
 std::vector<PlacedForms> ReadPlacedForms(const std::string& pdf);
+
+using test_support::PlacementFaults;
+
+// A sheet size in points (width, height) for random mixes, in either orientation: an ISO size A0
+// to A6, a size class's slot, a slot enlarged by up to the classes' tolerance of 5 points, a
+// smaller page, or now and then a page larger than A0.
+std::pair<double, double> RandomSheetSize(std::mt19937& rng);
 
 // A fresh empty directory for one test.
 std::string TempDir();

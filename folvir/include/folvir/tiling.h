@@ -35,12 +35,6 @@ struct Slot {
   int sheet;  // from 1
 };
 
-// Level-0 slots: one per sheet at (gap, gap), or, on continuous paper, all on sheet 1 stacked
-// from the top down.
-std::vector<Slot> FirstLevelSlots(int sheets, bool continuous, double gap);
-// Cuts parents[first...] in order into the slots of level k (1 to 6).
-std::vector<Slot> CutSlots(const std::vector<Slot>& parents, std::size_t first, int level, double gap);
-
 struct TilePage {
   int size_class;
   double width;
@@ -48,8 +42,24 @@ struct TilePage {
   bool rotate;
 };
 
+// The cells of a job, level by level: a cell is its level's slot, widened and heightened as far as
+// the largest page of its class needs (turned as it is placed) and as the cut of the level below
+// needs, so that every page lies inside its cell and the cells of one cut lie side by side inside
+// their parent. Exported sheets are a little larger than their slots (an A2 1190.55 points wide in
+// a slot of 1190): two of them side by side make the cells of their job 1190.55 wide.
+using Cells = std::array<LevelGrid, kLevels>;
+Cells JobCells(const std::vector<TilePage>& pages);
+
+// Level-0 slots, cells sheet_height high: one per sheet at (gap, gap), or, on continuous paper, all
+// on sheet 1 stacked from the top down.
+std::vector<Slot> FirstLevelSlots(int sheets, bool continuous, double gap, double sheet_height);
+// Cuts parents[first...] in order into cells of level k (1 to 6): the level's columns and rows of
+// the given cell.
+std::vector<Slot> CutSlots(const std::vector<Slot>& parents, std::size_t first, int level, const LevelGrid& cell,
+                           double gap);
+
 // One page placed: the point and rotation handed to the page placement, the box the placed
-// page covers, and the slot it was given.
+// page covers, and the cell it was given (a turned page is anchored at its cell's right edge).
 struct Placement {
   std::size_t page;  // index into the page list
   int sheet;
@@ -60,7 +70,7 @@ struct Placement {
   double slot_x, slot_y, slot_width, slot_height;
 };
 
-// Places every page in its slot, in placement order. sheets receives the sheet count.
+// Places every page in its cell, in placement order. sheets receives the sheet count.
 std::vector<Placement> PlaceTiles(const std::vector<TilePage>& pages, bool continuous, double gap, int* sheets);
 
 // One output page: its size and the tiles on it. Every tile is placed at
@@ -76,10 +86,10 @@ struct OutputPage {
 
 // The output pages of a tiling, one per sheet or one tall page with continuous paper, the gap
 // between their tiles and the one factor by which the whole job is scaled. The layout of a page
-// spans the origin, its tiles (each its slot and its page at the page's real size) and the gap
+// spans the origin, its tiles (each its cell, which holds its page at its real size) and the gap
 // beyond the last ones. The job prints at 1:1 with the largest gap, up
 // to the configured one (a negative one counts as 0), at which every page holds its layout;
-// only when the tiles do not fit even without a gap (a page larger than its slot) is the gap 0
+// only when the tiles do not fit even without a gap (a cell larger than its level's slot) is the gap 0
 // and the job scaled by the smallest factor that any of its pages needs. No output page when there
 // is no page.
 struct JobLayout {

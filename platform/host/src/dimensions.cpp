@@ -3,7 +3,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <set>
 
 #include "host/dimension_session.h"
@@ -21,11 +20,9 @@ constexpr size_t kLineChars = 80;
 
 bool ReadDimension(const json& j, Dimension* d, std::string* why) {
   if (!j.is_object()) return *why = "a dimension is not an object", false;
-  const json* id = Find(j, "id");
-  const long long n = id && id->is_number_integer() ? id->get<long long>() : 0;
-  if (n <= 0 || n > std::numeric_limits<int>::max()) return *why = "a dimension without a positive \"id\"", false;
-  d->id = static_cast<int>(n);
   std::string bad;
+  if (!ReadFields([&] { d->id = Int(j, "id", 0); }, &bad)) return *why = "a dimension: " + bad, false;
+  if (d->id <= 0) return *why = "a dimension without a positive \"id\"", false;
   const bool read = ReadFields(
       [&] {
         d->type = Int(j, "type", 8);

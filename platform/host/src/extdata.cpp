@@ -6,6 +6,7 @@
 
 #include "host/extdata.h"
 #include "extdata_model.h"
+#include "json_fields.h"
 #include "state.h"
 #include "win/codepage.h"
 
@@ -90,34 +91,41 @@ bool ParseExtdata(const json& doc, ExtData* out, std::string* why) {
   };
   if (!it->is_array()) return fail("not an array");
   size_t slot_count = 0;
+  std::string bad;
   for (const auto& c : *it) {
-    if (!c.is_object() || !c.contains("class") || !c["class"].is_string())
-      return fail("a class without a \"class\" name");
+    std::string class_name;
+    if (!ReadFields([&] { class_name = StrAt(Need(Object(c, "a class"), "class"), "\"class\""); }, &bad))
+      return fail(bad);
     ExtClass cls;
     cls.raw = c;
-    cls.name = Utf8ToWide(c["class"].get<std::string>());
+    cls.name = Utf8ToWide(class_name);
     if (!NameOk(cls.name)) return fail("a class name must have 1 to 31 characters");
     for (const auto& other : out->classes)
-      if (other.name == cls.name) return fail("two classes named " + c["class"].get<std::string>());
+      if (other.name == cls.name) return fail("two classes named " + class_name);
     auto slots = c.find("slots");
     if (slots != c.end() && !slots->is_array()) return fail("\"slots\" is not an array");
     if (slots != c.end())
       for (const auto& s : *slots) {
-        if (!s.is_object() || !s.contains("id") || !s["id"].is_number_integer() || s["id"].get<long long>() < 1 ||
-            s["id"].get<long long>() > 0x7fffffff)
-          return fail("a slot without a positive \"id\"");
         ExtSlot slot;
+        std::string slot_name;
+        if (!ReadFields(
+                [&] {
+                  slot.id = Int(Object(s, "a slot"), "id", 0);
+                  slot_name = Str(s, "name");
+                },
+                &bad))
+          return fail(bad);
+        if (slot.id < 1) return fail("a slot without a positive \"id\"");
         slot.raw = s;
-        slot.id = s["id"].get<int>();
-        slot.name = s.contains("name") && s["name"].is_string() ? Utf8ToWide(s["name"].get<std::string>())
-                                                                : std::to_wstring(slot.id);
+        slot.name = Find(s, "name") ? Utf8ToWide(slot_name) : std::to_wstring(slot.id);
         if (!NameOk(slot.name)) return fail("a slot name must have 1 to 31 characters");
         if (s.contains("type") && !s["type"].is_null()) {
           if (!s["type"].is_number_integer() || s["type"].get<int>() < 1 || s["type"].get<int>() > 4)
             return fail("a slot \"type\" must be 1 to 4");
           slot.type = s["type"].get<int>();
-          if (!s.contains("data") || !s["data"].is_string() || !Base64Decode(s["data"].get<std::string>(), &slot.bytes))
-            return fail("slot data is not base64");
+          std::string data;
+          if (!ReadFields([&] { data = StrAt(Need(s, "data"), "\"data\""); }, &bad)) return fail(bad);
+          if (!Base64Decode(data, &slot.bytes)) return fail("slot data is not base64");
           if (slot.bytes.size() > KIT_EXTDATA_MAX_BYTES) return fail("slot data over 16 MiB");
         }
         for (const auto& other : cls.slots)

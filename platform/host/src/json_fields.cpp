@@ -27,6 +27,12 @@ const json* Find(const json& j, const char* key) {
   return it == j.end() || it->is_null() ? nullptr : &*it;
 }
 
+const json& Need(const json& j, const char* key) {
+  const json* v = Find(j, key);
+  if (!v) FieldFail("missing " + Quoted(key));
+  return *v;
+}
+
 double Num(const json& j, const char* key, double fallback) {
   const json* v = Find(j, key);
   return v ? NumAt(*v, Quoted(key).c_str()) : fallback;

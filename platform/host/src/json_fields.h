@@ -1,7 +1,7 @@
 // Fields of model, drawing and .sym files, each read with its type checked. A field of the wrong
 // type throws FieldError naming it; the reader of a file (ParseModel, the .sym retrieval) catches
 // it through ReadFields and refuses the file with that message, so no exception leaves the host.
-// A missing field and a null one read as the fallback.
+// A missing field and a null one read as the fallback, or fail as missing where the file must have it.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -19,6 +19,9 @@ struct FieldError {
 
 // The field, or null when it is missing or null.
 const json* Find(const json& j, const char* key);
+// The field of a file that must have it: a missing or null one fails as `missing "KEY"`, so that
+// only a value of the wrong type says what type it is not.
+const json& Need(const json& j, const char* key);
 double Num(const json& j, const char* key, double fallback);
 // A whole number that fits 32 bits.
 int Int(const json& j, const char* key, int fallback);

@@ -1,10 +1,11 @@
 // Models in session, their files, windows and the current model; drawings from templates.
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <cwchar>
 #include <fstream>
-#include <sstream>
 
 #include "json_fields.h"
 #include "state.h"
@@ -99,15 +100,25 @@ bool ReadJson(const std::string& path, json* doc, std::string* why) {
 }
 
 bool CheckModelDoc(const json& doc, ProMdlType* type, std::string* name, std::string* why) {
-  std::string format;
-  if (!ReadFields([&] { format = Str(doc, "format"); }, why)) return false;
-  if (format != "host-model") return *why = "\"format\" is not \"host-model\"", false;
-  if (!doc.contains("version") || doc["version"] != 1) return *why = "unsupported \"version\"", false;
-  if (!doc.contains("type") || !ParseType(doc["type"], type)) return *why = "bad or missing \"type\"", false;
-  if (!doc.contains("name") || !doc["name"].is_string()) return *why = "missing \"name\"", false;
-  *name = doc["name"].get<std::string>();
-  if (!NameFits(*name)) return *why = "\"name\" must have 1 to 31 characters", false;
-  return true;
+  return ReadFields(
+      [&] {
+        if (StrAt(Need(doc, "format"), "\"format\"") != "host-model") FieldFail("\"format\" is not \"host-model\"");
+        const json& version = Need(doc, "version");
+        if (version != 1) {
+          std::string value = version.dump();
+          if (value.size() > 40) {
+            std::size_t cut = 37;  // on a character boundary
+            while (cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80) --cut;
+            value = value.substr(0, cut) + "...";
+          }
+          FieldFail("unsupported \"version\" " + value);
+        }
+        if (!ParseType(Need(doc, "type"), type))
+          FieldFail("\"type\" is not \"drawing\", \"part\", \"assembly\" or an integer");
+        *name = StrAt(Need(doc, "name"), "\"name\"");
+        if (!NameFits(*name)) FieldFail("\"name\" must have 1 to 31 characters");
+      },
+      why);
 }
 
 // Sets up what the host parses of a new model's file; false with *why when it is malformed.
@@ -351,14 +362,21 @@ std::string ParseErrorText(const std::string& text, const json::parse_error& e) 
 }  // namespace
 
 bool ReadJsonFile(const std::string& path, json* doc, std::string* why) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *why = "cannot open model file";
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) {
+    *why = std::string("cannot open model file (") + std::strerror(errno) + ")";
     return false;
   }
-  std::stringstream stream;
-  stream << in.rdbuf();
-  const std::string text = stream.str();
+  std::string text;
+  char block[65536];
+  std::size_t got;
+  while ((got = std::fread(block, 1, sizeof block, file)) > 0) text.append(block, got);
+  const int read_error = std::ferror(file) ? errno : 0;
+  std::fclose(file);
+  if (read_error) {
+    *why = std::string("cannot read model file (") + std::strerror(read_error) + ")";
+    return false;
+  }
   // Brackets outside strings: the parser itself needs no stack, but the copies and the writer of
   // a document recurse once a level.
   int depth = 0;

@@ -88,13 +88,11 @@ bool ParseRegion(const json& j, Region* r, std::string* error) {
 bool ParseTable(const json& j, Drawing* d, Table* t, std::string* error) {
   if (!j.is_object()) return Fail(error, "a table is not an object");
   t->raw = j;
-  if (!j.contains("id") || !j["id"].is_number_integer() || j["id"].get<int>() <= 0)
-    return Fail(error, "a table without a positive \"id\"");
-  t->id = j["id"].get<int>();
+  std::string bad;
+  if (!ReadFields([&] { t->id = Int(j, "id", 0); }, &bad)) return Fail(error, "a table: " + bad);
+  if (t->id <= 0) return Fail(error, "a table without a positive \"id\"");
   std::string what = "table " + std::to_string(t->id);
-  t->sheet = j.contains("sheet") && !j["sheet"].is_null()
-                 ? (j["sheet"].is_number_integer() ? j["sheet"].get<int>() : -1)
-                 : d->current_sheet;
+  if (!ReadFields([&] { t->sheet = Int(j, "sheet", d->current_sheet); }, &bad)) return Fail(error, what + ": " + bad);
   if (!d->FindSheet(t->sheet)) return Fail(error, what + " on a missing sheet");
   if (j.contains("at")) {
     const json& at = j["at"];
