@@ -280,7 +280,8 @@ SettingsMerge MergeSettings(const SettingsItems& items, const std::string& read,
   out.root.attribs = MergedAttribs("", mine_doc.root.attribs, now_doc.root.attribs, result);
   if (items.count_attribute && !Find(out.root.attribs, items.count_attribute))
     out.root.attribs.emplace_back(items.count_attribute, "");
-  std::map<std::string, const Element*> in_mine, in_now;
+  std::map<std::string, const Element*> in_read, in_mine, in_now;
+  for (const Element& e : read_doc.children) in_read[e.key] = &e;
   for (const Element& e : mine_doc.children) in_mine[e.key] = &e;
   for (const Element& e : now_doc.children) in_now[e.key] = &e;
   // Mine's elements in their order, then those only now has. The element items the merge keeps
@@ -290,7 +291,10 @@ SettingsMerge MergeSettings(const SettingsItems& items, const std::string& read,
   std::size_t item_count = 0;
   auto add = [&](const Element& e, const Attribs& other) {
     if (!IsElementItem(items, e.name)) {
-      out.children.push_back(Element{e.name, e.key, MergedAttribs(e.key, e.attribs, other, result)});
+      Attribs attribs = MergedAttribs(e.key, e.attribs, other, result);
+      // An element this session no longer writes stays only with what the other session gave it.
+      if (attribs.empty() && in_read.count(e.key) && !in_mine.count(e.key)) return;
+      out.children.push_back(Element{e.name, e.key, std::move(attribs)});
       return;
     }
     if (items_placed) return;
