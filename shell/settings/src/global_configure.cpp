@@ -451,7 +451,8 @@ void WriteGlobalConfigure() {
   if (g_pdf_conf == PdfConf::kNotRead) return;
   // Written through Orsel: the record takes what the plan says the file gets.
   pdf_configure& p = GlobalConfigure().m_pdf_configure;
-  const SettingsWrite w = PdfFile().Plan(PdfConfPath(), PdfConfText(p), kPdfConfItems, g_pdf_conf == PdfConf::kUnreadable);
+  const SettingsWrite w =
+      PdfFile().Plan(PdfConfPath(), PdfConfText(p), kPdfConfItems, g_pdf_conf == PdfConf::kUnreadable);
   if (!w.write) return;
   if (w.merged) PdfConfFromText(w.text, p);
   // Set aside only what cannot be read now: a file another session wrote since is kept.
