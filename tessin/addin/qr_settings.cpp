@@ -24,9 +24,6 @@ SettingsFileState& FileState() {
   return state;
 }
 
-// The items of the file: each attribute of the element tessin.
-const SettingsItems kItems{"global_configure", "tessin"};
-
 // Start-up found a file that holds no settings of Tessin: it is set aside before it is written.
 bool g_file_unreadable = false;
 
@@ -105,5 +102,5 @@ void ReadQrSettings() {
 void WriteQrSettings() {
   const CString path = SettingsPath();
   const std::string text = SettingsText();
-  WriteSettingsFile(FileState(), path, kFileName, text, g_file_unreadable, kItems);
+  WriteSettingsFile(FileState(), path, kFileName, text, g_file_unreadable, kQrSettingsItems);
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "afx/cstring.h"
+#include "settings/settings_merge.h"
 
 struct qr_settings {
   double m_qr_size = 10.0;                 // edge length of the QR symbol, millimetres
@@ -28,3 +29,5 @@ void ReadQrSettings();
 // would get the bytes this session read or last wrote, nor when the record is as read and another
 // session wrote the file since. A failed write is told in the message area.
 void WriteQrSettings();
+// The items of the file: each attribute of the element tessin.
+inline constexpr SettingsItems kQrSettingsItems{"global_configure", "tessin"};

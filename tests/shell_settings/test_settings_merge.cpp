@@ -99,6 +99,15 @@ TEST(SettingsMerge, ThisSessionsChangesGoOntoWhatAnotherWrote) {
       {"left out here (a value not finite), changed there: left out, told", kAttributes,
        Doc({"global_configure", {{"a", "1"}, {"b", "1"}}}), Doc({"global_configure", {{"b", "1"}}}),
        Doc({"global_configure", {{"a", "5"}, {"b", "2"}}}), Doc({"global_configure", {{"b", "2"}}}), {"a"}},
+      {"a section this session no longer writes: left out", kAttributes,
+       Doc({"global_configure", {}}, {{"extra", {{"a", "1"}}}, {"note", {{"m_cr", "1"}}}}),
+       Doc({"global_configure", {}}, {{"note", {{"m_cr", "1"}}}}),
+       Doc({"global_configure", {}}, {{"extra", {{"a", "1"}}}, {"note", {{"m_cr", "2"}}}}),
+       Doc({"global_configure", {}}, {{"note", {{"m_cr", "2"}}}}), {}},
+      {"... but for what the other session added to it", kAttributes,
+       Doc({"global_configure", {}}, {{"extra", {{"a", "1"}}}}), Doc({"global_configure", {}}),
+       Doc({"global_configure", {}}, {{"extra", {{"a", "1"}, {"b", "2"}}}}),
+       Doc({"global_configure", {}}, {{"extra", {{"b", "2"}}}}), {}},
       {"added here and there: both, in name order, counted", kKeymap,
        Keys({}), Keys({{"B", "66"}}), two_keys, Keys({{"A", "65"}, {"B", "66"}, {"C", "67"}}), {}},
       {"added by both with other values: this session's, told", kKeymap,
@@ -149,6 +158,76 @@ TEST(SettingsMerge, AFileThatIsNoDocumentOfItsKindCannotBeMergedOnto) {
     EXPECT_FALSE(SettingsTextReadable(qr, now)) << now;
   }
   EXPECT_TRUE(SettingsTextReadable(qr, "<global_configure><tessin/></global_configure>"));
+}
+
+// Text with NUL bytes in it, as a file can hold them.
+template <std::size_t N>
+std::string Bytes(const char (&text)[N]) {
+  return std::string(text, N - 1);
+}
+
+// What the file now holds that the writer cannot write as it reads (a name it refuses, a NUL in a
+// name, an attribute a name before it takes the place of, a key given twice) is left out, never
+// written onto another element or item; merging the same changes onto the result changes nothing.
+TEST(SettingsMerge, WhatTheWriterCannotWriteIsLeftOutNeverSpreadOntoAnother) {
+  struct Case {
+    const char* what;
+    const SettingsItems& items;
+    std::string read, mine, now, merged;
+  };
+  const std::string read_keys = Keys({{"B", "75"}}), mine_keys = Keys({{"A", "74"}, {"B", "75"}});
+  const std::string three_keys = Keys({{"A", "74"}, {"B", "75"}, {"clear", "77"}});
+  const std::string head =
+      "<keymap_manager m_bstart=\"0\" keymap_item_count=\"2\">\r\n"
+      "<keymap_item key_name=\"75\" item_name=\"B\"/>\r\n";
+  const std::string tail = "</keymap_manager>\r\n";
+  const std::string record_read = Doc({"global_configure", {{"m_sym_height", "0"}}},
+                                      {{"note_configure", {{"m_cr", "1"}}}, {"mdl_record_conf", {{"m_dpi", "5"}}}});
+  const std::string record_mine = Doc({"global_configure", {{"m_sym_height", "0"}}},
+                                      {{"note_configure", {{"m_cr", "1"}}}, {"mdl_record_conf", {{"m_dpi", "7"}}}});
+  // clang-format off
+  const Case cases[] = {
+      {"a NUL in an attribute name: the attribute left out, the item kept (the merge ends)", kKeymap,
+       read_keys, mine_keys,
+       head + Bytes("<keymap_item key_name=\"77\" item_name=\"clear\" a\0b=\"1\"/>\r\n") + tail, three_keys},
+      {"an element name the writer refuses: the element left out whole", kKeymap,
+       read_keys, mine_keys,
+       head + "<keymap_item key_name=\"77\" item_name=\"clear\"/>\r\n"
+              "<note\"x\" item_name=\"evil\" key_name=\"1\" action_on_sel_no=\"~ Command `ProCmdEvil` ;\"/>\r\n" + tail,
+       three_keys},
+      {"a section the writer refuses: not written into the one before it", kAttributes,
+       record_read, record_mine,
+       record_read.substr(0, record_read.rfind("</")) + "<extra\"x\" m_dpi=\"99\" w=\"1\"/>\r\n</global_configure>\r\n",
+       record_mine},
+      {"a NUL in an attribute name of the sheet list: the list kept without it", kPdf,
+       Pdf("c:\\o.pdf", "A0", {"1.pdf"}), Pdf("d:\\m.pdf", "A0", {"1.pdf"}),
+       Bytes("<pdf_configure m_output_path=\"x\" m_paper_size=\"A3\" m_bPaperExtend=\"0\">\r\n"
+             "<papers paper_size=\"1\" a\0b=\"1\" file_path0=\"z.pdf\"/>\r\n</pdf_configure>\r\n"),
+       Pdf("d:\\m.pdf", "A3", {"z.pdf"})},
+      {"a NUL in an element item's name: no item past the count", kKeymap,
+       read_keys, mine_keys, head + Bytes("<keymap_item\0x key_name=\"1\" item_name=\"X\"/>\r\n") + tail, mine_keys},
+      {"a key given twice in one element: keyed and written by the first", kKeymap,
+       read_keys, mine_keys,
+       head + "<keymap_item key_name=\"77\" item_name=\"clear\" item_name=\"evil\"/>\r\n" + tail, three_keys},
+      {"an element among the items: the items stay together, it after them", kKeymap,
+       read_keys, mine_keys, head + "<note x=\"1\"/>\r\n<keymap_item key_name=\"77\" item_name=\"clear\"/>\r\n" + tail,
+       Doc({"keymap_manager", {{"m_bstart", "0"}, {"keymap_item_count", "3"}}},
+           {{"keymap_item", {{"key_name", "74"}, {"item_name", "A"}}},
+            {"keymap_item", {{"key_name", "75"}, {"item_name", "B"}}},
+            {"keymap_item", {{"key_name", "77"}, {"item_name", "clear"}}}, {"note", {{"x", "1"}}}})},
+      {"an attribute the one before it takes the place of (\"a\" before \"a[0]\"): left out", kAttributes,
+       Doc({"global_configure", {{"m_ui_scale[0]", "1"}, {"m_sym_height", "0"}}}),
+       Doc({"global_configure", {{"m_ui_scale[0]", "1"}, {"m_sym_height", "3"}}}),
+       "<global_configure m_ui_scale=\"5\" m_ui_scale[0]=\"2\" m_sym_height=\"0\" x=\"1\" x]=\"2\"/>\r\n",
+       Doc({"global_configure", {{"m_ui_scale[0]", "1"}, {"m_sym_height", "3"}, {"m_ui_scale", "5"}, {"x", "1"}}})},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    const SettingsMerge merge = MergeSettings(c.items, c.read, c.mine, c.now);
+    EXPECT_TRUE(merge.readable) << c.what;
+    EXPECT_EQ(merge.text, c.merged) << c.what;
+    EXPECT_EQ(MergeSettings(c.items, c.read, c.mine, c.merged).text, c.merged) << c.what;
+  }
 }
 
 // WriteSettingsFile when another session wrote the file after this one read it.

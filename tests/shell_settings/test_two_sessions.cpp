@@ -75,4 +75,36 @@ TEST_F(TwoSessions, ASessionThatEditsLaterKeepsWhatTheOtherWrote) {
   EXPECT_NE(settings.find(" m_init_str=\"LATE123\""), std::string::npos) << settings;
 }
 
+// One session reads the key map; before it adds its key the file is replaced by one holding what the
+// writer cannot write (a NUL in an attribute name, an element name it refuses). The session ends,
+// its key and the other items are in the file, and nothing of the element left out is written.
+TEST_F(TwoSessions, AKeyMapReplacedByAFileTheWriterCannotWriteWholeKeepsBoth) {
+  const std::string head = "<keymap_manager m_bstart=\"1\" keymap_item_count=\"1\">\r\n";
+  const std::string clear = "<keymap_item key_name=\"77\" bctrl=\"1\" item_name=\"clear\"";
+  const std::string replacements[] = {
+      head + clear + std::string(" a\0b=\"1\"", 8) + " action_on_sel_no=\"other\"/>\r\n</keymap_manager>\r\n",
+      head + clear +
+          " action_on_sel_no=\"other\"/>\r\n"
+          "<note\"x\" item_name=\"evil\" action_on_sel_no=\"~ Command `ProCmdEvil` ;\"/>\r\n</keymap_manager>\r\n"};
+  for (const std::string& replacement : replacements) {
+    test_support::WriteFile(folder_ / "keymap_configure.xml",
+                            "<keymap_manager m_bstart=\"1\" keymap_item_count=\"0\"/>\r\n");
+    test_support::WriteFile(root_ / "replacement.xml", replacement);
+    const auto run = test_support::RunCommand(
+        "cd " + test_support::ShellQuote(root_.string()) + " && DRW=" + test_support::ShellQuote(f_.drawing.string()) +
+            " REPLACEMENT=replacement.xml KEYMAP=" +
+            test_support::ShellQuote((folder_ / "keymap_configure.xml").string()) + " timeout 120 " + HOST_RUN +
+            " --addin " + DRAVIK_LIBRARY + " " + test_support::ShellQuote(folder_.string()) + " " +
+            test_support::ShellQuote(std::string(TEST_FIXTURE_DIR) + "/sessions/replaced_key_map.lua"),
+        test_support::Streams::kStdoutAndStderr);
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    const std::string keymap = File("keymap_configure.xml");
+    EXPECT_NE(keymap.find(" keymap_item_count=\"2\""), std::string::npos) << keymap;
+    EXPECT_NE(keymap.find("item_name=\"A_KEY\""), std::string::npos) << keymap;
+    EXPECT_NE(keymap.find(clear + " action_on_sel_no=\"other\"/>"), std::string::npos) << keymap;
+    EXPECT_EQ(keymap.find("evil"), std::string::npos) << keymap;
+    EXPECT_EQ(keymap.find('\0'), std::string::npos) << keymap;
+  }
+}
+
 }  // namespace

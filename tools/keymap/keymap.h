@@ -7,6 +7,7 @@
 #include <map>
 
 #include "afx/cstring.h"
+#include "settings/settings_merge.h"
 #include "win/types.h"
 
 // The model types an item may admit: its flags, its file attributes and the editor's check boxes
@@ -89,6 +90,9 @@ void RecordKeyDown(std::uint64_t key, bool ctrl, bool shift);
 
 // The add-in folder + "keymap_configure.xml".
 CString KeymapConfigurePath();
+// The items of the file: each key-map item whole, by its name; the switch.
+inline constexpr SettingsItems kKeymapItems{"keymap_manager", nullptr,     false,
+                                            "keymap_item",    "item_name", "keymap_item_count"};
 // Reads the file into the key map; false when it is missing or is no key map.
 bool LoadKeymapConfigure();
 // Writes the key map over the file, when it was read or edited in this session. A file that was

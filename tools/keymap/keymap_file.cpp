@@ -52,9 +52,6 @@ SettingsFileState& FileState() {
   return state;
 }
 
-// The items of the file: each key-map item whole, by its name; the switch.
-const SettingsItems kItems{"keymap_manager", nullptr, false, "keymap_item", "item_name", "keymap_item_count"};
-
 // The text SaveKeymapConfigure writes for the key map in force.
 std::string KeymapText(bool start, const std::map<CString, keymap_item>& items) {
   CXmlDoc doc;
@@ -127,5 +124,5 @@ void SaveKeymapConfigure() {
   if (!m.m_file_read && !m.m_edited) return;
   CString path = KeymapConfigurePath();
   const std::string text = KeymapText(m.m_bstart, m.m_items);
-  WriteSettingsFile(FileState(), path, "keymap_configure.xml", text, m.m_file_unreadable, kItems);
+  WriteSettingsFile(FileState(), path, "keymap_configure.xml", text, m.m_file_unreadable, kKeymapItems);
 }

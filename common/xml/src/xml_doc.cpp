@@ -65,7 +65,7 @@ int NameEnd(const char* t, int from, int len) {
 
 // A name to be written: a name start character, then no character that would end the name or
 // open a quote; a GBK lead byte needs its trail byte, so that the name reads back as written.
-bool IsWritableName(const char* name) {
+bool WritableName(const char* name) {
   if (!name || !*name || !IsNameStart(*name)) return false;
   const int n = static_cast<int>(std::strlen(name));
   for (int i = 0; i < n;) {
@@ -1465,6 +1465,8 @@ bool CXmlDoc::SetCurrentElement(int position) {
   return true;
 }
 
+bool CXmlDoc::IsWritableName(LPCTSTR name) { return WritableName(name); }
+
 CString CXmlDoc::GetTagName(int position) const {
   if (!Valid(position) || !TagInText(position)) return CString();
   std::string scratch;
@@ -1517,7 +1519,7 @@ bool CXmlDoc::SetAttrib(LPCTSTR name, LPCTSTR value) { return SetElementAttrib(c
 
 bool CXmlDoc::SetElementAttrib(int position, LPCTSTR name, LPCTSTR value) {
   int start;
-  if (!Valid(position) || node_kind_ != 1 || !IsWritableName(name) || !TagInText(position, start)) return false;
+  if (!Valid(position) || node_kind_ != 1 || !WritableName(name) || !TagInText(position, start)) return false;
   const int startTag = Rec(position).StartTagLength();
   std::string& scratch = write_scratch_.tag;
   const char* tag = TagBytes(position, scratch);
@@ -1625,7 +1627,7 @@ bool CXmlDoc::SetElementAttrib(int position, LPCTSTR name, LPCTSTR value) {
 // ---- Adding elements ---------------------------------------------------------------------
 
 bool CXmlDoc::AddElement(LPCTSTR name, int flags) {
-  if (!IsWritableName(name)) return false;
+  if (!WritableName(name)) return false;
   int parent, prev;
   if (flags & XML_CHILD) {
     if (!Valid(current_)) return false;

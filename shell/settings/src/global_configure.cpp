@@ -296,16 +296,6 @@ void ForEachSection(global_configure& g, Visit visit) {
 
 CString PdfConfPath() { return GetTextFolder() + "pdf\\pdf_conf.xml"; }
 
-// The items of global_configure.xml: each attribute, of the root by its name, of a section within
-// it (the two dim_config by their order).
-const SettingsItems kMainItems{"global_configure"};
-
-// The items of pdf\pdf_conf.xml, as PdfConfText shows the record: the output path, the paper and
-// the continuous-paper flag each, and the sheet list as one item, since its files were exported
-// together for one merge and a list made of two sessions' lists would be a job nobody asked for.
-// The configuration path is always this folder's file, and margin and spacing are not carried.
-const SettingsItems kPdfItems{"pdf_configure", nullptr, false, "papers"};
-
 // The fields of the PDF-merge record that Orsel writes, as the items of the file: what this
 // session would have the file hold (its configuration path is always the add-in folder's file).
 std::string PdfConfText(const pdf_configure& p) {
@@ -458,11 +448,12 @@ bool GlobalConfigureFileRead() { return g_settings_file_read; }
 void WriteGlobalConfigure() {
   const CString path = GlobalConfigurePath();
   const std::string text = GlobalConfigureText();
-  WriteSettingsFile(MainFile(), path, "global_configure.xml", text, g_settings_file_unreadable, kMainItems);
+  WriteSettingsFile(MainFile(), path, "global_configure.xml", text, g_settings_file_unreadable, kGlobalConfigureItems);
   if (g_pdf_conf == PdfConf::kNotRead) return;
   // Written through Orsel: the record takes what the plan says the file gets.
   pdf_configure& p = GlobalConfigure().m_pdf_configure;
-  const SettingsWrite w = PdfFile().Plan(PdfConfPath(), PdfConfText(p), kPdfItems, g_pdf_conf == PdfConf::kUnreadable);
+  const SettingsWrite w =
+      PdfFile().Plan(PdfConfPath(), PdfConfText(p), kPdfConfItems, g_pdf_conf == PdfConf::kUnreadable);
   if (!w.write) return;
   if (w.merged) PdfConfFromText(w.text, p);
   // Set aside only what cannot be read now: a file another session wrote since is kept.

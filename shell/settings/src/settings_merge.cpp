@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <optional>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "xml/xml_doc.h"
@@ -30,6 +34,42 @@ std::string Str(const CString& text) {
   return std::string(static_cast<const char*>(text), static_cast<std::size_t>(text.GetLength()));
 }
 
+// A name the XML class writes as it reads: one it takes, with no NUL (it is written as a C string).
+bool Writable(const std::string& name) {
+  return name.find('\0') == std::string::npos && CXmlDoc::IsWritableName(name.c_str());
+}
+
+// The attribute names of one start tag as the XML class writes them: an attribute set lands on the
+// first one before it whose name it equals, or continues with "[" or "]" (so "a[0]" on "a").
+class TagNames {
+ public:
+  // Whether the name is written as an attribute of its own after those taken so far; it is then
+  // taken. Linear in the name's length.
+  bool Take(const std::string& name) {
+    if (!Writable(name)) return false;
+    std::uint64_t hash = 0;
+    for (std::size_t i = 0; i <= name.size(); ++i) {
+      if (i > 0 && (i == name.size() || name[i] == '[' || name[i] == ']') && Taken(name, i, hash)) return false;
+      if (i < name.size()) hash = Next(hash, name[i]);
+    }
+    taken_.emplace(hash, name);
+    return true;
+  }
+
+ private:
+  static std::uint64_t Next(std::uint64_t hash, char c) {
+    return hash * 0x100000001B3ULL + static_cast<unsigned char>(c) + 1;
+  }
+  // Whether the first length bytes of name (of that hash) are a name taken.
+  bool Taken(const std::string& name, std::size_t length, std::uint64_t hash) const {
+    const auto [from, to] = taken_.equal_range(hash);
+    for (auto it = from; it != to; ++it)
+      if (std::string_view(name).substr(0, length) == it->second) return true;
+    return false;
+  }
+  std::unordered_multimap<std::uint64_t, std::string> taken_;
+};
+
 bool IsElementItem(const SettingsItems& items, const std::string& name) {
   return items.element_item && name == items.element_item;
 }
@@ -40,7 +80,21 @@ const std::string* Find(const Attribs& attribs, const std::string& name) {
   return nullptr;
 }
 
+// An element's attributes as they can be written: those of a name the writer refuses, and those a
+// name before them would take the place of (a repeated name: the first stands, as readers read
+// it), are left out.
+Attribs WritableAttribs(const CXmlDoc& doc, int position) {
+  Attribs out;
+  TagNames names;
+  for (const auto& a : doc.GetElementAttribs(position)) {
+    std::string name = Str(a.name);
+    if (names.Take(name)) out.emplace_back(std::move(name), Str(a.value));
+  }
+  return out;
+}
+
 // The document text holds, as SettingsItems reads it; false when it is no document of the file.
+// A child element the writer cannot write (its name) is left out whole, never written as another.
 bool Parse(const SettingsItems& items, const std::string& text, Document* out) {
   CXmlDoc doc;
   doc.m_doc_text = CString(text.data(), static_cast<int>(text.size()));
@@ -48,7 +102,7 @@ bool Parse(const SettingsItems& items, const std::string& text, Document* out) {
   const int root = doc.FindNamedElement(0, 0, items.root);
   if (root == 0 || (items.required_child && doc.FindNamedElement(root, 0, items.required_child) == 0)) return false;
   out->root.name = items.root;
-  for (const auto& a : doc.GetElementAttribs(root)) out->root.attribs.emplace_back(Str(a.name), Str(a.value));
+  out->root.attribs = WritableAttribs(doc, root);
   // The element items a count admits, as the reader takes them: the first ones.
   long long admitted = LLONG_MAX;
   if (items.count_attribute) {
@@ -59,12 +113,15 @@ bool Parse(const SettingsItems& items, const std::string& text, Document* out) {
   for (int n = doc.GetRecord(root)->first_child; n; n = doc.GetRecord(n)->next_sibling) {
     Element e;
     e.name = Str(doc.GetTagName(n));
+    if (!Writable(e.name)) continue;
     const bool item = IsElementItem(items, e.name);
     if (item && admitted-- <= 0) continue;
-    for (const auto& a : doc.GetElementAttribs(n)) e.attribs.emplace_back(Str(a.name), Str(a.value));
+    e.attribs = WritableAttribs(doc, n);
     if (item && items.key_attribute) {
       const std::string* key = Find(e.attribs, items.key_attribute);
       e.key = "=" + (key ? *key : std::string());
+    } else if (item) {
+      e.key = e.name;  // the list of them is one item
     } else {
       e.key = e.name + "#" + std::to_string(seen[e.name]++);
     }
@@ -82,35 +139,34 @@ bool Parse(const SettingsItems& items, const std::string& text, Document* out) {
   return true;
 }
 
-// One item's value in one document; none when the document lacks it.
-using Value = std::optional<std::string>;
+// One item's value: an attribute's as its one name and value, an element item's as the attributes
+// of its element (of each element of the list, for element items told apart by their order).
+using Item = std::vector<Attribs>;
+using Value = std::optional<Item>;
 
 // The key of an attribute item: its element's key ("" the root's), a NUL (which no name holds),
-// and its name. An element item's key is its element's.
+// and its name. An element item's key is its element's: "=" and its key attribute's value, or the
+// element's name for the list.
 std::string AttributeKey(const std::string& element, const std::string& name) { return element + '\0' + name; }
 bool IsAttributeKey(const std::string& key) { return key.find('\0') != std::string::npos; }
 
-// The items of a document by key; an element item's value is its attributes put together.
-std::map<std::string, std::string> Items(const SettingsItems& items, const Document& doc) {
-  std::map<std::string, std::string> out;
+// The items of a document by key.
+std::map<std::string, Item> Items(const SettingsItems& items, const Document& doc) {
+  std::map<std::string, Item> out;
   for (const auto& [name, value] : doc.root.attribs)
-    if (!(items.count_attribute && name == items.count_attribute)) out.emplace(AttributeKey("", name), value);
+    if (!(items.count_attribute && name == items.count_attribute))
+      out.emplace(AttributeKey("", name), Item{Attribs{{name, value}}});
   for (const Element& e : doc.children) {
     if (IsElementItem(items, e.name)) {
-      std::string all;
-      for (const auto& [name, value] : e.attribs) {
-        all.append(name).push_back('\0');
-        all.append(value).push_back('\0');
-      }
-      out.emplace(e.key, all);
+      out[e.key].push_back(e.attribs);
     } else {
-      for (const auto& [name, value] : e.attribs) out.emplace(AttributeKey(e.key, name), value);
+      for (const auto& [name, value] : e.attribs) out.emplace(AttributeKey(e.key, name), Item{Attribs{{name, value}}});
     }
   }
   return out;
 }
 
-Value Get(const std::map<std::string, std::string>& items, const std::string& key) {
+Value Get(const std::map<std::string, Item>& items, const std::string& key) {
   const auto it = items.find(key);
   return it == items.end() ? Value() : Value(it->second);
 }
@@ -120,28 +176,48 @@ Value Get(const std::map<std::string, std::string>& items, const std::string& ke
 // item by its key or its name.
 std::string Label(const std::string& key) {
   const std::size_t cut = key.find('\0');
-  if (cut == std::string::npos) return key[0] == '=' ? key.substr(1) : key.substr(0, key.find('#'));
+  if (cut == std::string::npos) return key[0] == '=' ? key.substr(1) : key;
   const std::string element = key.substr(0, cut);
   std::string attribute = key.substr(cut + 1);
   if (element.empty()) return attribute;
-  const std::size_t hash = element.find('#');
+  const std::size_t hash = element.rfind('#');
   const int index = std::atoi(element.c_str() + hash + 1);
   std::string label = element.substr(0, hash);
   if (index > 0) label += "(" + std::to_string(index + 1) + ")";
   return label + "." + attribute;
 }
 
+// The document in the writer's form, as CXmlDoc writes it element by element (AddElement,
+// SetAttrib), put together in one pass: the class's writer scans the whole start tag for each
+// attribute it adds, which for an element of many attributes takes time their number squared.
+// What the class's writer refuses is left out as it leaves it out: an attribute that a name
+// before it would take the place of, or that makes the start tag longer than the class reads.
 std::string Text(const Document& doc) {
-  CXmlDoc out;
-  out.AddElement(doc.root.name.c_str(), 0);
-  for (const auto& [name, value] : doc.root.attribs) out.SetAttrib(name.c_str(), value.c_str());
+  std::string text;
+  auto tag = [&](const Element& e) {
+    const std::size_t start = text.size();
+    text.append("<").append(e.name);
+    TagNames names;
+    for (const auto& [name, value] : e.attribs) {
+      if (!names.Take(name)) continue;
+      const CString escaped = CXmlDoc::EscapeXmlText(value.c_str());
+      const std::size_t added = name.size() + static_cast<std::size_t>(escaped.GetLength()) + 4;
+      if (text.size() - start + 2 + added > CXmlDoc::kMaxStartTag) continue;
+      text.append(" ").append(name).append("=\"");
+      text.append(static_cast<const char*>(escaped), static_cast<std::size_t>(escaped.GetLength())).append("\"");
+    }
+  };
+  tag(doc.root);
+  bool any = false;
   for (const Element& e : doc.children) {
-    out.AddElement(e.name.c_str(), CXmlDoc::XML_CHILD);
-    out.EnterElement();
-    for (const auto& [name, value] : e.attribs) out.SetAttrib(name.c_str(), value.c_str());
-    out.LeaveElement();
+    if (!Writable(e.name) || e.name.size() + 3 > CXmlDoc::kMaxStartTag) continue;
+    text.append(any ? "" : ">\r\n");
+    any = true;
+    tag(e);
+    text.append("/>\r\n");
   }
-  return Str(out.m_doc_text);
+  text.append(any ? "</" + doc.root.name + ">\r\n" : "/>\r\n");
+  return text;
 }
 
 // What the merge keeps of each item: its value, or none (the item is left out).
@@ -150,24 +226,14 @@ using Decided = std::map<std::string, Value>;
 // The attributes of one element as merged: mine's in their order, then those only now has.
 Attribs MergedAttribs(const std::string& element, const Attribs& mine, const Attribs& now, const Decided& result) {
   Attribs out;
+  std::unordered_set<std::string> added;
   auto take = [&](const std::string& name) {
     const auto it = result.find(AttributeKey(element, name));
-    if (it != result.end() && it->second && !Find(out, name)) out.emplace_back(name, *it->second);
+    if (it != result.end() && it->second && added.insert(name).second)
+      out.emplace_back(name, it->second->at(0)[0].second);
   };
   for (const auto& a : mine) take(a.first);
   for (const auto& a : now) take(a.first);
-  return out;
-}
-
-// The attributes an element item's merged value holds.
-Attribs Unpack(const std::string& all) {
-  Attribs out;
-  for (std::size_t at = 0; at < all.size();) {
-    const std::size_t name_end = all.find('\0', at);
-    const std::size_t value_end = all.find('\0', name_end + 1);
-    out.emplace_back(all.substr(at, name_end - at), all.substr(name_end + 1, value_end - name_end - 1));
-    at = value_end + 1;
-  }
   return out;
 }
 
@@ -204,24 +270,39 @@ SettingsMerge MergeSettings(const SettingsItems& items, const std::string& read,
   };
   for (const auto* source : {&mine_items, &now_items, &base_items})
     for (const auto& entry : *source) decide(entry.first);
-  // The count keeps its place among the root's attributes; its value is set below.
-  if (items.count_attribute) result[AttributeKey("", items.count_attribute)] = std::string();
+  // The count keeps its place among the root's attributes (at the end when neither has it); its
+  // value is set below.
+  const std::string count_key = items.count_attribute ? AttributeKey("", items.count_attribute) : std::string();
+  if (items.count_attribute) result[count_key] = Item{Attribs{{items.count_attribute, ""}}};
 
   Document out;
-  out.root.name = mine_doc.root.name;
+  out.root.name = items.root;
   out.root.attribs = MergedAttribs("", mine_doc.root.attribs, now_doc.root.attribs, result);
-  std::map<std::string, const Element*> in_mine, in_now;
+  if (items.count_attribute && !Find(out.root.attribs, items.count_attribute))
+    out.root.attribs.emplace_back(items.count_attribute, "");
+  std::map<std::string, const Element*> in_read, in_mine, in_now;
+  for (const Element& e : read_doc.children) in_read[e.key] = &e;
   for (const Element& e : mine_doc.children) in_mine[e.key] = &e;
   for (const Element& e : now_doc.children) in_now[e.key] = &e;
-  // Mine's elements in their order, then those only now has; an element item stays where the
-  // merge keeps it.
+  // Mine's elements in their order, then those only now has. The element items the merge keeps
+  // stand together where the first of them stands, in the order of their keys (the byte order of
+  // the key attribute's value, as the writers keep them) or, for a list, as the list is.
+  bool items_placed = false;
+  std::size_t item_count = 0;
   auto add = [&](const Element& e, const Attribs& other) {
-    if (IsElementItem(items, e.name)) {
-      const auto it = result.find(e.key);
-      if (it == result.end() || !it->second) return;
-      out.children.push_back(Element{e.name, e.key, Unpack(*it->second)});
-    } else {
-      out.children.push_back(Element{e.name, e.key, MergedAttribs(e.key, e.attribs, other, result)});
+    if (!IsElementItem(items, e.name)) {
+      Attribs attribs = MergedAttribs(e.key, e.attribs, other, result);
+      // An element this session no longer writes stays only with what the other session gave it.
+      if (attribs.empty() && in_read.count(e.key) && !in_mine.count(e.key)) return;
+      out.children.push_back(Element{e.name, e.key, std::move(attribs)});
+      return;
+    }
+    if (items_placed) return;
+    items_placed = true;
+    for (const auto& [key, value] : result) {
+      if (IsAttributeKey(key) || !value) continue;
+      for (const Attribs& attribs : *value) out.children.push_back(Element{e.name, key, attribs});
+      item_count += value->size();
     }
   };
   for (const Element& e : mine_doc.children) {
@@ -230,20 +311,9 @@ SettingsMerge MergeSettings(const SettingsItems& items, const std::string& read,
   }
   for (const Element& e : now_doc.children)
     if (!in_mine.count(e.key)) add(e, e.attribs);
-  // Element items told apart by a key stand in its byte order, as the writers keep them.
-  if (items.key_attribute) {
-    std::vector<std::size_t> places;
-    std::vector<Element> sorted;
-    for (std::size_t i = 0; i < out.children.size(); ++i)
-      if (IsElementItem(items, out.children[i].name)) places.push_back(i), sorted.push_back(out.children[i]);
-    std::stable_sort(sorted.begin(), sorted.end(), [](const Element& a, const Element& b) { return a.key < b.key; });
-    for (std::size_t i = 0; i < places.size(); ++i) out.children[places[i]] = std::move(sorted[i]);
-  }
   if (items.count_attribute) {
-    const auto count = std::count_if(out.children.begin(), out.children.end(),
-                                     [&](const Element& e) { return IsElementItem(items, e.name); });
     for (auto& [name, value] : out.root.attribs)
-      if (name == items.count_attribute) value = std::to_string(count);
+      if (name == items.count_attribute) value = std::to_string(item_count);
   }
   merge.text = Text(out);
   return merge;

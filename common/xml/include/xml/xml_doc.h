@@ -116,6 +116,9 @@ class CXmlDoc {
 
   CString GetTagName(int position) const;
 
+  // Whether AddElement and SetElementAttrib take the name (the rule below, README.md).
+  static bool IsWritableName(LPCTSTR name);
+
   static CString EscapeXmlText(LPCTSTR text);
   static CString UnescapeXmlText(LPCTSTR text, int length = -1);
 

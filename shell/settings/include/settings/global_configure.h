@@ -179,6 +179,17 @@ bool SavePdfConf();
 CString GlobalConfigurePath();
 CString TempTextPath();
 
+// The items of global_configure.xml: each attribute, of the root by its name, of a section within
+// it (the two dim_config by their order).
+inline constexpr SettingsItems kGlobalConfigureItems{"global_configure"};
+
+// The items of pdf\pdf_conf.xml, as the record's text for the merge shows it: the output path, the
+// paper and the continuous-paper flag each, and the sheet list as one item, since its files were
+// exported together for one merge and a list made of two sessions' lists would be a job nobody
+// asked for. The configuration path is always this folder's file, and margin and spacing are not
+// carried.
+inline constexpr SettingsItems kPdfConfItems{"pdf_configure", nullptr, false, "papers"};
+
 // The global object's place in the add-in's ordered holder: defaults when built, the settings
 // written when destroyed.
 class GlobalConfigureLifetime {
