@@ -1,6 +1,7 @@
 // Two sessions' changes to one settings file: the merge of the items (a table of cases), and
 // WriteSettingsFile over a file another session wrote, removed or damaged meanwhile.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -236,9 +237,12 @@ class SettingsWriteOverAnother : public ::testing::Test {
   void SetUp() override {
     std::string tmpl = (fs::temp_directory_path() / "settings_merge.XXXXXX").string();
     root_ = mkdtemp(tmpl.data());
-    // The message area takes texts through the message file of a registered add-in (once).
+    // The message area takes texts through the message file of a registered add-in (once). The
+    // folder is this process's: the fixture's tests run side by side, and a message file rewritten
+    // by another process reads as empty while it is written.
     static const int addin = [] {
-      const fs::path folder = fs::path(SUITE_BINARY_DIR) / "scratch" / "shell_settings" / "merge_addin";
+      const fs::path folder =
+          fs::path(SUITE_BINARY_DIR) / "scratch" / "shell_settings" / ("merge_addin." + std::to_string(getpid()));
       WriteFile(folder / "text" / "Velkorn.txt", "USER %0s\n%0s\n");
       return host::RegisterAddin("shell_settings_tests", folder.string());
     }();
