@@ -414,7 +414,11 @@ TEST(WeldFiles, SessionsStoringPresetsTogetherKeepEveryChange) {
       return 0;
     });
     ASSERT_EQ(statuses, std::vector<int>(static_cast<std::size_t>(sessions), 0)) << "round " << round;
-    ASSERT_EQ(test_support::ReadFile(file), TextMode(weld_files::PresetImage(after))) << "round " << round;
+    std::vector<CString> names, expected;
+    for (const auto& entry : weld_files::ReadPresets(path)) names.push_back(entry.first);
+    for (const auto& entry : after) expected.push_back(entry.first);
+    ASSERT_EQ(names, expected) << "round " << round;
+    ASSERT_TRUE(test_support::ReadFile(file) == TextMode(weld_files::PresetImage(after))) << "round " << round;
   }
 }
 
