@@ -391,11 +391,15 @@ bool weld_presets::Change(const CString& name, const hf_record* record) {
   }
 }
 
-bool weld_presets::Add(const CString& name, const hf_record& record) {
-  if (name.IsEmpty()) return false;
+CString PresetKey(const CString& name) {
   char field[kPresetNameSize] = {};
   win::CopyGbkToField(field, sizeof field, name);
-  return Change(CString(field), &record);
+  return CString(field);
+}
+
+bool weld_presets::Add(const CString& name, const hf_record& record) {
+  if (name.IsEmpty()) return false;
+  return Change(PresetKey(name), &record);
 }
 
 bool weld_presets::Delete(int index) {

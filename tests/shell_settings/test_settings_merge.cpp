@@ -330,8 +330,8 @@ TEST_F(SettingsWriteOverAnother, SessionsEndingTogetherKeepEveryChange) {
       const std::size_t told = host::MessageHistory().size();
       if (!WriteSettingsFile(settings[static_cast<std::size_t>(i)], path_, "global_configure.xml",
                              Doc({"global_configure", mine}), unreadable, kAttributes) ||
-          !WriteSettingsFile(keys[static_cast<std::size_t>(i)], keys_path, "keymap_configure.xml", keymap(my_keys, i == 0 ? "1" : "0"), unreadable,
-                             kKeymap))
+          !WriteSettingsFile(keys[static_cast<std::size_t>(i)], keys_path, "keymap_configure.xml",
+                             keymap(my_keys, i == 0 ? "1" : "0"), unreadable, kKeymap))
         return 1;
       return host::MessageHistory().size() == told ? 0 : 2;
     });
@@ -348,7 +348,8 @@ TEST_F(SettingsWriteOverAnother, AWriteWithoutItsLockIsMadeAndTold) {
   ASSERT_TRUE(Write(Settings("11", "x")));
   EXPECT_EQ(ReadFile(File()), Settings("11", "x"));
   EXPECT_EQ(Told("global_configure.xml"),
-            std::vector<std::string>{"global_configure.xml写入时未能锁定（Is a directory），同时写入的另一会话的更改可能未保存"});
+            std::vector<std::string>{
+                "global_configure.xml写入时未能锁定（Is a directory），同时写入的另一会话的更改可能未保存"});
   fs::remove(dir_ / ".global_configure.xml.lock");
   // Held by another for longer than a session waits.
   {
@@ -358,7 +359,8 @@ TEST_F(SettingsWriteOverAnother, AWriteWithoutItsLockIsMadeAndTold) {
   }
   EXPECT_EQ(ReadFile(File()), Settings("12", "x"));
   EXPECT_EQ(Told("global_configure.xml"),
-            std::vector<std::string>{"global_configure.xml写入时未能锁定（另一会话占用超过2秒），同时写入的另一会话的更改可能未保存"});
+            std::vector<std::string>{
+                "global_configure.xml写入时未能锁定（另一会话占用超过2秒），同时写入的另一会话的更改可能未保存"});
 }
 
 // The replacement looks at the file once the new content is complete: one another session wrote

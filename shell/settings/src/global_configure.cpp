@@ -524,4 +524,3 @@ bool SavePdfConf() {
   if (!lock.held()) TellWrittenWithoutLock("pdf\\pdf_conf.xml", lock);
   return true;
 }
-

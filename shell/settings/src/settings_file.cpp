@@ -137,9 +137,9 @@ void TellBothChanged(const char* name, const std::vector<std::string>& items) {
 }
 
 void TellWrittenWithoutLock(const char* name, const win::FileLock& lock) {
-  const std::string reason = lock.error() == ETIMEDOUT ? std::string("另一会话占用超过") +
-                                                             std::to_string(win::FileLock::kWaitMs / 1000) + "秒"
-                                                       : win::Utf8ToGbk(win::FileErrorText(lock.path(), lock.error()));
+  const std::string reason =
+      lock.error() == ETIMEDOUT ? std::string("另一会话占用超过") + std::to_string(win::FileLock::kWaitMs / 1000) + "秒"
+                                : win::Utf8ToGbk(win::FileErrorText(lock.path(), lock.error()));
   CString text;
   text.Format("%s写入时未能锁定（%s），同时写入的另一会话的更改可能未保存", name, reason.c_str());
   DisplayUserMessage(text);

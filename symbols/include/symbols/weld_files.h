@@ -39,6 +39,8 @@ constexpr std::size_t kPresetEntrySize = kPresetNameSize + hf_record::kStoredSiz
 // Empty for a missing file or one that is not a whole preset file (*unreadable, when given, tells
 // the latter): another header, a negative count, or a size other than its count gives.
 std::vector<std::pair<CString, hf_record>> ReadPresets(const CString& path, bool* unreadable = nullptr);
+// The name a preset is stored under: cut to its field on a character boundary.
+CString PresetKey(const CString& name);
 // The file's bytes for the presets (text mode not yet applied).
 std::string PresetImage(const preset_map& presets);
 // Writes every preset (none gives a file with count 0) through a file replacement. Whether the
