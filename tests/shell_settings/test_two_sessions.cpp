@@ -88,9 +88,8 @@ TEST_F(TwoSessions, SessionsReleasedTogetherKeepEveryChange) {
   const std::string q = test_support::ShellQuote(root_.string());
   const std::string script =
       "cd " + q + " || exit 1; mkfifo go || exit 1; export DRW=" + test_support::ShellQuote(f_.drawing.string()) +
-      " GO=" + q + "/go; " + "WHO=A KEY=J HEIGHT=11 READY=a.ready " + run +
-      " > a.out 2>&1 & a=$!; " + "WHO=B KEY=K HEIGHT=33 CONTENT=B123 READY=b.ready " + run +
-      " > b.out 2>&1 & b=$!; " +
+      " GO=" + q + "/go; " + "WHO=A KEY=J HEIGHT=11 READY=a.ready " + run + " > a.out 2>&1 & a=$!; " +
+      "WHO=B KEY=K HEIGHT=33 CONTENT=B123 READY=b.ready " + run + " > b.out 2>&1 & b=$!; " +
       "for i in $(seq 1200); do [ -e a.ready ] && [ -e b.ready ] && break; sleep 0.05; done; " +
       "exec 3> go; exec 3>&-; wait $a; a=$?; wait $b; echo \"a=$a b=$?\"";
   const auto r =
