@@ -75,7 +75,7 @@ TEST_F(TwoSessions, ASessionThatEditsLaterKeepsWhatTheOtherWrote) {
   EXPECT_NE(settings.find(" m_init_str=\"LATE123\""), std::string::npos) << settings;
 }
 
-// Two sessions released together from a barrier (a named pipe both wait on), each storing a weld
+// Two sessions released together from a barrier (the end of a named pipe both read), each storing a weld
 // preset at once and then ending, so that their key maps and settings are written at one moment:
 // every change of both is in the folder, and nobody is told of the other's.
 TEST_F(TwoSessions, SessionsReleasedTogetherKeepEveryChange) {
@@ -86,12 +86,12 @@ TEST_F(TwoSessions, SessionsReleasedTogetherKeepEveryChange) {
                           test_support::ShellQuote(folder_.string()) + " " +
                           test_support::ShellQuote(std::string(TEST_FIXTURE_DIR) + "/sessions/at_once.lua");
   const std::string q = test_support::ShellQuote(root_.string());
-  const std::string script =
-      "cd " + q + " || exit 1; mkfifo go || exit 1; export DRW=" + test_support::ShellQuote(f_.drawing.string()) +
-      " GO=" + q + "/go; " + "WHO=A KEY=J HEIGHT=11 READY=a.ready " + run + " > a.out 2>&1 & a=$!; " +
-      "WHO=B KEY=K HEIGHT=33 CONTENT=B123 READY=b.ready " + run + " > b.out 2>&1 & b=$!; " +
-      "for i in $(seq 1200); do [ -e a.ready ] && [ -e b.ready ] && break; sleep 0.05; done; " +
-      "exec 3> go; exec 3>&-; wait $a; a=$?; wait $b; echo \"a=$a b=$?\"";
+  const std::string script = "cd " + q + " || exit 1; mkfifo go && exec 3<> go || exit 1; export DRW=" +
+                             test_support::ShellQuote(f_.drawing.string()) + " GO=" + q + "/go; " +
+                             "WHO=A KEY=J HEIGHT=11 READY=a.ready " + run + " > a.out 2>&1 3>&- & a=$!; " +
+                             "WHO=B KEY=K HEIGHT=33 CONTENT=B123 READY=b.ready " + run + " > b.out 2>&1 3>&- & b=$!; " +
+                             "for i in $(seq 1200); do [ -e a.ready ] && [ -e b.ready ] && break; sleep 0.05; done; " +
+                             "exec 3>&-; wait $a; a=$?; wait $b; echo \"a=$a b=$?\"";
   const auto r =
       test_support::RunCommand("bash -c " + test_support::ShellQuote(script), test_support::Streams::kStdoutAndStderr);
   const std::string outputs = Output("a.out") + Output("b.out");

@@ -1,7 +1,7 @@
 -- One of the sessions released together: it changes items of its own (a key-map item WHO_KEY on
 -- Ctrl+KEY; the bar-code content and height typed as CONTENT and HEIGHT, each when given), says it
--- is ready (makes READY) and waits on the named pipe GO, which releases every waiting session at
--- once; then it stores weld preset WHO_PRESET and ends, so the key map and the settings are written
+-- is ready (makes READY) and waits on the named pipe GO, whose end releases every waiting session
+-- at once; then it stores weld preset WHO_PRESET and ends, so the key map and the settings are written
 -- at unload.
 local who = os.getenv("WHO")
 host.activate(host.open(os.getenv("DRW")))
@@ -17,7 +17,9 @@ user.dialog("IDD_BAR_CODE", bar)
 user.cancel()
 host.command("FormatBarCode")
 assert(io.open(os.getenv("READY"), "w")):close()
-assert(io.open(os.getenv("GO"))):close()
+local go = assert(io.open(os.getenv("GO")))
+go:read(1)  -- the end of the pipe, when the test closes it
+go:close()
 ui.set_text("IDD_WELD", "IDC_WELD_PRESET_NAME", who .. "_PRESET")
 ui.click("IDD_WELD", "IDC_WELD_PRESET_ADD")
 ui.close("IDD_WELD")
