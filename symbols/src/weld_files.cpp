@@ -251,7 +251,34 @@ preset_map PresetsOf(const std::vector<std::pair<CString, hf_record>>& entries) 
   return presets;
 }
 
+// The record of a preset in presets, or null.
+const hf_record* Held(const preset_map& presets, const CString& name) {
+  const auto it = presets.find(name);
+  return it == presets.end() ? nullptr : &it->second;
+}
+
+bool SameRecord(const hf_record* a, const hf_record* b) {
+  return a == b || (a && b && std::memcmp(a, b, hf_record::kStoredSize) == 0);
+}
+
 }  // namespace
+
+PresetChange ChangePresets(const std::string* now, const preset_map& seen, const CString& name,
+                           const hf_record* record) {
+  PresetChange c;
+  if (now) c.presets = PresetsOf(ParsePresets(*now, &c.unreadable));
+  // Another session changed the preset since this one saw it, and this change replaces that (a
+  // file gone or damaged keeps nobody's presets: nothing is replaced).
+  const hf_record* there = Held(c.presets, name);
+  if (now && !c.unreadable && !SameRecord(there, Held(seen, name)) && !SameRecord(there, record))
+    c.both_changed.emplace_back(static_cast<LPCTSTR>(name));
+  if (record)
+    c.presets[name] = *record;
+  else
+    c.presets.erase(name);
+  c.image = PresetImage(c.presets);
+  return c;
+}
 
 std::vector<std::pair<CString, hf_record>> ReadPresets(const CString& path, bool* unreadable) {
   if (unreadable) *unreadable = false;
@@ -310,53 +337,74 @@ void weld_presets::Show(const preset_map& presets) {
   m_presets = presets;
 }
 
-bool weld_presets::Change(const std::function<void(preset_map&)>& change) {
-  // Another session may write the file meanwhile: the change is made again onto what it wrote, a
-  // few times; the last write is made whatever the file holds by then.
+void weld_presets::Refresh() {
+  std::string bytes;
+  if (!ReadFileBytes(m_path, true, &bytes)) {
+    // Gone: no presets; there but not readable now: the list stays as it is.
+    if (_access(static_cast<LPCTSTR>(m_path), 0) != 0) Show({});
+    return;
+  }
+  bool unreadable = false;
+  const preset_map presets = PresetsOf(ParsePresets(bytes, &unreadable));
+  if (unreadable) SetAside(m_path);
+  Show(presets);
+}
+
+bool weld_presets::Change(const CString& name, const hf_record* record) {
+  // Sessions that store presets at one moment store them one at a time.
+  const win::FileLock lock(m_path);
+  // Another session may write the file meanwhile (one that takes no lock): the change is made
+  // again onto what it wrote, a few times; the last write is made whatever the file holds by then.
   constexpr int kAttempts = 5;
   for (int attempt = 1;; ++attempt) {
     SettingsFileBytes now;
     now.exists = ReadFileBytes(m_path, true, &now.bytes);
-    bool unreadable = !now.exists && _access(static_cast<LPCTSTR>(m_path), 0) == 0;
-    preset_map presets = now.exists ? PresetsOf(ParsePresets(now.bytes, &unreadable)) : preset_map();
+    PresetChange c = ChangePresets(now.exists ? &now.bytes : nullptr, m_presets, name, record);
+    const bool unreadable = c.unreadable || (!now.exists && _access(static_cast<LPCTSTR>(m_path), 0) == 0);
     // A file that cannot be read now is kept aside (told) and the change made to no presets, as
     // when the dialog opens on it; when it cannot be kept aside nothing is written.
-    if (unreadable && !SetAside(m_path)) {
-      TellWriteFailed("user_save.dat", "原文件无法读取，也无法另存");
-      return false;
+    if (unreadable) {
+      if (!SetAside(m_path)) {
+        TellWriteFailed("user_save.dat", "原文件无法读取，也无法另存");
+        return false;
+      }
+      c = ChangePresets(nullptr, m_presets, name, record);
     }
-    const preset_map before = presets;
-    change(presets);
-    const std::string image = PresetImage(presets);
-    if (!unreadable && now.exists && image == now.bytes) {
-      Show(presets);
+    if (!unreadable && now.exists && c.image == now.bytes) {
+      Show(c.presets);
       return true;
     }
     CString error;
     const bool check = !unreadable && attempt < kAttempts;
-    switch (ReplaceSettingsFile(m_path, true, image, check ? &now : nullptr, &error)) {
-      case SettingsReplace::kReplaced: Show(presets); return true;
+    switch (ReplaceSettingsFile(m_path, true, c.image, check ? &now : nullptr, &error)) {
+      case SettingsReplace::kReplaced:
+        Show(c.presets);
+        TellBothChanged("user_save.dat", c.both_changed);
+        if (!lock.held()) TellWrittenWithoutLock("user_save.dat", lock);
+        return true;
       case SettingsReplace::kFailed:
         TellWriteFailed("user_save.dat", error);
-        Show(before);
+        Refresh();  // the file as it stays
         return false;
       case SettingsReplace::kChanged: break;  // written by another session meanwhile: the change is made onto that
     }
   }
 }
 
-bool weld_presets::Add(const CString& name, const hf_record& record) {
-  if (name.IsEmpty()) return false;
+CString PresetKey(const CString& name) {
   char field[kPresetNameSize] = {};
   win::CopyGbkToField(field, sizeof field, name);
-  const CString key(field);
-  return Change([&](preset_map& presets) { presets[key] = record; });
+  return CString(field);
+}
+
+bool weld_presets::Add(const CString& name, const hf_record& record) {
+  if (name.IsEmpty()) return false;
+  return Change(PresetKey(name), &record);
 }
 
 bool weld_presets::Delete(int index) {
   if (index < 0 || index >= static_cast<int>(m_list.size())) return false;
-  const CString name = m_list[index];
-  return Change([&](preset_map& presets) { presets.erase(name); });
+  return Change(m_list[index], nullptr);
 }
 
 const hf_record* weld_presets::Find(const CString& name) const {

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <random>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +14,7 @@
 #include "host/session.h"
 #include "settings/settings_file.h"
 #include "settings/settings_merge.h"
+#include "test_support/at_once.h"
 #include "test_support/files.h"
 #include "test_support/write_limit.h"
 #include "win/debug.h"
@@ -299,7 +303,10 @@ TEST_F(SettingsWriteOverAnother, OnlyWhatThisSessionChangedGoesOntoIt) {
   ASSERT_TRUE(Write(Settings("12", "x", "0.01", "0.5")));
   EXPECT_EQ(ReadFile(File()), Settings("12", "B", "0.01", "0.5"));
   EXPECT_TRUE(Told("global_configure.xml").empty());
-  EXPECT_EQ(fs::directory_iterator(dir_)->path(), File());  // nothing else left in the folder
+  // Nothing else left in the folder but the lock file, which stays.
+  std::set<std::string> left;
+  for (const auto& e : fs::directory_iterator(dir_)) left.insert(e.path().filename().string());
+  EXPECT_EQ(left, (std::set<std::string>{"global_configure.xml", ".global_configure.xml.lock"}));
 }
 
 // A session that changed nothing writes nothing over a file, whatever its form; a file it makes
@@ -413,6 +420,90 @@ TEST_F(SettingsWriteOverAnother, AFileOfOneRecordIsWrittenWhole) {
   ASSERT_TRUE(Write(mine, whole));
   EXPECT_EQ(ReadFile(File()), mine);
   EXPECT_TRUE(Told("global_configure.xml").empty());
+}
+
+// Sessions that read the files, then end together, each changing items of its own (an attribute
+// each, a key-map item each added or removed, one the switch): every change is in the files once
+// they end, and nothing is told. Seeded rounds of two to six processes released at once, each
+// after a pause of its own.
+TEST_F(SettingsWriteOverAnother, SessionsEndingTogetherKeepEveryChange) {
+  constexpr int kRounds = 15, kMost = 6;
+  std::mt19937 random(5);
+  const fs::path keys_file = dir_ / "keymap_configure.xml";
+  const CString keys_path(keys_file.string().c_str());
+  for (int round = 0; round < kRounds; ++round) {
+    const int sessions = 2 + static_cast<int>(random() % (kMost - 1));
+    // Before: attributes a0 .. at "0", key items P0 .. (odd sessions remove theirs), switch off.
+    Attribs before, after;
+    std::vector<std::pair<std::string, std::string>> keys_before, keys_after;
+    for (int i = 0; i < sessions; ++i) {
+      const std::string n = std::to_string(i);
+      before.emplace_back("a" + n, "0");
+      after.emplace_back("a" + n, std::to_string(round + 1));
+      keys_before.emplace_back("P" + n, n);
+      if (i % 2 == 0) keys_after.emplace_back("P" + n, n);
+      keys_after.emplace_back("N" + n, n);
+    }
+    std::sort(keys_after.begin(), keys_after.end());
+    const auto keymap = [](const std::vector<std::pair<std::string, std::string>>& items, const char* on) {
+      std::vector<std::pair<const char*, const char*>> list;
+      for (const auto& [name, code] : items) list.emplace_back(name.c_str(), code.c_str());
+      return Keys(list, on);
+    };
+    const std::string settings_read = Doc({"global_configure", before});
+    const std::string keys_read = keymap(keys_before, "0");
+    WriteFile(File(), settings_read);
+    WriteFile(keys_file, keys_read);
+    std::vector<unsigned> pauses;
+    std::vector<SettingsFileState> settings(static_cast<std::size_t>(sessions)), keys(settings.size());
+    for (std::size_t i = 0; i < settings.size(); ++i) {
+      pauses.push_back(static_cast<unsigned>(random() % 3000));
+      settings[i].ReadFrom(path_, settings_read);
+      keys[i].ReadFrom(keys_path, keys_read);
+    }
+    const std::vector<int> statuses = test_support::RunAtOnce(sessions, [&](int i) {
+      usleep(pauses[static_cast<std::size_t>(i)]);
+      Attribs mine = before;
+      mine[static_cast<std::size_t>(i)].second = std::to_string(round + 1);
+      auto my_keys = keys_before;
+      if (i % 2) my_keys.erase(my_keys.begin() + i);
+      my_keys.emplace_back("N" + std::to_string(i), std::to_string(i));
+      std::sort(my_keys.begin(), my_keys.end());
+      bool unreadable = false;
+      const std::size_t told = host::MessageHistory().size();
+      if (!WriteSettingsFile(settings[static_cast<std::size_t>(i)], path_, "global_configure.xml",
+                             Doc({"global_configure", mine}), unreadable, kAttributes) ||
+          !WriteSettingsFile(keys[static_cast<std::size_t>(i)], keys_path, "keymap_configure.xml",
+                             keymap(my_keys, i == 0 ? "1" : "0"), unreadable, kKeymap))
+        return 1;
+      return host::MessageHistory().size() == told ? 0 : 2;
+    });
+    ASSERT_EQ(statuses, std::vector<int>(static_cast<std::size_t>(sessions), 0)) << "round " << round;
+    ASSERT_EQ(ReadFile(File()), Doc({"global_configure", after})) << "round " << round;
+    ASSERT_EQ(ReadFile(keys_file), keymap(keys_after, "1")) << "round " << round;
+  }
+}
+
+// A lock that cannot be had does not keep the write from being made; that is told, with why.
+TEST_F(SettingsWriteOverAnother, AWriteWithoutItsLockIsMadeAndTold) {
+  Read(Settings("0", "x"));
+  fs::create_directory(dir_ / ".global_configure.xml.lock");
+  ASSERT_TRUE(Write(Settings("11", "x")));
+  EXPECT_EQ(ReadFile(File()), Settings("11", "x"));
+  EXPECT_EQ(Told("global_configure.xml"),
+            std::vector<std::string>{
+                "global_configure.xml写入时未能锁定（Is a directory），同时写入的另一会话的更改可能未保存"});
+  fs::remove(dir_ / ".global_configure.xml.lock");
+  // Held by another for longer than a session waits.
+  {
+    const win::FileLock other(path_);
+    ASSERT_TRUE(other.held());
+    ASSERT_TRUE(Write(Settings("12", "x")));
+  }
+  EXPECT_EQ(ReadFile(File()), Settings("12", "x"));
+  EXPECT_EQ(Told("global_configure.xml"),
+            std::vector<std::string>{
+                "global_configure.xml写入时未能锁定（另一会话占用超过2秒），同时写入的另一会话的更改可能未保存"});
 }
 
 // The replacement looks at the file once the new content is complete: one another session wrote

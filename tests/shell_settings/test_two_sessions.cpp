@@ -107,4 +107,35 @@ TEST_F(TwoSessions, AKeyMapReplacedByAFileTheWriterCannotWriteWholeKeepsBoth) {
   }
 }
 
+// Two sessions released together from a barrier (the end of a named pipe both read), each storing a weld
+// preset at once and then ending, so that their key maps and settings are written at one moment:
+// every change of both is in the folder, and nobody is told of the other's.
+TEST_F(TwoSessions, SessionsReleasedTogetherKeepEveryChange) {
+  // The bar-code height and content both read; B types the height the file holds.
+  test_support::WriteFile(folder_ / "global_configure.xml",
+                          "<global_configure m_sym_height=\"33\" m_init_str=\"Z123\"/>\r\n");
+  const std::string run = std::string(HOST_RUN) + " --addin " + DRAVIK_LIBRARY + " " +
+                          test_support::ShellQuote(folder_.string()) + " " +
+                          test_support::ShellQuote(std::string(TEST_FIXTURE_DIR) + "/sessions/at_once.lua");
+  const std::string q = test_support::ShellQuote(root_.string());
+  const std::string script = "cd " + q + " || exit 1; mkfifo go && exec 3<> go || exit 1; export DRW=" +
+                             test_support::ShellQuote(f_.drawing.string()) + " GO=" + q + "/go; " +
+                             "WHO=A KEY=J HEIGHT=11 READY=a.ready " + run + " > a.out 2>&1 3>&- & a=$!; " +
+                             "WHO=B KEY=K HEIGHT=33 CONTENT=B123 READY=b.ready " + run + " > b.out 2>&1 3>&- & b=$!; " +
+                             "for i in $(seq 1200); do [ -e a.ready ] && [ -e b.ready ] && break; sleep 0.05; done; " +
+                             "exec 3>&-; wait $a; a=$?; wait $b; echo \"a=$a b=$?\"";
+  const auto r =
+      test_support::RunCommand("bash -c " + test_support::ShellQuote(script), test_support::Streams::kStdoutAndStderr);
+  const std::string outputs = Output("a.out") + Output("b.out");
+  ASSERT_NE(r.output.find("a=0 b=0"), std::string::npos) << r.output << outputs;
+  const std::string presets = File("user_save.dat"), keymap = File("keymap_configure.xml"),
+                    settings = File("global_configure.xml");
+  for (const char* preset : {"A_PRESET", "B_PRESET"}) EXPECT_NE(presets.find(preset), std::string::npos) << preset;
+  for (const char* key : {"item_name=\"A_KEY\"", "item_name=\"B_KEY\""})
+    EXPECT_NE(keymap.find(key), std::string::npos) << keymap;
+  EXPECT_NE(settings.find(" m_sym_height=\"11.000000\""), std::string::npos) << settings;
+  EXPECT_NE(settings.find(" m_init_str=\"B123\""), std::string::npos) << settings;
+  EXPECT_EQ(outputs.find(u8"另一会话"), std::string::npos) << outputs;
+}
+
 }  // namespace

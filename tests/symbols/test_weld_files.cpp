@@ -3,12 +3,17 @@
 // marking list.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "parts_fixture.h"
 #include "symbols/gbk_text.h"
 #include "symbols/weld_files.h"
+#include "test_support/at_once.h"
 #include "test_support/command.h"
 #include "test_support/files.h"
 
@@ -319,6 +324,102 @@ TEST(WeldFiles, EachPresetChangeIsMadeOntoTheFileAsItIsThen) {
   EXPECT_EQ(presets.m_list, (std::vector<CString>{"f"}));
   EXPECT_EQ(test_support::ReadFile(file), TextMode(Image({{"f", r}}, 1)));
   EXPECT_EQ(test_support::ReadFile(dir / "user_save.dat.bak"), cut);
+}
+
+// A change replaces what another session made of the preset since this one saw it: told, naming
+// it; the change stands and every other preset of the file stays.
+TEST(WeldFiles, APresetAnotherSessionChangedSinceIsReplacedAndTold) {
+  hf_record a = BlankWeldRecord(), b = a, c = a;
+  a.scale = 1.5;
+  b.scale = 2.5;
+  c.scale = 3.5;
+  const std::string other_file = Image({{"o", a}, {"p", b}}, 2);
+  struct Case {
+    const char* what;
+    const hf_record* seen;   // this session's view of preset p
+    const hf_record* there;  // the file's, written by another session since
+    const hf_record* mine;   // stored (null: deleted)
+    bool told;
+  } const cases[] = {
+      {"not changed there", &a, &a, &c, false},
+      {"changed there, stored here", &a, &b, &c, true},
+      {"changed there to this session's value", &a, &c, &c, false},
+      {"added there, stored here", nullptr, &b, &c, true},
+      {"removed there, stored here", &a, nullptr, &c, true},
+      {"changed there, deleted here", &a, &b, nullptr, true},
+      {"removed there and here", &a, nullptr, nullptr, false},
+      {"new on both sides", nullptr, nullptr, &c, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    weld_files::preset_map seen{{"o", a}};
+    if (k.seen) seen["p"] = *k.seen;
+    std::vector<std::pair<std::string, hf_record>> file{{"o", a}};
+    if (k.there) file.emplace_back("p", *k.there);
+    const std::string now = Image(file, static_cast<std::int32_t>(file.size()));
+    const auto change = weld_files::ChangePresets(&now, seen, "p", k.mine);
+    EXPECT_FALSE(change.unreadable);
+    EXPECT_EQ(change.both_changed, k.told ? std::vector<std::string>{"p"} : std::vector<std::string>{});
+    std::vector<std::pair<std::string, hf_record>> expected{{"o", a}};
+    if (k.mine) expected.emplace_back("p", *k.mine);
+    EXPECT_EQ(change.image, Image(expected, static_cast<std::int32_t>(expected.size())));
+  }
+  // No file, or one that cannot be read: nobody's preset is replaced.
+  const weld_files::preset_map seen{{"p", a}};
+  EXPECT_TRUE(weld_files::ChangePresets(nullptr, seen, "p", &c).both_changed.empty());
+  const std::string cut = other_file.substr(0, 40);
+  const auto damaged = weld_files::ChangePresets(&cut, seen, "p", &c);
+  EXPECT_TRUE(damaged.unreadable);
+  EXPECT_TRUE(damaged.both_changed.empty());
+}
+
+// Sessions that opened the dialog on one file, then store presets at one moment, each a name of
+// its own (and every other one deletes one of its own): every change is in the file. Seeded
+// rounds of two to six processes released at once, each after a pause of its own.
+TEST(WeldFiles, SessionsStoringPresetsTogetherKeepEveryChange) {
+  const fs::path dir = ScratchDir();
+  const fs::path file = dir / "user_save.dat";
+  const CString path = PathOf(file);
+  constexpr int kRounds = 15, kMost = 6;
+  std::mt19937 random(7);
+  for (int round = 0; round < kRounds; ++round) {
+    const int sessions = 2 + static_cast<int>(random() % (kMost - 1));
+    weld_files::preset_map before, after;
+    for (int i = 0; i < sessions; ++i) {
+      const CString n(std::to_string(i).c_str());
+      hf_record r = BlankWeldRecord();
+      r.scale = 1 + round + i;
+      before["Q" + n] = r;
+      if (i % 2 == 0) after["Q" + n] = r;
+      r.scale = 100 + round + i;
+      after["S" + n] = r;
+    }
+    ASSERT_TRUE(weld_files::WritePresets(path, before));
+    std::vector<weld_files::weld_presets> dialogs;
+    std::vector<unsigned> pauses;
+    for (int i = 0; i < sessions; ++i) {
+      dialogs.emplace_back(path);
+      dialogs.back().ReadPresets();
+      pauses.push_back(static_cast<unsigned>(random() % 3000));
+    }
+    const std::vector<int> statuses = test_support::RunAtOnce(sessions, [&](int i) {
+      usleep(pauses[static_cast<std::size_t>(i)]);
+      weld_files::weld_presets& dialog = dialogs[static_cast<std::size_t>(i)];
+      const CString n(std::to_string(i).c_str());
+      if (!dialog.Add("S" + n, after["S" + n])) return 1;
+      if (i % 2) {
+        const auto at = std::find(dialog.m_list.begin(), dialog.m_list.end(), "Q" + n);
+        if (at == dialog.m_list.end() || !dialog.Delete(static_cast<int>(at - dialog.m_list.begin()))) return 2;
+      }
+      return 0;
+    });
+    ASSERT_EQ(statuses, std::vector<int>(static_cast<std::size_t>(sessions), 0)) << "round " << round;
+    std::vector<CString> names, expected;
+    for (const auto& entry : weld_files::ReadPresets(path)) names.push_back(entry.first);
+    for (const auto& entry : after) expected.push_back(entry.first);
+    ASSERT_EQ(names, expected) << "round " << round;
+    ASSERT_TRUE(test_support::ReadFile(file) == TextMode(weld_files::PresetImage(after))) << "round " << round;
+  }
 }
 
 }  // namespace

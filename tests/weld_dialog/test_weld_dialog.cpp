@@ -21,6 +21,7 @@
 #include "resources/dravik/resource.h"
 #include "settings/global_configure.h"
 #include "symbols/pmi_info.h"
+#include "symbols/weld_files.h"
 #include "test_support/files.h"
 #include "test_support/write_limit.h"
 #include "test_support/picks.h"
@@ -686,6 +687,47 @@ TEST_F(WeldDialog, PresetsThatCannotBeWrittenAreToldAndNotShown) {
   Open();
   EXPECT_EQ(PresetNames(), std::vector<std::string>{"kept"});
   EXPECT_TRUE(MessageBoxes().empty());
+}
+
+// Another session changes the presets while the dialog is open: storing a preset it changed is
+// told, naming it, and this session's stands; picking a preset reads the file as it is now, so
+// one removed there is no longer listed and one changed there shows the other's values.
+TEST_F(WeldDialog, PresetsAnotherSessionChangedAreToldAndPickedAsTheFileHoldsThem) {
+  Open();
+  for (const char* name : {"SAME", "X", "Y"}) {
+    ASSERT_TRUE(SetText(IDC_WELD_PRESET_NAME, name));
+    ASSERT_TRUE(SetText(IDC_WELD_UP_LEFT, std::string("A") + name));
+    ASSERT_TRUE(Click(IDC_WELD_PRESET_ADD));
+  }
+  const CString path((folder_ / "user_save.dat").string().c_str());
+  // The other session: its own SAME and Y.
+  const auto other = [&](const char* name, const char* text) {
+    weld_files::preset_map presets;
+    for (const auto& [n, record] : weld_files::ReadPresets(path)) presets.emplace(n, record);
+    SetRecordText(presets[name].layers[0].up_left_text, text);
+    ASSERT_TRUE(weld_files::WritePresets(path, presets));
+  };
+  other("SAME", "BSAME");
+  other("Y", "BY");
+  ASSERT_TRUE(SetText(IDC_WELD_PRESET_NAME, "SAME"));
+  ASSERT_TRUE(SetText(IDC_WELD_UP_LEFT, "A2"));
+  ASSERT_TRUE(Click(IDC_WELD_PRESET_ADD));
+  EXPECT_EQ(MessagesNaming("user_save.dat：SAME也被另一会话修改，已保存本会话的值"), 1);
+  EXPECT_STREQ(weld_files::ReadPresets(path)[0].second.layers[0].up_left_text, "A2");
+
+  // X removed there: picked in the list this dialog still shows, it is gone and nothing is loaded.
+  weld_files::preset_map presets;
+  for (const auto& [n, record] : weld_files::ReadPresets(path)) presets.emplace(n, record);
+  presets.erase("X");
+  ASSERT_TRUE(weld_files::WritePresets(path, presets));
+  ASSERT_EQ(PresetNames(), (std::vector<std::string>{"X", "Y", "SAME"}));
+  ASSERT_TRUE(Act("pick", {std::to_string(IDC_WELD_PRESETS), "X"}));
+  EXPECT_EQ(PresetNames(), (std::vector<std::string>{"Y", "SAME"}));
+  EXPECT_EQ(Control(IDC_WELD_UP_LEFT)->text, "A2");
+  ASSERT_TRUE(Act("pick", {std::to_string(IDC_WELD_PRESETS), "Y"}));
+  EXPECT_EQ(Control(IDC_WELD_UP_LEFT)->text, "BY");
+  EXPECT_EQ(Control(IDC_WELD_PRESETS)->cur_sel, 0);
+  EXPECT_EQ(MessagesNaming("也被另一会话修改"), 1);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "win/path.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -489,6 +490,60 @@ TEST_F(FileTest, MovesAndNewFilesNeverReplaceAName) {
   int left = 0;
   for (int i = 0; i < 8; ++i) left += std::filesystem::exists(dir / ("s" + std::to_string(i)));
   EXPECT_EQ(left, 7);
+}
+
+// One holder at a time, among the processes of any number that read, change and write one file
+// under its lock: every change stays. The lock file stays beside the file (a link's: beside the
+// file it leads to); a lock that cannot be had says why.
+TEST_F(FileTest, ALockIsHeldByOneAtATimeAndItsFileStays) {
+  {
+    const win::FileLock first("c:\\n.txt");
+    ASSERT_TRUE(first.held());
+    EXPECT_EQ(first.path(), dir / ".n.txt.lock");
+    // Another open of the lock file, as another process's, waits and gives up.
+    const win::FileLock second("c:\\n.txt", 20);
+    EXPECT_FALSE(second.held());
+    EXPECT_EQ(second.error(), ETIMEDOUT);
+  }
+  EXPECT_TRUE(win::FileLock("c:\\n.txt", 0).held());
+  EXPECT_TRUE(std::filesystem::exists(dir / ".n.txt.lock"));
+
+  std::filesystem::create_directory(dir / "real");
+  std::filesystem::create_symlink(dir / "real/t.txt", dir / "link.txt");
+  EXPECT_EQ(win::FileLock("c:\\link.txt").path(), dir / "real/.t.txt.lock");
+  // A name as long as a name may be: the lock file's is cut as a temporary's is.
+  const std::string longest(255, 'x');
+  const win::FileLock cut(("c:\\" + longest).c_str());
+  EXPECT_TRUE(cut.held());
+  EXPECT_LE(std::filesystem::path(cut.path()).filename().string().size(), 255u);
+  // A link or a folder where the lock file goes is not one.
+  std::filesystem::create_directory(dir / ".d.txt.lock");
+  std::filesystem::create_symlink(dir / "elsewhere", dir / ".l.txt.lock");
+  const win::FileLock folder("c:\\d.txt"), link("c:\\l.txt"), nowhere("c:\\no\\x.txt");
+  EXPECT_FALSE(folder.held());
+  EXPECT_EQ(folder.error(), EISDIR);
+  EXPECT_FALSE(link.held());
+  EXPECT_EQ(link.error(), ELOOP);
+  EXPECT_FALSE(std::filesystem::exists(dir / "elsewhere"));
+  EXPECT_FALSE(nowhere.held());
+  EXPECT_EQ(nowhere.error(), ENOENT);
+
+  // Read, a pause, write: without the lock most increments would be lost.
+  constexpr int kProcesses = 8, kRounds = 20;
+  wintest::WriteFile(dir / "count.txt", "0");
+  const std::vector<int> statuses = test_support::RunAtOnce(kProcesses, [](int) {
+    for (int round = 0; round < kRounds; ++round) {
+      const win::FileLock lock("c:\\count.txt");
+      if (!lock.held()) return 1;
+      std::string text;
+      if (!win::ReadWholeFile("c:\\count.txt", false, &text)) return 2;
+      sched_yield();
+      if (!win::ReplaceFileWithBytes("c:\\count.txt", std::to_string(std::stoi(text) + 1), false)) return 3;
+    }
+    return 0;
+  });
+  EXPECT_EQ(statuses, std::vector<int>(kProcesses, 0));
+  EXPECT_EQ(wintest::ReadFile(dir / "count.txt"), std::to_string(kProcesses * kRounds));
 }
 
 // Every write that failed is logged, for a program to tell what its user lost; a write that

@@ -7,7 +7,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -684,6 +686,41 @@ bool ReplaceFileWithBytes(const char* windows_path, const std::string& bytes, bo
   }
   FileReplacement file(ToLinuxPath(windows_path));
   return CommitBytes(file, text_mode ? TextImage(bytes.data(), bytes.size()) : bytes, keep);
+}
+
+FileLock::FileLock(const char* windows_path, int wait_ms) {
+  if (!windows_path) {
+    error_ = EINVAL;
+    return;
+  }
+  std::string folder, name;
+  SplitFolder(ReplacedPath(ToLinuxPath(windows_path)), folder, name);
+  path_ = folder + "." + TemporaryStem(name, NameMax(folder)) + ".lock";
+  // Never through a link: a link there is not the lock file. Read-only where another user's lock
+  // file may not be written (a lock needs no write).
+  int fd = open(path_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0 && errno == EACCES) fd = open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    error_ = errno;
+    return;
+  }
+  // Polled: flock has no time limit. 1 ms at first, up to 16 ms between tries.
+  for (long waited = 0, step = 1;; waited += step, step = std::min(step * 2, 16L)) {
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      fd_ = fd;
+      return;
+    }
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK || waited >= wait_ms) break;
+    const timespec pause{0, step * 1000000L};
+    nanosleep(&pause, nullptr);
+  }
+  error_ = errno == EWOULDBLOCK ? ETIMEDOUT : errno;
+  close(fd);
+}
+
+FileLock::~FileLock() {
+  if (fd_ >= 0) close(fd_);  // the lock goes with the file's last descriptor
 }
 
 std::size_t FailedWriteCount() {

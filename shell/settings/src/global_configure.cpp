@@ -378,6 +378,23 @@ void ReadPdfConfAtStartUp() {
   PdfFile().ReadFrom(path, PdfConfText(GlobalConfigure().m_pdf_configure));
 }
 
+// Orsel writes the record as pdf\pdf_conf.xml, which is set aside first when unreadable.
+bool WritePdfConf() {
+  pdf_configure& p = GlobalConfigure().m_pdf_configure;
+  p.m_configure_path = PdfConfPath();
+  if (g_pdf_conf == PdfConf::kUnreadable) {
+    if (_access(p.m_configure_path, 0) == 0 && !KeepAsBackup(p.m_configure_path)) {
+      OutputDebugStringA("pdf_conf.xml: backup failed, file not written");
+      return false;
+    }
+    g_pdf_conf = PdfConf::kRead;
+  }
+  if (!CallPdfConfWrite(p.m_output_path, p.m_file_paths, p.m_paper_size, p.m_bPaperExtend, p.m_configure_path))
+    return false;
+  PdfFile().ReadFrom(p.m_configure_path, PdfConfText(p));
+  return true;
+}
+
 }  // namespace
 
 global_configure& GlobalConfigure() {
@@ -452,8 +469,13 @@ void WriteGlobalConfigure() {
   if (g_pdf_conf == PdfConf::kNotRead) return;
   // Written through Orsel: the record takes what the plan says the file gets.
   pdf_configure& p = GlobalConfigure().m_pdf_configure;
-  const SettingsWrite w =
-      PdfFile().Plan(PdfConfPath(), PdfConfText(p), kPdfConfItems, g_pdf_conf == PdfConf::kUnreadable);
+  const auto plan = [&] {
+    return PdfFile().Plan(PdfConfPath(), PdfConfText(p), kPdfConfItems, g_pdf_conf == PdfConf::kUnreadable);
+  };
+  if (!plan().write) return;
+  // Planned again under the file's lock, held until Orsel has written it.
+  const win::FileLock lock(PdfConfPath());
+  const SettingsWrite w = plan();
   if (!w.write) return;
   if (w.merged) PdfConfFromText(w.text, p);
   // Set aside only what cannot be read now: a file another session wrote since is kept.
@@ -465,7 +487,7 @@ void WriteGlobalConfigure() {
     // Values this session did not change are lost by no failure: traced, not told.
     std::optional<win::WritesThatLoseNothing> quiet;
     if (w.nothing_lost) quiet.emplace();
-    saved = SavePdfConf();
+    saved = WritePdfConf();  // under the lock taken above
   }
   if (!saved) {
     if (w.nothing_lost)
@@ -474,6 +496,7 @@ void WriteGlobalConfigure() {
       TellWriteFailed("pdf\\pdf_conf.xml", FailedWriteReason(failed_before).c_str());
     return;
   }
+  if (!lock.held()) TellWrittenWithoutLock("pdf\\pdf_conf.xml", lock);
   if (w.damaged) TellDamagedFileSetAside("pdf\\pdf_conf.xml", backup);
   TellBothChanged("pdf\\pdf_conf.xml", w.both_changed);
 }
@@ -498,17 +521,8 @@ bool LoadPdfConf() {
 }
 
 bool SavePdfConf() {
-  pdf_configure& p = GlobalConfigure().m_pdf_configure;
-  p.m_configure_path = PdfConfPath();
-  if (g_pdf_conf == PdfConf::kUnreadable) {
-    if (_access(p.m_configure_path, 0) == 0 && !KeepAsBackup(p.m_configure_path)) {
-      OutputDebugStringA("pdf_conf.xml: backup failed, file not written");
-      return false;
-    }
-    g_pdf_conf = PdfConf::kRead;
-  }
-  if (!CallPdfConfWrite(p.m_output_path, p.m_file_paths, p.m_paper_size, p.m_bPaperExtend, p.m_configure_path))
-    return false;
-  PdfFile().ReadFrom(p.m_configure_path, PdfConfText(p));
+  const win::FileLock lock(PdfConfPath());
+  if (!WritePdfConf()) return false;
+  if (!lock.held()) TellWrittenWithoutLock("pdf\\pdf_conf.xml", lock);
   return true;
 }

@@ -144,6 +144,15 @@ void TellBothChanged(const char* name, const std::vector<std::string>& items) {
   DisplayUserMessage(text);
 }
 
+void TellWrittenWithoutLock(const char* name, const win::FileLock& lock) {
+  const std::string reason =
+      lock.error() == ETIMEDOUT ? std::string("另一会话占用超过") + std::to_string(win::FileLock::kWaitMs / 1000) + "秒"
+                                : win::Utf8ToGbk(win::FileErrorText(lock.path(), lock.error()));
+  CString text;
+  text.Format("%s写入时未能锁定（%s），同时写入的另一会话的更改可能未保存", name, reason.c_str());
+  DisplayUserMessage(text);
+}
+
 void TellDamagedFileSetAside(const char* name, const CString& backup) {
   const CString suffix = backup.Mid(backup.ReverseFind('.'));
   CString text;
@@ -174,8 +183,16 @@ bool WriteSettingsFile(SettingsFileState& state, const CString& path, const char
   // Another session may write the file while this one merges: the merge is made again onto what
   // it wrote, a few times; the last write is made whatever the file holds by then.
   constexpr int kAttempts = 5;
+  // Sessions that end together write one at a time: a write planned is planned again under the
+  // file's lock, and the lock is held until the file is replaced. A session that writes nothing
+  // takes no lock.
+  std::optional<win::FileLock> lock;
   for (int attempt = 1;; ++attempt) {
     SettingsWrite w = state.Plan(path, text, items, unreadable);
+    if (w.write && !lock) {
+      lock.emplace(path);
+      w = state.Plan(path, text, items, unreadable);
+    }
     if (!w.write) {
       if (w.merged) {
         state.Settled(w.text, text, true);
@@ -211,6 +228,7 @@ bool WriteSettingsFile(SettingsFileState& state, const CString& path, const char
         state.Settled(w.text, text, w.merged);
         unreadable = false;  // the file holds what was written
         TellBothChanged(name, w.both_changed);
+        if (!lock->held()) TellWrittenWithoutLock(name, *lock);
         return true;
       case SettingsReplace::kFailed: return failed(error);
       case SettingsReplace::kChanged: break;  // written by another session meanwhile: planned again

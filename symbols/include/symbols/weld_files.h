@@ -2,12 +2,10 @@
 // (user_save.dat) and the list of common weld markings.
 #pragma once
 
-#include <functional>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
-
-#include <string>
 
 #include "afx/afx.h"
 #include "settings/settings_file.h"
@@ -41,11 +39,26 @@ constexpr std::size_t kPresetEntrySize = kPresetNameSize + hf_record::kStoredSiz
 // Empty for a missing file or one that is not a whole preset file (*unreadable, when given, tells
 // the latter): another header, a negative count, or a size other than its count gives.
 std::vector<std::pair<CString, hf_record>> ReadPresets(const CString& path, bool* unreadable = nullptr);
+// The name a preset is stored under: cut to its field on a character boundary.
+CString PresetKey(const CString& name);
 // The file's bytes for the presets (text mode not yet applied).
 std::string PresetImage(const preset_map& presets);
 // Writes every preset (none gives a file with count 0) through a file replacement. Whether the
 // file holds the presets; a failed write is told in the message area.
 bool WritePresets(const CString& path, const preset_map& presets);
+
+// A change of the presets made onto the file as it is now.
+struct PresetChange {
+  bool unreadable = false;                // the file is no whole preset file: the change is made to no presets
+  preset_map presets;                     // the file's presets with the change made
+  std::string image;                      // PresetImage(presets)
+  std::vector<std::string> both_changed;  // the preset, when this change replaces what another session
+                                          // made of it since this one saw it
+};
+// Stores record under name (null: removes the preset of that name) in the presets of now, the
+// file's bytes with text mode undone (null: no file); seen: the presets this session last saw.
+PresetChange ChangePresets(const std::string* now, const preset_map& seen, const CString& name,
+                           const hf_record* record);
 
 // The presets of the dialog: the map by name and the names in the order the list shows them.
 // A new name goes in before the last entry (at the end of an empty list). The dialog stays open
@@ -63,15 +76,20 @@ class weld_presets {
   // none is left). False for an index outside the list or a failed write.
   bool Delete(int index);
   const hf_record* Find(const CString& name) const;
+  // The presets as the file holds them now (one that is no longer readable is set aside); when
+  // the file is there but cannot be read, they stay as they are.
+  void Refresh();
 
   // What the file held after the last read, add or delete (another session's presets included).
   preset_map m_presets;
   std::vector<CString> m_list;
 
  private:
-  // Reads the file as it is now, makes the change to its presets and writes them; the list then
-  // shows what the file holds. False (told) when the file cannot be written.
-  bool Change(const std::function<void(preset_map&)>& change);
+  // Reads the file as it is now under its lock, stores record under name (null: removes it) and
+  // writes the presets; the list then shows what the file holds. A preset another session changed
+  // since this one saw it, which the change replaces, is told. False (told) when the file cannot
+  // be written.
+  bool Change(const CString& name, const hf_record* record);
   // The list keeps the names it shows that presets holds, in their order; new names go in as
   // Insert puts them.
   void Show(const preset_map& presets);

@@ -2,6 +2,7 @@
 // clearing, swapping, markings, presets and the tail-text editor.
 #include "weld_dialog/ug_config_dlg.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "afx/dc.h"
@@ -445,8 +446,13 @@ void Cug_configDlg::OnPresetSelChange() {
   if (sel < 0) return;
   CString name;
   m_preset_list.GetText(sel, name);
+  // The preset as the file holds it now: another session may have changed or removed it.
+  m_presets.Refresh();
+  RefreshPresetList();
+  const auto at = std::find(m_presets.m_list.begin(), m_presets.m_list.end(), name);
   const hf_record* preset = m_presets.Find(name);
-  if (!preset) return;
+  if (!preset || at == m_presets.m_list.end()) return;
+  m_preset_list.SetCurSel(static_cast<int>(at - m_presets.m_list.begin()));
   m_preset_name = name;
   m_record = *preset;
   UpdateControlsFromRecord();

@@ -118,6 +118,33 @@ bool WriteNewFile(const char* windows_path, const std::string& bytes);
 bool ReplaceFileWithBytes(const char* windows_path, const std::string& bytes, bool text_mode,
                           const std::function<bool()>& keep = {});
 
+// An exclusive lock on the file at windows_path, shared by the processes (and machines) that
+// write it: a flock on the lock file beside it, "." + name + ".lock" (links followed to the
+// file a write replaces; a name too long for that is cut as TemporaryName cuts it), made when
+// missing and left in place (removing it would let a process lock a new file while another holds
+// the old one). The lock is waited for up to wait_ms; held() false with error() telling why: the
+// lock file cannot be made or opened (errno), or ETIMEDOUT when another holder kept it that long.
+// Each FileLock is an open of its own: a second lock of one file in one process waits for the
+// first, as another process's would. Released when destroyed (or when the process ends).
+class FileLock {
+ public:
+  static constexpr int kWaitMs = 2000;
+  explicit FileLock(const char* windows_path, int wait_ms = kWaitMs);
+  ~FileLock();
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+  bool held() const { return fd_ >= 0; }
+  int error() const { return error_; }
+  // The lock file (UTF-8 Linux path).
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+  int error_ = 0;
+};
+
 // The file writes that failed in this process: every replacement not committed (also one that
 // could not be made), every file that could not be opened for writing, and every file that could
 // not be moved to a new name (MoveFileNoReplace). FailedWriteCount counts

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "afx/cstring.h"
+#include "win/file.h"
 #include "settings/settings_merge.h"
 
 // The file as one session last saw it: its bytes, or none.
@@ -86,6 +87,11 @@ void TellBothChanged(const char* name, const std::vector<std::string>& items);
 // this session read it no longer can, that it is kept as backup, and that this session's values
 // were written.
 void TellDamagedFileSetAside(const char* name, const CString& backup);
+
+// Tells the user in the message area that a settings file (name as shown) was written without its
+// lock, which could not be had (why: lock.error()), so that a session writing it at that moment
+// may have lost its change.
+void TellWrittenWithoutLock(const char* name, const win::FileLock& lock);
 
 // How ReplaceSettingsFile ended.
 enum class SettingsReplace { kReplaced, kChanged, kFailed };
