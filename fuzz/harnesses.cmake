@@ -1,3 +1,3 @@
 # The harnesses: one per reader, each fuzz/harness/<name>.cpp, with its corpus in fuzz/corpus/<name>.
 set(FUZZ_HARNESSES
-  xml xmlw ttl gc_update usf folder_xml pdf_conf dxf folvir lua cstring path pmi model sym weld_nx user_save settings keymap datum)
+  xml xmlw ttl gc_update usf folder_xml pdf_conf dxf folvir lua cstring path pmi model sym weld_nx user_save settings keymap datum balloon_stacks)

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "balloon_scene.h"
+#include "stack_invariant.h"
 #include "balloons/balloon_collect.h"
 #include "balloons/balloon_stack.h"
 #include "extdata/mervo_ext.h"
@@ -638,95 +639,6 @@ TEST_F(Stack, IndexOrderTogglesBetweenAscendingAndDescending) {
   EXPECT_EQ(scene::MessageBoxes(), std::vector<std::string>{"无效符号"});
 }
 
-// The numbers the sheet shows: of every shown single balloon and every shown stacked balloon.
-std::multiset<std::string> ShownNumbers(ProMdl drawing) {
-  std::multiset<std::string> out;
-  for (const auto& in : host::Instances(drawing))
-    if (in.shown)
-      for (const auto& [prompt, value] : in.vartexts) out.insert(value);
-  return out;
-}
-
-bool IsStackInstance(const host::InstanceInfo& in) { return in.definition_name.rfind("ball_note_", 0) == 0; }
-
-// What the sheet must keep whatever a tool does with a damaged record: every single balloon's
-// number is shown exactly once (on itself or on a stacked balloon), no other symbol is deleted.
-// "" when it holds, else what broke.
-std::string StackInvariantBroken(ProMdl drawing, const std::vector<host::InstanceInfo>& before) {
-  const auto after = host::Instances(drawing);
-  std::set<int> ids;
-  for (const auto& in : after) ids.insert(in.id);
-  for (const auto& in : before)
-    if (!IsStackInstance(in) && !ids.count(in.id)) return "deleted " + std::to_string(in.id);
-  const std::multiset<std::string> shown = ShownNumbers(drawing);
-  std::map<std::string, size_t> singles;
-  for (const auto& in : after)
-    if (in.vartexts.size() == 1 && in.vartexts[0].first == "index") ++singles[in.vartexts[0].second];
-  for (const auto& [number, count] : singles)
-    if (shown.count(number) != count)
-      return "number " + number + " shown " + std::to_string(shown.count(number)) + " times";
-  return {};
-}
-
-// Damages a record as a disk, an editor or a tool of another version might: cut at a byte, a
-// line dropped, an id changed, ids swapped between lines, a letter in a number.
-std::string Damage(std::string text, std::mt19937& rng) {
-  auto pick = [&](size_t n) { return n ? std::uniform_int_distribution<size_t>(0, n - 1)(rng) : 0; };
-  // The places of the ids: [start, end) of every run of digits.
-  auto numbers = [](const std::string& t) {
-    std::vector<std::pair<size_t, size_t>> out;
-    for (size_t i = 0; i < t.size();)
-      if (std::isdigit(static_cast<unsigned char>(t[i]))) {
-        size_t j = i;
-        while (j < t.size() && std::isdigit(static_cast<unsigned char>(t[j]))) ++j;
-        out.emplace_back(i, j);
-        i = j;
-      } else {
-        ++i;
-      }
-    return out;
-  };
-  const int ops = 1 + static_cast<int>(pick(3));
-  for (int op = 0; op < ops; ++op) {
-    const auto places = numbers(text);
-    switch (pick(5)) {
-      case 0: text.resize(pick(text.size() + 1)); break;
-      case 1: {
-        std::vector<size_t> starts = {0};
-        for (size_t i = 0; i < text.size(); ++i)
-          if (text[i] == '\n') starts.push_back(i + 1);
-        const size_t at = starts[pick(starts.size())];
-        const size_t end = text.find('\n', at);
-        text.erase(at, end == std::string::npos ? std::string::npos : end - at + 1);
-        break;
-      }
-      case 2:
-        if (!places.empty()) {
-          const auto [from, to] = places[pick(places.size())];
-          text.replace(from, to - from, std::to_string(99 + pick(20)));
-        }
-        break;
-      case 3:
-        if (places.size() > 1) {
-          const auto a = places[pick(places.size())], b = places[pick(places.size())];
-          if (a.first < b.first) {
-            const std::string first = text.substr(a.first, a.second - a.first);
-            const std::string second = text.substr(b.first, b.second - b.first);
-            text.replace(b.first, b.second - b.first, first);
-            text.replace(a.first, a.second - a.first, second);
-          }
-        }
-        break;
-      default:
-        if (!places.empty()) {
-          const auto [from, to] = places[pick(places.size())];
-          text.insert(from + pick(to - from + 1), 1, static_cast<char>('a' + pick(26)));
-        }
-    }
-  }
-  return text;
-}
-
 // A drawing of single balloons 1 ... n, some merged into stacked balloons (one redrawn in another
 // style), saved with its record damaged and opened again; a tool then runs. Whatever the record
 // holds, every balloon's number is still shown exactly once, and only stacked balloons go.
@@ -766,13 +678,14 @@ TEST_F(Stack, NoDamagedRecordTakesANumberOffTheSheet) {
       }
       stacks.push_back(stack);
     }
-    const std::string record = StoredRecord(), damaged = Damage(record, rng);
+    const std::string record = StoredRecord(),
+                      damaged = scene::DamageStackRecord(record, [&](size_t n) { return n ? pick(n) : 0; });
     StoreRecord(damaged);
     SaveAndReopen();
     const auto before = host::Instances(drawing_);
     const std::string what =
         "round " + std::to_string(round) + " record \"" + record + "\" damaged \"" + damaged + "\"";
-    ASSERT_EQ(StackInvariantBroken(drawing_, before), "") << what;
+    ASSERT_EQ(scene::StackInvariantBroken(drawing_, before), "") << what;
     const std::string tool = tools[pick(std::size(tools))];
     if (tool == "clean") {
       DeleteMadeInstances(tool_);
@@ -810,10 +723,10 @@ TEST_F(Stack, NoDamagedRecordTakesANumberOffTheSheet) {
         ConvertBalloonStyle(tool_);
       }
     }
-    EXPECT_EQ(StackInvariantBroken(drawing_, before), "") << what << " tool " << tool;
+    EXPECT_EQ(scene::StackInvariantBroken(drawing_, before), "") << what << " tool " << tool;
     // The record written back is taken as it stands by the next tool, which keeps the sheet too.
     DeleteMadeInstances(tool_);
-    EXPECT_EQ(StackInvariantBroken(drawing_, before), "") << what << " tool " << tool << ", then the clean-up";
+    EXPECT_EQ(scene::StackInvariantBroken(drawing_, before), "") << what << " tool " << tool << ", then the clean-up";
   }
 }
 

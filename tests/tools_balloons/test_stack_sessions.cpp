@@ -207,7 +207,7 @@ TEST_F(StackSessions, ARecordThatLostItsStackIsRebuiltFromTheStacksTexts) {
     ASSERT_FALSE(line.empty()) << second.run.output;
     EXPECT_EQ(line.find("HIDDEN"), std::string::npos) << c.file << ": " << line;
     EXPECT_EQ(line.find("205("), std::string::npos) << c.file << ": " << line;
-    const std::string told = "工程图的叠加球标记录已损坏：叠加球标id=205";
+    const std::string told = u8"工程图的叠加球标记录已损坏：叠加球标id=205";  // host-run prints UTF-8
     const size_t at = second.run.output.find(told);
     EXPECT_NE(at, std::string::npos) << second.run.output;
     EXPECT_EQ(second.run.output.find(told, at + 1), std::string::npos) << "told twice: " << second.run.output;
