@@ -547,24 +547,32 @@ void TakeOutside(balloon_tool_state& tool, DrawingInstances& instances, const St
     if (!taken.count(single) && !kept_numbers.count(instances.Numbers(single).front())) released->push_back(single);
 }
 
-// Tells once which stacked balloons the drawing's record did not give soundly.
-void TellDamaged(const std::vector<int>& stacks) {
-  if (stacks.empty()) return;
+// "205、206", at most eight ids and then their count.
+CString IdList(const std::vector<int>& ids) {
   constexpr size_t kShown = 8;
   CString list;
-  for (size_t i = 0; i < stacks.size() && i < kShown; ++i) {
+  for (size_t i = 0; i < ids.size() && i < kShown; ++i) {
     CString id;
-    id.Format(i ? "、%d" : "%d", stacks[i]);
+    id.Format(i ? "、%d" : "%d", ids[i]);
     list += id;
   }
-  if (stacks.size() > kShown) {
+  if (ids.size() > kShown) {
     CString more;
-    more.Format("等%d个", static_cast<int>(stacks.size()));
+    more.Format("等%d个", static_cast<int>(ids.size()));
     list += more;
   }
-  CString text;
-  text.Format("工程图的叠加球标记录已损坏：叠加球标id=%s已按其文字核对，无法核对的保持原样",
-              static_cast<LPCTSTR>(list));
+  return list;
+}
+
+// Tells once which stacked balloons the drawing's record did not give soundly: those their texts
+// rebuilt, and those kept as they are.
+void TellDamaged(const balloon_tool_state& tool, const std::vector<int>& stacks) {
+  if (stacks.empty()) return;
+  std::vector<int> rebuilt, kept;
+  for (int stack : stacks) (tool.m_stack_singles.count(stack) ? rebuilt : kept).push_back(stack);
+  CString text("工程图的叠加球标记录已损坏：");
+  if (!rebuilt.empty()) text += "叠加球标id=" + IdList(rebuilt) + "已按其文字重建";
+  if (!kept.empty()) text += CString(rebuilt.empty() ? "" : "；") + "叠加球标id=" + IdList(kept) + "无法重建，保持原样";
   DisplayUserMessage(text);
 }
 
@@ -595,7 +603,7 @@ std::string LoadStacks(balloon_tool_state& tool, ProMdl drawing) {
   for (int id : record.made)
     if (tool.m_stack_singles.count(id) && seen.insert(id).second) tool.m_made_instances.push_back(id);
   ShowUnstacked(tool, released, drawing);
-  TellDamaged(damaged);
+  TellDamaged(tool, damaged);
   return stored;
 }
 
