@@ -646,12 +646,14 @@ TEST_F(Stack, NoDamagedRecordTakesANumberOffTheSheet) {
   std::mt19937 rng(20261214);
   auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
   const char* const tools[] = {"clean", "init", "split", "sort", "merge", "style"};
-  for (int round = 0; round < 120; ++round) {
+  for (int round = 0; round < 150; ++round) {
     NewSession();
     fs::remove_all(dir_ / "sym");
     const int n = 5 + static_cast<int>(pick(4));
     std::vector<std::string> values;
     for (int i = 1; i <= n; ++i) values.push_back(std::to_string(i));
+    // A component ballooned twice: two balloons show one number.
+    if (pick(2)) values.back() = values[pick(n - 1)];
     OpenSingles(values, {}, true);
     std::vector<int> order(n);
     for (int i = 0; i < n; ++i) order[i] = 100 + i;
@@ -699,15 +701,17 @@ TEST_F(Stack, NoDamagedRecordTakesANumberOffTheSheet) {
     } else if (tool == "sort") {
       // Numbered anew in another order; the region's fix then gives the balloons their numbers.
       ASSERT_TRUE(CollectUserBalloons(tool_));
+      // A component's balloons (those showing one number) take one number.
       std::vector<int> numbers(n);
       for (int i = 0; i < n; ++i) numbers[i] = i + 1;
       std::shuffle(numbers.begin(), numbers.end(), rng);
       balloon_numbering_run run;
-      for (int i = 0; i < n; ++i) run.m_balloon_numbers[100 + i] = numbers[i];
+      for (int i = 0; i < n; ++i) run.m_balloon_numbers[100 + i] = numbers[std::stoi(values[i]) - 1];
       RewriteStackNumbers(tool_, run);
       for (int i = 0; i < n; ++i) {
         sym_def::pro_untity_syminst single(drawing_, 100 + i);
-        ASSERT_TRUE(single._set_texts({"index"}, {CString(std::to_string(numbers[i]).c_str())}));
+        const std::string number = std::to_string(run.m_balloon_numbers[100 + i]);
+        ASSERT_TRUE(single._set_texts({"index"}, {CString(number.c_str())}));
       }
     } else {
       ASSERT_TRUE(CollectUserBalloons(tool_));
@@ -728,6 +732,56 @@ TEST_F(Stack, NoDamagedRecordTakesANumberOffTheSheet) {
     DeleteMadeInstances(tool_);
     EXPECT_EQ(scene::StackInvariantBroken(drawing_, before), "") << what << " tool " << tool << ", then the clean-up";
   }
+}
+
+// Two balloons of one component show one number: the merge takes the balloon picked, and a stacked
+// balloon's record, not the first balloon of the number.
+TEST_F(Stack, AMergeTakesThePickedBalloonNotTheFirstOfItsNumber) {
+  OpenSingles({"3", "5", "3"});
+  PickSymbols({102, 101});
+  ASSERT_TRUE(MergeBalloons(tool_));
+  const int pair = tool_.m_made_instances.at(0);
+  EXPECT_EQ(tool_.m_stack_singles.at(pair), (std::vector<int>{102, 101}));
+  EXPECT_EQ(Shown(), (std::vector<int>{100, pair}));
+  tool_.m_style_horizontal = 0;
+  PickSymbols({pair});
+  ASSERT_TRUE(ConvertBalloonStyle(tool_));
+  const int redrawn = host::Instances(drawing_).back().id;
+  EXPECT_EQ(tool_.m_stack_singles.at(redrawn), (std::vector<int>{102, 101}));
+  PickSymbols({redrawn});
+  ASSERT_TRUE(DivideBalloon(tool_));
+  EXPECT_EQ(Shown(), (std::vector<int>{100, 101, 102}));
+}
+
+// A stacked balloon whose record is lost while two balloons show one of its numbers (one of them
+// shown): its texts cannot tell which it stands for, so it is kept as it is. No tool deletes it
+// or acts by its numbers; a sort that gives both balloons one number rewrites it.
+TEST_F(Stack, AStackTheRecordCannotGiveIsKeptAsItIs) {
+  OpenSingles({"3", "5", "3"});
+  PickSymbols({100, 101});
+  ASSERT_TRUE(MergeBalloons(tool_));
+  const int pair = tool_.m_made_instances.at(0);
+  StoreRecord("made " + std::to_string(pair) + "\n");
+  SaveAndReopen();
+  ASSERT_TRUE(CollectUserBalloons(tool_));
+  DeleteMadeInstances(tool_);
+  EXPECT_EQ(Shown(), (std::vector<int>{102, pair}));
+  PickSymbols({pair});
+  EXPECT_FALSE(DivideBalloon(tool_));
+  PickSymbols({pair, 102});
+  EXPECT_FALSE(MergeBalloons(tool_));
+  PickSymbols({pair});
+  EXPECT_FALSE(ConvertBalloonStyle(tool_));
+  EXPECT_EQ(Shown(), (std::vector<int>{102, pair}));
+  balloon_numbering_run run;
+  run.m_balloon_numbers = {{100, 2}, {101, 1}, {102, 2}};
+  EXPECT_EQ(RewriteStackNumbers(tool_, run), 1);
+  EXPECT_EQ(Instance(pair).vartexts, (Texts{{"index", "2"}, {"index1", "1"}}));
+  // Balloons of one number that take two: it keeps its texts.
+  run.m_balloon_numbers = {{100, 2}, {101, 1}, {102, 4}};
+  EXPECT_EQ(RewriteStackNumbers(tool_, run), 0);
+  EXPECT_EQ(Instance(pair).vartexts, (Texts{{"index", "2"}, {"index1", "1"}}));
+  EXPECT_EQ(StoredRecord(), "");
 }
 
 }  // namespace

@@ -113,6 +113,40 @@ struct FoundSingles {
   }
 };
 
+bool IsStackDefinition(CString name);
+
+bool Collected(const balloon_tool_state& tool, int id) {
+  for (const auto& [view, ids] : tool.m_view_balloons)
+    if (std::find(ids.begin(), ids.end(), id) != ids.end()) return true;
+  return false;
+}
+
+// The single balloons a picked balloon stands for: itself when it is a collected single balloon;
+// a recorded stacked balloon's record, with their numbers; else the first collected single of each
+// number it shows. Several balloons may show one number (a component ballooned in two views), so
+// the number alone would find another balloon than the one picked or stacked. False for a stacked
+// balloon the record does not give: it is kept as it is.
+bool AddPickedSingles(const balloon_tool_state& tool, const sym_def::pro_untity_syminst& picked, bool trace_search,
+                      FoundSingles* found) {
+  const auto& texts = picked.m_plain_texts;
+  if (texts.size() == 1 && texts.count("index") && Collected(tool, picked.m_id)) {
+    found->Add(picked.m_id, texts.begin()->second);
+    return true;
+  }
+  auto record = tool.m_stack_singles.find(picked.m_id);
+  if (record != tool.m_stack_singles.end()) {
+    for (int single : record->second) {
+      sym_def::pro_untity_syminst inst(CurrentModel(), single);
+      CString number;
+      if (inst._get_text("index", &number, true)) found->Add(single, number);
+    }
+    return true;
+  }
+  if (IsStackDefinition(sym_def::GetSyminstDefName(picked))) return false;
+  for (const auto& [prompt, value] : texts) found->Add(FindSingleBalloon(tool, value, true, trace_search), value);
+  return true;
+}
+
 void ShowInstance(int id, ProMdl drawing = CurrentModel()) {
   ProDtlsyminst inst{KIT_TYPE_SYMBOL_INSTANCE, id, drawing};
   ProDtlsyminstShow(&inst);
@@ -188,8 +222,6 @@ void DeleteMade(balloon_tool_state& tool, int id) {
   sym_def::pro_untity_syminst inst(CurrentModel(), id);
   DeleteStack(tool, inst);
 }
-
-bool IsStackDefinition(CString name);
 
 // A stacked balloon merged into a new one goes, whether the tools made it or not: the new one
 // shows its numbers.
@@ -461,16 +493,29 @@ void TakeOutside(balloon_tool_state& tool, DrawingInstances& instances, const St
     std::sort(out.begin(), out.end());
     return out;
   };
+  std::map<CString, std::vector<int>> by_number;  // every single balloon, by its number
+  for (int id : instances.Ids())
+    if (instances.Of(id) == Named::single) by_number[instances.Numbers(id).front()].push_back(id);
+  // A balloon another stack's lines took already is shared only when no other balloon shows its
+  // number: else the lines may name the wrong one of two balloons of one component.
+  auto shared_by_choice = [&](const std::vector<int>& singles) {
+    return std::any_of(singles.begin(), singles.end(), [&](int single) {
+      if (!taken.count(single)) return false;
+      const auto& same = by_number[instances.Numbers(single).front()];
+      return std::any_of(same.begin(), same.end(), [&](int other) {
+        return !taken.count(other) && std::find(singles.begin(), singles.end(), other) == singles.end();
+      });
+    });
+  };
   for (int stack : stacks) {
     auto line = lines.find(stack);
     std::vector<CString> shows = instances.Numbers(stack);
     std::sort(shows.begin(), shows.end());
-    if (line != lines.end()) {
-      if (!shows.empty() && sorted_numbers(line->second) == shows) {
-        tool.m_stack_singles[stack] = line->second;
-        taken.insert(line->second.begin(), line->second.end());
-        continue;
-      }
+    if (line != lines.end() && !shows.empty() && sorted_numbers(line->second) == shows &&
+        !shared_by_choice(line->second)) {
+      tool.m_stack_singles[stack] = line->second;
+      taken.insert(line->second.begin(), line->second.end());
+      continue;
     }
     open.push_back(stack);
   }
@@ -519,15 +564,18 @@ void TakeOutside(balloon_tool_state& tool, DrawingInstances& instances, const St
   }
 
   // A stack its texts cannot rebuild keeps its lines when they are whole and name as many single
-  // balloons as it shows, none taken: its balloons were numbered anew since they were written (a
-  // sort saved before its fix).
+  // balloons as it shows, none taken and none showing one of its numbers: its balloons were
+  // numbered anew since they were written (a sort saved before its fix).
   std::set<int> as_written;
   std::vector<int> still_kept;
   for (int stack : kept) {
     auto line = lines.find(stack);
-    const bool whole = line != lines.end() && !broken.count(stack) &&
-                       line->second.size() == instances.Numbers(stack).size() &&
-                       std::none_of(line->second.begin(), line->second.end(), [&](int id) { return taken.count(id); });
+    const auto& shows = instances.Numbers(stack);
+    auto renumbered = [&](int id) {
+      return !taken.count(id) && std::find(shows.begin(), shows.end(), instances.Numbers(id).front()) == shows.end();
+    };
+    const bool whole = line != lines.end() && !broken.count(stack) && line->second.size() == shows.size() &&
+                       std::all_of(line->second.begin(), line->second.end(), renumbered);
     if (!whole) {
       still_kept.push_back(stack);
       continue;
@@ -710,10 +758,8 @@ bool MergeBalloons(balloon_tool_state& tool) {
   const bool bracketed = Bracketed(a);
 
   FoundSingles found;
-  for (const auto& [prompt, value] : a_texts) found.Add(FindSingleBalloon(tool, value, true), value);
-  for (const auto& [prompt, value] : b_texts) found.Add(FindSingleBalloon(tool, value, true, true), value);
-  for (int id : found.ids) ShowInstance(id);
-  // Nothing is hidden or deleted before the stacked balloon stands.
+  if (!AddPickedSingles(tool, a, false, &found) || !AddPickedSingles(tool, b, true, &found)) return false;
+  // Nothing is shown, hidden or deleted before the stacked balloon stands.
   if (found.ids.size() < 2) return false;
   const int made = PlaceStack(tool, a, found, bracketed);
   if (!made) return false;
@@ -741,8 +787,10 @@ bool DivideBalloon(balloon_tool_state& tool) {
     return false;
   }
   // The record of a stacked balloon names its singles (also when none was collected: a drawing
-  // opened again); without one, the collected singles of its numbers are shown again.
+  // opened again); one the record does not give is kept as it is. Another symbol of several
+  // numbers shows the collected singles of its numbers again.
   if (!tool.m_stack_singles.count(id)) {
+    if (IsStackDefinition(sym_def::GetSyminstDefName(picked))) return false;
     FoundSingles found;
     for (const auto& [prompt, value] : picked.m_texts) found.Add(FindSingleBalloon(tool, value, false), value);
     // Without a single balloon to show again, deleting would lose the numbers.
@@ -767,7 +815,7 @@ bool ConvertBalloonStyle(balloon_tool_state& tool) {
     return false;
   }
   FoundSingles found;
-  for (const auto& [prompt, value] : texts) found.Add(FindSingleBalloon(tool, value, true), value);
+  if (!AddPickedSingles(tool, picked, false, &found)) return false;
   // The old balloon goes only once the new one stands.
   if (found.ids.size() < 2) return false;
   const int made = PlaceStack(tool, picked, found, bracketed);
@@ -851,6 +899,51 @@ void DeleteMadeInstances(balloon_tool_state& tool) {
   ReleaseSingles(tool, made);
 }
 
+namespace {
+
+// The numbers into a stacked balloon's texts, in order, its brackets kept.
+bool WriteNumbers(sym_def::pro_untity_syminst& inst, const std::vector<int>& numbers) {
+  const bool bracketed = Bracketed(inst);
+  std::vector<CString> prompts, values;
+  for (size_t k = 0; k < numbers.size(); ++k) {
+    prompts.push_back(IndexPrompt(static_cast<int>(k)));
+    values.push_back(NumberText(numbers[k], bracketed));
+  }
+  return inst._set_texts(prompts, values);
+}
+
+// The stacked balloons of the drawing the record does not give, with their new texts: each
+// number a stack shows becomes the new number of the single balloons that showed it, where the
+// run gave them all one (they are balloons of one component); a stack with a number that finds no
+// such balloon keeps its texts.
+std::map<int, std::vector<int>> KeptStackNumbers(const balloon_tool_state& tool, const balloon_numbering_run& run) {
+  std::map<int, std::vector<int>> out;
+  DrawingInstances instances;
+  if (!instances.Read(CurrentModel())) return out;
+  std::map<CString, std::set<int>> renumbered;  // number before -> the numbers the run gave
+  bool any_kept = false;
+  for (int id : instances.Ids()) any_kept |= instances.Of(id) == Named::stack && !tool.m_stack_singles.count(id);
+  if (!any_kept) return out;
+  for (int id : instances.Ids()) {
+    if (instances.Of(id) != Named::single) continue;
+    auto number = run.m_balloon_numbers.find(id);
+    renumbered[instances.Numbers(id).front()].insert(number == run.m_balloon_numbers.end() ? 0 : number->second);
+  }
+  for (int id : instances.Ids()) {
+    if (instances.Of(id) != Named::stack || tool.m_stack_singles.count(id)) continue;
+    std::vector<int> numbers;
+    for (const CString& shown : instances.Numbers(id)) {
+      auto to = renumbered.find(shown);
+      if (to == renumbered.end() || to->second.size() != 1 || *to->second.begin() == 0) break;
+      numbers.push_back(*to->second.begin());
+    }
+    if (!numbers.empty() && numbers.size() == instances.Numbers(id).size()) out[id] = numbers;
+  }
+  return out;
+}
+
+}  // namespace
+
 int RewriteStackNumbers(balloon_tool_state& tool, const balloon_numbering_run& run) {
   StackRecord record(tool, CurrentModel());
   int rewritten = 0;
@@ -865,13 +958,11 @@ int RewriteStackNumbers(balloon_tool_state& tool, const balloon_numbering_run& r
     sym_def::pro_untity_syminst inst(CurrentModel(), stack);
 
     if (!inst.m_ok || inst.m_texts.size() != numbers.size()) continue;
-    const bool bracketed = Bracketed(inst);
-    std::vector<CString> prompts, values;
-    for (size_t k = 0; k < numbers.size(); ++k) {
-      prompts.push_back(IndexPrompt(static_cast<int>(k)));
-      values.push_back(NumberText(numbers[k], bracketed));
-    }
-    if (inst._set_texts(prompts, values)) ++rewritten;
+    if (WriteNumbers(inst, numbers)) ++rewritten;
+  }
+  for (const auto& [stack, numbers] : KeptStackNumbers(tool, run)) {
+    sym_def::pro_untity_syminst inst(CurrentModel(), stack);
+    if (WriteNumbers(inst, numbers)) ++rewritten;
   }
   return rewritten;
 }
