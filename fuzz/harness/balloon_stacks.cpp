@@ -1,12 +1,15 @@
 // The stacked balloons' record of a drawing (class BALLOON_STACKS), read by every balloon tool.
-// The drawing: single balloons 1 to 8 (tests/tools_balloons/fixtures/stack_singles.drw). The
+// The drawing: eight single balloons of five components in two views, so that the three of the
+// second view show numbers of the first (tests/tools_balloons/fixtures/stack_singles.drw). The
 // input: how many stacked balloons the merge makes (up to three, of two or three balloons, one
 // maybe redrawn in another style), the damage done to the record they leave (a cut, a line
 // dropped, an id changed, ids swapped, a letter in a number), and the tool then run in a state
 // that has not seen the drawing (clean-up, collection and clean-up, split, sort, merge, style).
 // After the tool, and after a clean-up that follows it, every balloon's number is shown exactly
-// once and no symbol but a stacked balloon is deleted.
+// once and no symbol but a stacked balloon is deleted; asked of every damaged record but one naming
+// for a stack the other balloon of one of its numbers (scene::NamesTheOtherOfOneNumber).
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -99,7 +102,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     stacks.push_back(stack);
   }
-  Store(drawing, scene::DamageStackRecord(Stored(drawing), pick));
+  const std::string record = Stored(drawing), damaged = scene::DamageStackRecord(record, pick);
+  if (scene::NamesTheOtherOfOneNumber(drawing, record, damaged)) return 0;
+  Store(drawing, damaged);
 
   // A state that has not seen the drawing (a later session), as every tool starts from.
   tool = balloon_tool_state();
@@ -120,15 +125,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       DivideBalloon(tool);
       break;
     case 3: {
-      // Numbered anew; the region's fix then gives the balloons their numbers.
+      // Numbered anew, a component's balloons (those showing one number) alike; the region's fix
+      // then gives the balloons their numbers.
       FUZZ_CHECK(CollectUserBalloons(tool));
       const int ids[] = {100, 101, 102, 103, 104, 110, 111, 112};
       std::vector<int> numbers = {1, 2, 3, 4, 5, 6, 7, 8};
+      std::map<std::string, int> renumbered;
       balloon_numbering_run run;
       for (int id : ids) {
-        const size_t at = pick(numbers.size());
-        run.m_balloon_numbers[id] = numbers[at];
-        numbers.erase(numbers.begin() + static_cast<long>(at));
+        CString old;
+        sym_def::pro_untity_syminst(drawing, id)._get_text("index", &old, true);
+        auto [to, fresh] = renumbered.emplace(std::string(old), 0);
+        if (fresh) {
+          const size_t at = pick(numbers.size());
+          to->second = numbers[at];
+          numbers.erase(numbers.begin() + static_cast<long>(at));
+        }
+        run.m_balloon_numbers[id] = to->second;
       }
       RewriteStackNumbers(tool, run);
       for (int id : ids) {

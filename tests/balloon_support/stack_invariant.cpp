@@ -1,8 +1,11 @@
 #include "stack_invariant.h"
 
 #include <cctype>
+#include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <set>
+#include <sstream>
 #include <utility>
 
 namespace scene {
@@ -26,7 +29,45 @@ std::vector<std::pair<size_t, size_t>> Numbers(const std::string& t) {
   return out;
 }
 
+// "stack" lines: the stacked balloon and the ids after it; words that are no ids are passed over.
+std::map<long, std::vector<long>> StackLines(const std::string& text) {
+  std::map<long, std::vector<long>> out;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string word;
+    if (!(words >> word) || word != "stack" || !(words >> word)) continue;
+    auto id = [](const std::string& w) {
+      char* end = nullptr;
+      const long v = std::strtol(w.c_str(), &end, 10);
+      return end && *end == '\0' && v > 0 ? v : 0;
+    };
+    std::vector<long>& ids = out[id(word)];
+    while (words >> word)
+      if (id(word)) ids.push_back(id(word));
+  }
+  return out;
+}
+
 }  // namespace
+
+bool NamesTheOtherOfOneNumber(ProMdl drawing, const std::string& record, const std::string& damaged) {
+  std::map<long, std::string> number;  // single balloon -> its number
+  for (const auto& in : host::Instances(drawing))
+    if (in.vartexts.size() == 1 && in.vartexts[0].first == "index") number[in.id] = in.vartexts[0].second;
+  const auto truth = StackLines(record);
+  for (const auto& [stack, ids] : StackLines(damaged)) {
+    auto held = truth.find(stack);
+    if (held == truth.end()) continue;
+    std::set<std::string> shows;
+    for (long id : held->second) shows.insert(number[id]);
+    for (long id : ids)
+      if (number.count(id) && shows.count(number[id]) &&
+          std::find(held->second.begin(), held->second.end(), id) == held->second.end())
+        return true;
+  }
+  return false;
+}
 
 std::string StackInvariantBroken(ProMdl drawing, const std::vector<host::InstanceInfo>& before) {
   const auto after = host::Instances(drawing);

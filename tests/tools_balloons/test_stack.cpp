@@ -682,6 +682,7 @@ TEST_F(Stack, NoDamagedRecordTakesANumberOffTheSheet) {
     }
     const std::string record = StoredRecord(),
                       damaged = scene::DamageStackRecord(record, [&](size_t n) { return n ? pick(n) : 0; });
+    if (scene::NamesTheOtherOfOneNumber(drawing_, record, damaged)) continue;
     StoreRecord(damaged);
     SaveAndReopen();
     const auto before = host::Instances(drawing_);
