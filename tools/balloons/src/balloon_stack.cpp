@@ -520,21 +520,34 @@ void TakeOutside(balloon_tool_state& tool, DrawingInstances& instances, const St
     open.push_back(stack);
   }
 
-  // One single balloon for each number of the stack, from candidates in order (the stack's own
-  // lines first); false, with nothing taken, when a number finds none.
-  auto match = [&](int stack, const std::vector<int>& candidates) {
-    std::vector<int> own;
-    if (auto line = lines.find(stack); line != lines.end()) own = line->second;
-    own.insert(own.end(), candidates.begin(), candidates.end());
+  // Single balloons by number, in the order given.
+  using ByNumber = std::map<CString, std::vector<int>>;
+  auto index = [&](const std::vector<int>& singles) {
+    ByNumber out;
+    for (int single : singles) out[instances.Numbers(single).front()].push_back(single);
+    return out;
+  };
+  // One single balloon for each number of the stack, its own lines' first, then the candidates';
+  // false, with nothing taken, when a number finds none.
+  auto match = [&](int stack, const ByNumber& candidates) {
+    static const std::vector<int> none;
+    auto line = lines.find(stack);
+    const std::vector<int>& own = line == lines.end() ? none : line->second;
     std::vector<int> singles;
     std::unordered_set<int> chosen;
+    auto untaken = [&](int single) { return !taken.count(single) && !chosen.count(single); };
     for (const CString& number : instances.Numbers(stack)) {
       auto it = std::find_if(own.begin(), own.end(), [&](int single) {
-        return !taken.count(single) && !chosen.count(single) && instances.Numbers(single).front() == number;
+        return untaken(single) && instances.Numbers(single).front() == number;
       });
-      if (it == own.end()) return false;
-      chosen.insert(*it);
-      singles.push_back(*it);
+      int found = it == own.end() ? 0 : *it;
+      if (auto same = candidates.find(number); !found && same != candidates.end()) {
+        auto other = std::find_if(same->second.begin(), same->second.end(), untaken);
+        if (other != same->second.end()) found = *other;
+      }
+      if (!found) return false;
+      chosen.insert(found);
+      singles.push_back(found);
     }
     if (singles.empty()) return false;
     tool.m_stack_singles[stack] = singles;
@@ -542,8 +555,9 @@ void TakeOutside(balloon_tool_state& tool, DrawingInstances& instances, const St
     return true;
   };
   std::vector<int> still_open;
+  const ByNumber named_by_number = index(named);
   for (int stack : open)
-    if (!match(stack, named)) still_open.push_back(stack);
+    if (!match(stack, named_by_number)) still_open.push_back(stack);
 
   // From every single balloon: only numbers that leave no choice.
   std::map<CString, int> demand, supply;
@@ -556,11 +570,12 @@ void TakeOutside(balloon_tool_state& tool, DrawingInstances& instances, const St
       ++supply[instances.Numbers(id).front()];
     }
   std::vector<int> kept;
+  const ByNumber free_by_number = index(free_singles);
   for (int stack : still_open) {
     const auto& numbers = instances.Numbers(stack);
     const bool decided = std::all_of(numbers.begin(), numbers.end(),
                                      [&](const CString& number) { return supply[number] == demand[number]; });
-    if (!decided || !match(stack, free_singles)) kept.push_back(stack);
+    if (!decided || !match(stack, free_by_number)) kept.push_back(stack);
   }
 
   // A stack its texts cannot rebuild keeps its lines when they are whole and name as many single
