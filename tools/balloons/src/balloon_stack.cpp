@@ -444,11 +444,12 @@ void TakeChecked(balloon_tool_state& tool, DrawingInstances& instances, const St
 // - A stacked balloon whose lines name single balloons showing exactly its numbers stands for
 //   them (two stacked balloons may stand for the same balloons).
 // - Any other stacked balloon, named by the record or not, is rebuilt from its texts: first from
-//   the single balloons the record names, then from all, where every number it shows is that
-//   of as many single balloons not taken as the stacked balloons being rebuilt show.
+//   the single balloons its own lines name, or other lines where no other balloon not taken shows
+//   the number, then from all, where every number it shows is that of as many single balloons not
+//   taken as the stacked balloons being rebuilt show.
 // - A stacked balloon that cannot be rebuilt keeps whole lines that name as many single balloons
-//   as it shows (numbered anew since); else it is kept as it is: it is not taken (the clean-up
-//   leaves it, and its balloons stay hidden).
+//   as it shows, of numbers no stack shows (numbered anew since); else it is kept as it is: it is
+//   not taken (the clean-up leaves it, and its balloons stay hidden).
 // - The single balloons of a line whose stacked balloon does not exist are released, unless a
 //   stacked balloon shows their number.
 // The stacked balloons the record named but did not give soundly, and those rebuilt that it did
@@ -527,9 +528,11 @@ void TakeOutside(balloon_tool_state& tool, DrawingInstances& instances, const St
     for (int single : singles) out[instances.Numbers(single).front()].push_back(single);
     return out;
   };
-  // One single balloon for each number of the stack, its own lines' first, then the candidates';
-  // false, with nothing taken, when a number finds none.
-  auto match = [&](int stack, const ByNumber& candidates) {
+  // One single balloon for each number of the stack, its own lines' first, then the candidates'
+  // (when only_one, only the one balloon of its number on the sheet not taken: a line naming a
+  // shown balloon of one component in the other view would otherwise decide); false, with nothing
+  // taken, when a number finds none.
+  auto match = [&](int stack, const ByNumber& candidates, bool only_one) {
     static const std::vector<int> none;
     auto line = lines.find(stack);
     const std::vector<int>& own = line == lines.end() ? none : line->second;
@@ -544,6 +547,8 @@ void TakeOutside(balloon_tool_state& tool, DrawingInstances& instances, const St
       if (auto same = candidates.find(number); !found && same != candidates.end()) {
         auto other = std::find_if(same->second.begin(), same->second.end(), untaken);
         if (other != same->second.end()) found = *other;
+        const auto& all = by_number[number];
+        if (found && only_one && std::count_if(all.begin(), all.end(), untaken) != 1) found = 0;
       }
       if (!found) return false;
       chosen.insert(found);
@@ -557,7 +562,7 @@ void TakeOutside(balloon_tool_state& tool, DrawingInstances& instances, const St
   std::vector<int> still_open;
   const ByNumber named_by_number = index(named);
   for (int stack : open)
-    if (!match(stack, named_by_number)) still_open.push_back(stack);
+    if (!match(stack, named_by_number, true)) still_open.push_back(stack);
 
   // From every single balloon: only numbers that leave no choice.
   std::map<CString, int> demand, supply;
@@ -575,21 +580,22 @@ void TakeOutside(balloon_tool_state& tool, DrawingInstances& instances, const St
     const auto& numbers = instances.Numbers(stack);
     const bool decided = std::all_of(numbers.begin(), numbers.end(),
                                      [&](const CString& number) { return supply[number] == demand[number]; });
-    if (!decided || !match(stack, free_by_number)) kept.push_back(stack);
+    if (!decided || !match(stack, free_by_number, false)) kept.push_back(stack);
   }
 
   // A stack its texts cannot rebuild keeps its lines when they are whole and name as many single
-  // balloons as it shows, none taken and none showing one of its numbers: its balloons were
-  // numbered anew since they were written (a sort saved before its fix).
+  // balloons as it shows, none taken and none showing a number any stack shows: its balloons were
+  // numbered anew since they were written (a sort saved before its fix). Lines swapped between
+  // stacks name balloons whose numbers the other stacks show.
+  std::set<CString> stacked_numbers;  // every number a stacked balloon shows
+  for (int stack : stacks) stacked_numbers.insert(instances.Numbers(stack).begin(), instances.Numbers(stack).end());
   std::set<int> as_written;
   std::vector<int> still_kept;
   for (int stack : kept) {
     auto line = lines.find(stack);
-    const auto& shows = instances.Numbers(stack);
-    auto renumbered = [&](int id) {
-      return !taken.count(id) && std::find(shows.begin(), shows.end(), instances.Numbers(id).front()) == shows.end();
-    };
-    const bool whole = line != lines.end() && !broken.count(stack) && line->second.size() == shows.size() &&
+    auto renumbered = [&](int id) { return !taken.count(id) && !stacked_numbers.count(instances.Numbers(id).front()); };
+    const bool whole = line != lines.end() && !broken.count(stack) &&
+                       line->second.size() == instances.Numbers(stack).size() &&
                        std::all_of(line->second.begin(), line->second.end(), renumbered);
     if (!whole) {
       still_kept.push_back(stack);
