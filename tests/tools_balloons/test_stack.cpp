@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <random>
 #include <set>
 
 #include "balloon_scene.h"
+#include "stack_invariant.h"
 #include "balloons/balloon_collect.h"
 #include "balloons/balloon_stack.h"
 #include "extdata/mervo_ext.h"
@@ -400,13 +403,13 @@ TEST_F(Stack, ADamagedRecordIsCheckedAgainstTheDrawing) {
        {},
        {100, 101, 102, 130},
        ""},
-      {"only the line of a stack that is not there",
+      {"only the line of a stack that is not there: S's texts take its balloons",
        "made S\nstack 999 100 101\n",
        "sort",
        {},
        {},
-       {100, 101, 102, 130, 0},
-       "made S\n"},
+       {102, 130, 0},
+       "made S\nstack S 100 101\n"},
       {"the same stack twice",
        "made S\nstack S 100\nstack S 101 100\n",
        "sort",
@@ -437,21 +440,39 @@ TEST_F(Stack, ADamagedRecordIsCheckedAgainstTheDrawing) {
        {},
        {102, 0},
        "made S\nstack S 100 101\n"},
-      {"a stack's balloon deleted since",
+      {"a stack's balloon deleted since: no balloon shows 5, so S and 100 are kept as they are",
        "made S\nstack S 100 101\n",
        "sort",
        {},
        {101},
        {102, 130, 0},
-       "made S\nstack S 100\n"},
+       ""},
+      {"the same, cleaned", "made S\nstack S 100 101\n", "clean", {}, {101}, {102, 130, 0}, ""},
       {"every balloon of the stack deleted: its split is refused",
        "made S\nstack S 100 101\n",
        "split",
        {},
        {100, 101},
        {102, 130, 0},
-       "made S\n"},
-      {"an empty record", "", "clean", {}, {}, {102, 130, 0}, ""},
+       ""},
+      {"an empty record: S's texts take its balloons (S is not the tools' own: the clean-up leaves it)",
+       "",
+       "clean",
+       {},
+       {},
+       {102, 130, 0},
+       "made\nstack S 100 101\n"},
+      {"the record cut short", "made S\nstack S 1", "clean", {}, {}, {100, 101, 102, 130}, ""},
+      {"\"made\" alone", "made S\n", "clean", {}, {}, {100, 101, 102, 130}, ""},
+      {"the same, numbered after the collection", "made S\n", "init", {}, {}, {100, 101, 102, 130}, ""},
+      {"a letter in a number", "made S\nstack S 10a0 101\n", "clean", {}, {}, {100, 101, 102, 130}, ""},
+      {"ids swapped with a stack that is not there",
+       "made S\nstack S 102 999\nstack 100 101 S\n",
+       "sort",
+       {},
+       {},
+       {102, 130, 0},
+       "made S\nstack S 100 101\n"},
       {"a thousand stacks that are not there", many, "clean", {}, {}, {100, 101, 102, 130}, ""},
   };
   for (const Case& c : cases) {
@@ -499,24 +520,99 @@ TEST_F(Stack, ADamagedRecordIsCheckedAgainstTheDrawing) {
   }
 }
 
-// A balloon two stacked balloons stand for (one redrawn in another style, then merged again)
-// stays hidden until both are gone, in later sessions too.
+// A stacked balloon merged into a new one goes, whether the tools made it or not (one redrawn in
+// another style): the new one shows its numbers. A balloon two stacked balloons stand for (a record
+// naming it for both, each showing its number) stays hidden until both are gone, in later
+// sessions too.
 TEST_F(Stack, ABalloonOfTwoStacksIsShownWhenBothAreGone) {
   OpenSingles({"3", "5", "7"});
   const int redrawn = MergeAndRedraw();
   PickSymbols({redrawn, 102});
   ASSERT_TRUE(MergeBalloons(tool_));
   const int merged = tool_.m_made_instances.at(0);
-  EXPECT_EQ(Shown(), (std::vector<int>{redrawn, merged}));
+  EXPECT_EQ(Shown(), std::vector<int>{merged});
+  EXPECT_EQ(Instance(redrawn).id, 0);
+  PickSymbols({merged});
+  ASSERT_TRUE(DivideBalloon(tool_));
+
+  // Two stacked balloons showing 3 and 5, both standing for 100 and 101.
+  int stacks[2] = {};
+  for (int& id : stacks) {
+    sym_def::pro_untity_syminst source(drawing_, 100);
+    balloon_symbol_request request;
+    request.m_source = &source;
+    request.m_file = "ball_note_h_2.sym";
+    request.m_texts = {{"index", "3"}, {"index1", "5"}};
+    ASSERT_TRUE(PlaceBalloonSymbol(request));
+    id = request.m_id;
+  }
+  for (int id : {100, 101}) {
+    ProDtlsyminst single{KIT_TYPE_SYMBOL_INSTANCE, id, drawing_};
+    ASSERT_EQ(ProDtlsyminstRemove(&single), PRO_TK_NO_ERROR);
+  }
+  const std::string a = std::to_string(stacks[0]), b = std::to_string(stacks[1]);
+  StoreRecord("made " + a + "\nstack " + a + " 100 101\nstack " + b + " 100 101\n");
   SaveAndReopen();
   DeleteMadeInstances(tool_);
-  EXPECT_EQ(Shown(), (std::vector<int>{102, redrawn}));
+  EXPECT_EQ(Shown(), (std::vector<int>{102, stacks[1]}));
   SaveAndReopen();
-  EXPECT_EQ(StoredRecord(), "made\nstack " + std::to_string(redrawn) + " 100 101\n");
-  PickSymbols({redrawn});
+  EXPECT_EQ(StoredRecord(), "made\nstack " + b + " 100 101\n");
+  PickSymbols({stacks[1]});
   EXPECT_TRUE(DivideBalloon(tool_));
   EXPECT_EQ(Shown(), (std::vector<int>{100, 101, 102}));
   EXPECT_EQ(StoredRecord(), "");
+}
+
+// The damage is told once in the message area, naming the stacked balloons, whether their texts
+// rebuilt them or they are kept as they are; an intact record, or the record the tools wrote back,
+// tells nothing.
+TEST_F(Stack, TheDamageOfARecordIsToldOnceNamingTheStack) {
+  struct Case {
+    const char* what;
+    std::string record;  // "S" stands for the stacked balloon's id
+    std::vector<int> deleted_by_hand;
+    bool told;
+  };
+  const Case cases[] = {
+      {"intact", "made S\nstack S 100 101\n", {}, false},
+      {"a stack that is not there besides", "made S\nstack S 100 101\nstack 999 102\n", {}, false},
+      {"cut short, rebuilt", "made S\nstack S 1", {}, true},
+      {"no line, rebuilt", "made S\n", {}, true},
+      {"no record, rebuilt", "", {}, true},
+      {"kept as it is", "made S\nstack S 100 101\n", {101}, true},
+  };
+  for (const Case& c : cases) {
+    NewSession();
+    fs::remove_all(dir_ / "sym");
+    OpenSingles({"3", "5", "7"});
+    PickSymbols({100, 101});
+    ASSERT_TRUE(MergeBalloons(tool_)) << c.what;
+    const std::string stack = std::to_string(tool_.m_made_instances.at(0));
+    std::string record = c.record;
+    for (size_t at; (at = record.find('S')) != std::string::npos;) record.replace(at, 1, stack);
+    StoreRecord(record);
+    for (int id : c.deleted_by_hand) {
+      ProDtlsyminst inst{KIT_TYPE_SYMBOL_INSTANCE, id, drawing_};
+      ASSERT_EQ(ProDtlsyminstDelete(&inst), PRO_TK_NO_ERROR);
+    }
+    SaveAndReopen();
+    RewriteStackNumbers(tool_, balloon_numbering_run());
+    RewriteStackNumbers(tool_, balloon_numbering_run());
+    std::vector<std::string> told;
+    for (const std::string& line : host::MessageHistory())
+      if (line.find("叠加球标记录已损坏") != std::string::npos) told.push_back(line);
+    if (!c.told) {
+      EXPECT_TRUE(told.empty()) << c.what << ": " << (told.empty() ? "" : told[0]);
+      continue;
+    }
+    ASSERT_EQ(told.size(), 1u) << c.what;
+    EXPECT_NE(told[0].find("id=" + stack), std::string::npos) << c.what << ": " << told[0];
+    // A later session reads what was written back: nothing to tell.
+    SaveAndReopen();
+    RewriteStackNumbers(tool_, balloon_numbering_run());
+    for (const std::string& line : host::MessageHistory())
+      EXPECT_EQ(line.find("叠加球标记录已损坏"), std::string::npos) << c.what << ": " << line;
+  }
 }
 
 TEST_F(Stack, IndexOrderTogglesBetweenAscendingAndDescending) {
@@ -541,6 +637,152 @@ TEST_F(Stack, IndexOrderTogglesBetweenAscendingAndDescending) {
   PickSymbols({100});
   EXPECT_FALSE(ToggleIndexOrder(tool_));
   EXPECT_EQ(scene::MessageBoxes(), std::vector<std::string>{"无效符号"});
+}
+
+// A drawing of single balloons 1 ... n, some merged into stacked balloons (one redrawn in another
+// style), saved with its record damaged and opened again; a tool then runs. Whatever the record
+// holds, every balloon's number is still shown exactly once, and only stacked balloons go.
+TEST_F(Stack, NoDamagedRecordTakesANumberOffTheSheet) {
+  std::mt19937 rng(20261214);
+  auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
+  const char* const tools[] = {"clean", "init", "split", "sort", "merge", "style"};
+  for (int round = 0; round < 150; ++round) {
+    NewSession();
+    fs::remove_all(dir_ / "sym");
+    const int n = 5 + static_cast<int>(pick(4));
+    std::vector<std::string> values;
+    for (int i = 1; i <= n; ++i) values.push_back(std::to_string(i));
+    // A component ballooned twice: two balloons show one number.
+    if (pick(2)) values.back() = values[pick(n - 1)];
+    OpenSingles(values, {}, true);
+    std::vector<int> order(n);
+    for (int i = 0; i < n; ++i) order[i] = 100 + i;
+    std::shuffle(order.begin(), order.end(), rng);
+    size_t at = 0;
+    std::vector<int> stacks;
+    for (int g = 0; g < 3 && at + 2 <= order.size(); ++g) {
+      const size_t size = 2 + pick(2);
+      PickSymbols({order[at], order[at + 1]});
+      ASSERT_TRUE(MergeBalloons(tool_));
+      int stack = tool_.m_made_instances.back();
+      for (size_t k = 2; k < size && at + k < order.size(); ++k) {
+        PickSymbols({stack, order[at + k]});
+        ASSERT_TRUE(MergeBalloons(tool_));
+        stack = tool_.m_made_instances.back();
+      }
+      at += size;
+      if (pick(3) == 0) {
+        tool_.m_style_horizontal = 0;
+        PickSymbols({stack});
+        ASSERT_TRUE(ConvertBalloonStyle(tool_));
+        tool_.m_style_horizontal = 1;
+        stack = host::Instances(drawing_).back().id;
+      }
+      stacks.push_back(stack);
+    }
+    const std::string record = StoredRecord(),
+                      damaged = scene::DamageStackRecord(record, [&](size_t n) { return n ? pick(n) : 0; });
+    if (scene::NamesTheOtherOfOneNumber(drawing_, record, damaged)) continue;
+    StoreRecord(damaged);
+    SaveAndReopen();
+    const auto before = host::Instances(drawing_);
+    const std::string what =
+        "round " + std::to_string(round) + " record \"" + record + "\" damaged \"" + damaged + "\"";
+    ASSERT_EQ(scene::StackInvariantBroken(drawing_, before), "") << what;
+    const std::string tool = tools[pick(std::size(tools))];
+    if (tool == "clean") {
+      DeleteMadeInstances(tool_);
+    } else if (tool == "init") {
+      ASSERT_TRUE(CollectUserBalloons(tool_));
+      DeleteMadeInstances(tool_);
+    } else if (tool == "split") {
+      if (pick(2)) ASSERT_TRUE(CollectUserBalloons(tool_));
+      PickSymbols({stacks[pick(stacks.size())]});
+      DivideBalloon(tool_);
+    } else if (tool == "sort") {
+      // Numbered anew in another order; the region's fix then gives the balloons their numbers.
+      ASSERT_TRUE(CollectUserBalloons(tool_));
+      // A component's balloons (those showing one number) take one number.
+      std::vector<int> numbers(n);
+      for (int i = 0; i < n; ++i) numbers[i] = i + 1;
+      std::shuffle(numbers.begin(), numbers.end(), rng);
+      balloon_numbering_run run;
+      for (int i = 0; i < n; ++i) run.m_balloon_numbers[100 + i] = numbers[std::stoi(values[i]) - 1];
+      RewriteStackNumbers(tool_, run);
+      for (int i = 0; i < n; ++i) {
+        sym_def::pro_untity_syminst single(drawing_, 100 + i);
+        const std::string number = std::to_string(run.m_balloon_numbers[100 + i]);
+        ASSERT_TRUE(single._set_texts({"index"}, {CString(number.c_str())}));
+      }
+    } else {
+      ASSERT_TRUE(CollectUserBalloons(tool_));
+      std::vector<int> shown;
+      for (const auto& in : host::Instances(drawing_))
+        if (in.shown && in.id != 130) shown.push_back(in.id);
+      if (tool == "merge") {
+        PickSymbols({shown[pick(shown.size())], shown[pick(shown.size())]});
+        MergeBalloons(tool_);
+      } else {
+        tool_.m_style_horizontal = 0;
+        PickSymbols({shown[pick(shown.size())]});
+        ConvertBalloonStyle(tool_);
+      }
+    }
+    EXPECT_EQ(scene::StackInvariantBroken(drawing_, before), "") << what << " tool " << tool;
+    // The record written back is taken as it stands by the next tool, which keeps the sheet too.
+    DeleteMadeInstances(tool_);
+    EXPECT_EQ(scene::StackInvariantBroken(drawing_, before), "") << what << " tool " << tool << ", then the clean-up";
+  }
+}
+
+// Two balloons of one component show one number: the merge takes the balloon picked, and a stacked
+// balloon's record, not the first balloon of the number.
+TEST_F(Stack, AMergeTakesThePickedBalloonNotTheFirstOfItsNumber) {
+  OpenSingles({"3", "5", "3"});
+  PickSymbols({102, 101});
+  ASSERT_TRUE(MergeBalloons(tool_));
+  const int pair = tool_.m_made_instances.at(0);
+  EXPECT_EQ(tool_.m_stack_singles.at(pair), (std::vector<int>{102, 101}));
+  EXPECT_EQ(Shown(), (std::vector<int>{100, pair}));
+  tool_.m_style_horizontal = 0;
+  PickSymbols({pair});
+  ASSERT_TRUE(ConvertBalloonStyle(tool_));
+  const int redrawn = host::Instances(drawing_).back().id;
+  EXPECT_EQ(tool_.m_stack_singles.at(redrawn), (std::vector<int>{102, 101}));
+  PickSymbols({redrawn});
+  ASSERT_TRUE(DivideBalloon(tool_));
+  EXPECT_EQ(Shown(), (std::vector<int>{100, 101, 102}));
+}
+
+// A stacked balloon whose record is lost while two balloons show one of its numbers (one of them
+// shown): its texts cannot tell which it stands for, so it is kept as it is. No tool deletes it
+// or acts by its numbers; a sort that gives both balloons one number rewrites it.
+TEST_F(Stack, AStackTheRecordCannotGiveIsKeptAsItIs) {
+  OpenSingles({"3", "5", "3"});
+  PickSymbols({100, 101});
+  ASSERT_TRUE(MergeBalloons(tool_));
+  const int pair = tool_.m_made_instances.at(0);
+  StoreRecord("made " + std::to_string(pair) + "\n");
+  SaveAndReopen();
+  ASSERT_TRUE(CollectUserBalloons(tool_));
+  DeleteMadeInstances(tool_);
+  EXPECT_EQ(Shown(), (std::vector<int>{102, pair}));
+  PickSymbols({pair});
+  EXPECT_FALSE(DivideBalloon(tool_));
+  PickSymbols({pair, 102});
+  EXPECT_FALSE(MergeBalloons(tool_));
+  PickSymbols({pair});
+  EXPECT_FALSE(ConvertBalloonStyle(tool_));
+  EXPECT_EQ(Shown(), (std::vector<int>{102, pair}));
+  balloon_numbering_run run;
+  run.m_balloon_numbers = {{100, 2}, {101, 1}, {102, 2}};
+  EXPECT_EQ(RewriteStackNumbers(tool_, run), 1);
+  EXPECT_EQ(Instance(pair).vartexts, (Texts{{"index", "2"}, {"index1", "1"}}));
+  // Balloons of one number that take two: it keeps its texts.
+  run.m_balloon_numbers = {{100, 2}, {101, 1}, {102, 4}};
+  EXPECT_EQ(RewriteStackNumbers(tool_, run), 0);
+  EXPECT_EQ(Instance(pair).vartexts, (Texts{{"index", "2"}, {"index1", "1"}}));
+  EXPECT_EQ(StoredRecord(), "");
 }
 
 }  // namespace

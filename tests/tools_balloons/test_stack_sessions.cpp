@@ -184,4 +184,41 @@ TEST_F(StackSessions, ADamagedRecordLeavesNoBalloonHidden) {
   }
 }
 
+// A record that lost the line of stack 205 (cut short, or "made" alone), read in the later
+// session: stack 205's texts show the numbers of balloons 100 and 101, so the record is rebuilt
+// from them and told; the clean-up, or unfix and a new collection, then shows them again.
+// Reopened after the clean-up, nothing is left to rebuild or tell.
+TEST_F(StackSessions, ARecordThatLostItsStackIsRebuiltFromTheStacksTexts) {
+  struct Case {
+    const char* file;
+    const char* record;
+    const char* way;
+  };
+  const Case cases[] = {
+      {"cut_clean.drw", "made 205\nstack 205 1", "clean"},
+      {"cut_init.drw", "made 205\nstack 205 1", "init"},
+      {"made_clean.drw", "made 205\n", "clean"},
+  };
+  for (const Case& c : cases) {
+    const fs::path out = work_ / "run" / (std::string("out_") + c.file);
+    const Second second = RunSecond(Damaged(c.file, c.record, false), c.way, out);
+    ASSERT_EQ(second.run.exit_code, 0) << second.run.output;
+    const std::string& line = second.after;
+    ASSERT_FALSE(line.empty()) << second.run.output;
+    EXPECT_EQ(line.find("HIDDEN"), std::string::npos) << c.file << ": " << line;
+    EXPECT_EQ(line.find("205("), std::string::npos) << c.file << ": " << line;
+    const std::string told = u8"工程图的叠加球标记录已损坏：叠加球标id=205";  // host-run prints UTF-8
+    const size_t at = second.run.output.find(told);
+    EXPECT_NE(at, std::string::npos) << second.run.output;
+    EXPECT_EQ(second.run.output.find(told, at + 1), std::string::npos) << "told twice: " << second.run.output;
+    const json saved = json::parse(test_support::ReadFile(out));
+    EXPECT_EQ(saved["extdata"][0]["slots"].back()["data"], StoredValue("")) << c.file;
+    if (std::string(c.way) != "clean") continue;
+    const Second again = RunSecond(out, "clean");
+    ASSERT_EQ(again.run.exit_code, 0) << again.run.output;
+    EXPECT_EQ(again.run.output.find(told), std::string::npos) << again.run.output;
+    EXPECT_EQ(again.after.find("HIDDEN"), std::string::npos) << again.after;
+  }
+}
+
 }  // namespace

@@ -16,6 +16,7 @@
 #include "afx/afx.h"
 #include "balloons/arrow_style.h"
 #include "balloons/balloon_collect.h"
+#include "binding/text_prompt.h"
 #include "extdata/mervo_ext.h"
 #include "host/extdata.h"
 #include "host/macros.h"
@@ -112,6 +113,40 @@ struct FoundSingles {
   }
 };
 
+bool IsStackDefinition(CString name);
+
+bool Collected(const balloon_tool_state& tool, int id) {
+  for (const auto& [view, ids] : tool.m_view_balloons)
+    if (std::find(ids.begin(), ids.end(), id) != ids.end()) return true;
+  return false;
+}
+
+// The single balloons a picked balloon stands for: itself when it is a collected single balloon;
+// a recorded stacked balloon's record, with their numbers; else the first collected single of each
+// number it shows. Several balloons may show one number (a component ballooned in two views), so
+// the number alone would find another balloon than the one picked or stacked. False for a stacked
+// balloon the record does not give: it is kept as it is.
+bool AddPickedSingles(const balloon_tool_state& tool, const sym_def::pro_untity_syminst& picked, bool trace_search,
+                      FoundSingles* found) {
+  const auto& texts = picked.m_plain_texts;
+  if (texts.size() == 1 && texts.count("index") && Collected(tool, picked.m_id)) {
+    found->Add(picked.m_id, texts.begin()->second);
+    return true;
+  }
+  auto record = tool.m_stack_singles.find(picked.m_id);
+  if (record != tool.m_stack_singles.end()) {
+    for (int single : record->second) {
+      sym_def::pro_untity_syminst inst(CurrentModel(), single);
+      CString number;
+      if (inst._get_text("index", &number, true)) found->Add(single, number);
+    }
+    return true;
+  }
+  if (IsStackDefinition(sym_def::GetSyminstDefName(picked))) return false;
+  for (const auto& [prompt, value] : texts) found->Add(FindSingleBalloon(tool, value, true, trace_search), value);
+  return true;
+}
+
 void ShowInstance(int id, ProMdl drawing = CurrentModel()) {
   ProDtlsyminst inst{KIT_TYPE_SYMBOL_INSTANCE, id, drawing};
   ProDtlsyminstShow(&inst);
@@ -188,6 +223,13 @@ void DeleteMade(balloon_tool_state& tool, int id) {
   DeleteStack(tool, inst);
 }
 
+// A stacked balloon merged into a new one goes, whether the tools made it or not: the new one
+// shows its numbers.
+void DeleteMergedStack(balloon_tool_state& tool, int id) {
+  sym_def::pro_untity_syminst inst(CurrentModel(), id);
+  if (inst.m_ok && IsStackDefinition(sym_def::GetSyminstDefName(inst))) DeleteStack(tool, inst);
+}
+
 // The stacked balloons of a drawing (the made-instance list and what each stacked balloon stands
 // for) are kept with the drawing, as one external-data value of the class "BALLOON_STACKS", so
 // that a later session still shows the single balloons again when a stacked balloon goes. The
@@ -213,8 +255,14 @@ std::string StackText(const balloon_tool_state& tool) {
 // A stored value as written, before it is checked against the drawing.
 struct StoredStacks {
   std::vector<int> made;
-  // Per "stack" line: the stacked balloon (0 when its word is no id) and its single balloons.
-  std::vector<std::pair<int, std::vector<int>>> stacks;
+  // Per "stack" line: the stacked balloon (0 when its word is no id), its single balloons, and
+  // whether every word after the stacked balloon was an id.
+  struct Line {
+    int stack = 0;
+    std::vector<int> singles;
+    bool whole = true;
+  };
+  std::vector<Line> stacks;
 };
 
 // Words are parted by blanks and by NUL.
@@ -248,9 +296,13 @@ StoredStacks ParseStackText(std::string_view text) {
       for (size_t w = 1; w < words.size(); ++w)
         if (int id = StoredId(words[w])) out.made.push_back(id);
     } else if (words[0] == "stack" && words.size() > 1) {
-      auto& [stack, singles] = out.stacks.emplace_back(StoredId(words[1]), std::vector<int>{});
+      auto& line = out.stacks.emplace_back();
+      line.stack = StoredId(words[1]);
       for (size_t w = 2; w < words.size(); ++w)
-        if (int id = StoredId(words[w])) singles.push_back(id);
+        if (int id = StoredId(words[w]))
+          line.singles.push_back(id);
+        else
+          line.whole = false;
     }
   }
   return out;
@@ -292,31 +344,57 @@ class DrawingInstances {
       if (ProDrawingDtlsyminstsCollect(drawing, sheet, &found) != PRO_TK_NO_ERROR) continue;
       int n = 0;
       ProArraySizeGet(found, &n);
-      for (int i = 0; i < n; ++i) ids_.insert(found[i].id);
+      for (int i = 0; i < n; ++i)
+        if (ids_.insert(found[i].id).second) order_.push_back(found[i].id);
       ProArray array = found;
       ProArrayFree(&array);
     }
+    std::sort(order_.begin(), order_.end());
     return true;
   }
 
   // Each instance is read once, when it is first asked for.
-  Named Of(int id) {
-    if (!ids_.count(id)) return Named::nothing;
-    auto [known, fresh] = named_.emplace(id, Named::other);
+  Named Of(int id) { return Read(id).kind; }
+
+  // The numbers an instance shows, brackets removed: a stacked balloon's in its texts' order, a
+  // single balloon's one.
+  const std::vector<CString>& Numbers(int id) { return Read(id).numbers; }
+
+  // Every instance, ascending id.
+  const std::vector<int>& Ids() const { return order_; }
+
+ private:
+  struct Known {
+    Named kind = Named::nothing;
+    std::vector<CString> numbers;
+  };
+
+  const Known& Read(int id) {
+    static const Known none;
+    if (!ids_.count(id)) return none;
+    auto [known, fresh] = named_.emplace(id, Known{Named::other, {}});
     if (fresh) {
       sym_def::pro_untity_syminst inst(drawing_, id);
-      if (IsStackDefinition(sym_def::GetSyminstDefName(inst)))
-        known->second = Named::stack;
-      else if (inst.m_plain_texts.count("index") && !inst.m_plain_texts.count("index1"))
-        known->second = Named::single;
+      const auto& texts = inst.m_plain_texts;
+      if (IsStackDefinition(sym_def::GetSyminstDefName(inst))) {
+        known->second.kind = Named::stack;
+        for (int i = 0;; ++i) {
+          auto text = texts.find(IndexPrompt(i));
+          if (text == texts.end()) break;
+          known->second.numbers.push_back(text->second);
+        }
+      } else if (texts.count("index") && !texts.count("index1")) {
+        known->second.kind = Named::single;
+        known->second.numbers.push_back(texts.at("index"));
+      }
     }
     return known->second;
   }
 
- private:
   ProMdl drawing_ = nullptr;
   std::unordered_set<int> ids_;
-  std::unordered_map<int, Named> named_;
+  std::vector<int> order_;
+  std::unordered_map<int, Known> named_;
 };
 
 // The drawing's stored value (empty when it holds none).
@@ -336,71 +414,302 @@ std::string StoredStackText(ProMdl drawing) {
   return std::string(reinterpret_cast<const char*>(payload), length);
 }
 
+// Each id once, in the order given.
+void KeepFirst(std::vector<int>& ids) {
+  std::unordered_set<int> seen;
+  ids.erase(std::remove_if(ids.begin(), ids.end(), [&](int id) { return !seen.insert(id).second; }), ids.end());
+}
+
+// A value the tools wrote, or one checked already in this session: taken as it stands, as far as
+// it is still true of the drawing (the numbers may have changed since: a region unfixed, a sort
+// before its fix). A stacked balloon keeps the single balloons of all its lines that are still
+// single balloons, each once; one left with none is not taken. The single balloons of a line
+// whose stacked balloon does not exist are released.
+void TakeChecked(balloon_tool_state& tool, DrawingInstances& instances, const StoredStacks& record,
+                 std::vector<int>* released) {
+  for (const auto& line : record.stacks) {
+    std::vector<int>* kept =
+        line.stack && instances.Of(line.stack) == Named::stack ? &tool.m_stack_singles[line.stack] : released;
+    for (int single : line.singles)
+      if (instances.Of(single) == Named::single) kept->push_back(single);
+  }
+  for (auto it = tool.m_stack_singles.begin(); it != tool.m_stack_singles.end();) {
+    KeepFirst(it->second);
+    it = it->second.empty() ? tool.m_stack_singles.erase(it) : std::next(it);
+  }
+}
+
+// A value from outside (a drawing opened, hand-edited or damaged): a stacked balloon's own texts
+// show the numbers of its single balloons, so they decide what it stands for.
+// - A stacked balloon whose lines name single balloons showing exactly its numbers stands for
+//   them (two stacked balloons may stand for the same balloons).
+// - Any other stacked balloon, named by the record or not, is rebuilt from its texts: first from
+//   the single balloons its own lines name, or other lines where no other balloon not taken shows
+//   the number, then from all, where every number it shows is that of as many single balloons not
+//   taken as the stacked balloons being rebuilt show.
+// - A stacked balloon that cannot be rebuilt keeps whole lines that name as many single balloons
+//   as it shows, of numbers no stack shows (numbered anew since); else it is kept as it is: it is
+//   not taken (the clean-up leaves it, and its balloons stay hidden).
+// - The single balloons of a line whose stacked balloon does not exist are released, unless a
+//   stacked balloon shows their number.
+// The stacked balloons the record named but did not give soundly, and those rebuilt that it did
+// not name, are answered in damaged (told once by the caller).
+void TakeOutside(balloon_tool_state& tool, DrawingInstances& instances, const StoredStacks& record,
+                 std::vector<int>* released, std::vector<int>* damaged) {
+  std::map<int, std::vector<int>> lines;  // stacked balloon -> the singles of its lines
+  std::vector<int> named;                 // singles of any line, in the order read
+  std::vector<int> orphans;               // singles of lines whose stacked balloon does not exist
+  std::set<int> in_record;
+  for (int id : record.made)
+    if (instances.Of(id) == Named::stack) in_record.insert(id);
+  std::set<int> broken;  // stacked balloons with a line holding a word that names no single balloon
+  for (const auto& line : record.stacks) {
+    const bool exists = line.stack && instances.Of(line.stack) == Named::stack;
+    if (exists) in_record.insert(line.stack);
+    if (exists && !line.whole) broken.insert(line.stack);
+    for (int single : line.singles) {
+      if (instances.Of(single) != Named::single) {
+        if (exists) broken.insert(line.stack);
+        continue;
+      }
+      named.push_back(single);
+      (exists ? lines[line.stack] : orphans).push_back(single);
+    }
+  }
+  KeepFirst(named);
+  for (auto& [stack, singles] : lines) {
+    const size_t read = singles.size();
+    KeepFirst(singles);
+    if (singles.size() != read) broken.insert(stack);
+  }
+  std::vector<int> stacks;
+  for (int id : instances.Ids())
+    if (instances.Of(id) == Named::stack) stacks.push_back(id);
+
+  std::unordered_set<int> taken;
+  std::vector<int> open;
+  auto sorted_numbers = [&](const std::vector<int>& singles) {
+    std::vector<CString> out;
+    for (int single : singles) out.push_back(instances.Numbers(single).front());
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  std::map<CString, std::vector<int>> by_number;  // every single balloon, by its number
+  for (int id : instances.Ids())
+    if (instances.Of(id) == Named::single) by_number[instances.Numbers(id).front()].push_back(id);
+  // A balloon another stack's lines took already is shared only when no other balloon shows its
+  // number: else the lines may name the wrong one of two balloons of one component.
+  auto shared_by_choice = [&](const std::vector<int>& singles) {
+    return std::any_of(singles.begin(), singles.end(), [&](int single) {
+      if (!taken.count(single)) return false;
+      const auto& same = by_number[instances.Numbers(single).front()];
+      return std::any_of(same.begin(), same.end(), [&](int other) {
+        return !taken.count(other) && std::find(singles.begin(), singles.end(), other) == singles.end();
+      });
+    });
+  };
+  for (int stack : stacks) {
+    auto line = lines.find(stack);
+    std::vector<CString> shows = instances.Numbers(stack);
+    std::sort(shows.begin(), shows.end());
+    if (line != lines.end() && !shows.empty() && sorted_numbers(line->second) == shows &&
+        !shared_by_choice(line->second)) {
+      tool.m_stack_singles[stack] = line->second;
+      taken.insert(line->second.begin(), line->second.end());
+      continue;
+    }
+    open.push_back(stack);
+  }
+
+  // Single balloons by number, in the order given.
+  using ByNumber = std::map<CString, std::vector<int>>;
+  auto index = [&](const std::vector<int>& singles) {
+    ByNumber out;
+    for (int single : singles) out[instances.Numbers(single).front()].push_back(single);
+    return out;
+  };
+  // One single balloon for each number of the stack, its own lines' first, then the candidates'
+  // (when only_one, only the one balloon of its number on the sheet not taken: a line naming a
+  // shown balloon of one component in the other view would otherwise decide); false, with nothing
+  // taken, when a number finds none.
+  auto match = [&](int stack, const ByNumber& candidates, bool only_one) {
+    static const std::vector<int> none;
+    auto line = lines.find(stack);
+    const std::vector<int>& own = line == lines.end() ? none : line->second;
+    std::vector<int> singles;
+    std::unordered_set<int> chosen;
+    auto untaken = [&](int single) { return !taken.count(single) && !chosen.count(single); };
+    for (const CString& number : instances.Numbers(stack)) {
+      auto it = std::find_if(own.begin(), own.end(), [&](int single) {
+        return untaken(single) && instances.Numbers(single).front() == number;
+      });
+      int found = it == own.end() ? 0 : *it;
+      if (auto same = candidates.find(number); !found && same != candidates.end()) {
+        auto other = std::find_if(same->second.begin(), same->second.end(), untaken);
+        if (other != same->second.end()) found = *other;
+        const auto& all = by_number[number];
+        if (found && only_one && std::count_if(all.begin(), all.end(), untaken) != 1) found = 0;
+      }
+      if (!found) return false;
+      chosen.insert(found);
+      singles.push_back(found);
+    }
+    if (singles.empty()) return false;
+    tool.m_stack_singles[stack] = singles;
+    taken.insert(singles.begin(), singles.end());
+    return true;
+  };
+  std::vector<int> still_open;
+  const ByNumber named_by_number = index(named);
+  for (int stack : open)
+    if (!match(stack, named_by_number, true)) still_open.push_back(stack);
+
+  // From every single balloon: only numbers that leave no choice.
+  std::map<CString, int> demand, supply;
+  for (int stack : still_open)
+    for (const CString& number : instances.Numbers(stack)) ++demand[number];
+  std::vector<int> free_singles;
+  for (int id : instances.Ids())
+    if (instances.Of(id) == Named::single && !taken.count(id) && demand.count(instances.Numbers(id).front())) {
+      free_singles.push_back(id);
+      ++supply[instances.Numbers(id).front()];
+    }
+  std::vector<int> kept;
+  const ByNumber free_by_number = index(free_singles);
+  for (int stack : still_open) {
+    const auto& numbers = instances.Numbers(stack);
+    const bool decided = std::all_of(numbers.begin(), numbers.end(),
+                                     [&](const CString& number) { return supply[number] == demand[number]; });
+    if (!decided || !match(stack, free_by_number, false)) kept.push_back(stack);
+  }
+
+  // A stack its texts cannot rebuild keeps its lines when they are whole and name as many single
+  // balloons as it shows, none taken and none showing a number any stack shows: its balloons were
+  // numbered anew since they were written (a sort saved before its fix). Lines swapped between
+  // stacks name balloons whose numbers the other stacks show.
+  std::set<CString> stacked_numbers;  // every number a stacked balloon shows
+  for (int stack : stacks) stacked_numbers.insert(instances.Numbers(stack).begin(), instances.Numbers(stack).end());
+  std::set<int> as_written;
+  std::vector<int> still_kept;
+  for (int stack : kept) {
+    auto line = lines.find(stack);
+    auto renumbered = [&](int id) { return !taken.count(id) && !stacked_numbers.count(instances.Numbers(id).front()); };
+    const bool whole = line != lines.end() && !broken.count(stack) &&
+                       line->second.size() == instances.Numbers(stack).size() &&
+                       std::all_of(line->second.begin(), line->second.end(), renumbered);
+    if (!whole) {
+      still_kept.push_back(stack);
+      continue;
+    }
+    tool.m_stack_singles[stack] = line->second;
+    taken.insert(line->second.begin(), line->second.end());
+    as_written.insert(stack);
+  }
+  kept = std::move(still_kept);
+
+  for (int stack : open)
+    if (!as_written.count(stack) && (in_record.count(stack) || tool.m_stack_singles.count(stack)))
+      damaged->push_back(stack);
+  std::set<CString> kept_numbers;
+  for (int stack : kept) kept_numbers.insert(instances.Numbers(stack).begin(), instances.Numbers(stack).end());
+  for (int single : orphans)
+    if (!taken.count(single) && !kept_numbers.count(instances.Numbers(single).front())) released->push_back(single);
+}
+
+// "205、206", at most eight ids and then their count.
+CString IdList(const std::vector<int>& ids) {
+  constexpr size_t kShown = 8;
+  CString list;
+  for (size_t i = 0; i < ids.size() && i < kShown; ++i) {
+    CString id;
+    id.Format(i ? "、%d" : "%d", ids[i]);
+    list += id;
+  }
+  if (ids.size() > kShown) {
+    CString more;
+    more.Format("等%d个", static_cast<int>(ids.size()));
+    list += more;
+  }
+  return list;
+}
+
+// Tells once which stacked balloons the drawing's record did not give soundly: those their texts
+// rebuilt, and those kept as they are.
+void TellDamaged(const balloon_tool_state& tool, const std::vector<int>& stacks) {
+  if (stacks.empty()) return;
+  std::vector<int> rebuilt, kept;
+  for (int stack : stacks) (tool.m_stack_singles.count(stack) ? rebuilt : kept).push_back(stack);
+  CString text("工程图的叠加球标记录已损坏：");
+  if (!rebuilt.empty()) text += "叠加球标id=" + IdList(rebuilt) + "已按其文字重建";
+  if (!kept.empty()) text += CString(rebuilt.empty() ? "" : "；") + "叠加球标id=" + IdList(kept) + "无法重建，保持原样";
+  DisplayUserMessage(text);
+}
+
 // The drawing's record into the tool, checked against the drawing; the stored value it was read
 // from (empty when the drawing holds none or its instances cannot be listed). Only what is true
 // of the drawing is taken:
-// - "made" keeps the ids of stacked balloons, each once; other ids are not taken (the tools
-//   would delete them);
-// - a stacked balloon keeps the single balloons of all its lines, each once; ids that name no
-//   single balloon (gone, or now another item) are passed over, and a stacked balloon left
-//   with none is not taken (its split would lose its numbers);
-// - a line whose stacked balloon does not exist is dropped, and its single balloons are shown
-//   again unless a stacked balloon taken stands for them.
+// - "made" keeps the ids of stacked balloons taken, each once; other ids are not taken (the
+//   tools would delete them);
+// - what each stacked balloon stands for: as written when the tools wrote the value or checked it
+//   in this session (TakeChecked), else from the stacked balloons' texts (TakeOutside);
+// - single balloons released are shown again unless a stacked balloon taken stands for them.
 std::string LoadStacks(balloon_tool_state& tool, ProMdl drawing) {
   tool.m_made_instances.clear();
   tool.m_stack_singles.clear();
   std::string stored = StoredStackText(drawing);
   DrawingInstances instances;
-  if (stored.empty() || !instances.Read(drawing)) return {};
+  if (!instances.Read(drawing)) return {};
+  auto checked = tool.m_checked_records.find(drawing);
+  const bool trusted = checked != tool.m_checked_records.end() && checked->second == stored;
+  if (stored.empty() && trusted) return {};
   const StoredStacks record = ParseStackText(stored);
+  std::vector<int> released, damaged;
+  if (trusted)
+    TakeChecked(tool, instances, record, &released);
+  else
+    TakeOutside(tool, instances, record, &released, &damaged);
   std::unordered_set<int> seen;
   for (int id : record.made)
-    if (instances.Of(id) == Named::stack && seen.insert(id).second) tool.m_made_instances.push_back(id);
-  std::vector<int> released;
-  for (const auto& [stack, singles] : record.stacks) {
-    std::vector<int>* kept = stack && instances.Of(stack) == Named::stack ? &tool.m_stack_singles[stack] : &released;
-    for (int single : singles)
-      if (instances.Of(single) == Named::single) kept->push_back(single);
-  }
-  for (auto it = tool.m_stack_singles.begin(); it != tool.m_stack_singles.end();) {
-    std::vector<int>& singles = it->second;
-    seen.clear();
-    singles.erase(std::remove_if(singles.begin(), singles.end(), [&](int id) { return !seen.insert(id).second; }),
-                  singles.end());
-    it = singles.empty() ? tool.m_stack_singles.erase(it) : std::next(it);
-  }
+    if (tool.m_stack_singles.count(id) && seen.insert(id).second) tool.m_made_instances.push_back(id);
   ShowUnstacked(tool, released, drawing);
+  TellDamaged(tool, damaged);
   return stored;
 }
 
-// The record's text into the drawing; the old value goes once the new one is written.
-void SaveStacks(const std::string& text, ProMdl drawing) {
-  if (!drawing || ProExtdataInit(drawing) != PROEXTDATA_TK_NO_ERROR) return;
+// The record's text into the drawing; the old value goes once the new one is written. False when
+// it could not be written.
+bool SaveStacks(const std::string& text, ProMdl drawing) {
+  if (!drawing || ProExtdataInit(drawing) != PROEXTDATA_TK_NO_ERROR) return false;
   if (text.empty()) {
     // No class is made for an empty record.
     Mervo_ext_mdl ext(drawing);
-    if (!ext.LoadClasses() || !ext.FindClass(kStackClass)) return;
+    if (!ext.LoadClasses() || !ext.FindClass(kStackClass)) return true;
   }
   Mervo_ext_class cls(drawing, kStackClass);
-  if (!cls.IsOk()) return;
+  if (!cls.IsOk()) return false;
   Mervo_ext_solt* slot = cls.AddSolt();
   if (!slot->IsOk() || !slot->SetValue_void(text.data(), static_cast<int>(text.size()))) {
     Trace("balloon stacks: the record could not be written");
     if (slot->IsOk()) slot->Delete();
-    return;
+    return false;
   }
   cls.DeleteSoltsExcept(slot);
+  return true;
 }
 
 // The drawing's record in the tool for one operation, written back when it differs from the
 // stored value: the operation changed it, or reading dropped what was not true of the drawing.
+// The value then stored is the session's own: the next operation takes it as written.
 class StackRecord {
  public:
   StackRecord(balloon_tool_state& tool, ProMdl drawing)
       : tool_(tool), drawing_(drawing), stored_(LoadStacks(tool, drawing)) {}
   ~StackRecord() {
     const std::string text = StackText(tool_);
-    if (text != stored_) SaveStacks(text, drawing_);
+    if (text == stored_ || SaveStacks(text, drawing_))
+      tool_.m_checked_records[drawing_] = text;
+    else
+      tool_.m_checked_records.erase(drawing_);
   }
   StackRecord(const StackRecord&) = delete;
   StackRecord& operator=(const StackRecord&) = delete;
@@ -470,10 +779,8 @@ bool MergeBalloons(balloon_tool_state& tool) {
   const bool bracketed = Bracketed(a);
 
   FoundSingles found;
-  for (const auto& [prompt, value] : a_texts) found.Add(FindSingleBalloon(tool, value, true), value);
-  for (const auto& [prompt, value] : b_texts) found.Add(FindSingleBalloon(tool, value, true, true), value);
-  for (int id : found.ids) ShowInstance(id);
-  // Nothing is hidden or deleted before the stacked balloon stands.
+  if (!AddPickedSingles(tool, a, false, &found) || !AddPickedSingles(tool, b, true, &found)) return false;
+  // Nothing is shown, hidden or deleted before the stacked balloon stands.
   if (found.ids.size() < 2) return false;
   const int made = PlaceStack(tool, a, found, bracketed);
   if (!made) return false;
@@ -483,8 +790,8 @@ bool MergeBalloons(balloon_tool_state& tool) {
   if (a_texts.size() < 2)
     HideInstance(a_id);
   else
-    DeleteMade(tool, a_id);
-  if (b_texts.size() > 1 && b_id != a_id) DeleteMade(tool, b_id);
+    DeleteMergedStack(tool, a_id);
+  if (b_texts.size() > 1 && b_id != a_id) DeleteMergedStack(tool, b_id);
   Regenerate();
   return true;
 }
@@ -500,12 +807,17 @@ bool DivideBalloon(balloon_tool_state& tool) {
     AfxMessageBox("无需分解");
     return false;
   }
-  FoundSingles found;
-  for (const auto& [prompt, value] : picked.m_texts) found.Add(FindSingleBalloon(tool, value, false), value);
-  // Without a single balloon to show again, deleting would lose the numbers. The record of a
-  // stacked balloon names its singles also when none was collected (a drawing opened again).
-  if (found.ids.empty() && !tool.m_stack_singles.count(id)) return false;
-  for (int single : found.ids) ShowInstance(single);
+  // The record of a stacked balloon names its singles (also when none was collected: a drawing
+  // opened again); one the record does not give is kept as it is. Another symbol of several
+  // numbers shows the collected singles of its numbers again.
+  if (!tool.m_stack_singles.count(id)) {
+    if (IsStackDefinition(sym_def::GetSyminstDefName(picked))) return false;
+    FoundSingles found;
+    for (const auto& [prompt, value] : picked.m_texts) found.Add(FindSingleBalloon(tool, value, false), value);
+    // Without a single balloon to show again, deleting would lose the numbers.
+    if (found.ids.empty()) return false;
+    for (int single : found.ids) ShowInstance(single);
+  }
   DeleteStack(tool, picked);
   Regenerate();
   return true;
@@ -524,7 +836,7 @@ bool ConvertBalloonStyle(balloon_tool_state& tool) {
     return false;
   }
   FoundSingles found;
-  for (const auto& [prompt, value] : texts) found.Add(FindSingleBalloon(tool, value, true), value);
+  if (!AddPickedSingles(tool, picked, false, &found)) return false;
   // The old balloon goes only once the new one stands.
   if (found.ids.size() < 2) return false;
   const int made = PlaceStack(tool, picked, found, bracketed);
@@ -584,6 +896,8 @@ bool ToggleIndexOrder(balloon_tool_state& tool) {
   return true;
 }
 
+void CheckStackRecord(balloon_tool_state& tool) { StackRecord record(tool, CurrentModel()); }
+
 void AddMadeInstance(balloon_tool_state& tool, int id) {
   StackRecord record(tool, CurrentModel());
   AddMade(tool, id);
@@ -606,6 +920,51 @@ void DeleteMadeInstances(balloon_tool_state& tool) {
   ReleaseSingles(tool, made);
 }
 
+namespace {
+
+// The numbers into a stacked balloon's texts, in order, its brackets kept.
+bool WriteNumbers(sym_def::pro_untity_syminst& inst, const std::vector<int>& numbers) {
+  const bool bracketed = Bracketed(inst);
+  std::vector<CString> prompts, values;
+  for (size_t k = 0; k < numbers.size(); ++k) {
+    prompts.push_back(IndexPrompt(static_cast<int>(k)));
+    values.push_back(NumberText(numbers[k], bracketed));
+  }
+  return inst._set_texts(prompts, values);
+}
+
+// The stacked balloons of the drawing the record does not give, with their new texts: each
+// number a stack shows becomes the new number of the single balloons that showed it, where the
+// run gave them all one (they are balloons of one component); a stack with a number that finds no
+// such balloon keeps its texts.
+std::map<int, std::vector<int>> KeptStackNumbers(const balloon_tool_state& tool, const balloon_numbering_run& run) {
+  std::map<int, std::vector<int>> out;
+  DrawingInstances instances;
+  if (!instances.Read(CurrentModel())) return out;
+  std::map<CString, std::set<int>> renumbered;  // number before -> the numbers the run gave
+  bool any_kept = false;
+  for (int id : instances.Ids()) any_kept |= instances.Of(id) == Named::stack && !tool.m_stack_singles.count(id);
+  if (!any_kept) return out;
+  for (int id : instances.Ids()) {
+    if (instances.Of(id) != Named::single) continue;
+    auto number = run.m_balloon_numbers.find(id);
+    renumbered[instances.Numbers(id).front()].insert(number == run.m_balloon_numbers.end() ? 0 : number->second);
+  }
+  for (int id : instances.Ids()) {
+    if (instances.Of(id) != Named::stack || tool.m_stack_singles.count(id)) continue;
+    std::vector<int> numbers;
+    for (const CString& shown : instances.Numbers(id)) {
+      auto to = renumbered.find(shown);
+      if (to == renumbered.end() || to->second.size() != 1 || *to->second.begin() == 0) break;
+      numbers.push_back(*to->second.begin());
+    }
+    if (!numbers.empty() && numbers.size() == instances.Numbers(id).size()) out[id] = numbers;
+  }
+  return out;
+}
+
+}  // namespace
+
 int RewriteStackNumbers(balloon_tool_state& tool, const balloon_numbering_run& run) {
   StackRecord record(tool, CurrentModel());
   int rewritten = 0;
@@ -620,13 +979,11 @@ int RewriteStackNumbers(balloon_tool_state& tool, const balloon_numbering_run& r
     sym_def::pro_untity_syminst inst(CurrentModel(), stack);
 
     if (!inst.m_ok || inst.m_texts.size() != numbers.size()) continue;
-    const bool bracketed = Bracketed(inst);
-    std::vector<CString> prompts, values;
-    for (size_t k = 0; k < numbers.size(); ++k) {
-      prompts.push_back(IndexPrompt(static_cast<int>(k)));
-      values.push_back(NumberText(numbers[k], bracketed));
-    }
-    if (inst._set_texts(prompts, values)) ++rewritten;
+    if (WriteNumbers(inst, numbers)) ++rewritten;
+  }
+  for (const auto& [stack, numbers] : KeptStackNumbers(tool, run)) {
+    sym_def::pro_untity_syminst inst(CurrentModel(), stack);
+    if (WriteNumbers(inst, numbers)) ++rewritten;
   }
   return rewritten;
 }

@@ -107,6 +107,8 @@ void DropBalloonRecordsOutOfSession() {
   DropDeadModels(tool.m_saved_common_names);
   for (auto it = tool.m_balloon_models.begin(); it != tool.m_balloon_models.end();)
     it = ModelInSession(it->second) ? std::next(it) : tool.m_balloon_models.erase(it);
+  for (auto it = tool.m_checked_records.begin(); it != tool.m_checked_records.end();)
+    it = ModelInSession(it->first) ? std::next(it) : tool.m_checked_records.erase(it);
   DropDeadPtcRecords(g_native_balloons);
   DropDeadPtcRecords(g_symbol_balloons);
 }

@@ -353,6 +353,7 @@ void CDlgBomManager::OnCleanBalloons() {
 }
 
 void CDlgBomManager::OnUnfixIndex() {
+  CheckStackRecord(g_balloon_tool);
   ProMacroLoad(kBomUnfixIndexMacro);
   Enable({IDC_BOM_SORT_UNFIX, IDC_BOM_SORT_INIT},
          {IDC_BOM_SORT_START, IDC_BOM_SORT_SORT, IDC_BOM_SORT_FIX, IDC_BOM_SORT_RESTORE});

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "afx/cstring.h"
@@ -31,6 +32,9 @@ struct balloon_tool_state {
   std::vector<int> m_made_instances;  // stacked balloons made by the merge and style tools
   // A stacked balloon made by the tools -> the single balloons it stands for, in its texts' order.
   std::map<int, std::vector<int>> m_stack_singles;
+  // Drawing -> its record as the tools last wrote or checked it in this session: taken as
+  // written while it stands (the numbers of its balloons may change before a sort rewrites them).
+  std::map<ProMdl, std::string> m_checked_records;
 };
 
 // The records of the PTC BOM dialog: Creo's balloon notes, or user-defined balloon symbols.

@@ -40,6 +40,10 @@ CString BalloonSymbolFileName(const balloon_tool_state& tool, int n);
 // drawing cannot take it or the file is missing.
 bool PlaceBalloonSymbol(balloon_symbol_request& request);
 
+// Reads the current drawing's record, checks it against the drawing (a damaged one is rebuilt
+// from the stacked balloons' texts, and told) and writes it back when that changed it. Run before
+// the balloons' numbers can change (an unfix of the BOM table), while the texts still show them.
+void CheckStackRecord(balloon_tool_state& tool);
 // The list of stacked balloons the tools made.
 void AddMadeInstance(balloon_tool_state& tool, int id);
 // Deletes the instance when the list holds it, and drops its entry. A stacked balloon that goes

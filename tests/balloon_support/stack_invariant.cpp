@@ -1,0 +1,133 @@
+#include "stack_invariant.h"
+
+#include <cctype>
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <sstream>
+#include <utility>
+
+namespace scene {
+
+namespace {
+
+bool IsStackInstance(const host::InstanceInfo& in) { return in.definition_name.rfind("ball_note_", 0) == 0; }
+
+// [start, end) of every run of digits.
+std::vector<std::pair<size_t, size_t>> Numbers(const std::string& t) {
+  std::vector<std::pair<size_t, size_t>> out;
+  for (size_t i = 0; i < t.size();)
+    if (std::isdigit(static_cast<unsigned char>(t[i]))) {
+      size_t j = i;
+      while (j < t.size() && std::isdigit(static_cast<unsigned char>(t[j]))) ++j;
+      out.emplace_back(i, j);
+      i = j;
+    } else {
+      ++i;
+    }
+  return out;
+}
+
+// "stack" lines: the stacked balloon and the ids after it; words that are no ids are passed over.
+std::map<long, std::vector<long>> StackLines(const std::string& text) {
+  std::map<long, std::vector<long>> out;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string word;
+    if (!(words >> word) || word != "stack" || !(words >> word)) continue;
+    auto id = [](const std::string& w) {
+      char* end = nullptr;
+      const long v = std::strtol(w.c_str(), &end, 10);
+      return end && *end == '\0' && v > 0 ? v : 0;
+    };
+    std::vector<long>& ids = out[id(word)];
+    while (words >> word)
+      if (id(word)) ids.push_back(id(word));
+  }
+  return out;
+}
+
+}  // namespace
+
+bool NamesTheOtherOfOneNumber(ProMdl drawing, const std::string& record, const std::string& damaged) {
+  std::map<long, std::string> number;  // single balloon -> its number
+  for (const auto& in : host::Instances(drawing))
+    if (in.vartexts.size() == 1 && in.vartexts[0].first == "index") number[in.id] = in.vartexts[0].second;
+  const auto truth = StackLines(record);
+  for (const auto& [stack, ids] : StackLines(damaged)) {
+    auto held = truth.find(stack);
+    if (held == truth.end()) continue;
+    std::set<std::string> shows;
+    for (long id : held->second) shows.insert(number[id]);
+    for (long id : ids)
+      if (number.count(id) && shows.count(number[id]) &&
+          std::find(held->second.begin(), held->second.end(), id) == held->second.end())
+        return true;
+  }
+  return false;
+}
+
+std::string StackInvariantBroken(ProMdl drawing, const std::vector<host::InstanceInfo>& before) {
+  const auto after = host::Instances(drawing);
+  std::set<int> ids;
+  std::multiset<std::string> shown;
+  std::map<std::string, size_t> singles;
+  for (const auto& in : after) {
+    ids.insert(in.id);
+    if (in.shown)
+      for (const auto& [prompt, value] : in.vartexts) shown.insert(value);
+    if (in.vartexts.size() == 1 && in.vartexts[0].first == "index") ++singles[in.vartexts[0].second];
+  }
+  for (const auto& in : before)
+    if (!IsStackInstance(in) && !ids.count(in.id)) return "deleted " + std::to_string(in.id);
+  for (const auto& [number, count] : singles)
+    if (shown.count(number) != count)
+      return "number " + number + " shown " + std::to_string(shown.count(number)) + " times";
+  return {};
+}
+
+std::string DamageStackRecord(std::string text, const std::function<size_t(size_t n)>& pick) {
+  const size_t ops = 1 + pick(3);
+  for (size_t op = 0; op < ops; ++op) {
+    const auto places = Numbers(text);
+    switch (pick(5)) {
+      case 0: text.resize(pick(text.size() + 1)); break;
+      case 1: {
+        std::vector<size_t> starts = {0};
+        for (size_t i = 0; i < text.size(); ++i)
+          if (text[i] == '\n') starts.push_back(i + 1);
+        const size_t at = starts[pick(starts.size())];
+        const size_t end = text.find('\n', at);
+        text.erase(at, end == std::string::npos ? std::string::npos : end - at + 1);
+        break;
+      }
+      case 2:
+        if (!places.empty()) {
+          const auto [from, to] = places[pick(places.size())];
+          text.replace(from, to - from, std::to_string(99 + pick(20)));
+        }
+        break;
+      case 3:
+        if (places.size() > 1) {
+          const auto a = places[pick(places.size())], b = places[pick(places.size())];
+          if (a.first < b.first) {
+            const std::string first = text.substr(a.first, a.second - a.first);
+            const std::string second = text.substr(b.first, b.second - b.first);
+            text.replace(b.first, b.second - b.first, first);
+            text.replace(a.first, a.second - a.first, second);
+          }
+        }
+        break;
+      default:
+        if (!places.empty()) {
+          const auto [from, to] = places[pick(places.size())];
+          text.insert(from + pick(to - from + 1), 1, static_cast<char>('a' + pick(26)));
+        }
+    }
+  }
+  return text;
+}
+
+}  // namespace scene
