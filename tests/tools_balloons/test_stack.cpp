@@ -696,7 +696,9 @@ TEST_F(Stack, NoDamagedRecordTakesANumberOffTheSheet) {
       ASSERT_TRUE(CollectUserBalloons(tool_));
       DeleteMadeInstances(tool_);
     } else if (tool == "split") {
-      if (pick(2)) ASSERT_TRUE(CollectUserBalloons(tool_));
+      if (pick(2)) {
+        ASSERT_TRUE(CollectUserBalloons(tool_));
+      }
       PickSymbols({stacks[pick(stacks.size())]});
       DivideBalloon(tool_);
     } else if (tool == "sort") {

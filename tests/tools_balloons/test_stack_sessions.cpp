@@ -168,7 +168,9 @@ TEST_F(StackSessions, ADamagedRecordLeavesNoBalloonHidden) {
     EXPECT_EQ(line.find("205("), std::string::npos) << c.file << ": " << line;
     for (const char* id : {"100(", "101(", "102(", "103(", "104("})
       EXPECT_NE(line.find(id), std::string::npos) << c.file << ": " << line;
-    if (c.title) EXPECT_NE(line.find("310(TITLE_INFO,,shown)"), std::string::npos) << line;
+    if (c.title) {
+      EXPECT_NE(line.find("310(TITLE_INFO,,shown)"), std::string::npos) << line;
+    }
     if (std::string(c.way) == "sort") {
       // The five balloons take the numbers 1 to 5, each once.
       std::set<std::string> numbers;
