@@ -257,7 +257,9 @@ const hf_record* Held(const preset_map& presets, const CString& name) {
   return it == presets.end() ? nullptr : &it->second;
 }
 
+// The same stored bytes: a record's memory image is its stored form.
 bool SameRecord(const hf_record* a, const hf_record* b) {
+  // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): the stored form is compared, padding bytes and all
   return a == b || (a && b && std::memcmp(a, b, hf_record::kStoredSize) == 0);
 }
 

@@ -490,6 +490,7 @@ void TakeOutside(balloon_tool_state& tool, DrawingInstances& instances, const St
   std::vector<int> open;
   auto sorted_numbers = [&](const std::vector<int>& singles) {
     std::vector<CString> out;
+    out.reserve(singles.size());
     for (int single : singles) out.push_back(instances.Numbers(single).front());
     std::sort(out.begin(), out.end());
     return out;
