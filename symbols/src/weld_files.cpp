@@ -395,13 +395,15 @@ bool weld_presets::Change(const CString& name, const hf_record* record) {
 
 bool weld_presets::KeepChangeWithoutLock(const CString& name, const hf_record* record, const win::FileLock& lock) {
   // Another session may be writing the file: it is neither written nor set aside. The change is
-  // made onto what can be read of it now and kept beside it; the list shows what the file holds.
+  // made onto what can be read of it now and kept beside it; the list shows what the file holds
+  // (as it was when the file cannot be read now).
   std::string bytes;
-  const bool now = ReadFileBytes(m_path, true, &bytes);
-  PresetChange c = ChangePresets(now ? &bytes : nullptr, m_presets, name, record);
-  if (c.unreadable) c = ChangePresets(nullptr, m_presets, name, record);
+  bool unreadable = false;
+  const bool there = ReadFileBytes(m_path, true, &bytes);
+  const preset_map now = there ? PresetsOf(ParsePresets(bytes, &unreadable)) : preset_map{};
+  const PresetChange c = ChangePresets(there && !unreadable ? &bytes : nullptr, m_presets, name, record);
   KeepWithoutLock("user_save.dat", m_path, c.image, true, lock);
-  Refresh();
+  if (there ? !unreadable : _access(static_cast<LPCTSTR>(m_path), 0) != 0) Show(now);
   return false;
 }
 

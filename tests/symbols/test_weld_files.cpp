@@ -540,6 +540,18 @@ TEST(WeldFiles, APresetStoredWithoutTheLockIsKeptBesideTheFile) {
                     "被另一会话占用超过0.02秒），本会话的更改未写入该文件，已另存为user_save.dat.unsaved",
                 "user_save.dat未能锁定（锁文件" + lock +
                     "被另一会话占用超过0.02秒），本会话的更改未写入该文件，已另存为user_save.dat.unsaved2"}));
+
+  // A file damaged meanwhile is not set aside without the lock (its writer may hold it): it stays
+  // as it is, and the change is kept made onto no presets.
+  test_support::WriteFile(dir / "user_save.dat", "user_save_data");
+  {
+    const win::FileLock other(path);
+    EXPECT_FALSE(dialog.Add("B", b));
+  }
+  EXPECT_EQ(test_support::ReadFile(dir / "user_save.dat"), "user_save_data");
+  EXPECT_FALSE(fs::exists(dir / "user_save.dat.bak"));
+  EXPECT_TRUE(test_support::ReadFile(dir / "user_save.dat.unsaved3") == TextMode(weld_files::PresetImage({{"B", b}})));
+  EXPECT_EQ(dialog.m_list, (std::vector<CString>{"O", "A"}));
 }
 
 }  // namespace
