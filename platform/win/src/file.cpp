@@ -727,10 +727,10 @@ const char* NotALockFile(mode_t mode, int* err) {
   return "no regular file";
 }
 
-std::int64_t MonotonicMs() {
+std::int64_t MonotonicNs() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+  return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
 // A wait as a text: "10 s", "0.25 s".
@@ -800,7 +800,7 @@ FileLock::FileLock(const char* windows_path, int wait_ms) {
   if (st.st_uid == geteuid() && (st.st_mode & 0666) != 0666) (void)!fchmod(fd, (st.st_mode & 07777) | 0666);
   // Polled (flock has no time limit): 1 ms at first, up to 16 ms between tries, until the
   // monotonic clock shows the wait has passed, however long each pause took.
-  const std::int64_t deadline = MonotonicMs() + wait_ms_;
+  const std::int64_t deadline = MonotonicNs() + static_cast<std::int64_t>(wait_ms_) * 1000000;
   for (long step = 1;; step = std::min(step * 2, 16L)) {
     if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
       fd_ = fd;
@@ -809,11 +809,10 @@ FileLock::FileLock(const char* windows_path, int wait_ms) {
     }
     if (errno == EINTR) continue;
     if (errno != EWOULDBLOCK) break;
-    const std::int64_t left = deadline - MonotonicMs();
+    const std::int64_t left = deadline - MonotonicNs();
     if (left <= 0) break;
     AtStep(test::FileStep::kWaiting);
-    const long pause = static_cast<long>(std::min<std::int64_t>(step, left));
-    const timespec wait{0, pause * 1000000L};
+    const timespec wait{0, static_cast<long>(std::min<std::int64_t>(step * 1000000L, left))};
     nanosleep(&wait, nullptr);
   }
   error_ = errno == EWOULDBLOCK ? ETIMEDOUT : errno;
