@@ -355,6 +355,7 @@ void weld_presets::Refresh() {
 bool weld_presets::Change(const CString& name, const hf_record* record) {
   // Sessions that store presets at one moment store them one at a time.
   const win::FileLock lock(m_path);
+  if (!lock.held()) return KeepChangeWithoutLock(name, record, lock);
   // Another session may write the file meanwhile (one that takes no lock): the change is made
   // again onto what it wrote, a few times; the last write is made whatever the file holds by then.
   constexpr int kAttempts = 5;
@@ -382,7 +383,6 @@ bool weld_presets::Change(const CString& name, const hf_record* record) {
       case SettingsReplace::kReplaced:
         Show(c.presets);
         TellBothChanged("user_save.dat", c.both_changed);
-        if (!lock.held()) TellWrittenWithoutLock("user_save.dat", lock);
         return true;
       case SettingsReplace::kFailed:
         TellWriteFailed("user_save.dat", error);
@@ -391,6 +391,20 @@ bool weld_presets::Change(const CString& name, const hf_record* record) {
       case SettingsReplace::kChanged: break;  // written by another session meanwhile: the change is made onto that
     }
   }
+}
+
+bool weld_presets::KeepChangeWithoutLock(const CString& name, const hf_record* record, const win::FileLock& lock) {
+  // Another session may be writing the file: it is neither written nor set aside. The change is
+  // made onto what can be read of it now and kept beside it; the list shows what the file holds
+  // (as it was when the file cannot be read now).
+  std::string bytes;
+  bool unreadable = false;
+  const bool there = ReadFileBytes(m_path, true, &bytes);
+  const preset_map now = there ? PresetsOf(ParsePresets(bytes, &unreadable)) : preset_map{};
+  const PresetChange c = ChangePresets(there && !unreadable ? &bytes : nullptr, m_presets, name, record);
+  KeepWithoutLock("user_save.dat", m_path, c.image, true, lock);
+  if (there ? !unreadable : _access(static_cast<LPCTSTR>(m_path), 0) != 0) Show(now);
+  return false;
 }
 
 CString PresetKey(const CString& name) {

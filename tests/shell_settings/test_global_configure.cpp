@@ -16,6 +16,7 @@
 #include "settings/settings_file.h"
 #include "test_support/at_once.h"
 #include "test_support/files.h"
+#include "test_support/lock_stalls.h"
 #include "test_support/write_limit.h"
 #include "win/debug.h"
 #include "win/user.h"
@@ -374,6 +375,43 @@ TEST_F(Settings, AFailedPdfMergeWriteIsToldWithTheSystemsReason) {
   const std::vector<std::string> told(history.begin() + static_cast<std::ptrdiff_t>(seen), history.end());
   EXPECT_EQ(told, std::vector<std::string>{"pdf\\pdf_conf.xml无法写入（File too large），所做的更改未保存"});
   EXPECT_EQ(ReadFile(dir_ / "pdf" / "pdf_conf.xml"), "<pdf_configure m_output_path=\"c:\\o.pdf\"/>\r\n");
+}
+
+// Where the PDF-merge settings' lock cannot be had (another session holds it past the wait), at
+// unload and on the merge road: the file is not written, this session's settings are kept beside
+// it, each time under a name of their own, and that is told, naming the lock file.
+TEST_F(Settings, PdfMergeSettingsThatCannotHaveTheLockAreKeptBeside) {
+  const fs::path messages = dir_ / "messages";
+  WriteFile(messages / "text" / "Velkorn.txt", "USER %0s\n%0s\n");
+  ASSERT_GE(host::RegisterAddin("shell_settings_pdf_lock", messages.string()), 1);
+  fs::copy_file(fs::path(SUITE_STAGE_DIR) / "dravik" / "Orsel64_v120.dll", dir_ / "Orsel64_v120.dll");
+  WriteFile(File(), "<global_configure/>\r\n");
+  const fs::path pdf = dir_ / "pdf" / "pdf_conf.xml";
+  const std::string other = "<pdf_configure m_output_path=\"c:\\o.pdf\"/>\r\n";
+  WriteFile(pdf, other);
+  ReadGlobalConfigure();
+  g_global_configure.m_pdf_configure.m_output_path = "d:\\mine.pdf";
+  const std::size_t seen = host::MessageHistory().size();
+  bool saved = true;
+  {
+    const test_support::ShortLockWait wait(20);
+    const win::FileLock held(pdf.string().c_str());
+    ASSERT_TRUE(held.held());
+    WriteGlobalConfigure();
+    saved = SavePdfConf();
+  }
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(ReadFile(pdf), other);
+  const std::vector<std::string> history = host::MessageHistory();
+  const std::vector<std::string> told(history.begin() + static_cast<std::ptrdiff_t>(seen), history.end());
+  const std::string lock = "pdf\\pdf_conf.xml未能锁定（锁文件" + (dir_ / "pdf" / ".pdf_conf.xml.lock").string() +
+                           "被另一会话占用超过0.02秒），本会话的更改未写入该文件，已另存为";
+  EXPECT_EQ(told, (std::vector<std::string>{lock + "pdf\\pdf_conf.xml.unsaved", lock + "pdf\\pdf_conf.xml.unsaved2"}));
+  for (const char* kept : {"pdf_conf.xml.unsaved", "pdf_conf.xml.unsaved2"})
+    EXPECT_NE(ReadFile(dir_ / "pdf" / kept).find("m_output_path=\"d:\\mine.pdf\""), std::string::npos) << kept;
+  // Once the lock can be had, the settings are written.
+  WriteGlobalConfigure();
+  EXPECT_NE(ReadFile(pdf).find("m_output_path=\"d:\\mine.pdf\""), std::string::npos);
 }
 
 // A file set aside never replaces an earlier copy; a file that is a symbolic link is copied

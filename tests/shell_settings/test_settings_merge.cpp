@@ -1,12 +1,16 @@
 // Two sessions' changes to one settings file: the merge of the items (a table of cases), and
 // WriteSettingsFile over a file another session wrote, removed or damaged meanwhile.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +20,7 @@
 #include "settings/settings_merge.h"
 #include "test_support/at_once.h"
 #include "test_support/files.h"
+#include "test_support/lock_stalls.h"
 #include "test_support/write_limit.h"
 #include "win/debug.h"
 #include "win/file.h"
@@ -423,28 +428,31 @@ TEST_F(SettingsWriteOverAnother, AFileOfOneRecordIsWrittenWhole) {
 }
 
 // Sessions that read the files, then end together, each changing items of its own (an attribute
-// each, a key-map item each added or removed, one the switch): every change is in the files once
-// they end, and nothing is told. Seeded rounds of two to six processes released at once, each
-// after a pause of its own.
+// each, a key-map item each added or removed, one the switch), any of them held up at any point of
+// its writes (the lock just had, a pause while it waits, just before or after a rename) for up to
+// twice the wait for the lock: every change is in the file, or in the file its session was told it
+// was kept in for want of the lock, and nothing else is told. Seeded rounds of two to six
+// processes released at once, each after a pause of its own.
 TEST_F(SettingsWriteOverAnother, SessionsEndingTogetherKeepEveryChange) {
-  constexpr int kRounds = 15, kMost = 6;
+  constexpr int kRounds = 20, kMost = 6, kWaitMs = 60;
   std::mt19937 random(5);
   const fs::path keys_file = dir_ / "keymap_configure.xml";
   const CString keys_path(keys_file.string().c_str());
+  const test_support::ShortLockWait wait(kWaitMs);
+  int kept_in_all = 0;
   for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
     const int sessions = 2 + static_cast<int>(random() % (kMost - 1));
+    for (const auto& e : fs::directory_iterator(dir_))
+      if (e.path().filename().string().find(".unsaved") != std::string::npos) fs::remove(e.path());
     // Before: attributes a0 .. at "0", key items P0 .. (odd sessions remove theirs), switch off.
-    Attribs before, after;
-    std::vector<std::pair<std::string, std::string>> keys_before, keys_after;
+    Attribs before;
+    std::vector<std::pair<std::string, std::string>> keys_before;
     for (int i = 0; i < sessions; ++i) {
       const std::string n = std::to_string(i);
       before.emplace_back("a" + n, "0");
-      after.emplace_back("a" + n, std::to_string(round + 1));
       keys_before.emplace_back("P" + n, n);
-      if (i % 2 == 0) keys_after.emplace_back("P" + n, n);
-      keys_after.emplace_back("N" + n, n);
     }
-    std::sort(keys_after.begin(), keys_after.end());
     const auto keymap = [](const std::vector<std::pair<std::string, std::string>>& items, const char* on) {
       std::vector<std::pair<const char*, const char*>> list;
       for (const auto& [name, code] : items) list.emplace_back(name.c_str(), code.c_str());
@@ -455,13 +463,17 @@ TEST_F(SettingsWriteOverAnother, SessionsEndingTogetherKeepEveryChange) {
     WriteFile(File(), settings_read);
     WriteFile(keys_file, keys_read);
     std::vector<unsigned> pauses;
+    std::vector<test_support::LockStall> stalls;
     std::vector<SettingsFileState> settings(static_cast<std::size_t>(sessions)), keys(settings.size());
     for (std::size_t i = 0; i < settings.size(); ++i) {
       pauses.push_back(static_cast<unsigned>(random() % 3000));
+      stalls.push_back(test_support::RandomLockStall(random, 2 * kWaitMs));
       settings[i].ReadFrom(path_, settings_read);
       keys[i].ReadFrom(keys_path, keys_read);
     }
+    const auto told_file = [&](int i) { return root_ / ("told." + std::to_string(i)); };
     const std::vector<int> statuses = test_support::RunAtOnce(sessions, [&](int i) {
+      test_support::StallThisProcess(stalls[static_cast<std::size_t>(i)]);
       usleep(pauses[static_cast<std::size_t>(i)]);
       Attribs mine = before;
       mine[static_cast<std::size_t>(i)].second = std::to_string(round + 1);
@@ -470,40 +482,146 @@ TEST_F(SettingsWriteOverAnother, SessionsEndingTogetherKeepEveryChange) {
       my_keys.emplace_back("N" + std::to_string(i), std::to_string(i));
       std::sort(my_keys.begin(), my_keys.end());
       bool unreadable = false;
-      const std::size_t told = host::MessageHistory().size();
-      if (!WriteSettingsFile(settings[static_cast<std::size_t>(i)], path_, "global_configure.xml",
-                             Doc({"global_configure", mine}), unreadable, kAttributes) ||
-          !WriteSettingsFile(keys[static_cast<std::size_t>(i)], keys_path, "keymap_configure.xml",
-                             keymap(my_keys, i == 0 ? "1" : "0"), unreadable, kKeymap))
-        return 1;
-      return host::MessageHistory().size() == told ? 0 : 2;
+      const std::size_t seen = host::MessageHistory().size();
+      WriteSettingsFile(settings[static_cast<std::size_t>(i)], path_, "global_configure.xml",
+                        Doc({"global_configure", mine}), unreadable, kAttributes);
+      WriteSettingsFile(keys[static_cast<std::size_t>(i)], keys_path, "keymap_configure.xml",
+                        keymap(my_keys, i == 0 ? "1" : "0"), unreadable, kKeymap);
+      const auto history = host::MessageHistory();
+      std::string told;
+      for (std::size_t k = seen; k < history.size(); ++k) told += history[k] + "\n";
+      WriteFile(told_file(i), told);
+      return 0;
     });
-    ASSERT_EQ(statuses, std::vector<int>(static_cast<std::size_t>(sessions), 0)) << "round " << round;
-    ASSERT_EQ(ReadFile(File()), Doc({"global_configure", after})) << "round " << round;
-    ASSERT_EQ(ReadFile(keys_file), keymap(keys_after, "1")) << "round " << round;
+    ASSERT_EQ(statuses, std::vector<int>(static_cast<std::size_t>(sessions), 0));
+    const std::string settings_now = ReadFile(File()), keys_now = ReadFile(keys_file);
+    // Both files whole, in the writer's form, of the items every session started from.
+    EXPECT_TRUE(SettingsTextReadable(kAttributes, settings_now)) << settings_now;
+    EXPECT_TRUE(SettingsTextReadable(kKeymap, keys_now)) << keys_now;
+    std::set<std::string> kept_names;
+    for (int i = 0; i < sessions; ++i) {
+      SCOPED_TRACE("session " + std::to_string(i) + " held up " + std::to_string(stalls[i].ms) + " ms at step " +
+                   std::to_string(static_cast<int>(stalls[i].step)) + " #" + std::to_string(stalls[i].occurrence));
+      std::vector<std::string> told, others;
+      std::string line;
+      for (std::istringstream in(ReadFile(told_file(i))); std::getline(in, line);) told.push_back(line);
+      const std::string n = std::to_string(i);
+      // Where this session's change of each file is: the file, or the one it was told of.
+      const std::string kept_settings = test_support::KeptFileTold(told, "global_configure.xml", &others);
+      const std::string kept_keys = test_support::KeptFileTold(told, "keymap_configure.xml", &others);
+      EXPECT_TRUE(others.empty()) << others.front();
+      const std::string settings_there = kept_settings.empty() ? settings_now : ReadFile(dir_ / kept_settings);
+      const std::string keys_there = kept_keys.empty() ? keys_now : ReadFile(dir_ / kept_keys);
+      EXPECT_NE(settings_there.find(" a" + n + "=\"" + std::to_string(round + 1) + "\""), std::string::npos)
+          << (kept_settings.empty() ? "global_configure.xml" : kept_settings) << ":\n"
+          << settings_there;
+      EXPECT_NE(keys_there.find("item_name=\"N" + n + "\""), std::string::npos)
+          << (kept_keys.empty() ? "keymap_configure.xml" : kept_keys) << ":\n"
+          << keys_there;
+      if (i % 2) {
+        EXPECT_EQ(keys_there.find("item_name=\"P" + n + "\""), std::string::npos) << keys_there;
+      }
+      if (i == 0) {
+        EXPECT_NE(keys_there.find(" m_bstart=\"1\""), std::string::npos) << keys_there;
+      }
+      for (const std::string& kept : {kept_settings, kept_keys}) {
+        if (kept.empty()) continue;
+        EXPECT_TRUE(kept_names.insert(kept).second) << kept << " told twice";
+        ++kept_in_all;
+      }
+    }
   }
+  // The wait ran out for some session at least (the rounds draw holders held up past it).
+  EXPECT_GT(kept_in_all, 0);
 }
 
-// A lock that cannot be had does not keep the write from being made; that is told, with why.
-TEST_F(SettingsWriteOverAnother, AWriteWithoutItsLockIsMadeAndTold) {
-  Read(Settings("0", "x"));
-  fs::create_directory(dir_ / ".global_configure.xml.lock");
-  ASSERT_TRUE(Write(Settings("11", "x")));
-  EXPECT_EQ(ReadFile(File()), Settings("11", "x"));
-  EXPECT_EQ(Told("global_configure.xml"),
-            std::vector<std::string>{
-                "global_configure.xml写入时未能锁定（Is a directory），同时写入的另一会话的更改可能未保存"});
-  fs::remove(dir_ / ".global_configure.xml.lock");
-  // Held by another for longer than a session waits.
-  {
-    const win::FileLock other(path_);
-    ASSERT_TRUE(other.held());
-    ASSERT_TRUE(Write(Settings("12", "x")));
+// A session that cannot have the file's lock writes nothing over the file: it keeps its changes
+// beside it under a name of their own, and says which lock it could not have (naming the lock
+// file) and where its changes are. Where they cannot be kept either, that is told too; a session
+// that changed nothing keeps nothing and tells nothing.
+TEST_F(SettingsWriteOverAnother, ASessionThatCannotHaveTheLockKeepsItsChangesBeside) {
+  const fs::path lock = dir_ / ".global_configure.xml.lock";
+  const std::string at = lock.string();
+  const std::string kept_as = "），本会话的更改未写入该文件，已另存为";
+  struct Case {
+    const char* what;
+    std::function<void()> plant;
+    std::string reason;  // the lock's, as told
+    std::size_t file_size_limit;
+  } const cases[] = {
+      {"a folder", [&] { fs::create_directory(lock); }, at + " is a folder, not a lock file", 0},
+      {"a FIFO", [&] { ASSERT_EQ(mkfifo(at.c_str(), 0644), 0); }, at + " is a FIFO, not a lock file", 0},
+      {"a symbolic link", [&] { fs::create_symlink(root_ / "elsewhere", lock); },
+       at + " is a symbolic link, not a lock file", 0},
+      {"held by another session past the wait", [] {}, "锁文件" + at + "被另一会话占用超过0.05秒", 0},
+      {"a folder, and a disk too full to keep the changes", [&] { fs::create_directory(lock); },
+       at + " is a folder, not a lock file", 16},
+  };
+  const test_support::ShortLockWait wait(50);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    Read(Settings("0", "x"));
+    c.plant();
+    Told("");
+    const std::size_t failed = win::FailedWriteCount();
+    {
+      const win::FileLock other(path_);
+      std::optional<test_support::WriteLimit> full;
+      if (c.file_size_limit) full.emplace(c.file_size_limit);
+      EXPECT_FALSE(Write(Settings("11", "x")));
+      // Written again unchanged: as read, nothing to write.
+      EXPECT_TRUE(Write(Settings("0", "x")));
+    }
+    EXPECT_EQ(ReadFile(File()), Settings("0", "x"));
+    if (c.file_size_limit) {
+      EXPECT_EQ(Told("global_configure.xml"),
+                std::vector<std::string>{"global_configure.xml未能锁定（" + c.reason +
+                                         "），本会话的更改未写入该文件，另存也失败（File too large），更改未保存"});
+      EXPECT_FALSE(fs::exists(dir_ / "global_configure.xml.unsaved"));
+      EXPECT_EQ(win::FailedWriteCount() - failed, 1u);
+      continue;
+    }
+    EXPECT_EQ(Told("global_configure.xml"), std::vector<std::string>{"global_configure.xml未能锁定（" + c.reason +
+                                                                     kept_as + "global_configure.xml.unsaved"});
+    EXPECT_EQ(ReadFile(dir_ / "global_configure.xml.unsaved"), Settings("11", "x"));
+    EXPECT_EQ(win::FailedWriteCount(), failed);
+    // Once the lock can be had, the change is written; what was kept stays, and the next keeps
+    // take names of their own.
+    if (c.reason.compare(0, at.size(), at) != 0) {
+      ASSERT_TRUE(Write(Settings("11", "x")));
+      EXPECT_EQ(ReadFile(File()), Settings("11", "x"));
+      EXPECT_EQ(ReadFile(dir_ / "global_configure.xml.unsaved"), Settings("11", "x"));
+    }
   }
-  EXPECT_EQ(ReadFile(File()), Settings("12", "x"));
-  EXPECT_EQ(Told("global_configure.xml"),
-            std::vector<std::string>{
-                "global_configure.xml写入时未能锁定（另一会话占用超过2秒），同时写入的另一会话的更改可能未保存"});
+  // A missing file this session would only make with the values it read: nothing is kept, nothing
+  // told; traced.
+  fs::remove_all(dir_);
+  fs::create_directories(dir_);
+  fs::create_directory(lock);
+  state_ = SettingsFileState();
+  state_.Read(nullptr, Settings("0", "x"));
+  win::ClearDebugTraces();
+  EXPECT_FALSE(Write(Settings("0", "x")));
+  EXPECT_TRUE(Told("global_configure.xml").empty());
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()),
+            1);  // the folder at the lock's place
+  bool traced = false;
+  for (const std::string& t : win::DebugTraces())
+    traced = traced || t == "global_configure.xml: not written, nothing lost: " + at + " is a folder, not a lock file";
+  EXPECT_TRUE(traced);
+  // Another session's change since is kept in the text this one keeps: what it would have written.
+  fs::remove_all(dir_);
+  fs::create_directories(dir_);
+  Read(Settings("0", "x"));
+  WriteFile(File(), Settings("0", "B"));
+  fs::create_directory(lock);
+  EXPECT_FALSE(Write(Settings("11", "x")));
+  EXPECT_FALSE(Write(Settings("12", "x")));
+  EXPECT_EQ(ReadFile(dir_ / "global_configure.xml.unsaved"), Settings("11", "B"));
+  EXPECT_EQ(ReadFile(dir_ / "global_configure.xml.unsaved2"), Settings("12", "B"));
+  EXPECT_EQ(ReadFile(File()), Settings("0", "B"));
 }
 
 // The replacement looks at the file once the new content is complete: one another session wrote

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "test_support/command.h"
 #include "test_support/files.h"
+#include "win/file.h"
 
 namespace fs = std::filesystem;
 
@@ -136,6 +139,39 @@ TEST_F(TwoSessions, SessionsReleasedTogetherKeepEveryChange) {
   EXPECT_NE(settings.find(" m_sym_height=\"11.000000\""), std::string::npos) << settings;
   EXPECT_NE(settings.find(" m_init_str=\"B123\""), std::string::npos) << settings;
   EXPECT_EQ(outputs.find(u8"另一会话"), std::string::npos) << outputs;
+}
+
+// A session that cannot have the locks of the files it writes, held by another session past the
+// wait (as a share stalled while that one renames): it writes none of them, keeps each change beside
+// its file and tells where, naming the lock file; the files stay as the other left them.
+TEST_F(TwoSessions, ASessionLockedOutKeepsEveryChangeBesideTheFiles) {
+  const std::string keymap = File("keymap_configure.xml");
+  const char* files[] = {"keymap_configure.xml", "global_configure.xml", "user_save.dat"};
+  std::vector<std::unique_ptr<win::FileLock>> held;
+  for (const char* file : files) {
+    held.push_back(std::make_unique<win::FileLock>((folder_ / file).string().c_str()));
+    ASSERT_TRUE(held.back()->held()) << file;
+  }
+  const auto r = test_support::RunCommand(
+      "cd " + test_support::ShellQuote(root_.string()) + " && WIN_LOCK_WAIT_MS=50 WHO=L KEY=L CONTENT=L123 " +
+          "GO=/dev/null READY=l.ready DRW=" + test_support::ShellQuote(f_.drawing.string()) + " " + HOST_RUN +
+          " --addin " + DRAVIK_LIBRARY + " " + test_support::ShellQuote(folder_.string()) + " " +
+          test_support::ShellQuote(std::string(TEST_FIXTURE_DIR) + "/sessions/at_once.lua"),
+      test_support::Streams::kStdoutAndStderr);
+  held.clear();
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  for (const char* file : files) {
+    const std::string told = std::string(file) + u8"未能锁定（锁文件" +
+                             (folder_ / ("." + std::string(file) + ".lock")).string() +
+                             u8"被另一会话占用超过0.05秒），本会话的更改未写入该文件，已另存为" + file + ".unsaved\n";
+    EXPECT_NE(r.output.find(told), std::string::npos) << told << r.output;
+  }
+  EXPECT_EQ(File("keymap_configure.xml"), keymap);
+  EXPECT_FALSE(fs::exists(folder_ / "global_configure.xml"));
+  EXPECT_FALSE(fs::exists(folder_ / "user_save.dat"));
+  EXPECT_NE(File("keymap_configure.xml.unsaved").find("item_name=\"L_KEY\""), std::string::npos);
+  EXPECT_NE(File("global_configure.xml.unsaved").find(" m_init_str=\"L123\""), std::string::npos);
+  EXPECT_NE(File("user_save.dat.unsaved").find("L_PRESET"), std::string::npos);
 }
 
 }  // namespace

@@ -61,7 +61,8 @@ class UnloadFailures : public ::testing::Test {
 };
 
 // The add-in folder read-only for the user: the key-map item and the bar-code height cannot be
-// written, and a damaged settings file cannot be set aside before the defaults are written.
+// written, nor their lock files made, nor the changes kept beside them; and a damaged settings
+// file cannot be set aside before the defaults are written.
 TEST_F(UnloadFailures, AReadOnlyFolderIsToldAtUnloadAndEndsWithItsStatus) {
   const std::string refused = "Permission denied: the folder " + folder_.string() + " cannot be written";
   struct Case {
@@ -80,7 +81,9 @@ TEST_F(UnloadFailures, AReadOnlyFolderIsToldAtUnloadAndEndsWithItsStatus) {
     const std::string told = AtUnload(r.output);
     EXPECT_LT(r.output.find("script ends\n"), r.output.find("message area at unload:\n")) << r.output;
     for (const char* file : {"keymap_configure.xml", "global_configure.xml"})
-      EXPECT_NE(told.find(std::string("  ") + file + u8"无法写入（" + refused + u8"），所做的更改未保存\n"),
+      EXPECT_NE(told.find(std::string("  ") + file + u8"未能锁定（" +
+                          (folder_ / ("." + std::string(file) + ".lock")).string() + ": " + refused +
+                          u8"），本会话的更改未写入该文件，另存也失败（" + refused + u8"），更改未保存\n"),
                 std::string::npos)
           << file << "\n"
           << r.output;
@@ -95,26 +98,71 @@ TEST_F(UnloadFailures, AReadOnlyFolderIsToldAtUnloadAndEndsWithItsStatus) {
   }
 }
 
-// The key map a link to a share that is not mounted: the link stays, the write through it fails
-// and is told; the other settings are written.
+// The key map a link to a share that is not mounted: its lock file, beside the file the link
+// leads to, cannot be made, so nothing is written through the link; the change is kept beside the
+// link and told, the link stays, and the other settings are written.
 TEST_F(UnloadFailures, AKeyMapLinkToAShareNotMountedStaysAndItsWriteIsTold) {
   const fs::path share = root_ / "share_not_mounted" / "km.xml";
   fs::create_symlink(share, folder_ / "keymap_configure.xml");
   const test_support::CommandResult r = Run(false);
-  EXPECT_EQ(r.exit_code, 4) << r.output;
+  EXPECT_EQ(r.exit_code, 0) << r.output;
   EXPECT_NE(
-      AtUnload(r.output).find(u8"  keymap_configure.xml无法写入（No such file or directory），所做的更改未保存\n"),
+      AtUnload(r.output).find(u8"  keymap_configure.xml未能锁定（" + (share.parent_path() / ".km.xml.lock").string() +
+                              u8": No such file or directory），本会话的更改未写入该文件，已另存为"
+                              u8"keymap_configure.xml.unsaved\n"),
       std::string::npos)
       << r.output;
-  EXPECT_NE(r.output.find("host-run: 1 file write failed while the add-ins unloaded; their changes are lost:\n"
-                          "host-run:   " +
-                          share.string() + ": No such file or directory\n"),
-            std::string::npos)
-      << r.output;
+  EXPECT_NE(ReadFile(folder_ / "keymap_configure.xml.unsaved").find("item_name=\"UNLOAD_KEY\""), std::string::npos);
   EXPECT_TRUE(fs::is_symlink(folder_ / "keymap_configure.xml"));
   EXPECT_EQ(fs::read_symlink(folder_ / "keymap_configure.xml"), share);
   EXPECT_FALSE(fs::exists(share.parent_path()));
   EXPECT_NE(ReadFile(folder_ / "global_configure.xml").find("m_sym_height=\"17.000000\""), std::string::npos);
+}
+
+// Lock files another user of a shared folder left: a FIFO is no lock (its open would wait for
+// ever), so the session ends, keeps its key-map change beside the file and tells it, naming the
+// lock file; lock files a session run with umask 077 made are every user's to lock, so the next
+// user's session writes under them and tells nothing of a lock.
+TEST_F(UnloadFailures, LockFilesAnotherUserLeftAreOnlyLocks) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs a second user";
+  const auto shared = [&] {
+    for (const auto& e : fs::recursive_directory_iterator(root_)) chmod(e.path().c_str(), 0777);
+    chmod(root_.c_str(), 0777);
+  };
+  const fs::path fifo = folder_ / ".keymap_configure.xml.lock";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  shared();
+  test_support::CommandResult r = Run(true);
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  EXPECT_NE(AtUnload(r.output).find(u8"  keymap_configure.xml未能锁定（" + fifo.string() +
+                                    u8" is a FIFO, not a lock file），本会话的更改未写入该文件，已另存为"
+                                    u8"keymap_configure.xml.unsaved\n"),
+            std::string::npos)
+      << r.output;
+  EXPECT_NE(ReadFile(folder_ / "keymap_configure.xml.unsaved").find("item_name=\"UNLOAD_KEY\""), std::string::npos);
+  EXPECT_FALSE(fs::exists(folder_ / "keymap_configure.xml"));
+  EXPECT_NE(ReadFile(folder_ / "global_configure.xml").find("m_sym_height=\"17.000000\""), std::string::npos);
+
+  // A session of root run with umask 077 makes the lock files; then another user's session.
+  fs::remove(fifo);
+  fs::remove(folder_ / "keymap_configure.xml.unsaved");
+  fs::remove(folder_ / "global_configure.xml");
+  r = test_support::RunCommand("umask 077 && cd " + ShellQuote(root_.string()) + " && " + HOST_RUN + " --addin " +
+                                   DRAVIK_LIBRARY + " " + ShellQuote(folder_.string()) + " edit_settings.lua",
+                               test_support::Streams::kStdoutAndStderr);
+  ASSERT_EQ(r.exit_code, 0) << r.output;
+  for (const char* lock : {".keymap_configure.xml.lock", ".global_configure.xml.lock"}) {
+    struct stat st {};
+    ASSERT_EQ(stat((folder_ / lock).c_str(), &st), 0) << lock;
+    EXPECT_EQ(st.st_mode & 0777, 0666u) << lock;
+  }
+  fs::remove(folder_ / "keymap_configure.xml");
+  fs::remove(folder_ / "global_configure.xml");
+  shared();
+  r = Run(true);
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  EXPECT_EQ(r.output.find(u8"锁定"), std::string::npos) << r.output;
+  EXPECT_NE(ReadFile(folder_ / "keymap_configure.xml").find("item_name=\"UNLOAD_KEY\""), std::string::npos);
 }
 
 }  // namespace

@@ -8,14 +8,18 @@
 #include <algorithm>
 #include <cstring>
 #include <random>
+#include <set>
+#include <sstream>
 #include <string>
 
+#include "host/session.h"
 #include "parts_fixture.h"
 #include "symbols/gbk_text.h"
 #include "symbols/weld_files.h"
 #include "test_support/at_once.h"
 #include "test_support/command.h"
 #include "test_support/files.h"
+#include "test_support/lock_stalls.h"
 
 namespace symtest {
 namespace {
@@ -373,53 +377,181 @@ TEST(WeldFiles, APresetAnotherSessionChangedSinceIsReplacedAndTold) {
   EXPECT_TRUE(damaged.both_changed.empty());
 }
 
+// While one lives, what the weld files tell goes to the session's message area (host::MessageHistory),
+// through the message file of an add-in registered in dir.
+class MessagesShown {
+ public:
+  explicit MessagesShown(const fs::path& dir) {
+    host::ResetSession();
+    test_support::WriteFile(dir / "text" / "Velkorn.txt", "USER %0s\n%0s\n");
+    registered_ = host::RegisterAddin("weld_files_tests", dir.string()) >= 1;
+  }
+  ~MessagesShown() { host::ResetSession(); }
+  MessagesShown(const MessagesShown&) = delete;
+  MessagesShown& operator=(const MessagesShown&) = delete;
+  bool registered() const { return registered_; }
+
+ private:
+  bool registered_ = false;
+};
+
 // Sessions that opened the dialog on one file, then store presets at one moment, each a name of
-// its own (and every other one deletes one of its own): every change is in the file. Seeded
-// rounds of two to six processes released at once, each after a pause of its own.
+// its own (and every other one deletes one of its own), any of them held up at any point of its
+// writes (the lock just had, a pause while it waits, just before or after a rename) for up to twice
+// the wait for the lock: every change is in the file, or in the file its session was told it was
+// kept in for want of the lock, and nothing else is told. Seeded rounds of two to six processes
+// released at once, each after a pause of its own.
 TEST(WeldFiles, SessionsStoringPresetsTogetherKeepEveryChange) {
   const fs::path dir = ScratchDir();
   const fs::path file = dir / "user_save.dat";
   const CString path = PathOf(file);
-  constexpr int kRounds = 15, kMost = 6;
+  constexpr int kRounds = 15, kMost = 6, kWaitMs = 60;
+  const test_support::ShortLockWait wait(kWaitMs);
+  const MessagesShown shown(dir);
+  ASSERT_TRUE(shown.registered());
   std::mt19937 random(7);
+  int kept_in_all = 0;
   for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
     const int sessions = 2 + static_cast<int>(random() % (kMost - 1));
+    for (const auto& e : fs::directory_iterator(dir))
+      if (e.path().filename().string().find(".unsaved") != std::string::npos) fs::remove(e.path());
     weld_files::preset_map before, after;
     for (int i = 0; i < sessions; ++i) {
       const CString n(std::to_string(i).c_str());
       hf_record r = BlankWeldRecord();
       r.scale = 1 + round + i;
       before["Q" + n] = r;
-      if (i % 2 == 0) after["Q" + n] = r;
       r.scale = 100 + round + i;
       after["S" + n] = r;
     }
     ASSERT_TRUE(weld_files::WritePresets(path, before));
     std::vector<weld_files::weld_presets> dialogs;
     std::vector<unsigned> pauses;
+    std::vector<test_support::LockStall> stalls;
     for (int i = 0; i < sessions; ++i) {
       dialogs.emplace_back(path);
       dialogs.back().ReadPresets();
       pauses.push_back(static_cast<unsigned>(random() % 3000));
+      stalls.push_back(test_support::RandomLockStall(random, 2 * kWaitMs));
     }
+    // What each session was told at its add, and at its delete.
+    const auto told_file = [&](int i, const char* what) { return dir / ("told." + std::to_string(i) + "." + what); };
     const std::vector<int> statuses = test_support::RunAtOnce(sessions, [&](int i) {
+      test_support::StallThisProcess(stalls[static_cast<std::size_t>(i)]);
       usleep(pauses[static_cast<std::size_t>(i)]);
       weld_files::weld_presets& dialog = dialogs[static_cast<std::size_t>(i)];
       const CString n(std::to_string(i).c_str());
-      if (!dialog.Add("S" + n, after["S" + n])) return 1;
+      const auto told_since = [](std::size_t seen) {
+        const auto history = host::MessageHistory();
+        std::string told;
+        for (std::size_t k = seen; k < history.size(); ++k) told += history[k] + "\n";
+        return told;
+      };
+      std::size_t seen = host::MessageHistory().size();
+      dialog.Add("S" + n, after["S" + n]);
+      test_support::WriteFile(told_file(i, "add"), told_since(seen));
       if (i % 2) {
+        seen = host::MessageHistory().size();
         const auto at = std::find(dialog.m_list.begin(), dialog.m_list.end(), "Q" + n);
-        if (at == dialog.m_list.end() || !dialog.Delete(static_cast<int>(at - dialog.m_list.begin()))) return 2;
+        if (at == dialog.m_list.end()) return 2;
+        dialog.Delete(static_cast<int>(at - dialog.m_list.begin()));
+        test_support::WriteFile(told_file(i, "delete"), told_since(seen));
       }
       return 0;
     });
-    ASSERT_EQ(statuses, std::vector<int>(static_cast<std::size_t>(sessions), 0)) << "round " << round;
-    std::vector<CString> names, expected;
-    for (const auto& entry : weld_files::ReadPresets(path)) names.push_back(entry.first);
-    for (const auto& entry : after) expected.push_back(entry.first);
-    ASSERT_EQ(names, expected) << "round " << round;
-    ASSERT_TRUE(test_support::ReadFile(file) == TextMode(weld_files::PresetImage(after))) << "round " << round;
+    ASSERT_EQ(statuses, std::vector<int>(static_cast<std::size_t>(sessions), 0));
+    bool unreadable = false;
+    const auto in_file = weld_files::ReadPresets(path, &unreadable);
+    ASSERT_FALSE(unreadable);
+    std::set<std::string> kept_names;
+    // The presets of the file, or of the file a session was told of.
+    const auto presets_in = [&](const std::string& kept) {
+      if (kept.empty()) return in_file;
+      EXPECT_TRUE(kept_names.insert(kept).second) << kept << " told twice";
+      ++kept_in_all;
+      bool damaged = false;
+      const auto presets = weld_files::ReadPresets(PathOf(dir / kept), &damaged);
+      EXPECT_FALSE(damaged) << kept;
+      return presets;
+    };
+    const auto has = [](const std::vector<std::pair<CString, hf_record>>& presets, const CString& name) {
+      return std::any_of(presets.begin(), presets.end(), [&](const auto& entry) { return entry.first == name; });
+    };
+    for (int i = 0; i < sessions; ++i) {
+      SCOPED_TRACE("session " + std::to_string(i) + " held up " + std::to_string(stalls[i].ms) + " ms at step " +
+                   std::to_string(static_cast<int>(stalls[i].step)) + " #" + std::to_string(stalls[i].occurrence));
+      const CString n(std::to_string(i).c_str());
+      for (const char* what : {"add", "delete"}) {
+        if (what[0] == 'd' && i % 2 == 0) continue;
+        std::vector<std::string> told, others;
+        std::string line;
+        for (std::istringstream in(test_support::ReadFile(told_file(i, what))); std::getline(in, line);)
+          told.push_back(line);
+        const auto presets = presets_in(test_support::KeptFileTold(told, "user_save.dat", &others));
+        EXPECT_TRUE(others.empty()) << others.front();
+        if (what[0] == 'a') {
+          EXPECT_TRUE(has(presets, "S" + n)) << what;
+        } else {
+          EXPECT_FALSE(has(presets, "Q" + n)) << what;
+        }
+      }
+    }
   }
+  // The wait ran out for some session at least (the rounds draw holders held up past it).
+  EXPECT_GT(kept_in_all, 0);
+}
+
+// A session that cannot have the presets' lock writes nothing over the file: its change, made onto
+// what the file holds now, is kept beside it and told, naming the lock file; the list shows what
+// the file holds.
+TEST(WeldFiles, APresetStoredWithoutTheLockIsKeptBesideTheFile) {
+  const fs::path dir = ScratchDir();
+  const CString path = PathOf(dir / "user_save.dat");
+  hf_record a = BlankWeldRecord(), b = a;
+  a.scale = 1.5;
+  b.scale = 2.5;
+  ASSERT_TRUE(weld_files::WritePresets(path, {{"A", a}}));
+  weld_files::weld_presets dialog(path);
+  dialog.ReadPresets();
+  ASSERT_TRUE(weld_files::WritePresets(path, {{"A", a}, {"O", a}}));  // another session's since
+  const std::string file = test_support::ReadFile(dir / "user_save.dat");
+  const test_support::ShortLockWait wait(20);
+  const MessagesShown shown(dir);
+  ASSERT_TRUE(shown.registered());
+  const std::size_t seen = host::MessageHistory().size();
+  {
+    const win::FileLock other(path);
+    ASSERT_TRUE(other.held());
+    EXPECT_FALSE(dialog.Add("B", b));
+    EXPECT_FALSE(dialog.Delete(0));
+  }
+  // The list shows what the file holds, another session's first; the delete takes that one.
+  EXPECT_EQ(dialog.m_list, (std::vector<CString>{"O", "A"}));
+  EXPECT_TRUE(test_support::ReadFile(dir / "user_save.dat") == file);
+  EXPECT_TRUE(test_support::ReadFile(dir / "user_save.dat.unsaved") ==
+              TextMode(weld_files::PresetImage({{"A", a}, {"O", a}, {"B", b}})));
+  EXPECT_TRUE(test_support::ReadFile(dir / "user_save.dat.unsaved2") == TextMode(weld_files::PresetImage({{"A", a}})));
+  const auto history = host::MessageHistory();
+  const std::string lock = (dir / ".user_save.dat.lock").string();
+  EXPECT_EQ(std::vector<std::string>(history.begin() + static_cast<std::ptrdiff_t>(seen), history.end()),
+            (std::vector<std::string>{
+                "user_save.dat未能锁定（锁文件" + lock +
+                    "被另一会话占用超过0.02秒），本会话的更改未写入该文件，已另存为user_save.dat.unsaved",
+                "user_save.dat未能锁定（锁文件" + lock +
+                    "被另一会话占用超过0.02秒），本会话的更改未写入该文件，已另存为user_save.dat.unsaved2"}));
+
+  // A file damaged meanwhile is not set aside without the lock (its writer may hold it): it stays
+  // as it is, and the change is kept made onto no presets.
+  test_support::WriteFile(dir / "user_save.dat", "user_save_data");
+  {
+    const win::FileLock other(path);
+    EXPECT_FALSE(dialog.Add("B", b));
+  }
+  EXPECT_EQ(test_support::ReadFile(dir / "user_save.dat"), "user_save_data");
+  EXPECT_FALSE(fs::exists(dir / "user_save.dat.bak"));
+  EXPECT_TRUE(test_support::ReadFile(dir / "user_save.dat.unsaved3") == TextMode(weld_files::PresetImage({{"B", b}})));
+  EXPECT_EQ(dialog.m_list, (std::vector<CString>{"O", "A"}));
 }
 
 }  // namespace

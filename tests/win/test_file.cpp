@@ -11,10 +11,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -255,6 +257,15 @@ std::vector<std::string> LegalNames() {
           repeat(u8"图", 70) + std::string(45, 'a')};
 }
 
+// stem is the start of name, cut before a character, then "~" and 16 hex digits.
+void ExpectCutFrom(const std::string& stem, const std::string& name) {
+  ASSERT_GT(stem.size(), 17u);
+  const std::string start = stem.substr(0, stem.size() - 17);
+  EXPECT_EQ(stem[start.size()], '~');
+  EXPECT_EQ(name.compare(0, start.size(), start), 0);
+  EXPECT_NE(static_cast<unsigned char>(name[start.size()]) & 0xC0, 0x80);
+}
+
 // A temporary's name fits the folder for every legal target name, keeps a short name whole, cuts
 // a long one only between characters, and tells two long names that share their start apart.
 TEST(TemporaryName, FitsEveryLegalNameAndTellsItsTarget) {
@@ -275,12 +286,7 @@ TEST(TemporaryName, FitsEveryLegalNameAndTellsItsTarget) {
         EXPECT_EQ(stem, name);
         continue;
       }
-      // The start of the name, cut before a character, then "~" and 16 hex digits.
-      ASSERT_GT(stem.size(), 17u);
-      const std::string start = stem.substr(0, stem.size() - 17);
-      EXPECT_EQ(stem[start.size()], '~');
-      EXPECT_EQ(name.compare(0, start.size(), start), 0);
-      EXPECT_NE(static_cast<unsigned char>(name[start.size()]) & 0xC0, 0x80);
+      ExpectCutFrom(stem, name);
       seen.push_back(temporary);
     }
   }
@@ -544,6 +550,210 @@ TEST_F(FileTest, ALockIsHeldByOneAtATimeAndItsFileStays) {
   });
   EXPECT_EQ(statuses, std::vector<int>(kProcesses, 0));
   EXPECT_EQ(wintest::ReadFile(dir / "count.txt"), std::to_string(kProcesses * kRounds));
+}
+
+// Only a regular file is a lock file: whatever else another user left at its place is refused at
+// once, without being opened (a FIFO's open waits for a writer that may never come), and the
+// reason names the lock file and says what is there. It stays as it was.
+TEST_F(FileTest, OnlyARegularFileIsALockFile) {
+  wintest::WriteFile(dir / "real.lock", "");
+  struct Case {
+    const char* what;
+    std::function<int(const std::string& at)> plant;
+    int error;
+    const char* is;
+  } const cases[] = {
+      {"a FIFO", [](const std::string& at) { return mkfifo(at.c_str(), 0644); }, EINVAL, "a FIFO"},
+      {"a folder", [](const std::string& at) { return mkdir(at.c_str(), 0755); }, EISDIR, "a folder"},
+      {"a link to a lock file", [&](const std::string& at) { return symlink((dir / "real.lock").c_str(), at.c_str()); },
+       ELOOP, "a symbolic link"},
+      {"a link to nothing", [&](const std::string& at) { return symlink((dir / "nowhere").c_str(), at.c_str()); },
+       ELOOP, "a symbolic link"},
+      {"a socket", [](const std::string& at) { return mknod(at.c_str(), S_IFSOCK | 0644, 0); }, EINVAL, "a socket"},
+  };
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = "f" + std::to_string(n++) + ".txt", at = dir / ("." + name + ".lock");
+    ASSERT_EQ(c.plant(at), 0) << std::strerror(errno);
+    struct stat before;
+    ASSERT_EQ(lstat(at.c_str(), &before), 0);
+    const std::string windows = "c:\\" + name;
+    // As another user too: the FIFO is root's, so its read-write open is refused to that user.
+    const std::string other = test_support::RunUnprivileged([&] {
+      const win::FileLock lock(windows.c_str());
+      return lock.held() ? std::string("held") : std::to_string(lock.error()) + " " + lock.reason();
+    });
+    EXPECT_EQ(other, std::to_string(c.error) + " " + at + " is " + c.is + ", not a lock file");
+    const win::FileLock lock(windows.c_str());
+    EXPECT_FALSE(lock.held());
+    EXPECT_EQ(lock.error(), c.error);
+    EXPECT_EQ(lock.reason(), at + " is " + c.is + ", not a lock file");
+    struct stat after;
+    ASSERT_EQ(lstat(at.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "nowhere"));
+  EXPECT_EQ(wintest::ReadFile(dir / "real.lock"), "");
+}
+
+// A lock file is made so that every user who may write its file may lock it, whatever the umask of
+// the session that made it; one its owner's earlier session left narrower is widened at the
+// owner's next lock. A lock file another user may not open is told with its name.
+TEST_F(FileTest, EveryUserMayLockALockFileWhateverTheUmask) {
+  ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+  const mode_t umask_was = umask(077);
+  const bool made = win::FileLock("c:\\u.txt").held();
+  umask(umask_was);
+  ASSERT_TRUE(made);
+  struct stat st;
+  ASSERT_EQ(stat((dir / ".u.txt.lock").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0666u);
+  // Another user's session locks it, also over a share where a lock needs a file open for writing.
+  EXPECT_EQ(test_support::RunUnprivileged([] {
+              const win::FileLock lock("c:\\u.txt");
+              return lock.held() ? "held" : lock.reason();
+            }),
+            "held");
+  // Left narrower by an earlier session of this user: widened when this user next locks it.
+  wintest::WriteFile(dir / ".w.txt.lock", "");
+  ASSERT_EQ(chmod((dir / ".w.txt.lock").c_str(), 0600), 0);
+  EXPECT_TRUE(win::FileLock("c:\\w.txt").held());
+  ASSERT_EQ(stat((dir / ".w.txt.lock").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0666u);
+  if (geteuid() != 0) return;  // the rest needs a second user
+  // Another user's, narrower: not widened by this one, and told by name.
+  wintest::WriteFile(dir / ".o.txt.lock", "");
+  ASSERT_EQ(chmod((dir / ".o.txt.lock").c_str(), 0600), 0);
+  EXPECT_EQ(test_support::RunUnprivileged([] {
+              const win::FileLock lock("c:\\o.txt");
+              return lock.held() ? "held" : lock.reason();
+            }),
+            dir / ".o.txt.lock: Permission denied");
+  ASSERT_EQ(stat((dir / ".o.txt.lock").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
+int g_pauses = 0;
+
+// The wait is measured by the clock: a waiter held up at each pause (a loaded machine) gives up
+// once the wait has passed, not after as many pauses as an unhindered wait would make; and never
+// before the wait has passed. A test may set every lock's wait.
+TEST_F(FileTest, ALockIsWaitedForByTheClock) {
+  const win::FileLock holder("c:\\t.txt");
+  ASSERT_TRUE(holder.held());
+  g_pauses = 0;
+  win::test::SetFileStepHook([](win::test::FileStep step) {
+    if (step != win::test::FileStep::kWaiting) return;
+    ++g_pauses;
+    const timespec stall{0, 60 * 1000000L};
+    nanosleep(&stall, nullptr);
+  });
+  const auto start = std::chrono::steady_clock::now();
+  const win::FileLock waiter("c:\\t.txt", 50);
+  const auto waited = std::chrono::steady_clock::now() - start;
+  win::test::SetFileStepHook(nullptr);
+  EXPECT_FALSE(waiter.held());
+  EXPECT_EQ(waiter.error(), ETIMEDOUT);
+  EXPECT_EQ(waiter.wait_ms(), 50);
+  EXPECT_EQ(waiter.reason(), dir / ".t.txt.lock is still locked by another writer after 0.05 s");
+  EXPECT_EQ(g_pauses, 1);
+  EXPECT_GE(waited, std::chrono::milliseconds(50));
+  // The production wait, and one set for every lock.
+  EXPECT_EQ(win::FileLock::kWaitMs, 10000);
+  win::test::SetLockWait(0);
+  const win::FileLock quick("c:\\t.txt");
+  win::test::SetLockWait(-1);
+  EXPECT_FALSE(quick.held());
+  EXPECT_EQ(quick.wait_ms(), 0);
+  EXPECT_EQ(quick.reason(), dir / ".t.txt.lock is still locked by another writer after 0 s");
+  EXPECT_EQ(g_pauses, 1);
+}
+
+// A file kept beside another never replaces a name: it takes the first free of "<name>.unsaved",
+// "<name>.unsaved2" ..., also among processes keeping at one moment, each whole; beside a link, in
+// the link's folder. A folder that refuses new files keeps nothing, a failed write.
+TEST_F(FileTest, KeptFilesNeverReplaceAName) {
+  wintest::WriteFile(dir / "k.xml", "file");
+  wintest::WriteFile(dir / "k.xml.unsaved", "earlier");
+  std::filesystem::create_symlink(dir / "nowhere", dir / "k.xml.unsaved2");
+  std::string kept;
+  ASSERT_TRUE(win::KeepBeside("c:\\k.xml", "a\nb", true, &kept));
+  EXPECT_EQ(kept, "k.xml.unsaved3");
+  EXPECT_EQ(wintest::ReadFile(dir / "k.xml.unsaved3"), "a\r\nb");
+  EXPECT_EQ(wintest::ReadFile(dir / "k.xml"), "file");
+  EXPECT_EQ(wintest::ReadFile(dir / "k.xml.unsaved"), "earlier");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "k.xml.unsaved2"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "nowhere"));
+
+  std::filesystem::create_directory(dir / "share");
+  std::filesystem::create_symlink(dir / "share/l.xml", dir / "l.xml");
+  ASSERT_TRUE(win::KeepBeside("c:\\l.xml", "x\n", false, &kept));
+  EXPECT_EQ(wintest::ReadFile(dir / "l.xml.unsaved"), "x\n");
+  EXPECT_TRUE(std::filesystem::is_empty(dir / "share"));
+
+  constexpr int kProcesses = 8;
+  const std::vector<int> statuses = test_support::RunAtOnce(kProcesses, [](int i) {
+    std::string name;
+    if (!win::KeepBeside("c:\\m.xml", std::string(4096, static_cast<char>('a' + i)), false, &name)) return 1;
+    return name == win::KeptName("m.xml", 1) ? 0 : name.size() == 14 ? name.back() - '0' : 99;
+  });
+  std::set<int> numbers(statuses.begin(), statuses.end());
+  EXPECT_EQ(numbers, (std::set<int>{0, 2, 3, 4, 5, 6, 7, 8}));
+  std::set<char> contents;
+  for (int i = 1; i <= kProcesses; ++i) {
+    const std::string bytes = wintest::ReadFile(dir / win::KeptName("m.xml", i));
+    ASSERT_EQ(bytes.size(), 4096u) << i;
+    EXPECT_EQ(bytes, std::string(4096, bytes[0])) << i;
+    contents.insert(bytes[0]);
+  }
+  EXPECT_EQ(contents.size(), static_cast<std::size_t>(kProcesses));
+
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(dir.path().c_str(), test_support::kUnprivilegedId, -1), 0);
+  }
+  ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
+  const std::string refused = test_support::RunUnprivileged([] {
+    const std::size_t failed = win::FailedWriteCount();
+    std::string name;
+    const bool ok = win::KeepBeside("c:\\k.xml", "y", false, &name);
+    const int err = errno;
+    return std::string(ok ? "kept " + name : std::strerror(err)) + " " +
+           std::to_string(win::FailedWriteCount() - failed);
+  });
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+  EXPECT_EQ(refused, "Permission denied 1");
+}
+
+// The name of a kept file fits the folder for every legal name, keeps a short name whole and cuts a
+// long one between characters, telling two long names that share their start apart.
+TEST(KeptName, FitsEveryLegalNameAndTellsItsFile) {
+  EXPECT_EQ(win::KeptName("user_save.dat", 1), "user_save.dat.unsaved");
+  EXPECT_EQ(win::KeptName("user_save.dat", 2), "user_save.dat.unsaved2");
+  EXPECT_EQ(win::KeptName(u8"图.usf", 10), u8"图.usf.unsaved10");
+  for (long name_max : {255L, 143L}) {
+    for (const std::string& name : LegalNames()) {
+      if (static_cast<long>(name.size()) > name_max) continue;
+      for (int n : {1, 9, 100000}) {
+        SCOPED_TRACE(std::to_string(name_max) + " " + std::to_string(n) + ": " + name);
+        const std::string kept = win::KeptName(name, n, name_max);
+        const std::string ending = n == 1 ? ".unsaved" : ".unsaved" + std::to_string(n);
+        EXPECT_LE(static_cast<long>(kept.size()), name_max);
+        ASSERT_EQ(kept.compare(kept.size() - ending.size(), ending.size(), ending), 0);
+        const std::string stem = kept.substr(0, kept.size() - ending.size());
+        if (name.size() + ending.size() <= static_cast<std::size_t>(name_max)) {
+          EXPECT_EQ(stem, name);
+          continue;
+        }
+        ExpectCutFrom(stem, name);
+      }
+    }
+  }
+  const std::string a = std::string(250, 'd') + ".a", b = std::string(250, 'd') + ".b";
+  EXPECT_NE(win::KeptName(a, 1), win::KeptName(b, 1));
 }
 
 // Every write that failed is logged, for a program to tell what its user lost; a write that

@@ -337,18 +337,36 @@ std::uint64_t Fnv1a(const std::string& text) {
 
 const char kUnknownMachine[] = "0000000000000000";
 
-// What a temporary name keeps of the target's name: the whole name, or when the name is too long
-// to fit with the rest, its start cut on a UTF-8 character and "~" with 16 hex digits of the
-// whole name.
-std::string TemporaryStem(const std::string& name, long name_max) {
-  // ".<stem>" then ".<machine>.<pid>.<n>" at their longest (16 hex digits, 10 and 10 digits).
-  constexpr long kTail = 1 + 16 + 1 + 10 + 1 + 10;
+// name itself when it has at most budget bytes; else its start, cut on a UTF-8 character, with
+// "~" and 16 hex digits of the whole name, in budget bytes (at least 18): a cut name still tells
+// the name it came from.
+std::string CutName(const std::string& name, long budget) {
   constexpr long kHashed = 1 + 16;
-  const long budget = std::max(name_max - 1 - kTail, kHashed + 1);
+  budget = std::max(budget, kHashed + 1);
   if (static_cast<long>(name.size()) <= budget) return name;
   size_t cut = static_cast<size_t>(budget - kHashed);
   while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
   return name.substr(0, cut) + "~" + Hex16(Fnv1a(name));
+}
+
+// What a temporary name keeps of the target's name: the whole name, or when the name is too long
+// to fit with the rest, its start cut as CutName cuts it.
+std::string TemporaryStem(const std::string& name, long name_max) {
+  // ".<stem>" then ".<machine>.<pid>.<n>" at their longest (16 hex digits, 10 and 10 digits).
+  constexpr long kTail = 1 + 16 + 1 + 10 + 1 + 10;
+  return CutName(name, name_max - 1 - kTail);
+}
+
+// The tests' hooks (win::test).
+std::atomic<int> g_lock_wait{-1};
+std::atomic<void (*)(test::FileStep)> g_file_step{nullptr};
+
+void AtStep(test::FileStep step) {
+  if (auto* hook = g_file_step.load()) {
+    const int err = errno;
+    hook(step);
+    errno = err;
+  }
 }
 
 long NameMax(const std::string& folder) {
@@ -526,9 +544,11 @@ bool FileReplacement::Commit() {
   if (fd_ >= 0 && close(fd_) != 0 && ok) ok = false, err = errno;
   fd_ = -1;
   if (ok && !direct_) {
+    AtStep(test::FileStep::kRename);
     const bool renamed =
         new_file_ ? RenameNoReplace(temporary_, target_) : rename(temporary_.c_str(), target_.c_str()) == 0;
     if (!renamed) ok = false, err = errno;
+    AtStep(test::FileStep::kRenamed);
   }
   if (ok) {
     temporary_.clear();
@@ -688,7 +708,59 @@ bool ReplaceFileWithBytes(const char* windows_path, const std::string& bytes, bo
   return CommitBytes(file, text_mode ? TextImage(bytes.data(), bytes.size()) : bytes, keep);
 }
 
+namespace {
+
+// What is at a lock file's place when it is no regular file, and the errno it gives.
+const char* NotALockFile(mode_t mode, int* err) {
+  *err = EINVAL;
+  if (S_ISDIR(mode)) {
+    *err = EISDIR;
+    return "a folder";
+  }
+  if (S_ISLNK(mode)) {
+    *err = ELOOP;
+    return "a symbolic link";
+  }
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  return "no regular file";
+}
+
+std::int64_t MonotonicNs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// A wait as a text: "10 s", "0.25 s".
+std::string Seconds(int ms) {
+  char text[32];
+  if (ms % 1000 == 0)
+    std::snprintf(text, sizeof text, "%d s", ms / 1000);
+  else
+    std::snprintf(text, sizeof text, "%g s", ms / 1000.0);
+  return text;
+}
+
+// The wait every lock of this process takes instead of the one it asks, or -1: the one a test
+// set (SetLockWait), else the environment's WIN_LOCK_WAIT_MS (a test's setting, read once).
+int LockWaitSet() {
+  const int set = g_lock_wait.load();
+  if (set >= 0) return set;
+  static const int from_environment = [] {
+    const char* text = std::getenv("WIN_LOCK_WAIT_MS");
+    const long ms = text ? DecimalNumber(text) : -1;
+    return static_cast<int>(std::min<long>(ms, INT_MAX));
+  }();
+  return from_environment;
+}
+
+}  // namespace
+
 FileLock::FileLock(const char* windows_path, int wait_ms) {
+  const int set = LockWaitSet();
+  wait_ms_ = std::max(set >= 0 ? set : wait_ms, 0);
   if (!windows_path) {
     error_ = EINVAL;
     return;
@@ -696,24 +768,52 @@ FileLock::FileLock(const char* windows_path, int wait_ms) {
   std::string folder, name;
   SplitFolder(ReplacedPath(ToLinuxPath(windows_path)), folder, name);
   path_ = folder + "." + TemporaryStem(name, NameMax(folder)) + ".lock";
-  // Never through a link: a link there is not the lock file. Read-only where another user's lock
-  // file may not be written (a lock needs no write).
-  int fd = open(path_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0 && errno == EACCES) fd = open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) {
-    error_ = errno;
+  // Whatever is there and is no regular file is not opened at all (a device's open may act).
+  struct stat st;
+  if (lstat(path_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    kind_ = NotALockFile(st.st_mode, &error_);
     return;
   }
-  // Polled: flock has no time limit. 1 ms at first, up to 16 ms between tries.
-  for (long waited = 0, step = 1;; waited += step, step = std::min(step * 2, 16L)) {
+  // Never through a link, never waiting (a FIFO put there meanwhile opens at once and is refused
+  // below); read-only where another user's lock file may not be written (a lock on this machine
+  // needs no write).
+  constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  int fd = open(path_.c_str(), O_RDWR | O_CREAT | kFlags, 0666);
+  if (fd < 0 && errno == EACCES) {
+    // Missing too: the folder refuses it, as told.
+    fd = open(path_.c_str(), O_RDONLY | kFlags);
+    if (fd < 0 && errno == ENOENT) errno = EACCES;
+  }
+  if (fd < 0) {
+    error_ = errno;
+    // A link or a folder put there since the look above.
+    if (lstat(path_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) kind_ = NotALockFile(st.st_mode, &error_);
+    return;
+  }
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    kind_ = NotALockFile(st.st_mode, &error_);
+    close(fd);
+    return;
+  }
+  // Every user who may write the file may lock it: the umask of whoever made the lock file does
+  // not narrow it (a lock file an earlier version made narrower is widened by its owner).
+  if (st.st_uid == geteuid() && (st.st_mode & 0666) != 0666) (void)!fchmod(fd, (st.st_mode & 07777) | 0666);
+  // Polled (flock has no time limit): 1 ms at first, up to 16 ms between tries, until the
+  // monotonic clock shows the wait has passed, however long each pause took.
+  const std::int64_t deadline = MonotonicNs() + static_cast<std::int64_t>(wait_ms_) * 1000000;
+  for (long step = 1;; step = std::min(step * 2, 16L)) {
     if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
       fd_ = fd;
+      AtStep(test::FileStep::kLocked);
       return;
     }
     if (errno == EINTR) continue;
-    if (errno != EWOULDBLOCK || waited >= wait_ms) break;
-    const timespec pause{0, step * 1000000L};
-    nanosleep(&pause, nullptr);
+    if (errno != EWOULDBLOCK) break;
+    const std::int64_t left = deadline - MonotonicNs();
+    if (left <= 0) break;
+    AtStep(test::FileStep::kWaiting);
+    const timespec wait{0, static_cast<long>(std::min<std::int64_t>(step * 1000000L, left))};
+    nanosleep(&wait, nullptr);
   }
   error_ = errno == EWOULDBLOCK ? ETIMEDOUT : errno;
   close(fd);
@@ -721,6 +821,39 @@ FileLock::FileLock(const char* windows_path, int wait_ms) {
 
 FileLock::~FileLock() {
   if (fd_ >= 0) close(fd_);  // the lock goes with the file's last descriptor
+}
+
+std::string FileLock::reason() const {
+  if (held()) return std::string();
+  if (path_.empty()) return std::strerror(error_);
+  if (kind_) return path_ + " is " + kind_ + ", not a lock file";
+  if (error_ == ETIMEDOUT) return path_ + " is still locked by another writer after " + Seconds(wait_ms_);
+  return path_ + ": " + FileErrorText(path_, error_);
+}
+
+std::string KeptName(const std::string& name, int n, long name_max) {
+  const std::string ending = ".unsaved" + (n >= 2 ? std::to_string(n) : std::string());
+  return CutName(name, name_max - static_cast<long>(ending.size())) + ending;
+}
+
+bool KeepBeside(const char* windows_path, const std::string& bytes, bool text_mode, std::string* kept_name) {
+  if (!windows_path) {
+    errno = EINVAL;
+    return false;
+  }
+  std::string folder, name;
+  SplitFolder(ToLinuxPath(windows_path), folder, name);
+  const long name_max = NameMax(folder);
+  const std::string image = text_mode ? TextImage(bytes.data(), bytes.size()) : bytes;
+  for (int n = 1;; ++n) {
+    const std::string kept = KeptName(name, n, name_max);
+    FileReplacement file(folder + kept, FileReplacement::Target::kNewFile);
+    if (CommitBytes(file, image, {})) {
+      if (kept_name && !TryUtf8ToGbk(kept, *kept_name)) *kept_name = Utf8ToGbk(kept);
+      return true;
+    }
+    if (errno != EEXIST) return false;
+  }
 }
 
 std::size_t FailedWriteCount() {
@@ -799,6 +932,13 @@ bool MatchWildcard(const std::string& pattern, const std::string& name) {
 }
 
 }  // namespace win
+
+namespace win::test {
+
+void SetLockWait(int wait_ms) { g_lock_wait = wait_ms; }
+void SetFileStepHook(void (*hook)(FileStep step)) { g_file_step = hook; }
+
+}  // namespace win::test
 
 BOOL DeleteFileA(LPCSTR lpFileName) {
   if (!lpFileName) return FALSE;

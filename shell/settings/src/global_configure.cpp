@@ -477,6 +477,10 @@ void WriteGlobalConfigure() {
   const win::FileLock lock(PdfConfPath());
   const SettingsWrite w = plan();
   if (!w.write) return;
+  if (!lock.held()) {
+    KeepPlannedWithoutLock("pdf\\pdf_conf.xml", PdfConfPath(), w, lock);
+    return;
+  }
   if (w.merged) PdfConfFromText(w.text, p);
   // Set aside only what cannot be read now: a file another session wrote since is kept.
   g_pdf_conf = w.set_aside ? PdfConf::kUnreadable : PdfConf::kRead;
@@ -496,7 +500,6 @@ void WriteGlobalConfigure() {
       TellWriteFailed("pdf\\pdf_conf.xml", FailedWriteReason(failed_before).c_str());
     return;
   }
-  if (!lock.held()) TellWrittenWithoutLock("pdf\\pdf_conf.xml", lock);
   if (w.damaged) TellDamagedFileSetAside("pdf\\pdf_conf.xml", backup);
   TellBothChanged("pdf\\pdf_conf.xml", w.both_changed);
 }
@@ -522,7 +525,9 @@ bool LoadPdfConf() {
 
 bool SavePdfConf() {
   const win::FileLock lock(PdfConfPath());
-  if (!WritePdfConf()) return false;
-  if (!lock.held()) TellWrittenWithoutLock("pdf\\pdf_conf.xml", lock);
-  return true;
+  if (!lock.held()) {
+    KeepWithoutLock("pdf\\pdf_conf.xml", PdfConfPath(), PdfConfText(GlobalConfigure().m_pdf_configure), false, lock);
+    return false;
+  }
+  return WritePdfConf();
 }

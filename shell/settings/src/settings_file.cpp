@@ -144,13 +144,48 @@ void TellBothChanged(const char* name, const std::vector<std::string>& items) {
   DisplayUserMessage(text);
 }
 
-void TellWrittenWithoutLock(const char* name, const win::FileLock& lock) {
-  const std::string reason =
-      lock.error() == ETIMEDOUT ? std::string("另一会话占用超过") + std::to_string(win::FileLock::kWaitMs / 1000) + "秒"
-                                : win::Utf8ToGbk(win::FileErrorText(lock.path(), lock.error()));
+namespace {
+
+// Why a lock could not be had, naming its lock file (GBK).
+std::string LockReason(const win::FileLock& lock) {
+  if (lock.error() != ETIMEDOUT) return win::Utf8ToGbk(lock.reason());
+  const int ms = lock.wait_ms();
+  char wait[32];
+  if (ms % 1000 == 0)
+    std::snprintf(wait, sizeof wait, "%d", ms / 1000);
+  else
+    std::snprintf(wait, sizeof wait, "%g", ms / 1000.0);
+  return "锁文件" + win::Utf8ToGbk(lock.path()) + "被另一会话占用超过" + wait + "秒";
+}
+
+}  // namespace
+
+bool KeepWithoutLock(const char* name, const CString& path, const std::string& bytes, bool text_mode,
+                     const win::FileLock& lock) {
+  std::string kept;
+  const bool ok = win::KeepBeside(path, bytes, text_mode, &kept);
+  const int err = errno;
   CString text;
-  text.Format("%s写入时未能锁定（%s），同时写入的另一会话的更改可能未保存", name, reason.c_str());
+  if (ok) {
+    // Named as the file is shown: in the folder the shown name gives (a GBK trail byte 0x5C is no
+    // separator).
+    std::size_t folder = 0;
+    for (std::size_t i = 0; name[i]; ++i) {
+      if (win::IsGbkLeadByte(static_cast<unsigned char>(name[i])) && name[i + 1])
+        ++i;
+      else if (name[i] == '\\')
+        folder = i + 1;
+    }
+    const std::string shown = std::string(name, folder) + kept;
+    text.Format("%s未能锁定（%s），本会话的更改未写入该文件，已另存为%s", name, LockReason(lock).c_str(),
+                shown.c_str());
+  } else {
+    const std::string why = win::Utf8ToGbk(win::FileErrorText(win::ToLinuxPath(static_cast<const char*>(path)), err));
+    text.Format("%s未能锁定（%s），本会话的更改未写入该文件，另存也失败（%s），更改未保存", name,
+                LockReason(lock).c_str(), why.c_str());
+  }
   DisplayUserMessage(text);
+  return ok;
 }
 
 void TellDamagedFileSetAside(const char* name, const CString& backup) {
@@ -178,6 +213,13 @@ SettingsReplace ReplaceSettingsFile(const CString& path, bool text_mode, const s
   return SettingsReplace::kFailed;
 }
 
+void KeepPlannedWithoutLock(const char* name, const CString& path, const SettingsWrite& w, const win::FileLock& lock) {
+  if (w.nothing_lost)
+    OutputDebugStringA((std::string(name) + ": not written, nothing lost: " + win::Utf8ToGbk(lock.reason())).c_str());
+  else
+    KeepWithoutLock(name, path, w.text, false, lock);
+}
+
 bool WriteSettingsFile(SettingsFileState& state, const CString& path, const char* name, const std::string& text,
                        bool& unreadable, const SettingsItems& items) {
   // Another session may write the file while this one merges: the merge is made again onto what
@@ -199,6 +241,12 @@ bool WriteSettingsFile(SettingsFileState& state, const CString& path, const char
         unreadable = false;  // another session wrote what this one would put on
       }
       return true;
+    }
+    // Without the lock another session may be writing the file right now: nothing is written over
+    // it, and what this session changed is kept beside it.
+    if (!lock->held()) {
+      KeepPlannedWithoutLock(name, path, w, *lock);
+      return false;
     }
     const bool check = !w.set_aside && attempt < kAttempts;
     // Values this session did not change are lost by no failure: it is traced, not told.
@@ -228,7 +276,6 @@ bool WriteSettingsFile(SettingsFileState& state, const CString& path, const char
         state.Settled(w.text, text, w.merged);
         unreadable = false;  // the file holds what was written
         TellBothChanged(name, w.both_changed);
-        if (!lock->held()) TellWrittenWithoutLock(name, *lock);
         return true;
       case SettingsReplace::kFailed: return failed(error);
       case SettingsReplace::kChanged: break;  // written by another session meanwhile: planned again

@@ -88,8 +88,10 @@ class weld_presets {
   // Reads the file as it is now under its lock, stores record under name (null: removes it) and
   // writes the presets; the list then shows what the file holds. A preset another session changed
   // since this one saw it, which the change replaces, is told. False (told) when the file cannot
-  // be written.
+  // be written, or its lock cannot be had (the change is then kept beside the file).
   bool Change(const CString& name, const hf_record* record);
+  // Where the file's lock cannot be had: the change is kept beside the file, told (false).
+  bool KeepChangeWithoutLock(const CString& name, const hf_record* record, const win::FileLock& lock);
   // The list keeps the names it shows that presets holds, in their order; new names go in as
   // Insert puts them.
   void Show(const preset_map& presets);

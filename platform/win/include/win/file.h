@@ -122,13 +122,19 @@ bool ReplaceFileWithBytes(const char* windows_path, const std::string& bytes, bo
 // write it: a flock on the lock file beside it, "." + name + ".lock" (links followed to the
 // file a write replaces; a name too long for that is cut as TemporaryName cuts it), made when
 // missing and left in place (removing it would let a process lock a new file while another holds
-// the old one). The lock is waited for up to wait_ms; held() false with error() telling why: the
-// lock file cannot be made or opened (errno), or ETIMEDOUT when another holder kept it that long.
+// the old one). A lock file this process makes, or owns, is given mode 0666 whatever the umask,
+// so that every user who may write the file may lock it. Only a regular file is a lock file: it is
+// opened without blocking and never through a link, and anything else at its place (a folder, a
+// link, a FIFO, a socket, a device) is refused. The lock is waited for up to wait_ms, measured by
+// the monotonic clock; held() false with error() and reason() telling why: the lock file cannot be
+// made or opened (errno; EISDIR for a folder, ELOOP for a link, EINVAL for any other file that is
+// no regular file), or ETIMEDOUT when another holder kept it that long.
 // Each FileLock is an open of its own: a second lock of one file in one process waits for the
 // first, as another process's would. Released when destroyed (or when the process ends).
 class FileLock {
  public:
-  static constexpr int kWaitMs = 2000;
+  // A write holds the lock for milliseconds; a slow share's rename may hold it for seconds.
+  static constexpr int kWaitMs = 10000;
   explicit FileLock(const char* windows_path, int wait_ms = kWaitMs);
   ~FileLock();
   FileLock(const FileLock&) = delete;
@@ -138,12 +144,33 @@ class FileLock {
   int error() const { return error_; }
   // The lock file (UTF-8 Linux path).
   const std::string& path() const { return path_; }
+  // How long this lock was waited for, in ms (the wait asked, unless a test set another).
+  int wait_ms() const { return wait_ms_; }
+  // Why the lock is not held, naming the lock file (UTF-8; empty when held):
+  // "/srv/c/dravik/.keymap_configure.xml.lock is a FIFO, not a lock file",
+  // "/srv/c/dravik/.n.xml.lock: Permission denied",
+  // "/srv/c/dravik/.n.xml.lock is still locked by another writer after 10 s".
+  std::string reason() const;
 
  private:
   std::string path_;
   int fd_ = -1;
   int error_ = 0;
+  int wait_ms_ = 0;
+  const char* kind_ = nullptr;  // what is at the lock file's place when it is no regular file
 };
+
+// The name (no folder) of the n-th file (n from 1) kept beside the file name in a folder whose
+// names hold at most name_max bytes: "<name>.unsaved", then "<name>.unsaved2", "<name>.unsaved3"
+// ... A name too long for that is cut as TemporaryName cuts it ("~" and 16 hex digits of the whole
+// name before the ending).
+std::string KeptName(const std::string& name, int n, long name_max = 255);
+// Writes bytes (with text_mode as a text-mode stream writes them: each LF as CR LF) as a new file
+// beside the file at windows_path, in its folder (a link there is not followed), under the first
+// KeptName that nothing (a link neither) is at: a file kept for the user where the file itself
+// must not be written. Nothing is ever replaced. *kept_name: its name (GBK, no folder). False
+// (errno set) when none can be written, a failed write.
+bool KeepBeside(const char* windows_path, const std::string& bytes, bool text_mode, std::string* kept_name);
 
 // The file writes that failed in this process: every replacement not committed (also one that
 // could not be made), every file that could not be opened for writing, and every file that could
@@ -197,6 +224,23 @@ bool GetFileIdentity(const char* windows_path, FileIdentity* identity);
 bool MatchWildcard(const std::string& pattern, const std::string& name);
 
 }  // namespace win
+
+// Hooks for tests only; a program never sets them.
+namespace win::test {
+
+// Every FileLock waits wait_ms instead of what it asks; -1: each waits what it asks again. A test
+// that runs programs gives them the same with the environment variable WIN_LOCK_WAIT_MS (ms),
+// read at the first lock.
+void SetLockWait(int wait_ms);
+
+// Where a process that writes a file under its lock may be held up (a slow disk, a share, the
+// scheduler): the lock just had, each pause of a waiter, a replacement's rename just before and
+// just after it is made.
+enum class FileStep { kLocked, kWaiting, kRename, kRenamed };
+// Called at each step in this process (null: none).
+void SetFileStepHook(void (*hook)(FileStep step));
+
+}  // namespace win::test
 
 struct SECURITY_ATTRIBUTES;
 using LPSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES*;

@@ -171,7 +171,9 @@ void SaveAndFreeGlobalConfigure();
 
 // pdf\pdf_conf.xml through Orsel; the configuration path becomes the add-in folder's file. A
 // file that start-up found unreadable is kept as pdf_conf.xml.bak before it is first written
-// (not written when it cannot be moved aside).
+// (not written when it cannot be moved aside). SavePdfConf writes under the file's lock; where
+// that cannot be had it writes nothing and keeps the record's settings beside the file, told
+// (KeepWithoutLock), and answers false.
 bool LoadPdfConf();
 bool SavePdfConf();
 

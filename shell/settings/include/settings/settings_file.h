@@ -88,10 +88,19 @@ void TellBothChanged(const char* name, const std::vector<std::string>& items);
 // were written.
 void TellDamagedFileSetAside(const char* name, const CString& backup);
 
-// Tells the user in the message area that a settings file (name as shown) was written without its
-// lock, which could not be had (why: lock.error()), so that a session writing it at that moment
-// may have lost its change.
-void TellWrittenWithoutLock(const char* name, const win::FileLock& lock);
+// Where this session cannot have a settings file's lock (lock not held), it writes nothing over
+// the file (name as shown, at path), which another session may be writing: it keeps bytes, what it
+// would have written (text_mode: each LF as CR LF), beside the file under a name of its own
+// (win::KeepBeside) and tells the user in the message area which lock it could not have and where
+// its changes are: "<file>未能锁定（<reason>），本会话的更改未写入该文件，已另存为<file>.unsaved"; or,
+// when they cannot be kept either, that too: "...，另存也失败（<reason>），更改未保存". The reason
+// names the lock file. True when the changes were kept.
+bool KeepWithoutLock(const char* name, const CString& path, const std::string& bytes, bool text_mode,
+                     const win::FileLock& lock);
+// The same for what a plan (w) would write over a settings file (binary), unless it holds no change
+// of this session (nothing_lost): then nothing is kept or told, it is traced ("<file>: not written,
+// nothing lost: <reason>").
+void KeepPlannedWithoutLock(const char* name, const CString& path, const SettingsWrite& w, const win::FileLock& lock);
 
 // How ReplaceSettingsFile ended.
 enum class SettingsReplace { kReplaced, kChanged, kFailed };
@@ -102,10 +111,12 @@ SettingsReplace ReplaceSettingsFile(const CString& path, bool text_mode, const s
                                     const SettingsFileBytes* expected, CString* error);
 
 // Stores text, the session's values, in a settings file of the add-in folder (name as shown) as
-// state plans it (items: what an item of the file is). A file found unreadable (unreadable set) is
-// first kept as backup and is not written when that fails (traced); once kept, unreadable is
-// cleared. Items changed by both sessions are told; so is a write that fails (false), unless it
-// held no change of this session: then it is traced only (win::WritesThatLoseNothing).
+// state plans it (items: what an item of the file is), under the file's lock; where the lock
+// cannot be had, the changes are kept beside the file instead (KeepWithoutLock, false). A file
+// found unreadable (unreadable set) is first kept as backup and is not written when that fails
+// (traced); once kept, unreadable is cleared. Items changed by both sessions are told; so is a
+// write that fails (false), unless it held no change of this session: then it is traced only
+// (win::WritesThatLoseNothing), and nothing is kept beside for want of the lock.
 bool WriteSettingsFile(SettingsFileState& state, const CString& path, const char* name, const std::string& text,
                        bool& unreadable, const SettingsItems& items);
 
