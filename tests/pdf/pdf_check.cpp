@@ -268,6 +268,11 @@ std::vector<PlacedForms> ReadPlacedForms(const std::string& pdf) {
           if (form.contains("/Matrix"))
             for (int i = 0; i < 6; ++i) own[i] = form["/Matrix"].at(i).get<double>();
           placed.forms.push_back(Transformed(box(form.at("/BBox")), Then(own, ctm)));
+          const nlohmann::json& named = xobjects[operands.back()];
+          const nlohmann::json* stream = named.is_string() ? &objects.at("obj:" + named.get<std::string>()) : nullptr;
+          placed.contents.push_back(stream && stream->contains("stream") && (*stream)["stream"].contains("data")
+                                        ? Base64Decode((*stream)["stream"]["data"].get<std::string>())
+                                        : std::string());
         }
       } else if (!token.empty() && (std::isdigit(static_cast<unsigned char>(token[0])) || token[0] == '-' ||
                                     token[0] == '.' || token[0] == '/')) {
@@ -277,6 +282,28 @@ std::vector<PlacedForms> ReadPlacedForms(const std::string& pdf) {
       operands.clear();
     }
     result.push_back(std::move(placed));
+  }
+  return result;
+}
+
+std::vector<std::string> ReadPageContents(const std::string& pdf) {
+  std::vector<std::string> result;
+  CommandResult r = test_support::RunCommand(
+      "qpdf --json=2 --json-key=pages --json-key=qpdf --json-stream-data=inline --decode-level=generalized " +
+          ShellQuote(pdf),
+      test_support::Streams::kStdout);
+  EXPECT_EQ(r.exit_code, 0) << r.output;
+  const nlohmann::json doc = nlohmann::json::parse(r.output, nullptr, false);
+  if (doc.is_discarded() || !doc.contains("pages") || !doc.contains("qpdf")) {
+    ADD_FAILURE() << "qpdf --json gave no pages for " << pdf;
+    return result;
+  }
+  const nlohmann::json& objects = doc["qpdf"][1];
+  for (const nlohmann::json& page : doc["pages"]) {
+    std::string content;
+    for (const nlohmann::json& ref : page["contents"])
+      content += Base64Decode(objects.at("obj:" + ref.get<std::string>())["stream"]["data"].get<std::string>()) + "\n";
+    result.push_back(std::move(content));
   }
   return result;
 }
