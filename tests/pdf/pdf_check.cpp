@@ -207,19 +207,31 @@ Box Transformed(const Box& b, const Matrix& m) {
 
 }  // namespace
 
-std::vector<PlacedForms> ReadPlacedForms(const std::string& pdf) {
-  std::vector<PlacedForms> result;
+namespace {
+
+// The file's pages and objects as qpdf --json gives them, streams decoded; a discarded value (the
+// test failed) when qpdf gives none.
+nlohmann::json QpdfJson(const std::string& pdf) {
   CommandResult r = test_support::RunCommand(
       "qpdf --json=2 --json-key=pages --json-key=qpdf --json-stream-data=inline "
       "--decode-level=generalized " +
           ShellQuote(pdf),
       test_support::Streams::kStdout);
   EXPECT_EQ(r.exit_code, 0) << r.output;
-  const nlohmann::json doc = nlohmann::json::parse(r.output, nullptr, false);
+  nlohmann::json doc = nlohmann::json::parse(r.output, nullptr, false);
   if (doc.is_discarded() || !doc.contains("pages") || !doc.contains("qpdf")) {
     ADD_FAILURE() << "qpdf --json gave no pages for " << pdf;
-    return result;
+    return nlohmann::json::value_t::discarded;
   }
+  return doc;
+}
+
+}  // namespace
+
+std::vector<PlacedForms> ReadPlacedForms(const std::string& pdf) {
+  std::vector<PlacedForms> result;
+  const nlohmann::json doc = QpdfJson(pdf);
+  if (doc.is_discarded()) return result;
   const nlohmann::json& objects = doc["qpdf"][1];
   // A value, through its reference when it is one.
   auto resolve = [&](const nlohmann::json& v) -> const nlohmann::json& {
@@ -288,16 +300,8 @@ std::vector<PlacedForms> ReadPlacedForms(const std::string& pdf) {
 
 std::vector<std::string> ReadPageContents(const std::string& pdf) {
   std::vector<std::string> result;
-  CommandResult r = test_support::RunCommand(
-      "qpdf --json=2 --json-key=pages --json-key=qpdf --json-stream-data=inline --decode-level=generalized " +
-          ShellQuote(pdf),
-      test_support::Streams::kStdout);
-  EXPECT_EQ(r.exit_code, 0) << r.output;
-  const nlohmann::json doc = nlohmann::json::parse(r.output, nullptr, false);
-  if (doc.is_discarded() || !doc.contains("pages") || !doc.contains("qpdf")) {
-    ADD_FAILURE() << "qpdf --json gave no pages for " << pdf;
-    return result;
-  }
+  const nlohmann::json doc = QpdfJson(pdf);
+  if (doc.is_discarded()) return result;
   const nlohmann::json& objects = doc["qpdf"][1];
   for (const nlohmann::json& page : doc["pages"]) {
     std::string content;
