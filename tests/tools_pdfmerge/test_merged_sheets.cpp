@@ -100,7 +100,8 @@ TEST(MergedSheets, CountsEachFormThePagesDraw) {
 }
 
 // Damage that changes what the file says is never read as the sheets it held: a stream's length or
-// an object's offset that is off, a file cut short, bytes of a compressed content flipped.
+// an object's offset that is off, a stream not ended by "endobj", a cross-reference entry not in its
+// fixed form, a trailer without /Size, a file cut short.
 TEST(MergedSheets, DamagedFilesAreNotCounted) {
   const std::string content = "q /Fx0 Do Q q /Fx1 Do Q";
   const std::string whole = Pdf(OnePage(content, kForms));
@@ -110,7 +111,14 @@ TEST(MergedSheets, DamagedFilesAreNotCounted) {
   length.replace(length.find(stated), stated.size(), "/Length " + std::to_string(content.size() - 1));
   std::string offset = whole;
   offset.replace(offset.find(" 00000 n \n", offset.find("xref")) - 10, 10, "0000000010");
-  std::vector<std::string> damaged = {length, offset};
+  // Forms qpdf reads only by repairing the file, and so reads otherwise (found by the harness).
+  std::string no_endobj = whole;
+  no_endobj.replace(no_endobj.find("endobj", no_endobj.find("endstream")), 6, "xndobj");
+  std::string entry = whole;
+  entry.replace(entry.find(" 00000 n \n", entry.find("xref")) + 8, 2, std::string(2, '\0'));
+  std::string no_size = whole;
+  no_size.replace(no_size.find("/Size"), 5, "/Sise");
+  std::vector<std::string> damaged = {length, offset, no_endobj, entry, no_size};
   for (std::size_t cut : {whole.size() - 30, whole.size() / 2, std::size_t{9}}) damaged.push_back(whole.substr(0, cut));
   for (const std::string& pdf : damaged) EXPECT_EQ(pdfmerge::CountPlacedSheets(pdf), pdfmerge::kUnreadable);
 }

@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -429,7 +430,6 @@ class Reader {
       if ((number >= 0 && n.number != number) || (generation >= 0 && g.number != generation)) return false;
       *out = Object();
       if (!ParseObject(lex, lex.Next(), true, 0, out)) return false;
-      const std::size_t after = lex.pos();
       const Token t = lex.Next();
       if (t.kind == Token::Kind::kKeyword && t.text == "stream") {
         if (!out->Is(Object::Kind::kDict)) return false;
@@ -441,8 +441,8 @@ class Reader {
         stream = true;
         return true;
       }
-      lex.set_pos(after);
-      return true;
+      // Every object ends with "endobj".
+      return t.kind == Token::Kind::kKeyword && t.text == "endobj";
     });
     if (!parsed) return false;
     if (!stream) return true;
@@ -457,13 +457,17 @@ class Reader {
         static_cast<unsigned long long>(length->number) > pdf_.size - data_start)
       return false;
     const std::size_t end = data_start + static_cast<std::size_t>(length->number);
-    // Only an end of line may lie between the data and "endstream".
+    // Only an end of line may lie between the data and "endstream", and "endobj" follows.
     std::string tail;
-    if (!pdf_.read(end, 11, &tail)) return false;
+    if (!pdf_.read(end, 64, &tail)) return false;
     std::size_t p = 0;
     if (p < tail.size() && tail[p] == '\r') ++p;
     if (p < tail.size() && tail[p] == '\n') ++p;
-    if (tail.compare(p, 9, "endstream") != 0) return false;
+    Lexer after(std::string_view(tail).substr(std::min(p, tail.size())), end + tail.size() >= pdf_.size);
+    const Token endstream = after.Next(), endobj = after.Next();
+    if (tail.compare(p, 9, "endstream") != 0 || endstream.text != "endstream" || endobj.text != "endobj" ||
+        endobj.kind != Token::Kind::kKeyword || after.touched_end())
+      return false;
     out->kind = Object::Kind::kStream;
     out->data = data_start;
     out->number = length->number;  // a stream's number is its data's length
@@ -509,19 +513,38 @@ class Reader {
   bool ReadTableSection(Lexer& lex, Section* section, Object* trailer) {
     for (;;) {
       const Token t = lex.Next();
-      if (t.kind == Token::Kind::kKeyword && t.text == "trailer")
-        return ParseObject(lex, lex.Next(), true, 0, trailer) && trailer->Is(Object::Kind::kDict);
+      if (t.kind == Token::Kind::kKeyword && t.text == "trailer") {
+        if (!ParseObject(lex, lex.Next(), true, 0, trailer) || !trailer->Is(Object::Kind::kDict)) return false;
+        const Object* size = trailer->Get("Size");
+        return size && size->Is(Object::Kind::kInt) && size->number >= 0;
+      }
       const Token count = lex.Next();
       if (t.kind != Token::Kind::kInt || count.kind != Token::Kind::kInt || t.number < 0 || count.number < 0 ||
           t.number + count.number > kMaxObjectNumber)
         return false;
-      for (long long i = 0; i < count.number; ++i) {
-        const Token off = lex.Next(), gen = lex.Next(), use = lex.Next();
-        if (off.kind != Token::Kind::kInt || gen.kind != Token::Kind::kInt || use.kind != Token::Kind::kKeyword ||
-            (use.text != "n" && use.text != "f"))
+      // Entries of 20 bytes each: ten digits, a blank, five digits, a blank, n or f, and an end of
+      // line of two bytes, from the line after the subsection's header.
+      std::size_t p = lex.pos();
+      while (lex.At(p) == ' ') ++p;
+      if (lex.At(p) == '\r') ++p;
+      if (lex.At(p) != '\n') return false;
+      ++p;
+      for (long long i = 0; i < count.number; ++i, p += 20) {
+        long long fields[2] = {0, 0};
+        for (int f = 0, at = 0; f < 2; ++f, ++at) {
+          for (int d = 0; d < (f == 0 ? 10 : 5); ++d, ++at) {
+            const int c = lex.At(p + static_cast<std::size_t>(at));
+            if (c < '0' || c > '9') return false;
+            fields[f] = fields[f] * 10 + (c - '0');
+          }
+          if (lex.At(p + static_cast<std::size_t>(at)) != ' ') return false;
+        }
+        const int use = lex.At(p + 17), e1 = lex.At(p + 18), e2 = lex.At(p + 19);
+        if ((use != 'n' && use != 'f') || !((e1 == ' ' && (e2 == '\r' || e2 == '\n')) || (e1 == '\r' && e2 == '\n')))
           return false;
-        if (!AddEntry(section, t.number + i, use.text == "n" ? 1 : 0, off.number, gen.number)) return false;
+        if (!AddEntry(section, t.number + i, use == 'n' ? 1 : 0, fields[0], fields[1])) return false;
       }
+      lex.set_pos(p);
     }
   }
 
