@@ -221,10 +221,11 @@ END_MESSAGE_MAP()
 
 CDlgPdfMerge::CDlgPdfMerge(CWnd* pParent) : CDialogEx(IDD_PDF_MERGE, pParent) {
   {
-    // Read while no merge print runs, the record names the sheet files as they are.
+    // Read while no merge print runs (none holds the lock, or none can), the record names the
+    // sheet files as they are.
     const win::FileLock lock(MergeLockName(), 0);
     LoadPdfConf();
-    TakeSheets(lock.held());
+    TakeSheets(lock.held() || lock.error() != ETIMEDOUT);
   }
   const pdf_configure& p = GlobalConfigure().m_pdf_configure;
   m_output_path = p.m_output_path;
