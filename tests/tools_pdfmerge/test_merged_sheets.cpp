@@ -81,6 +81,7 @@ TEST(MergedSheets, CountsEachFormThePagesDraw) {
        0},
       {"not a PDF", "%!PS-Adobe\n", pdfmerge::kUnreadable},
       {"an inline image", Pdf(OnePage("BI /W 1 /H 1 /BPC 8 /CS /G ID \x80 EI /Fx0 Do", kForms)), pdfmerge::kUnreadable},
+      {"a control character within a name", Pdf(OnePage("/Fx0\vDo /Fx0 Do", kForms)), pdfmerge::kUnreadable},
       {"a string not ended", Pdf(OnePage("/Fx0 Do (abc", kForms)), pdfmerge::kUnreadable},
       {"a key given twice", Pdf(OnePage("/Fx0 Do", "/Resources << /XObject << /Fx0 5 0 R /Fx0 6 0 R >> >>")),
        pdfmerge::kUnreadable},

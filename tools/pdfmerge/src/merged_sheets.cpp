@@ -58,6 +58,8 @@ bool IsDelimiter(unsigned char c) {
          c == '%';
 }
 bool IsRegular(unsigned char c) { return !IsSpace(c) && !IsDelimiter(c); }
+// A control character in a name or a keyword: readers differ on whether it ends the token.
+bool IsControl(unsigned char c) { return (c < 0x20 && !IsSpace(c)) || c == 0x7F; }
 int HexValue(unsigned char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -113,7 +115,10 @@ class Lexer {
     }
     if (!IsRegular(c)) return Bad();
     const std::size_t start = pos_;
-    while (pos_ < s_.size() && IsRegular(static_cast<unsigned char>(s_[pos_]))) ++pos_;
+    while (pos_ < s_.size() && IsRegular(static_cast<unsigned char>(s_[pos_]))) {
+      if (IsControl(static_cast<unsigned char>(s_[pos_]))) return Bad();
+      ++pos_;
+    }
     if (pos_ >= s_.size()) Touch();
     t.text = std::string(s_.substr(start, pos_ - start));
     Number(&t);
@@ -176,6 +181,7 @@ class Lexer {
     ++pos_;
     while (pos_ < s_.size() && IsRegular(static_cast<unsigned char>(s_[pos_]))) {
       const unsigned char c = s_[pos_];
+      if (IsControl(c)) return Bad();
       if (c == '#') {
         const int hi = HexValue(static_cast<unsigned char>(At(pos_ + 1))),
                   lo = HexValue(static_cast<unsigned char>(At(pos_ + 2)));
