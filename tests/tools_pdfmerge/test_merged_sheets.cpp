@@ -102,7 +102,7 @@ TEST(MergedSheets, CountsEachFormThePagesDraw) {
 
 // Damage that changes what the file says is never read as the sheets it held: a stream's length or
 // an object's offset that is off, a stream not ended by "endobj", a cross-reference entry not in its
-// fixed form, a trailer without /Size, a file cut short.
+// fixed form, "xref" not on a line of its own, a trailer without /Size, a file cut short.
 TEST(MergedSheets, DamagedFilesAreNotCounted) {
   const std::string content = "q /Fx0 Do Q q /Fx1 Do Q";
   const std::string whole = Pdf(OnePage(content, kForms));
@@ -119,7 +119,9 @@ TEST(MergedSheets, DamagedFilesAreNotCounted) {
   entry.replace(entry.find(" 00000 n \n", entry.find("xref")) + 8, 2, std::string(2, '\0'));
   std::string no_size = whole;
   no_size.replace(no_size.find("/Size"), 5, "/Sise");
-  std::vector<std::string> damaged = {length, offset, no_endobj, entry, no_size};
+  std::string keyword = whole;
+  keyword.replace(keyword.find("xref\n"), 5, std::string("xref\0", 5));
+  std::vector<std::string> damaged = {length, offset, no_endobj, entry, no_size, keyword};
   for (std::size_t cut : {whole.size() - 30, whole.size() / 2, std::size_t{9}}) damaged.push_back(whole.substr(0, cut));
   for (const std::string& pdf : damaged) EXPECT_EQ(pdfmerge::CountPlacedSheets(pdf), pdfmerge::kUnreadable);
 }
@@ -140,6 +142,10 @@ TEST(MergedSheets, AnAppendedUpdateGivesTheNewestObjects) {
              " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
   EXPECT_EQ(pdfmerge::CountPlacedSheets(base), 2);
   EXPECT_EQ(pdfmerge::CountPlacedSheets(updated), 1);
+  // An update whose section has no subsection is no cross-reference section.
+  std::string empty = updated;
+  empty.replace(empty.rfind("xref\n4 1\n"), 29, "xref\n");
+  EXPECT_EQ(pdfmerge::CountPlacedSheets(empty), pdfmerge::kUnreadable);
 }
 
 // The merger's outputs of random mixes: the reader counts the pages the merger placed, as qpdf

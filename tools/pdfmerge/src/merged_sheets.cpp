@@ -507,6 +507,22 @@ class Reader {
 
   using Section = std::map<long long, Entry>;
 
+  // Blanks and the end of the line (CR, LF or CR LF) at the lexer's place, which moves past them.
+  static bool LineEnds(Lexer& lex) {
+    std::size_t p = lex.pos();
+    while (lex.At(p) == ' ') ++p;
+    if (lex.At(p) == '\r') {
+      ++p;
+      if (lex.At(p) == '\n') ++p;
+    } else if (lex.At(p) == '\n') {
+      ++p;
+    } else {
+      return false;
+    }
+    lex.set_pos(p);
+    return true;
+  }
+
   // Entries of one section; an object given twice in it is refused.
   static bool AddEntry(Section* section, long long number, int type, long long where, long long second) {
     Entry e;
@@ -516,10 +532,13 @@ class Reader {
     return section->emplace(number, e).second;
   }
 
+  // The lines after "xref": one subsection or more, each a header "first count" and its entries,
+  // then the trailer.
   bool ReadTableSection(Lexer& lex, Section* section, Object* trailer) {
-    for (;;) {
+    if (!LineEnds(lex)) return false;
+    for (bool first = true;; first = false) {
       const Token t = lex.Next();
-      if (t.kind == Token::Kind::kKeyword && t.text == "trailer") {
+      if (t.kind == Token::Kind::kKeyword && t.text == "trailer" && !first) {
         if (!ParseObject(lex, lex.Next(), true, 0, trailer) || !trailer->Is(Object::Kind::kDict)) return false;
         const Object* size = trailer->Get("Size");
         return size && size->Is(Object::Kind::kInt) && size->number >= 0;
@@ -530,11 +549,8 @@ class Reader {
         return false;
       // Entries of 20 bytes each: ten digits, a blank, five digits, a blank, n or f, and an end of
       // line of two bytes, from the line after the subsection's header.
+      if (!LineEnds(lex)) return false;
       std::size_t p = lex.pos();
-      while (lex.At(p) == ' ') ++p;
-      if (lex.At(p) == '\r') ++p;
-      if (lex.At(p) != '\n') return false;
-      ++p;
       for (long long i = 0; i < count.number; ++i, p += 20) {
         long long fields[2] = {0, 0};
         for (int f = 0, at = 0; f < 2; ++f, ++at) {
