@@ -60,6 +60,7 @@ bool IsDelimiter(unsigned char c) {
 bool IsRegular(unsigned char c) { return !IsSpace(c) && !IsDelimiter(c); }
 // A control character in a name or a keyword: readers differ on whether it ends the token.
 bool IsControl(unsigned char c) { return (c < 0x20 && !IsSpace(c)) || c == 0x7F; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 int HexValue(unsigned char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -387,8 +388,11 @@ class Reader {
   explicit Reader(const PdfBytes& pdf) : pdf_(pdf) {}
 
   long Count() {
+    // The header "%PDF-n.n" at the very start: offsets count from there.
     std::string head;
-    if (!pdf_.read(0, 5, &head) || head != "%PDF-") return kUnreadable;
+    if (!pdf_.read(0, 8, &head) || head.size() != 8 || head.compare(0, 5, "%PDF-") != 0 || !IsDigit(head[5]) ||
+        head[6] != '.' || !IsDigit(head[7]))
+      return kUnreadable;
     if (!ReadCrossReference()) return kUnreadable;
     const Object* root = trailer_.Get("Root");
     Object catalog, pages;
@@ -425,15 +429,21 @@ class Reader {
 
   // "n g obj" and its object at offset; a stream's data offset and length are checked against
   // "endstream".
-  bool ReadIndirect(std::size_t offset, long long number, long long generation, Object* out) {
+  // number and generation: those the header must give, or -1 for any (then *found gets the number).
+  bool ReadIndirect(std::size_t offset, long long number, long long generation, Object* out,
+                    long long* found = nullptr) {
     bool stream = false;
     std::size_t data_start = 0;
     const bool parsed = ParseAt(offset, [&](Lexer& lex) {
+      // The offset is the header's first digit.
+      const int c = lex.At(0);
+      if (c < '0' || c > '9') return false;
       const Token n = lex.Next(), g = lex.Next(), obj = lex.Next();
       if (n.kind != Token::Kind::kInt || g.kind != Token::Kind::kInt || obj.kind != Token::Kind::kKeyword ||
           obj.text != "obj")
         return false;
       if ((number >= 0 && n.number != number) || (generation >= 0 && g.number != generation)) return false;
+      if (found) *found = n.number;
       *out = Object();
       if (!ParseObject(lex, lex.Next(), true, 0, out)) return false;
       const Token t = lex.Next();
@@ -572,7 +582,8 @@ class Reader {
 
   bool ReadStreamSection(std::size_t offset, Section* section, Object* trailer) {
     Object xref;
-    if (!ReadIndirect(offset, -1, -1, &xref) || !xref.Is(Object::Kind::kStream) || !xref.Get("Type") ||
+    long long number = -1;
+    if (!ReadIndirect(offset, -1, -1, &xref, &number) || !xref.Is(Object::Kind::kStream) || !xref.Get("Type") ||
         !xref.Get("Type")->IsName("XRef"))
       return false;
     std::string data;
@@ -617,6 +628,10 @@ class Reader {
           return false;
       }
     }
+    // The stream gives its own place: the number it was read under is the one found there.
+    const auto self = section->find(number);
+    if (self == section->end() || self->second.type != 1 || self->second.where != static_cast<long long>(offset))
+      return false;
     *trailer = xref;
     return true;
   }
