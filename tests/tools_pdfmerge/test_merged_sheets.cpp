@@ -102,8 +102,8 @@ TEST(MergedSheets, CountsEachFormThePagesDraw) {
 
 // Damage that changes what the file says is never read as the sheets it held: a stream's length or
 // an object's offset that is off, a stream not ended by "endobj", a cross-reference entry not in its
-// fixed form, "xref" not on a line of its own, a trailer without /Size, an object at offset 0 (where
-// the header's comment lies before it), a header without its version, a file cut short.
+// fixed form, "xref" or a subsection's header not on a line of its own, a trailer without /Size, an object at offset 0
+// (where the header's comment lies before it), a header without its version, a file cut short.
 TEST(MergedSheets, DamagedFilesAreNotCounted) {
   const std::string content = "q /Fx0 Do Q q /Fx1 Do Q";
   const std::string whole = Pdf(OnePage(content, kForms));
@@ -122,11 +122,13 @@ TEST(MergedSheets, DamagedFilesAreNotCounted) {
   no_size.replace(no_size.find("/Size"), 5, "/Sise");
   std::string keyword = whole;
   keyword.replace(keyword.find("xref\n"), 5, std::string("xref\0", 5));
+  std::string header = whole;
+  header.replace(header.find("xref\n0 ") + 6, 1, std::string(1, '\0'));
   std::string zero = whole;
   zero.replace(zero.find(" 00000 n \n", zero.find("xref")) - 10, 10, "0000000000");
   std::string version = whole;
   version.replace(5, 1, "x");
-  std::vector<std::string> damaged = {length, offset, no_endobj, entry, no_size, keyword, zero, version};
+  std::vector<std::string> damaged = {length, offset, no_endobj, entry, no_size, keyword, header, zero, version};
   for (std::size_t cut : {whole.size() - 30, whole.size() / 2, std::size_t{9}}) damaged.push_back(whole.substr(0, cut));
   for (const std::string& pdf : damaged) EXPECT_EQ(pdfmerge::CountPlacedSheets(pdf), pdfmerge::kUnreadable);
 }

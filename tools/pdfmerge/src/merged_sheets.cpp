@@ -547,21 +547,34 @@ class Reader {
   bool ReadTableSection(Lexer& lex, Section* section, Object* trailer) {
     if (!LineEnds(lex)) return false;
     for (bool first = true;; first = false) {
+      const std::size_t line = lex.pos();
       const Token t = lex.Next();
       if (t.kind == Token::Kind::kKeyword && t.text == "trailer" && !first) {
         if (!ParseObject(lex, lex.Next(), true, 0, trailer) || !trailer->Is(Object::Kind::kDict)) return false;
         const Object* size = trailer->Get("Size");
         return size && size->Is(Object::Kind::kInt) && size->number >= 0;
       }
-      const Token count = lex.Next();
-      if (t.kind != Token::Kind::kInt || count.kind != Token::Kind::kInt || t.number < 0 || count.number < 0 ||
-          t.number + count.number > kMaxObjectNumber)
-        return false;
+      // The header: the first object's number and the count, digits parted by blanks.
+      long long header[2] = {0, 0};
+      std::size_t p = line;
+      for (int f = 0; f < 2; ++f) {
+        if (f == 1 && lex.At(p) != ' ') return false;
+        while (lex.At(p) == ' ') ++p;
+        int digits = 0;
+        for (int c = lex.At(p); c >= '0' && c <= '9'; c = lex.At(++p)) {
+          if (++digits > 10) return false;
+          header[f] = header[f] * 10 + (c - '0');
+        }
+        if (digits == 0) return false;
+      }
+      const long long start = header[0], count = header[1];
+      if (start + count > kMaxObjectNumber) return false;
+      lex.set_pos(p);
       // Entries of 20 bytes each: ten digits, a blank, five digits, a blank, n or f, and an end of
       // line of two bytes, from the line after the subsection's header.
       if (!LineEnds(lex)) return false;
-      std::size_t p = lex.pos();
-      for (long long i = 0; i < count.number; ++i, p += 20) {
+      p = lex.pos();
+      for (long long i = 0; i < count; ++i, p += 20) {
         long long fields[2] = {0, 0};
         for (int f = 0, at = 0; f < 2; ++f, ++at) {
           for (int d = 0; d < (f == 0 ? 10 : 5); ++d, ++at) {
@@ -574,7 +587,7 @@ class Reader {
         const int use = lex.At(p + 17), e1 = lex.At(p + 18), e2 = lex.At(p + 19);
         if ((use != 'n' && use != 'f') || !((e1 == ' ' && (e2 == '\r' || e2 == '\n')) || (e1 == '\r' && e2 == '\n')))
           return false;
-        if (!AddEntry(section, t.number + i, use == 'n' ? 1 : 0, fields[0], fields[1])) return false;
+        if (!AddEntry(section, start + i, use == 'n' ? 1 : 0, fields[0], fields[1])) return false;
       }
       lex.set_pos(p);
     }
