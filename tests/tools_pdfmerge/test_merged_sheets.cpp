@@ -124,11 +124,18 @@ TEST(MergedSheets, DamagedFilesAreNotCounted) {
   keyword.replace(keyword.find("xref\n"), 5, std::string("xref\0", 5));
   std::string header = whole;
   header.replace(header.find("xref\n0 ") + 6, 1, std::string(1, '\0'));
+  std::string early = whole;
+  const std::size_t stated_xref = early.rfind("startxref\n") + 10;
+  early.replace(stated_xref, early.find('\n', stated_xref) - stated_xref,
+                std::to_string(std::stoul(early.substr(stated_xref)) - 1));
+  std::string stream_trailer = whole;
+  stream_trailer.replace(stream_trailer.rfind(">>\nstartxref"), 12, ">>\nstream\nstartxref");
   std::string zero = whole;
   zero.replace(zero.find(" 00000 n \n", zero.find("xref")) - 10, 10, "0000000000");
   std::string version = whole;
   version.replace(5, 1, "x");
-  std::vector<std::string> damaged = {length, offset, no_endobj, entry, no_size, keyword, header, zero, version};
+  std::vector<std::string> damaged = {length, offset, no_endobj,      entry, no_size, keyword,
+                                      header, early,  stream_trailer, zero,  version};
   for (std::size_t cut : {whole.size() - 30, whole.size() / 2, std::size_t{9}}) damaged.push_back(whole.substr(0, cut));
   for (const std::string& pdf : damaged) EXPECT_EQ(pdfmerge::CountPlacedSheets(pdf), pdfmerge::kUnreadable);
 }

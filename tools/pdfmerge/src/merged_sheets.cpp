@@ -551,6 +551,8 @@ class Reader {
       const Token t = lex.Next();
       if (t.kind == Token::Kind::kKeyword && t.text == "trailer" && !first) {
         if (!ParseObject(lex, lex.Next(), true, 0, trailer) || !trailer->Is(Object::Kind::kDict)) return false;
+        const Token next = lex.Next();
+        if (next.kind != Token::Kind::kKeyword || next.text != "startxref") return false;
         const Object* size = trailer->Get("Size");
         return size && size->Is(Object::Kind::kInt) && size->number >= 0;
       }
@@ -670,6 +672,8 @@ class Reader {
       const bool read = ParseAt(static_cast<std::size_t>(next), [&](Lexer& l) {
         entries.clear();
         trailer = Object();
+        // The offset is where "xref" (or the stream's header) begins.
+        if (l.At(0) == ' ' || l.At(0) == '\r' || l.At(0) == '\n' || l.At(0) < 0) return false;
         const Token t = l.Next();
         table = t.kind == Token::Kind::kKeyword && t.text == "xref";
         return !table || ReadTableSection(l, &entries, &trailer);
