@@ -2,3 +2,5 @@
 set(FUZZ_HARNESSES
   xml xmlw ttl gc_update usf folder_xml pdf_conf dxf folvir lua cstring path pmi model sym weld_nx user_save
   user_save_change settings keymap datum settings_merge balloon_stacks)
+# The merge road's reader of the merged output.
+list(APPEND FUZZ_HARNESSES merged_sheets)

@@ -2,13 +2,14 @@
 // When an output is written, the PDF layer opens it again and finds at least one page in it, and
 // the layout of the pages read, on A0 sheets and on continuous paper, puts every page inside its
 // output page and its own cell with no two pages or cells overlapping; when none is, no file is
-// left at the output path.
+// left at the output path. The merge road's reader counts one placed sheet a page read.
 #include <filesystem>
 
 #include "folvir/merger.h"
 #include "folvir/tiling.h"
 #include "fuzz_support.h"
 #include "pdf/pdf_lib.h"
+#include "pdfmerge/merged_sheets.h"
 #include "test_support/boxes.h"
 
 namespace {
@@ -40,16 +41,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string output = fuzz::WriteScratch("merged.pdf", "");
   std::filesystem::remove(fuzz::ScratchPath("merged.pdf"));
   bool merged;
+  std::size_t pages = 0;
   {
     folvir::PdfMerger merger;
     merger.SetOutputPath(output);
     merger.AddInput(input);
     merged = merger.Merge();
+    pages = merger.Pages().size();
     if (merged)
       for (bool continuous : {false, true}) CheckLayout(merger.Pages(), continuous);
   }
   FUZZ_CHECK(merged == std::filesystem::exists(fuzz::ScratchPath("merged.pdf")));
   if (!merged) return 0;
+  FUZZ_CHECK(pdfmerge::CountPlacedSheetsInFile(output.c_str()) == static_cast<long>(pages));
   PDF* pdf = PDF_new();
   const int doc = PDF_open_pdi_document(pdf, output.c_str(), 0, "");
   FUZZ_CHECK(doc != -1);

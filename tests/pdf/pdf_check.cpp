@@ -207,19 +207,31 @@ Box Transformed(const Box& b, const Matrix& m) {
 
 }  // namespace
 
-std::vector<PlacedForms> ReadPlacedForms(const std::string& pdf) {
-  std::vector<PlacedForms> result;
+namespace {
+
+// The file's pages and objects as qpdf --json gives them, streams decoded; a discarded value (the
+// test failed) when qpdf gives none.
+nlohmann::json QpdfJson(const std::string& pdf) {
   CommandResult r = test_support::RunCommand(
       "qpdf --json=2 --json-key=pages --json-key=qpdf --json-stream-data=inline "
       "--decode-level=generalized " +
           ShellQuote(pdf),
       test_support::Streams::kStdout);
   EXPECT_EQ(r.exit_code, 0) << r.output;
-  const nlohmann::json doc = nlohmann::json::parse(r.output, nullptr, false);
+  nlohmann::json doc = nlohmann::json::parse(r.output, nullptr, false);
   if (doc.is_discarded() || !doc.contains("pages") || !doc.contains("qpdf")) {
     ADD_FAILURE() << "qpdf --json gave no pages for " << pdf;
-    return result;
+    return nlohmann::json::value_t::discarded;
   }
+  return doc;
+}
+
+}  // namespace
+
+std::vector<PlacedForms> ReadPlacedForms(const std::string& pdf) {
+  std::vector<PlacedForms> result;
+  const nlohmann::json doc = QpdfJson(pdf);
+  if (doc.is_discarded()) return result;
   const nlohmann::json& objects = doc["qpdf"][1];
   // A value, through its reference when it is one.
   auto resolve = [&](const nlohmann::json& v) -> const nlohmann::json& {
@@ -268,6 +280,11 @@ std::vector<PlacedForms> ReadPlacedForms(const std::string& pdf) {
           if (form.contains("/Matrix"))
             for (int i = 0; i < 6; ++i) own[i] = form["/Matrix"].at(i).get<double>();
           placed.forms.push_back(Transformed(box(form.at("/BBox")), Then(own, ctm)));
+          const nlohmann::json& named = xobjects[operands.back()];
+          const nlohmann::json* stream = named.is_string() ? &objects.at("obj:" + named.get<std::string>()) : nullptr;
+          placed.contents.push_back(stream && stream->contains("stream") && (*stream)["stream"].contains("data")
+                                        ? Base64Decode((*stream)["stream"]["data"].get<std::string>())
+                                        : std::string());
         }
       } else if (!token.empty() && (std::isdigit(static_cast<unsigned char>(token[0])) || token[0] == '-' ||
                                     token[0] == '.' || token[0] == '/')) {
@@ -277,6 +294,20 @@ std::vector<PlacedForms> ReadPlacedForms(const std::string& pdf) {
       operands.clear();
     }
     result.push_back(std::move(placed));
+  }
+  return result;
+}
+
+std::vector<std::string> ReadPageContents(const std::string& pdf) {
+  std::vector<std::string> result;
+  const nlohmann::json doc = QpdfJson(pdf);
+  if (doc.is_discarded()) return result;
+  const nlohmann::json& objects = doc["qpdf"][1];
+  for (const nlohmann::json& page : doc["pages"]) {
+    std::string content;
+    for (const nlohmann::json& ref : page["contents"])
+      content += Base64Decode(objects.at("obj:" + ref.get<std::string>())["stream"]["data"].get<std::string>()) + "\n";
+    result.push_back(std::move(content));
   }
   return result;
 }

@@ -64,8 +64,11 @@ using Box = test_support::Box;
 struct PlacedForms {
   Box media;
   std::vector<Box> forms;
+  std::vector<std::string> contents;  // each form's content, decoded, in the order of forms
 };
 std::vector<PlacedForms> ReadPlacedForms(const std::string& pdf);
+// Each page's content, decoded (its streams joined by line ends), as qpdf reads the file.
+std::vector<std::string> ReadPageContents(const std::string& pdf);
 
 using test_support::PlacementFaults;
 

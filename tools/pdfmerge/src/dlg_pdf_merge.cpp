@@ -2,17 +2,25 @@
 #include "pdfmerge/dlg_pdf_merge.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "binding/orsel_binding.h"
+#include "binding/text_prompt.h"
 #include "host/drawing.h"
+#include "pdfmerge/merged_sheets.h"
 #include "resources/dravik/resource.h"
 #include "resources/dravik/version.h"
 #include "settings/global_configure.h"
+#include "win/codepage.h"
 #include "win/debug.h"
 #include "win/file.h"
 #include "win/gdiplus.h"
+#include "win/path.h"
 #include "win/process.h"
 
 namespace {
@@ -27,10 +35,17 @@ const char* const kPapers[] = {"A0", "A1", "A2", "A3", "A4"};
 // Told, with the output path, when no merged file can be written.
 const char kNothingMerged[] = "拼图失败，没有生成文件：";
 
+// How long a merge print waits for another one in its folder: longer than a merge of a few
+// hundred sheets takes (exports and Folvir), so that only a merge that hangs is given up on.
+int g_merge_wait_ms = kMergeWaitMs;
+
 CString PdfFolder() { return GetTextFolder() + "pdf\\"; }
 CString SheetFolder() { return PdfFolder() + "temp\\"; }
 CString PicturePath() { return PdfFolder() + "tmp.tiff"; }
 CString ConfigurePath() { return PdfFolder() + "pdf_conf.xml"; }
+// Merge prints in one folder run one at a time: each holds the lock of this name (the lock file
+// pdf\.merge.lock) from its first sheet exported until its output is checked.
+CString MergeLockName() { return PdfFolder() + "merge"; }
 
 bool Exists(const CString& path) { return _access(path, 0) == 0; }
 
@@ -117,7 +132,82 @@ void ExportSheetPicture(ProMdl model, int sheet) {
   SayAboutSheet("无法生成图纸预览：", model, sheet);
 }
 
+// The merge lock of this folder, waited for as long as a merge takes. When it cannot be had the
+// person is told why, and false: nothing is exported or merged.
+bool TakeMergeLock(std::optional<win::FileLock>* lock) {
+  CreateDirectoryA(PdfFolder(), nullptr);
+  const CString name = MergeLockName();
+  lock->emplace(name, 0);
+  if (!(*lock)->held() && (*lock)->error() == ETIMEDOUT) {
+    DisplayUserMessage("等待此文件夹中的另一拼图打印结束……");
+    lock->emplace(name, g_merge_wait_ms);
+  }
+  if ((*lock)->held()) return true;
+  if ((*lock)->error() == ETIMEDOUT) {
+    AfxMessageBox("此文件夹中另一拼图打印正在进行，请稍后再试：" + PdfFolder());
+  } else {
+    const std::string reason = win::Utf8ToGbk(win::FileErrorText((*lock)->path(), (*lock)->error()));
+    AfxMessageBox(CString("无法锁定拼图打印（") + reason.c_str() + "）：" +
+                  win::ToWindowsPath((*lock)->path()).c_str());
+  }
+  return false;
+}
+
+// A sheet file as the record took it: its bytes' hash and size, or missing.
+struct SheetFile {
+  CString path;
+  bool exists = false;
+  std::size_t size = 0;
+  std::size_t hash = 0;
+  bool operator==(const SheetFile& o) const {
+    return path == o.path && exists == o.exists && size == o.size && hash == o.hash;
+  }
+};
+
+SheetFile LookAtSheetFile(const CString& path) {
+  SheetFile f;
+  f.path = path;
+  std::string bytes;
+  f.exists = win::ReadWholeFile(path, false, &bytes);
+  f.size = bytes.size();
+  f.hash = std::hash<std::string_view>()(bytes);
+  return f;
+}
+
+// The sheet files of the record as this session took them (read with the record, or exported):
+// what the print-only button merges again. None when the record was read while another merge
+// print in the folder ran, which replaces them.
+std::optional<std::vector<SheetFile>>& TakenSheets() {
+  static std::optional<std::vector<SheetFile>> sheets;
+  return sheets;
+}
+
+void TakeSheets(bool settled) {
+  auto& taken = TakenSheets();
+  taken.reset();
+  if (!settled) return;
+  taken.emplace();
+  for (const CString& path : GlobalConfigure().m_pdf_configure.m_file_paths) taken->push_back(LookAtSheetFile(path));
+}
+
+// False, with the first sheet file of the record that is no longer as this session took it.
+bool SheetsAsTaken(CString* changed) {
+  const auto& taken = TakenSheets();
+  const auto& paths = GlobalConfigure().m_pdf_configure.m_file_paths;
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    if (!taken || i >= taken->size() || !((*taken)[i] == LookAtSheetFile(paths[i]))) {
+      *changed = paths[i];
+      return false;
+    }
+  }
+  if (taken && taken->size() == paths.size()) return true;
+  *changed = SheetFolder();
+  return false;
+}
+
 }  // namespace
+
+void SetMergeWaitForTests(int wait_ms) { g_merge_wait_ms = wait_ms; }
 
 IMPLEMENT_DYNAMIC(CDlgPdfMerge, CDialogEx)
 
@@ -130,7 +220,13 @@ BEGIN_MESSAGE_MAP(CDlgPdfMerge, CDialogEx)
 END_MESSAGE_MAP()
 
 CDlgPdfMerge::CDlgPdfMerge(CWnd* pParent) : CDialogEx(IDD_PDF_MERGE, pParent) {
-  LoadPdfConf();
+  {
+    // Read while no merge print runs (none holds the lock, or none can), the record names the
+    // sheet files as they are.
+    const win::FileLock lock(MergeLockName(), 0);
+    LoadPdfConf();
+    TakeSheets(lock.held() || lock.error() != ETIMEDOUT);
+  }
   const pdf_configure& p = GlobalConfigure().m_pdf_configure;
   m_output_path = p.m_output_path;
   m_margin = p.m_side_width;
@@ -268,9 +364,9 @@ bool CDlgPdfMerge::ExportSheetPdf(ProMdl model, int sheet, const CString& file) 
 }
 
 bool CDlgPdfMerge::ExportSheets() {
-  if (!UpdateData(TRUE)) return false;
   pdf_configure& record = GlobalConfigure().m_pdf_configure;
-  record.m_file_paths.clear();
+  // The record takes the sheets once all are exported.
+  std::vector<CString> files;
   CString folder = SheetFolder();
   CreateDirectoryA(PdfFolder(), nullptr);
   CreateDirectoryA(folder, nullptr);
@@ -297,8 +393,10 @@ bool CDlgPdfMerge::ExportSheets() {
       SayAboutSheet("无法导出图纸：", item.model, item.sheet);
       return false;
     }
-    record.m_file_paths.push_back(file);
+    files.push_back(file);
   }
+  record.m_file_paths = files;
+  TakeSheets(true);
   record.m_output_path = m_output_path;
   record.m_side_width = m_margin;
   record.m_paper_deta = m_spacing;
@@ -331,7 +429,8 @@ bool CDlgPdfMerge::RunPdfMerger() {
 }
 
 void CDlgPdfMerge::PrintMerged() {
-  const CString output = GlobalConfigure().m_pdf_configure.m_output_path;
+  const pdf_configure& record = GlobalConfigure().m_pdf_configure;
+  const CString output = record.m_output_path;
   if (RefuseLongPath(output)) return;
   if (!Removable(output)) {
     // Nothing can replace the old output: the person closes it, or picks a folder they may write.
@@ -342,15 +441,45 @@ void CDlgPdfMerge::PrintMerged() {
     AfxMessageBox(kNothingMerged + output);
     return;
   }
+  // The output as written holds every sheet merged, or it is not printed as if it did.
+  const long sheets = pdfmerge::CountPlacedSheetsInFile(output);
+  const long merged = static_cast<long>(record.m_file_paths.size());
+  if (sheets != merged) {
+    CString text;
+    if (sheets == pdfmerge::kUnreadable)
+      text = "无法读取拼图结果，未打印：" + output;
+    else
+      text.Format("拼图结果有%ld张图纸，导出的是%ld张，未打印：%s", sheets, merged, static_cast<LPCTSTR>(output));
+    AfxMessageBox(text);
+    return;
+  }
   ShellExecuteA(m_hWnd, "open", output, nullptr, nullptr, SW_SHOWNORMAL);
   ShellExecuteA(m_hWnd, "print", output, nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 void CDlgPdfMerge::OnOK() {
+  if (!UpdateData(TRUE)) return;
+  std::optional<win::FileLock> lock;
+  if (!TakeMergeLock(&lock)) return;
   if (ExportSheets()) PrintMerged();
 }
 
-void CDlgPdfMerge::OnMergeOnly() { PrintMerged(); }
+// The record's sheets merged again: this session's record, written under the merge lock, with the
+// sheet files as this session took them.
+void CDlgPdfMerge::OnMergeOnly() {
+  std::optional<win::FileLock> lock;
+  if (!TakeMergeLock(&lock)) return;
+  CString changed;
+  if (!SheetsAsTaken(&changed)) {
+    AfxMessageBox("图纸文件已被另一拼图打印改写，请重新拼图打印：" + changed);
+    return;
+  }
+  if (!SavePdfConf()) {
+    AfxMessageBox("无法写入拼图配置文件：" + ConfigurePath());
+    return;
+  }
+  PrintMerged();
+}
 
 void OpenPdfMergeDialog() {
   auto& dialog = Dialog();

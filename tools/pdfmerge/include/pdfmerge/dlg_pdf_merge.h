@@ -50,8 +50,11 @@ class CDlgPdfMerge : public CDialogEx {
 
  private:
   void AddDrawing(ProMdl model);
-  // False when the export was stopped (a path too long, the configuration not written).
+  // Under the merge lock. False when the export was stopped (a path too long, a sheet not
+  // exported, the configuration not written).
   bool ExportSheets();
+  // Under the merge lock: Folvir on the configuration, and the output, once it holds every sheet
+  // of the record, opened and printed.
   void PrintMerged();
 
   CColumnTreeCtrl m_list;
@@ -64,3 +67,8 @@ class CDlgPdfMerge : public CDialogEx {
 
 // USER_PDF_MERGE: deletes the previous dialog and shows a new one.
 void OpenPdfMergeDialog();
+
+// How long a merge print waits for another one in its folder to end (ms).
+constexpr int kMergeWaitMs = 10 * 60 * 1000;
+// Sets that wait (tests, which meet a merge that does not end).
+void SetMergeWaitForTests(int wait_ms);
