@@ -1,6 +1,7 @@
 #include "usersym/usf_update.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 
@@ -10,7 +11,13 @@
 
 namespace {
 
-bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+// Doubles as the file stores them: NaN equals the same NaN, 0 differs from -0.
+bool SameBits(double a, double b) {
+  std::uint64_t x = 0, y = 0;
+  std::memcpy(&x, &a, sizeof x);
+  std::memcpy(&y, &b, sizeof y);
+  return x == y;
+}
 
 template <std::size_t N>
 bool SameText(const char (&a)[N], const char (&b)[N]) {
