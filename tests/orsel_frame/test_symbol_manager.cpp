@@ -283,7 +283,7 @@ TEST_F(SymbolManagerDialog, IndexThatCannotBeWrittenIsToldAndTheTreeListsTheLibr
 }
 
 // Offsets of the .usf layout.
-constexpr std::size_t kScaleAt = 7, kDescriptionAt = 1047, kLinesAt = 11547;
+constexpr std::size_t kScaleAt = 7, kBorderAt = 39, kDescriptionAt = 1047, kLinesAt = 11547;
 
 void PutDouble(std::string& b, std::size_t at, double v) { std::memcpy(&b[at], &v, 8); }
 void PutText(std::string& b, std::size_t at, const std::string& text) {
@@ -320,8 +320,9 @@ TEST_F(SymbolManagerDialog, UpdateKeepsWhatAnotherSessionChangedMeanwhileAndTell
     double size;  // in the file after "Update"
     const char* description;
     std::size_t lines;
-    std::vector<std::string> told;  // "%s": the symbol's path field
-    bool locked = false;            // the first "Update" cannot have the lock
+    std::vector<std::string> told;                     // "%s": the symbol's path field
+    bool locked = false;                               // the first "Update" cannot have the lock
+    std::function<void(std::string&)> made = nullptr;  // the file before either session
   };
   const Case cases[] = {
       {"the other's description",
@@ -352,12 +353,23 @@ TEST_F(SymbolManagerDialog, UpdateKeepsWhatAnotherSessionChangedMeanwhileAndTell
        4,
        {"符号%s已被另一会话删除，已按本会话的值重新保存"}},
       {"its lock not to be had, then free", [lock] { fs::create_directories(lock); }, 30, "", 4, {}, true},
+      // The grid shows a border of 2 checked; untouched, it is no change of this session's.
+      {"a border of 2, the other's border",
+       edit([](std::string& b) { std::memset(&b[kBorderAt], 0, 4); }),
+       30,
+       "",
+       4,
+       {"符号%s：边框已被另一会话修改，已保留另一会话的值"},
+       false,
+       [](std::string& b) { b[kBorderAt] = 2; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     win::Reset();
     fs::remove_all(lock);
-    test_support::WriteFile(file, FourLineUsf("\\user_symbol\\flag.usf"));
+    std::string made = FourLineUsf("\\user_symbol\\flag.usf");
+    if (c.made) c.made(made);
+    test_support::WriteFile(file, made);
     const std::function<void()> other = c.other;
     win::RegisterDialogAction("other_session", [other](HWND, const win::user::Entry&) {
       other();
@@ -428,7 +440,7 @@ SymbolValues FileValues(const std::string& b) {
     v.lines = -1;  // no symbol
     return v;
   }
-  std::memcpy(&border, &b[39], 4);
+  std::memcpy(&border, &b[kBorderAt], 4);
   std::memcpy(&placement, &b[43], 4);
   std::memcpy(&lines, &b[kLinesAt], 4);
   v.size = DoubleAt(b, kScaleAt);

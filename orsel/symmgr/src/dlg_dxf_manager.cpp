@@ -329,8 +329,11 @@ void CDlgDxfManager::OpenSymbolFile(const CString& path) {
   if (EndsWithOnce(path, ".usf") && FileExists(path)) {
     // A file that is refused leaves record, grid and preview as they were.
     loaded = m_symbol.LoadUsf(path);
-    if (loaded) KeepAsRead(path);
-    if (!loaded) AfxMessageBox("符号文件无法读取：" + path, MB_OK | MB_ICONEXCLAMATION);
+    if (loaded) {
+      KeepAsRead(path);
+    } else {
+      AfxMessageBox("符号文件无法读取：" + path, MB_OK | MB_ICONEXCLAMATION);
+    }
   } else if (EndsWithOnce(path, ".dxf") && FileExists(path)) {
     loaded = m_symbol.ImportDxf(path, m_binding);
   }
