@@ -2,3 +2,5 @@
 set(FUZZ_HARNESSES
   xml xmlw ttl gc_update usf folder_xml pdf_conf dxf folvir lua cstring path pmi model sym weld_nx user_save
   user_save_change settings keymap datum settings_merge balloon_stacks)
+# The update of a library symbol by one session onto the .usf file as another left it.
+list(APPEND FUZZ_HARNESSES usf_update)
