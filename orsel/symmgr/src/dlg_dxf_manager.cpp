@@ -9,6 +9,7 @@
 #include "usersym/symbol_folder.h"
 #include "usersym/symbol_tree.h"
 #include "usersym/usf_update.h"
+#include "win/file.h"
 #include "win/path.h"
 #include "xml/xml_doc.h"
 
@@ -25,11 +26,9 @@ bool EndsWithOnce(const CString& path, LPCTSTR suffix) {
   return at >= 0 && at == path.GetLength() - n;
 }
 
-bool FileExists(const CString& path) {
-  FILE* f = std::fopen(win::ToLinuxPath(std::string(path)).c_str(), "rb");
-  if (f) std::fclose(f);
-  return f != nullptr;
-}
+// Looked up without opening the file: a file that is there but cannot be read is said so by the
+// load that follows.
+bool FileExists(const CString& path) { return _access(path, 0) == 0; }
 
 }  // namespace
 
