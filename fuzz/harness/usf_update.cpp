@@ -101,24 +101,6 @@ void Change(UserSymbol& s, UsfField f, fuzz::Calls& calls) {
   }
 }
 
-void Copy(UserSymbol& to, const UserSymbol& from, UsfField f) {
-  switch (f) {
-    case UsfField::kScale: to.m_scale = from.m_scale; return;
-    case UsfField::kReserved: to.m_reserved = from.m_reserved; return;
-    case UsfField::kArrowX: to.m_arrow_x = from.m_arrow_x; return;
-    case UsfField::kArrowY: to.m_arrow_y = from.m_arrow_y; return;
-    case UsfField::kBorder: to.m_border = from.m_border; return;
-    case UsfField::kPlacement: to.m_placement = from.m_placement; return;
-    case UsfField::kName: std::memcpy(to.m_name, from.m_name, sizeof to.m_name); return;
-    case UsfField::kDescription: std::memcpy(to.m_description, from.m_description, sizeof to.m_description); return;
-    case UsfField::kGeometry:
-      to.m_lines = from.m_lines, to.m_arcs = from.m_arcs, to.m_texts = from.m_texts;
-      std::memcpy(to.m_script, from.m_script, sizeof to.m_script);
-      return;
-    case UsfField::kPath: return;
-  }
-}
-
 // One text of the geometry edited as the grid edits it: its text, flags and value.
 void EditText(UserSymbol& s, fuzz::Calls& calls) {
   const std::uint8_t which = calls.Byte();
@@ -152,7 +134,7 @@ void Changes(UserSymbol& s, fuzz::Calls& calls, const UserSymbol* other) {
       Change(s, kChangeable[which], calls);
     } else if (which == 9) {
       const std::uint8_t field = calls.Byte();
-      if (other) Copy(s, *other, kChangeable[field % 9]);
+      if (other) CopyUsfField(s, *other, kChangeable[field % 9]);
     } else if (which == 10) {
       EditText(s, calls);
     } else {

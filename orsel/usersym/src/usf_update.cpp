@@ -46,26 +46,6 @@ bool SameUsf(const UserSymbol& a, const UserSymbol& b) {
   return true;
 }
 
-void CopyUsfField(UserSymbol& to, const UserSymbol& from, UsfField field) {
-  switch (field) {
-    case UsfField::kScale: to.m_scale = from.m_scale; return;
-    case UsfField::kReserved: to.m_reserved = from.m_reserved; return;
-    case UsfField::kArrowX: to.m_arrow_x = from.m_arrow_x; return;
-    case UsfField::kArrowY: to.m_arrow_y = from.m_arrow_y; return;
-    case UsfField::kBorder: to.m_border = from.m_border; return;
-    case UsfField::kPlacement: to.m_placement = from.m_placement; return;
-    case UsfField::kPath: std::memcpy(to.m_path, from.m_path, sizeof to.m_path); return;
-    case UsfField::kName: std::memcpy(to.m_name, from.m_name, sizeof to.m_name); return;
-    case UsfField::kDescription: std::memcpy(to.m_description, from.m_description, sizeof to.m_description); return;
-    case UsfField::kGeometry:
-      to.m_lines = from.m_lines;
-      to.m_arcs = from.m_arcs;
-      to.m_texts = from.m_texts;
-      std::memcpy(to.m_script, from.m_script, sizeof to.m_script);
-      return;
-  }
-}
-
 // "说明、图形尺寸"
 std::string Labels(const std::vector<UsfField>& fields) {
   std::string list;
@@ -105,6 +85,26 @@ bool SameUsfField(const UserSymbol& a, const UserSymbol& b, UsfField field) {
     case UsfField::kGeometry: return SameGeometry(a, b);
   }
   return false;
+}
+
+void CopyUsfField(UserSymbol& to, const UserSymbol& from, UsfField field) {
+  switch (field) {
+    case UsfField::kScale: to.m_scale = from.m_scale; return;
+    case UsfField::kReserved: to.m_reserved = from.m_reserved; return;
+    case UsfField::kArrowX: to.m_arrow_x = from.m_arrow_x; return;
+    case UsfField::kArrowY: to.m_arrow_y = from.m_arrow_y; return;
+    case UsfField::kBorder: to.m_border = from.m_border; return;
+    case UsfField::kPlacement: to.m_placement = from.m_placement; return;
+    case UsfField::kPath: std::memcpy(to.m_path, from.m_path, sizeof to.m_path); return;
+    case UsfField::kName: std::memcpy(to.m_name, from.m_name, sizeof to.m_name); return;
+    case UsfField::kDescription: std::memcpy(to.m_description, from.m_description, sizeof to.m_description); return;
+    case UsfField::kGeometry:
+      to.m_lines = from.m_lines;
+      to.m_arcs = from.m_arcs;
+      to.m_texts = from.m_texts;
+      std::memcpy(to.m_script, from.m_script, sizeof to.m_script);
+      return;
+  }
 }
 
 UsfMerge MergeUsf(const UserSymbol* read, const UserSymbol& now, const UserSymbol& mine) {

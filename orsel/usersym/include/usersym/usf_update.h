@@ -25,6 +25,9 @@ const char* UsfFieldLabel(UsfField field);
 // bit, texts up to their NUL (the bytes after it carry no meaning).
 bool SameUsfField(const UserSymbol& a, const UserSymbol& b, UsfField field);
 
+// Gives to the value of the field that from holds.
+void CopyUsfField(UserSymbol& to, const UserSymbol& from, UsfField field);
+
 // One update merged onto the file as it is.
 struct UsfMerge {
   UserSymbol record;               // to be written
