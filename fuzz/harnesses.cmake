@@ -4,3 +4,5 @@ set(FUZZ_HARNESSES
   user_save_change settings keymap datum settings_merge balloon_stacks)
 # The merge road's reader of the merged output.
 list(APPEND FUZZ_HARNESSES merged_sheets)
+# The update of a library symbol by one session onto the .usf file as another left it.
+list(APPEND FUZZ_HARNESSES usf_update)

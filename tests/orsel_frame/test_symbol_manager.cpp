@@ -3,17 +3,23 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "frame/orsel_exports.h"
 #include "test_support/command.h"
+#include "test_support/files.h"
 #include "test_support/pbm.h"
 #include "usersym/user_symbol.h"
 #include "win/actions.h"
+#include "win/codepage.h"
 #include "win/library.h"
 #include "win/path.h"
 #include "win/user.h"
@@ -184,7 +190,7 @@ TEST_F(SymbolManagerDialog, DragMovesThePictureWithTheMouse) {
 }
 
 // A file that cannot be written is reported; "Update" of the symbol opened from current.usf
-// writes it back into the library folder.
+// writes it back into the library folder (told, since the file it read was removed meanwhile).
 TEST_F(SymbolManagerDialog, SaveFailuresAreShownAndUpdateStaysInTheLibrary) {
   Act("click", {"IDC_DXF_MANAGER_NEW"});
   Act("click", {"IDC_DXF_MANAGER_SAVE"});
@@ -210,7 +216,7 @@ TEST_F(SymbolManagerDialog, SaveFailuresAreShownAndUpdateStaysInTheLibrary) {
   UserSymbolResult untouched;
   EXPECT_FALSE(manager_(&untouched));
   EXPECT_TRUE(win::user::Mismatches().empty());
-  EXPECT_TRUE(MessageTexts().empty());
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"符号\\current.usf已被另一会话删除，已按本会话的值重新保存"});
   EXPECT_TRUE(fs::exists(current));
   EXPECT_TRUE(untouched.m_lines.empty());
 }
@@ -274,6 +280,285 @@ TEST_F(SymbolManagerDialog, IndexThatCannotBeWrittenIsToldAndTheTreeListsTheLibr
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{"符号库索引保存失败：" + Win(lib_ / "Folder.xml")});
   EXPECT_EQ(inserted.m_lines.size(), 4u);
   EXPECT_STREQ(inserted.m_name, "good");
+}
+
+// Offsets of the .usf layout.
+constexpr std::size_t kScaleAt = 7, kBorderAt = 39, kDescriptionAt = 1047, kLinesAt = 11547;
+
+void PutDouble(std::string& b, std::size_t at, double v) { std::memcpy(&b[at], &v, 8); }
+void PutText(std::string& b, std::size_t at, const std::string& text) {
+  std::memset(&b[at], 0, 500);
+  std::memcpy(&b[at], text.data(), text.size());
+}
+double DoubleAt(const std::string& b, std::size_t at) {
+  double v = 0;
+  if (b.size() >= at + 8) std::memcpy(&v, &b[at], 8);
+  return v;
+}
+std::string TextAt(const std::string& b, std::size_t at) {
+  return b.size() >= at + 500 ? std::string(b.c_str() + at, strnlen(b.c_str() + at, 500)) : std::string();
+}
+
+// The user picks the library symbol flag.usf (size 5, four lines), types 图形尺寸 30, and while the
+// dialog stays open another session changes the file (an older one, written whole). "Update" makes
+// the user's change onto what the file holds then and tells what it kept or replaced of the other's;
+// "Insert" hands over the symbol as the file holds it. Where the lock cannot be had nothing is
+// written and the user's values stay in the dialog, so that a second "Update" stores them.
+TEST_F(SymbolManagerDialog, UpdateKeepsWhatAnotherSessionChangedMeanwhileAndTellsIt) {
+  const fs::path file = lib_ / "user_symbol" / "flag.usf";
+  const fs::path lock = lib_ / "user_symbol" / ".flag.usf.lock";
+  auto edit = [file](std::function<void(std::string&)> change) {
+    return [file, change] {
+      std::string b = test_support::ReadFile(file);
+      change(b);
+      test_support::WriteFile(file, b);
+    };
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> other;
+    double size;  // in the file after "Update"
+    const char* description;
+    std::size_t lines;
+    std::vector<std::string> told;                     // "%s": the symbol's path field
+    bool locked = false;                               // the first "Update" cannot have the lock
+    std::function<void(std::string&)> made = nullptr;  // the file before either session
+  };
+  const Case cases[] = {
+      {"the other's description",
+       edit([](std::string& b) { PutText(b, kDescriptionAt, "BDESC"); }),
+       30,
+       "BDESC",
+       4,
+       {"符号%s：说明已被另一会话修改，已保留另一会话的值"}},
+      {"the other's size",
+       edit([](std::string& b) { PutDouble(b, kScaleAt, 40); }),
+       30,
+       "",
+       4,
+       {"符号%s：图形尺寸也被另一会话修改，已保存本会话的值"}},
+      {"the other's geometry",
+       edit([](std::string& b) {
+         b[kLinesAt] = 1;
+         b.erase(kLinesAt + 4 + 32, 3 * 32);
+       }),
+       30,
+       "",
+       1,
+       {"符号%s：图形已被另一会话修改，已保留另一会话的值"}},
+      {"removed by the other",
+       [file] { fs::remove(file); },
+       30,
+       "",
+       4,
+       {"符号%s已被另一会话删除，已按本会话的值重新保存"}},
+      {"its lock not to be had, then free", [lock] { fs::create_directories(lock); }, 30, "", 4, {}, true},
+      // The grid shows a border of 2 checked; untouched, it is no change of this session's.
+      {"a border of 2, the other's border",
+       edit([](std::string& b) { std::memset(&b[kBorderAt], 0, 4); }),
+       30,
+       "",
+       4,
+       {"符号%s：边框已被另一会话修改，已保留另一会话的值"},
+       false,
+       [](std::string& b) { b[kBorderAt] = 2; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    win::Reset();
+    fs::remove_all(lock);
+    std::string made = FourLineUsf("\\user_symbol\\flag.usf");
+    if (c.made) c.made(made);
+    test_support::WriteFile(file, made);
+    const std::function<void()> other = c.other;
+    win::RegisterDialogAction("other_session", [other](HWND, const win::user::Entry&) {
+      other();
+      return true;
+    });
+    win::RegisterDialogAction("lock_freed", [lock](HWND, const win::user::Entry&) {
+      fs::remove_all(lock);
+      return true;
+    });
+    Act("tree_click", {"IDC_DXF_MANAGER_TREE", Win(lib_ / "user_symbol") + "\\", "flag.usf"});
+    Act("set_prop", {"IDC_DXF_MANAGER_GRID", "图形尺寸", "30"});
+    Act("other_session");
+    Act("click", {"IDC_DXF_MANAGER_UPDATE"});
+    if (c.locked) {
+      Act("lock_freed");
+      Act("click", {"IDC_DXF_MANAGER_UPDATE"});
+    }
+    Act("click", {"IDOK"});
+    UserSymbolResult inserted;
+    ASSERT_TRUE(manager_(&inserted));
+    EXPECT_TRUE(win::user::Mismatches().empty());
+    const std::string b = test_support::ReadFile(file);
+    EXPECT_EQ(DoubleAt(b, kScaleAt), c.size);
+    EXPECT_EQ(TextAt(b, kDescriptionAt), c.description);
+    EXPECT_EQ(inserted.m_lines.size(), c.lines);
+    EXPECT_EQ(inserted.m_scale, c.size);
+    std::vector<std::string> told = MessageTexts();
+    if (c.locked) {
+      // Told once, naming the lock file; the second "Update" tells nothing.
+      ASSERT_EQ(told.size(), 1u);
+      EXPECT_EQ(told[0].rfind("符号\\user_symbol\\flag.usf未保存：锁文件" + Win(lock) + "未能锁定（", 0), 0u)
+          << told[0];
+      EXPECT_NE(told[0].find("本会话的修改仍在对话框中，可再次点击Update"), std::string::npos) << told[0];
+      continue;
+    }
+    std::vector<std::string> expected;
+    for (std::string t : c.told) expected.push_back(t.replace(t.find("%s"), 2, "\\user_symbol\\flag.usf"));
+    EXPECT_EQ(told, expected);
+  }
+}
+
+// --- two host sessions on one library symbol -----------------------------------------------------
+
+// What a session's symbol manager holds of flag.usf, in the file's terms.
+struct SymbolValues {
+  double size = 5, x = 0.5, y = 0.5;
+  int border = 0, placement = 1;
+  std::string name = "good", description;
+  int lines = 4;  // the geometry: the four lines of FourLineUsf, or the one of "New"
+
+  // The fields in the order an update names them, with the labels it names them by, and the
+  // value of each as text.
+  std::vector<std::pair<std::string, std::string>> Fields() const {
+    auto num = [](double v) {
+      std::ostringstream o;
+      o << v;
+      return o.str();
+    };
+    return {{"图形尺寸", num(size)},  {"箭头位置x", num(x)},  {"箭头位置y", num(y)}, {"边框", num(border)},
+            {"放置", num(placement)}, {"符号(用英文)", name}, {"说明", description}, {"图形", num(lines)}};
+  }
+};
+
+SymbolValues FileValues(const std::string& b) {
+  SymbolValues v;
+  std::int32_t border = 0, placement = 0, lines = 0;
+  if (b.size() < kLinesAt + 4) {
+    v.lines = -1;  // no symbol
+    return v;
+  }
+  std::memcpy(&border, &b[kBorderAt], 4);
+  std::memcpy(&placement, &b[43], 4);
+  std::memcpy(&lines, &b[kLinesAt], 4);
+  v.size = DoubleAt(b, kScaleAt);
+  v.x = DoubleAt(b, 23);
+  v.y = DoubleAt(b, 31);
+  v.border = border;
+  v.placement = placement;
+  v.name = TextAt(b, 547);
+  v.description = TextAt(b, kDescriptionAt);
+  v.lines = lines;
+  return v;
+}
+
+// One session's edit in the grid: "New" first or not, then properties set.
+struct SymbolEdit {
+  bool new_symbol = false;
+  std::vector<std::pair<std::string, std::string>> props;
+
+  SymbolValues Apply(SymbolValues v) const {
+    if (new_symbol) {  // the "New" symbol keeps the placement and the (empty) description
+      v.size = 1, v.x = 0, v.y = 0, v.border = 0, v.name.clear(), v.lines = 1;
+    }
+    const char* const placements[] = {"自由", "单箭头", "多箭头"};
+    for (const auto& [label, value] : props) {
+      if (label == "图形尺寸") v.size = std::stod(value);
+      if (label == "x") v.x = std::stod(value);
+      if (label == "y") v.y = std::stod(value);
+      if (label == "边框") v.border = std::stoi(value);
+      if (label == "符号(用英文)") v.name = value;
+      if (label == "说明") v.description = value;
+      for (int i = 0; i < 3; ++i)
+        if (label == "放置" && value == placements[i]) v.placement = i;
+    }
+    return v;
+  }
+  std::string Environment() const {
+    std::string props_text;
+    for (const auto& [label, value] : props) props_text += label + "=" + value + "\n";
+    return std::string(new_symbol ? "NEW=1 " : "") + "PROPS=" + test_support::ShellQuote(win::GbkToUtf8(props_text));
+  }
+};
+
+// A few values of each property, so that both sessions often choose one value, or the one the
+// file holds.
+SymbolEdit RandomEdit(std::mt19937& random) {
+  const std::vector<std::pair<std::string, std::vector<std::string>>> choices = {{"图形尺寸", {"5", "30", "40"}},
+                                                                                 {"x", {"0.5", "0.25"}},
+                                                                                 {"y", {"0.5", "0.75"}},
+                                                                                 {"边框", {"0", "1"}},
+                                                                                 {"放置", {"自由", "单箭头", "多箭头"}},
+                                                                                 {"符号(用英文)", {"good", "A", "B"}},
+                                                                                 {"说明", {"", "ADESC", "BDESC"}}};
+  SymbolEdit e;
+  e.new_symbol = random() % 4 == 0;
+  for (const auto& [label, values] : choices)
+    if (random() % 3 == 0) e.props.emplace_back(label, values[random() % values.size()]);
+  return e;
+}
+
+// Two host sessions on flag.usf, in seeded rounds of random edits: A opens the symbol and edits it;
+// while its dialog stays open B opens it, edits it and clicks Update; then A clicks Update. After
+// both, each field holds A's value where A changed it, else B's where B changed it; A is told
+// exactly when its update replaced the file holding B's change, naming what it kept of B's and
+// what gave way to its own; B is told nothing.
+TEST(SymbolManagerSessions, TheLaterUpdateKeepsTheOthersFieldsAndTellsWhatItReplaced) {
+  const fs::path root = fs::path(SUITE_BINARY_DIR) / "scratch" / "orsel_symbol_sessions";
+  const test_support::TwoSessionFolder f = test_support::MakeTwoSessionFolder(
+      root, fs::path(SUITE_STAGE_DIR) / "dravik", fs::path(EXAMPLES_DIR) / "DRW0001.drw");
+  const fs::path file = f.folder / "user_symbol" / "flag.usf";
+  const std::string script = std::string(TEST_FIXTURE_DIR) + "/sessions/update_symbol.lua";
+  const std::string session = std::string(HOST_RUN) + " --addin " + DRAVIK_LIBRARY + " " +
+                              test_support::ShellQuote(f.folder.string()) + " " + test_support::ShellQuote(script);
+  const std::string common = "DRW=" + test_support::ShellQuote(f.drawing.string()) + " ROOT=" +
+                             test_support::ShellQuote(win::ToWindowsPath((f.folder / "user_symbol").string()) + "\\");
+  // A command run meanwhile that fails is a mismatch of the session that ran it.
+  test_support::WriteFile(file, FourLineUsf("\\user_symbol\\flag.usf"));
+  const auto failed = test_support::RunCommand(
+      "cd " + test_support::ShellQuote(root.string()) + " && " + common + " MEANWHILE='exit 3' timeout 60 " + session,
+      test_support::Streams::kStdoutAndStderr);
+  EXPECT_EQ(failed.exit_code, 3) << failed.output;
+  EXPECT_NE(failed.output.find("mismatch: "), std::string::npos) << failed.output;
+  EXPECT_NE(failed.output.find("'exit 3' ended with status 3"), std::string::npos) << failed.output;
+
+  std::mt19937 random(5301);
+  for (int round = 0; round < 5; ++round) {
+    const SymbolEdit a = RandomEdit(random), b = RandomEdit(random);
+    SCOPED_TRACE("round " + std::to_string(round) + ": A " + a.Environment() + ", B " + b.Environment());
+    test_support::WriteFile(file, FourLineUsf("\\user_symbol\\flag.usf"));
+    const std::string run_b = "NEW= MEANWHILE= " + b.Environment() + " " + session + " > b.out 2>&1";
+    const auto r = test_support::RunCommand("cd " + test_support::ShellQuote(root.string()) + " && " + common + " " +
+                                                a.Environment() + " MEANWHILE=" + test_support::ShellQuote(run_b) +
+                                                " timeout 60 " + session + " > a.out 2>&1; echo a=$?",
+                                            test_support::Streams::kStdoutAndStderr);
+    const std::string a_out = test_support::ReadFile(root / "a.out"), b_out = test_support::ReadFile(root / "b.out");
+    ASSERT_EQ(r.output, "a=0\n") << a_out << b_out;
+
+    const SymbolValues original, mine = a.Apply(original), other = b.Apply(original);
+    const SymbolValues now = FileValues(test_support::ReadFile(file));
+    const auto o = original.Fields(), m = mine.Fields(), t = other.Fields(), n = now.Fields();
+    std::string kept, replaced;
+    bool writes = false;
+    for (std::size_t i = 0; i < o.size(); ++i) {
+      const bool a_changed = m[i].second != o[i].second, b_changed = t[i].second != o[i].second;
+      EXPECT_EQ(n[i].second, a_changed ? m[i].second : t[i].second) << n[i].first;
+      writes |= a_changed && m[i].second != t[i].second;
+      std::string& list = a_changed ? replaced : kept;
+      if (b_changed && m[i].second != t[i].second) list += (list.empty() ? "" : "、") + o[i].first;
+    }
+    std::string told;
+    if (writes && !(kept.empty() && replaced.empty())) {
+      told = "told:\t符号\\user_symbol\\flag.usf：";
+      if (!kept.empty()) told += kept + "已被另一会话修改，已保留另一会话的值";
+      if (!replaced.empty()) told += (kept.empty() ? "" : "；") + replaced + "也被另一会话修改，已保存本会话的值";
+      told += "\n";
+    }
+    EXPECT_EQ(a_out.substr(std::min(a_out.size(), a_out.find("told:"))), win::GbkToUtf8(told)) << a_out;
+    EXPECT_EQ(b_out.find("told:"), std::string::npos) << b_out;
+  }
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "usersym/library_folder.h"
 #include "usersym/symbol_folder.h"
 #include "usersym/symbol_tree.h"
+#include "usersym/usf_update.h"
+#include "win/file.h"
 #include "win/path.h"
 #include "xml/xml_doc.h"
 
@@ -24,11 +26,9 @@ bool EndsWithOnce(const CString& path, LPCTSTR suffix) {
   return at >= 0 && at == path.GetLength() - n;
 }
 
-bool FileExists(const CString& path) {
-  FILE* f = std::fopen(win::ToLinuxPath(std::string(path)).c_str(), "rb");
-  if (f) std::fclose(f);
-  return f != nullptr;
-}
+// Looked up without opening the file: a file that is there but cannot be read is said so by the
+// load that follows.
+bool FileExists(const CString& path) { return _access(path, 0) == 0; }
 
 }  // namespace
 
@@ -178,7 +178,8 @@ BOOL CDlgDxfManager::OnInitDialog() {
     AfxMessageBox("符号库索引保存失败：" + index, MB_OK | MB_ICONEXCLAMATION);
     LoadFolderTree(m_tree, listing);
   }
-  m_symbol.LoadUsf(LibraryFolder() + "\\current.usf");
+  const CString current = LibraryFolder() + "\\current.usf";
+  if (m_symbol.LoadUsf(current)) KeepAsRead(current);
 
   // The grid takes the place and the id of its placeholder.
   CRect place(0, 0, 0, 0);
@@ -290,7 +291,9 @@ void CDlgDxfManager::ApplyGridToRecord() {
   m_symbol.m_placement = p.m_placement;
   CopyField(m_symbol.m_name, sizeof m_symbol.m_name, p.m_name);
   CopyField(m_symbol.m_description, sizeof m_symbol.m_description, p.m_description);
-  m_symbol.m_border = p.m_border ? 1 : 0;
+  // A border value other than 0 or 1 that the grid shows as checked stays as the file holds it, so
+  // that "Update" does not count it as changed.
+  if (p.m_border != (m_symbol.m_border != 0)) m_symbol.m_border = p.m_border ? 1 : 0;
   m_symbol.m_arrow_x = p.m_arrow_x;
   m_symbol.m_arrow_y = p.m_arrow_y;
   CopyField(m_symbol.m_path, sizeof m_symbol.m_path, p.m_path);
@@ -307,8 +310,17 @@ void CDlgDxfManager::ApplyGridToRecord() {
 
 bool CDlgDxfManager::SaveSymbol(const CString& path) {
   if (m_symbol.SaveUsf(path)) return true;
-  AfxMessageBox("符号文件保存失败：" + path, MB_OK | MB_ICONEXCLAMATION);
+  ShowSaveFailed(path);
   return false;
+}
+
+void CDlgDxfManager::ShowSaveFailed(const CString& path) {
+  AfxMessageBox("符号文件保存失败：" + path, MB_OK | MB_ICONEXCLAMATION);
+}
+
+void CDlgDxfManager::KeepAsRead(const CString& path) {
+  m_read_path = path;
+  m_read = m_symbol;
 }
 
 void CDlgDxfManager::OpenSymbolFile(const CString& path) {
@@ -316,7 +328,11 @@ void CDlgDxfManager::OpenSymbolFile(const CString& path) {
   if (EndsWithOnce(path, ".usf") && FileExists(path)) {
     // A file that is refused leaves record, grid and preview as they were.
     loaded = m_symbol.LoadUsf(path);
-    if (!loaded) AfxMessageBox("符号文件无法读取：" + path, MB_OK | MB_ICONEXCLAMATION);
+    if (loaded) {
+      KeepAsRead(path);
+    } else {
+      AfxMessageBox("符号文件无法读取：" + path, MB_OK | MB_ICONEXCLAMATION);
+    }
   } else if (EndsWithOnce(path, ".dxf") && FileExists(path)) {
     loaded = m_symbol.ImportDxf(path, m_binding);
   }
@@ -347,14 +363,22 @@ void CDlgDxfManager::OnSave() {
   SaveSymbol(path);
 }
 
-// The record's path is the file opened without the library folder; a file straight in that
-// folder ("\current.usf") is saved there, not at the root of a drive.
+// The record's path is the file opened without the library folder. This session's changes are
+// made onto the file as another session may have left it since it was read; what stays of the
+// other's, or gives way, is told. When nothing is written the dialog keeps the user's values.
 void CDlgDxfManager::OnUpdate() {
   ApplyGridToRecord();
-  CString path = m_symbol.m_path;
-  if (path.GetLength() > 1 && path[0] == '\\' && path[1] != '\\' && path.Find('\\', 1) < 0)
-    path = LibraryFolder() + path;
-  SaveSymbol(path);
+  const CString path = UsfFilePath(m_symbol.m_path);
+  const UsfUpdate update = UpdateUsf(path, m_read && m_read_path == path ? &*m_read : nullptr, m_symbol);
+  const CString told = UsfUpdateMessage(update, m_symbol.m_path, path);
+  if (!told.IsEmpty()) AfxMessageBox(told, MB_OK | MB_ICONEXCLAMATION);
+  if (update.end == UsfUpdateEnd::kFailed) ShowSaveFailed(path);
+  if (update.end != UsfUpdateEnd::kWritten && update.end != UsfUpdateEnd::kUnchanged) return;
+  // The dialog shows what the file holds now.
+  m_symbol = update.record;
+  KeepAsRead(path);
+  NewPropSymbol();
+  RefreshSymbolView();
 }
 
 void CDlgDxfManager::OnDxf() {

@@ -11,6 +11,7 @@
 #include "usersym/library_folder.h"
 #include "usf_io.h"
 #include "win/codepage.h"
+#include "win/file.h"
 
 namespace {
 
@@ -24,11 +25,8 @@ void SetField(char* field, std::size_t size, const char* text) { win::CopyGbkToF
 
 class Writer {
  public:
-  void Bytes(const void* p, std::size_t n) {
-    const char* c = static_cast<const char*>(p);
-    out_.insert(out_.end(), c, c + n);
-  }
-  void Zeros(std::size_t n) { out_.insert(out_.end(), n, '\0'); }
+  void Bytes(const void* p, std::size_t n) { out_.append(static_cast<const char*>(p), n); }
+  void Zeros(std::size_t n) { out_.append(n, '\0'); }
   void Int32(std::int32_t v) {
     std::uint32_t u = static_cast<std::uint32_t>(v);
     for (int i = 0; i < 4; ++i) out_.push_back(static_cast<char>((u >> (8 * i)) & 0xFF));
@@ -39,10 +37,10 @@ class Writer {
     for (int i = 0; i < 8; ++i) out_.push_back(static_cast<char>((u >> (8 * i)) & 0xFF));
   }
   void Byte(bool b) { out_.push_back(b ? 1 : 0); }
-  std::vector<char>& bytes() { return out_; }
+  std::string& bytes() { return out_; }
 
  private:
-  std::vector<char> out_;
+  std::string out_;
 };
 
 // --- reading -------------------------------------------------------------------------------
@@ -50,7 +48,7 @@ class Writer {
 // Reads fields from the file's bytes; any read past the end marks the reader failed.
 class Reader {
  public:
-  explicit Reader(const std::vector<char>& in) : in_(in) {}
+  explicit Reader(std::string_view in) : in_(in) {}
   bool ok() const { return ok_; }
   std::size_t left() const { return in_.size() - pos_; }
   bool Bytes(void* p, std::size_t n) {
@@ -96,7 +94,7 @@ class Reader {
   }
 
  private:
-  const std::vector<char>& in_;
+  std::string_view in_;
   std::size_t pos_ = 0;
   bool ok_ = true;
 };
@@ -167,9 +165,12 @@ UserSymbol::UserSymbol()
 }
 
 bool UserSymbol::LoadUsf(const CString& path) {
-  std::vector<char> bytes;
-  if (!usf::ReadFile(path, bytes)) return false;
+  std::string bytes;
+  if (!win::ReadWholeFile(path, false, &bytes)) return false;
+  return LoadUsfImage(bytes, path);
+}
 
+bool UserSymbol::LoadUsfImage(std::string_view bytes, const CString& path) {
   // Everything is read into a copy and taken over only when the whole file was read: a refused
   // file leaves the record as it was.
   UserSymbol in(*this);
@@ -229,7 +230,10 @@ bool UserSymbol::LoadUsf(const CString& path) {
 bool UserSymbol::SaveUsf(const CString& path) {
   CString target = path;
   if (target.Left(12) == "\\user_symbol") target = LibraryFolder() + target;
+  return win::ReplaceFileWithBytes(target, UsfImage(), false);
+}
 
+std::string UserSymbol::UsfImage() const {
   Writer w;
   w.Bytes(kMagic, 3);
   w.Int32(kVersion);
@@ -260,7 +264,7 @@ bool UserSymbol::SaveUsf(const CString& path) {
   }
   w.Int32(static_cast<std::int32_t>(m_texts.size()));
   for (const auto& t : m_texts) WriteText(w, t);
-  return usf::WriteFile(target, w.bytes());
+  return std::move(w.bytes());
 }
 
 void UserSymbol::ResetToNew() {

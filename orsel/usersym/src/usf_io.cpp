@@ -23,26 +23,6 @@ CString& LibraryFolderStorage() {
 
 namespace usf {
 
-bool ReadFile(LPCSTR path, std::vector<char>& bytes) {
-  std::FILE* f = win::OpenFile(path, "rb");
-  if (!f) return false;
-  bytes.clear();
-  char buf[65536];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
-  bool ok = !std::ferror(f);
-  std::fclose(f);
-  return ok;
-}
-
-bool WriteFile(LPCSTR path, const std::vector<char>& bytes) {
-  std::FILE* f = win::OpenFile(path, "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  if (std::fclose(f) != 0) ok = false;
-  return ok;
-}
-
 bool FileExists(LPCSTR path) { return path && _access(path, 0) == 0; }
 
 CString StripLibraryFolder(const CString& path) {

@@ -7,7 +7,9 @@
 #include <lua.hpp>
 
 #include <cctype>
+#include <cstdlib>
 #include <map>
+#include <sys/wait.h>
 #include <string>
 #include <vector>
 
@@ -31,7 +33,7 @@ const char kUiScriptHelp[] =
     "                             {\"pick\", ctrl, item or \"#index\"}, {\"check\", ctrl, 0|1|2}, {\"enter\"},\n"
     "                             {\"escape\"}, {\"close\"}, {\"command\", id, code}, {\"click_at\", x, y},\n"
     "                             {\"batch\", {...}}, {\"key\", \"A\", ctrl = true}, {\"advance\", ms},\n"
-    "                             {\"snapshot\", png},\n"
+    "                             {\"snapshot\", png}, {\"run\", shell command},\n"
     "                             {\"msgbox\", \"IDOK\", expect = text}, {\"menu\", id, hover = {ids}}\n"
     "  user.menu(id [, hover])    queue a popup-menu choice (0 dismisses)\n"
     "  user.key(key [, {ctrl, shift, right, window}])  queue a key, played by the running\n"
@@ -409,6 +411,20 @@ void Set(lua_State* L, const char* name) {
   lua_setfield(L, -2, name);
 }
 
+// The person leaves the dialog as it is and does something else meanwhile: runs a shell command to
+// its end (another session on the same files, say). One that cannot run or ends with a status
+// other than 0 is a mismatch.
+bool RunMeanwhile(HWND, const win::user::Entry& e) {
+  if (e.args.empty() || e.args[0].empty()) return win::ActionMismatch(e, "run needs a shell command");
+  const int status = std::system(win::GbkToUtf8(e.args[0]).c_str());
+  if (status == 0) return true;
+  const std::string how = status == -1          ? "could not run"
+                          : WIFEXITED(status)   ? "ended with status " + std::to_string(WEXITSTATUS(status))
+                          : WIFSIGNALED(status) ? "ended by signal " + std::to_string(WTERMSIG(status))
+                                                : "ended with " + std::to_string(status);
+  return win::ActionMismatch(e, "'" + e.args[0] + "' " + how);
+}
+
 }  // namespace
 
 std::string ScriptLine(lua_State* L) {
@@ -438,6 +454,7 @@ void RaiseScriptMistakes() {
 }
 
 void RegisterUiScript(lua_State* L) {
+  win::RegisterDialogAction("run", RunMeanwhile);
   Table(L, "user");
   Set<LDialog>(L, "dialog");
   Set<LMenu>(L, "menu");

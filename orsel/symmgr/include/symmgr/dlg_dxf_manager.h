@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "afx/afxwin.h"
@@ -84,6 +85,10 @@ class CDlgDxfManager : public CDialog {
   CString m_script;
   CColumnTreeCtrl m_tree;
   std::unique_ptr<PropSymbol> m_prop;
+  // The symbol file last read or updated (Windows path) and the record as it held it then: what
+  // "Update" tells this session's changes from another session's by.
+  CString m_read_path;
+  std::optional<UserSymbol> m_read;
 
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
@@ -104,4 +109,7 @@ class CDlgDxfManager : public CDialog {
   void RepaintPreview();
   // SaveUsf with its failure shown.
   bool SaveSymbol(const CString& path);
+  void ShowSaveFailed(const CString& path);
+  // Keeps the record as the file at path holds it.
+  void KeepAsRead(const CString& path);
 };

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "afx/cstring.h"
@@ -66,6 +68,11 @@ class UserSymbol {
   // False, with the record unchanged, for a file that cannot be opened or is not a whole .usf.
   bool LoadUsf(const CString& path);
   bool SaveUsf(const CString& path);
+  // The bytes of the .usf file SaveUsf writes.
+  std::string UsfImage() const;
+  // LoadUsf of the bytes of a file read from path: false, with the record unchanged, when they are
+  // not a whole .usf.
+  bool LoadUsfImage(std::string_view bytes, const CString& path);
   void ResetToNew();
   void RegenerateScript();
   bool ImportDxf(const CString& path, DrawingLibBinding& binding);
