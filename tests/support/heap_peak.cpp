@@ -13,11 +13,17 @@ namespace {
 
 std::atomic<long long> g_held{0};
 std::atomic<long long> g_most{0};
+std::atomic<long long> g_largest{0};
 
+void AtLeast(std::atomic<long long>& most, long long now) {
+  long long was = most.load(std::memory_order_relaxed);
+  while (now > was && !most.compare_exchange_weak(was, now, std::memory_order_relaxed)) {}
+}
+
+// A block taken (bytes > 0) or given back (bytes < 0).
 void Count(long long bytes) {
-  const long long now = g_held.fetch_add(bytes, std::memory_order_relaxed) + bytes;
-  long long most = g_most.load(std::memory_order_relaxed);
-  while (now > most && !g_most.compare_exchange_weak(most, now, std::memory_order_relaxed)) {}
+  AtLeast(g_most, g_held.fetch_add(bytes, std::memory_order_relaxed) + bytes);
+  AtLeast(g_largest, bytes);
 }
 
 }  // namespace
@@ -85,11 +91,8 @@ void free(void* block) {
 void* realloc(void* block, std::size_t size) {
   const long long before = block ? static_cast<long long>(malloc_usable_size(block)) : 0;
   void* moved = __libc_realloc(block, size);
-  if (moved) {
-    Count(static_cast<long long>(malloc_usable_size(moved)) - before);
-  } else if (block && size == 0) {
-    Count(-before);  // released
-  }
+  if (moved || size == 0) Count(-before);  // moved, grown or shrunk, or released
+  if (moved) Count(static_cast<long long>(malloc_usable_size(moved)));
   return moved;
 }
 
@@ -99,10 +102,17 @@ void* realloc(void* block, std::size_t size) {
 
 namespace test_support {
 
-HeapPeak::HeapPeak() : base_(g_held.load(std::memory_order_relaxed)) { g_most.store(base_, std::memory_order_relaxed); }
+HeapPeak::HeapPeak() : base_(g_held.load(std::memory_order_relaxed)) {
+  g_most.store(base_, std::memory_order_relaxed);
+  g_largest.store(0, std::memory_order_relaxed);
+}
 
 std::size_t HeapPeak::Bytes() const {
   return static_cast<std::size_t>(std::max(0LL, g_most.load(std::memory_order_relaxed) - base_));
+}
+
+std::size_t HeapPeak::LargestBlock() const {
+  return static_cast<std::size_t>(g_largest.load(std::memory_order_relaxed));
 }
 
 }  // namespace test_support

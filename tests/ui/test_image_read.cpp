@@ -165,36 +165,37 @@ std::string TiffDirectoryFirst(int w, int h, int rows_per_strip) {
   return b;
 }
 
-// Sets value number index of the TIFF tag (SHORT or LONG) in the first directory of a
-// little-endian TIFF; false when the tag is not there.
-bool SetTiffTag(std::string& b, unsigned tag, std::uint32_t value, std::uint32_t index = 0) {
+// Where value number index of the TIFF tag (SHORT or LONG, *size bytes) lies in the first
+// directory of a little-endian TIFF; npos when the tag is not there.
+std::size_t TiffValueAt(const std::string& b, unsigned tag, std::uint32_t index, unsigned* size) {
   const std::uint32_t ifd = Get32(b, 4);
   for (unsigned i = 0, n = Get16(b, ifd); i < n; ++i) {
     const std::size_t e = ifd + 2 + 12 * i;
     if (Get16(b, e) != tag) continue;
-    const unsigned size = Get16(b, e + 2) == 3 ? 2 : 4;
+    *size = Get16(b, e + 2) == 3 ? 2 : 4;
     const std::uint32_t count = Get32(b, e + 4);
-    const std::size_t at = (count * size <= 4 ? e + 8 : Get32(b, e + 8)) + index * size;
-    if (size == 2)
-      Set16(b, at, value);
-    else
-      Set32(b, at, value);
-    return true;
+    return (count * *size <= 4 ? e + 8 : Get32(b, e + 8)) + index * *size;
   }
-  return false;
+  return std::string::npos;
+}
+
+// Sets value number index of the tag; false when the tag is not there.
+bool SetTiffTag(std::string& b, unsigned tag, std::uint32_t value, std::uint32_t index = 0) {
+  unsigned size = 0;
+  const std::size_t at = TiffValueAt(b, tag, index, &size);
+  if (at == std::string::npos) return false;
+  if (size == 2)
+    Set16(b, at, value);
+  else
+    Set32(b, at, value);
+  return true;
 }
 
 std::uint32_t TiffTag(const std::string& b, unsigned tag, std::uint32_t index = 0) {
-  const std::uint32_t ifd = Get32(b, 4);
-  for (unsigned i = 0, n = Get16(b, ifd); i < n; ++i) {
-    const std::size_t e = ifd + 2 + 12 * i;
-    if (Get16(b, e) != tag) continue;
-    const unsigned size = Get16(b, e + 2) == 3 ? 2 : 4;
-    const std::uint32_t count = Get32(b, e + 4);
-    const std::size_t at = (count * size <= 4 ? e + 8 : Get32(b, e + 8)) + index * size;
-    return size == 2 ? Get16(b, at) : Get32(b, at);
-  }
-  return 0;
+  unsigned size = 0;
+  const std::size_t at = TiffValueAt(b, tag, index, &size);
+  if (at == std::string::npos) return 0;
+  return size == 2 ? Get16(b, at) : Get32(b, at);
 }
 
 cairo_status_t AppendTo(void* closure, const unsigned char* data, unsigned int n) {

@@ -14,6 +14,8 @@ class HeapPeak {
   HeapPeak();
   // The most the heap held beyond the base since the construction, in bytes.
   std::size_t Bytes() const;
+  // The largest block taken since the construction, in bytes.
+  std::size_t LargestBlock() const;
 
  private:
   long long base_;
