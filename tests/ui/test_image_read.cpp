@@ -352,6 +352,10 @@ const Damaged kDamaged[] = {
      [](const fs::path&) {
        return TiffWith(TiffDirectoryFirst(64, 40, 40), {{256, 9000}, {257, 9000}, {278, 9000}});
      }},
+    {"tiff_lzw_9000_square_in_one_strip_past_libtiffs_block",
+     [](const fs::path& d) {
+       return TiffWith(HostTiff(d), {{256, 9000}, {257, 9000}, {278, 9000}});
+     }},
     {"tiff_no_width",
      [](const fs::path& d) {
        return TiffWith(HostTiff(d), {{256, 0}});

@@ -211,9 +211,9 @@ int TiffError(TIFF*, void* user, const char* module, const char* format, va_list
 int TiffWarning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 
 // Why the strips (or tiles) of the open TIFF of height h cannot hold its pixels: one lies past the
-// end of the file or has no byte, or, uncompressed, holds fewer bytes than its pixels take. ""
-// when each may.
-std::string StripsBeyondTheFile(TIFF* t, std::uint64_t file_size, std::uint32_t h) {
+// end of the file or has no byte, or, uncompressed, holds fewer bytes than its pixels take; or
+// why they cannot be read: one takes more than libtiff's block decoded. "" when each may.
+std::string StripsBeyondTheFile(TIFF* t, std::uint64_t file_size, std::uint32_t h, std::uint64_t block) {
   const bool tiled = TIFFIsTiled(t) != 0;
   const std::uint32_t count = tiled ? TIFFNumberOfTiles(t) : TIFFNumberOfStrips(t);
   if (count == 0) return "a TIFF without strips";
@@ -224,6 +224,10 @@ std::string StripsBeyondTheFile(TIFF* t, std::uint64_t file_size, std::uint32_t 
   rows = std::max<std::uint32_t>(1, std::min(rows, h));
   const std::uint32_t strips_a_plane = (h - 1) / rows + 1;
   const char* kind = tiled ? "tile" : "strip";
+  const std::uint64_t largest = tiled ? TIFFTileSize64(t) : TIFFVStripSize64(t, rows);
+  if (largest == 0 || largest > block)
+    return "a TIFF " + std::string(kind) + " of " + std::to_string(largest) + " bytes decoded, more than " +
+           std::to_string(block);
   for (std::uint32_t i = 0; i < count; ++i) {
     int error = 0;
     const std::uint64_t offset = TIFFGetStrileOffsetWithErr(t, i, &error);
@@ -264,18 +268,15 @@ cairo_surface_t* ReadTiff(const Source& src, const ImageLimits& limits, std::str
   if (!reason.empty()) return Refuse(why, reason);
   char message[1024] = "";
   if (!TIFFRGBAImageOK(t.get(), message)) return Refuse(why, std::string("a TIFF of a kind not read: ") + message);
-  reason = StripsBeyondTheFile(t.get(), src.size(), h);
+  reason = StripsBeyondTheFile(t.get(), src.size(), h, static_cast<std::uint64_t>(limits.library_block));
   if (!reason.empty()) return Refuse(why, reason);
   // The RGBA reader takes an uncompressed tile read through these procedures only into a raw
   // buffer of the tile's size (libtiff's own, of at least 1 KiB, fails smaller tiles).
   std::uint16_t compression = COMPRESSION_NONE;
   TIFFGetFieldDefaulted(t.get(), TIFFTAG_COMPRESSION, &compression);
   if (TIFFIsTiled(t.get()) && compression == COMPRESSION_NONE) {
-    const std::uint64_t size = TIFFTileSize64(t.get());
-    if (size == 0 || size > static_cast<std::uint64_t>(limits.library_block))
-      return Refuse(why, "a TIFF tile of " + std::to_string(size) + " bytes");
-    tile.resize(size);
-    TIFFReadBufferSetup(t.get(), tile.data(), static_cast<tmsize_t>(size));
+    tile.resize(TIFFTileSize64(t.get()));  // within the block, as checked
+    TIFFReadBufferSetup(t.get(), tile.data(), static_cast<tmsize_t>(tile.size()));
   }
   cairo_surface_t* s = NewPicture(w, h, why);
   if (!s) return nullptr;
