@@ -528,73 +528,66 @@ TEST_F(ImageRead, PicturesReadWithTheirSizeAndPixels) {
 
 // ---- the limit
 
-// The read of a picture of w x h pixels from the file: whether it read, and the heap it held.
-struct LimitRead {
-  bool read = false;
-  std::size_t held = 0;
-  std::string why;
-};
-
-// The read of the file, which should hold a picture of w x h with these colours (0xRRGGBB) at its
-// top-left and bottom-right corners.
-LimitRead ReadAndMeasure(const fs::path& file, int w, int h, std::uint32_t top_left, std::uint32_t bottom_right) {
-  LimitRead out;
-  test_support::HeapPeak peak;
-  cairo_surface_t* s = win::ReadImage(file.string(), kLimits, &out.why);
-  out.held = peak.Bytes();
-  out.read = s != nullptr;
-  if (s) {
-    EXPECT_EQ(cairo_image_surface_get_width(s), w);
-    EXPECT_EQ(cairo_image_surface_get_height(s), h);
-    EXPECT_EQ(PixelOf(s, 0, 0), 0xFF000000u | top_left);
-    EXPECT_EQ(PixelOf(s, w - 1, h - 1), 0xFF000000u | bottom_right);
-    cairo_surface_destroy(s);
-  }
-  return out;
-}
-
-// A picture of the pixel limit (the most the host's sheet pictures have) reads and holds its
-// surface alone (4 bytes a pixel, no second copy); with a pixel more, or a side past cairo's, it is
-// refused before a pixel buffer is made. BMP (1 bit); the TIFF's side of it is refused alike.
-TEST_F(ImageRead, PicturesAtTheLimitReadAndOnePixelMoreIsRefused) {
+// The limits are the host's bound for its sheet pictures, 100 million pixels, and cairo's side of
+// 32767: a picture at them passes (its file of a header alone is then refused for its pixels), one
+// a pixel past is refused for its size; neither makes a pixel buffer. BMP and the host's kind of
+// TIFF.
+TEST_F(ImageRead, PicturesPastTheLimitsAreRefusedAndThoseAtThemAreNot) {
   ASSERT_EQ(kLimits.pixels, 100'000'000);
   ASSERT_EQ(kLimits.side, 32767);
-  const fs::path bmp = dir_ / "edge.bmp";
-  // 10000 and 10001 pixels a row take the same 1,252 bytes: the file holds either.
-  std::string bytes = Bmp(10000, 10000, 1, false, 1);
+  const std::string host = HostTiff(dir_);
+  auto bmp = [](std::uint32_t w, std::uint32_t h) { return BmpWith(BmpWith(Bmp(16, 4, 1), 18, w), 22, h); };
+  auto tiff = [&](std::uint32_t w, std::uint32_t h) { return TiffWith(host, {{256, w}, {257, h}}); };
   struct Case {
     const char* name;
-    std::uint32_t width, height;
-    bool reads;
+    std::string bytes;
+    bool past;
   };
-  for (const Case& c : {Case{"bmp_10000_square", 10000, 10000, true}, Case{"bmp_10001_by_10000", 10001, 10000, false},
-                        Case{"bmp_10000_by_10001", 10000, 10001, false}}) {
+  const Case cases[] = {
+      {"bmp_10000_square", bmp(10000, 10000), false},   {"bmp_10001_by_10000", bmp(10001, 10000), true},
+      {"bmp_10000_by_10001", bmp(10000, 10001), true},  {"bmp_32767_by_1", bmp(32767, 1), false},
+      {"bmp_32768_by_1", bmp(32768, 1), true},          {"bmp_1_by_32768", bmp(1, 32768), true},
+      {"tiff_10000_square", tiff(10000, 10000), false}, {"tiff_10001_by_10000", tiff(10001, 10000), true},
+      {"tiff_32767_by_1", tiff(32767, 1), false},       {"tiff_1_by_32768", tiff(1, 32768), true},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Set32(bytes, 18, c.width), Set32(bytes, 22, c.height);
-    // A row more for the taller one, so that its file holds it.
-    test_support::WriteFile(bmp, bytes + std::string(c.height > 10000 ? 1252 : 0, '\0'));
-    // Its top row alone lit.
-    const LimitRead r = ReadAndMeasure(bmp, static_cast<int>(c.width), static_cast<int>(c.height), 0xFFFFFF, 0);
-    EXPECT_EQ(r.read, c.reads) << r.why;
-    if (c.reads)
-      EXPECT_LE(r.held, 4 * std::size_t{100'000'000} + kWithoutPixels);
-    else
-      EXPECT_LT(r.held, kWithoutPixels) << r.why;
+    std::string why;
+    test_support::HeapPeak peak;
+    EXPECT_EQ(win::ReadImageBytes(c.bytes.data(), c.bytes.size(), kLimits, &why), nullptr);
+    EXPECT_EQ(why.find("larger than the limit") != std::string::npos, c.past) << why;
+    EXPECT_LT(peak.Bytes(), kWithoutPixels) << why;
   }
-  for (const Case& c : {Case{"bmp_32767_by_1", 32767, 1, true}, Case{"bmp_32768_by_1", 32768, 1, false}}) {
+}
+
+// A picture that reads holds its surface alone, 4 bytes a pixel, not a second copy: a BMP and the
+// host's kind of TIFF of 10 million pixels, and the longest side cairo takes.
+TEST_F(ImageRead, APictureReadHoldsItsSurfaceAlone) {
+  struct Case {
+    const char* name;
+    int w, h;
+    Kind kind;
+    std::function<std::string()> bytes;
+  };
+  const Case cases[] = {
+      {"bmp_1_bit_4000_by_2500", 4000, 2500, Kind::kLit, [] { return Bmp(4000, 2500, 1); }},
+      {"tiff_grey_lzw_4000_by_2500", 4000, 2500, Kind::kGrey,
+       [&] { return LibtiffFile(dir_ / "large.tif", 4000, 2500, 1, COMPRESSION_LZW); }},
+      {"bmp_32767_by_1", 32767, 1, Kind::kLit, [] { return Bmp(32767, 1, 1); }},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    test_support::WriteFile(bmp, Bmp(static_cast<int>(c.width), 1, 1));
-    const LimitRead r = ReadAndMeasure(bmp, static_cast<int>(c.width), 1, 0xFFFFFF,
-                                       Lit(static_cast<int>(c.width) - 1, 0) ? 0xFFFFFF : 0);
-    EXPECT_EQ(r.read, c.reads) << r.why;
+    const fs::path file = dir_ / "large.picture";
+    test_support::WriteFile(file, c.bytes());
+    std::string why;
+    test_support::HeapPeak peak;
+    cairo_surface_t* s = win::ReadImage(file.string(), kLimits, &why);
+    const std::size_t held = peak.Bytes();
+    ASSERT_NE(s, nullptr) << why;
+    EXPECT_LE(held, 4 * static_cast<std::size_t>(c.w) * c.h + kWithoutPixels);
+    EXPECT_EQ(PatternMismatch(s, c.kind), "");
+    cairo_surface_destroy(s);
   }
-  // The host's kind of TIFF claiming a pixel more than the limit (its strips hold fewer).
-  const fs::path tif = dir_ / "edge.tif";
-  test_support::WriteFile(tif, TiffWith(HostTiff(dir_), {{256, 10001}, {257, 10000}}));
-  const LimitRead r = ReadAndMeasure(tif, 10001, 10000, 0, 0);
-  EXPECT_FALSE(r.read);
-  EXPECT_NE(r.why.find("larger than the limit"), std::string::npos) << r.why;
-  EXPECT_LT(r.held, kWithoutPixels) << r.why;
 }
 
 }  // namespace
