@@ -17,6 +17,7 @@
 #include "test_support/unprivileged.h"
 #include "win/actions.h"
 #include "win/dialog.h"
+#include "win/gdi.h"
 
 namespace {
 
@@ -304,6 +305,48 @@ TEST_F(PdfMergeSession, ASheetWithoutAPictureIsNamedAndShowsNoOtherSheet) {
   Act(dialog, {{"tree_click", {"IDC_PDF_MERGE_LIST", "LONGSHEET", "1"}}});
   EXPECT_TRUE(fs::exists(picture));
   EXPECT_EQ(MessageBoxTexts().size(), 2u);
+}
+
+// A preview picture that cannot be read (left damaged by another session, a failed export or a
+// full disk) is painted as no picture, the plain fill, and the session goes on; the sheet's own
+// picture is drawn.
+TEST_F(PdfMergeSession, APictureThatCannotBeReadIsPaintedAsNone) {
+  HWND dialog = OpenDialog();
+  ASSERT_NE(dialog, nullptr);
+  const fs::path picture = folder_ / "pdf" / "tmp.tiff";
+  Act(dialog, {{"tree_click", {"IDC_PDF_MERGE_LIST", "DRW0002", "3"}}});
+  const std::string sheet = test_support::ReadFile(picture);
+  ASSERT_FALSE(sheet.empty());
+  const fs::path corpus = fs::path(SUITE_SOURCE_DIR) / "fuzz" / "corpus" / "image";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"the sheet's picture", sheet, true},
+      {"a BMP whose palette lies far past its end", test_support::ReadFile(corpus / "bmp1_palette_far.bmp"), false},
+      {"a TIFF of 16000 x 16000 pixels without them", test_support::ReadFile(corpus / "tiff_16000.tif"), false},
+      {"the sheet's picture cut short", sheet.substr(0, sheet.size() / 2), false},
+      {"an empty file", "", false},
+  };
+  win::SetGdiCallLog(true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test_support::WriteFile(picture, c.bytes);
+    const size_t from = win::GdiCallLog().size();
+    InvalidateRect(dialog, nullptr, TRUE);
+    UpdateWindow(dialog);
+    bool drawn = false, filled = false;
+    for (size_t i = from; i < win::GdiCallLog().size(); ++i) {
+      drawn = drawn || win::GdiCallLog()[i].rfind("Gdiplus DrawImage", 0) == 0;
+      filled = filled || win::GdiCallLog()[i].rfind("Gdiplus FillRectangle", 0) == 0;
+    }
+    EXPECT_EQ(drawn, c.drawn);
+    EXPECT_EQ(filled, !c.drawn);
+  }
+  win::SetGdiCallLog(false);
+  EXPECT_TRUE(MessageBoxTexts().empty());
 }
 
 // A sheet that cannot be exported is named, and nothing is merged without it: the folder of the

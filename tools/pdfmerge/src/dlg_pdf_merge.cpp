@@ -336,15 +336,18 @@ void CDlgPdfMerge::OnPaint() {
   ScreenToClient(&r);
   Gdiplus::Graphics graphics(dc.GetSafeHdc());
   CString picture = PicturePath();
-  if (!Exists(picture)) {
-    Gdiplus::SolidBrush brush(Gdiplus::Color(200, 200, 200, 255));
-    graphics.FillRectangle(&brush, r.left, r.top, r.Width(), r.Height());
-    return;
+  if (Exists(picture)) {
+    std::wstring wide(picture.GetLength() + 1, L'\0');
+    KitStringToWide(wide.data(), picture, static_cast<int>(wide.size()));
+    Gdiplus::Image image(wide.c_str());
+    if (image.GetLastStatus() == Gdiplus::Ok) {
+      graphics.DrawImage(&image, r.left, r.top, r.Width(), r.Height());
+      return;
+    }
   }
-  std::wstring wide(picture.GetLength() + 1, L'\0');
-  KitStringToWide(wide.data(), picture, static_cast<int>(wide.size()));
-  Gdiplus::Image image(wide.c_str());
-  graphics.DrawImage(&image, r.left, r.top, r.Width(), r.Height());
+  // No picture, or one that cannot be read (damaged, cut short, too large): the plain fill.
+  Gdiplus::SolidBrush brush(Gdiplus::Color(200, 200, 200, 255));
+  graphics.FillRectangle(&brush, r.left, r.top, r.Width(), r.Height());
 }
 
 bool CDlgPdfMerge::ExportSheetPdf(ProMdl model, int sheet, const CString& file) {

@@ -4,6 +4,7 @@
 // aliased, as on Windows. COLORREF is 0x00BBGGRR.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -201,7 +202,24 @@ HBITMAP BitmapFromSurface(cairo_surface_t* surface);
 // .tif/.tiff) and by content when reading (PNG, TIFF, BMP). Paths are Linux paths (UTF-8).
 bool WriteImage(cairo_surface_t* surface, const std::string& path_utf8, bool monochrome = false);
 bool WriteBitmap(HBITMAP bitmap, const std::string& path_utf8);
-cairo_surface_t* ReadImage(const std::string& path_utf8);  // null on failure; caller destroys
+
+// What reading a picture may take. A picture with more pixels or a longer side is refused before
+// any of its pixels is read, as is one whose pixels cannot be in its file; libtiff gets no block
+// larger than library_block. The pixel limit is the host's for sheet pictures, so that every
+// sheet it exports can be shown.
+struct ImageLimits {
+  long long pixels = 100'000'000;
+  long long side = 32767;  // cairo's largest surface
+  long long library_block = 64LL << 20;
+};
+// A picture file read whole into an opaque ARGB32 surface (the caller destroys it), or null with
+// the reason in *why. Nothing outside the file's bytes is read. ReadImage traces a failure
+// ("ReadImage: <path>: <reason>").
+cairo_surface_t* ReadImage(const std::string& path_utf8, const ImageLimits& limits = ImageLimits(),
+                           std::string* why = nullptr);
+// The same from the bytes of a file held in memory.
+cairo_surface_t* ReadImageBytes(const void* data, std::size_t size, const ImageLimits& limits = ImageLimits(),
+                                std::string* why = nullptr);
 
 // The GDI call log: each call with its arguments, when on.
 void SetGdiCallLog(bool on);

@@ -1,5 +1,5 @@
-// Image files: BMP (24-bit, or 1-bit for monochrome bitmaps), PNG through cairo, TIFF through
-// libtiff's RGBA interface. Reading tells the format by content.
+// Writing image files: BMP (24-bit, or 1-bit for monochrome bitmaps), PNG through cairo, TIFF
+// through libtiff (LZW RGB). Reading is image_read.cpp.
 #include <tiffio.h>
 
 #include <cstdio>
@@ -94,68 +94,6 @@ bool WriteTiff(cairo_surface_t* s, const std::string& path) {
   return ok;
 }
 
-cairo_surface_t* ReadTiff(const std::string& path) {
-  TIFFSetWarningHandler(nullptr);
-  TIFF* t = TIFFOpen(path.c_str(), "r");
-  if (!t) return nullptr;
-  uint32_t w = 0, h = 0;
-  TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &w);
-  TIFFGetField(t, TIFFTAG_IMAGELENGTH, &h);
-  std::vector<uint32_t> px(static_cast<size_t>(w) * h);
-  cairo_surface_t* s = nullptr;
-  if (w && h && TIFFReadRGBAImageOriented(t, w, h, px.data(), ORIENTATION_TOPLEFT, 0)) {
-    s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(w), static_cast<int>(h));
-    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-      cairo_surface_destroy(s);
-      s = nullptr;
-    }
-    for (uint32_t y = 0; s && y < h; ++y)
-      for (uint32_t x = 0; x < w; ++x) {
-        uint32_t p = px[y * w + x];
-        gdi::PutPixel(s, static_cast<int>(x), static_cast<int>(y), RGB(TIFFGetR(p), TIFFGetG(p), TIFFGetB(p)));
-      }
-  }
-  TIFFClose(t);
-  return s;
-}
-
-unsigned Get32(const std::vector<unsigned char>& b, size_t at) {
-  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<unsigned>(b[at + 3]) << 24);
-}
-
-cairo_surface_t* ReadBmp(const std::vector<unsigned char>& b) {
-  if (b.size() < 54) return nullptr;
-  unsigned offset = Get32(b, 10);
-  int w = static_cast<int>(Get32(b, 18)), h = static_cast<int>(Get32(b, 22));
-  int bpp = b[28] | (b[29] << 8);
-  bool bottom_up = h > 0;
-  if (h < 0) h = -h;
-  if (w <= 0 || h <= 0 || (bpp != 1 && bpp != 24 && bpp != 32)) return nullptr;
-  size_t stride = ((static_cast<size_t>(w) * bpp + 31) / 32) * 4;
-  if (offset + stride * h > b.size()) return nullptr;
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(s);
-    return nullptr;
-  }
-  for (int r = 0; r < h; ++r) {
-    const unsigned char* row = &b[offset + stride * r];
-    int y = bottom_up ? h - 1 - r : r;
-    for (int x = 0; x < w; ++x) {
-      COLORREF c;
-      if (bpp == 1) {
-        size_t pal = 14 + Get32(b, 14) + ((row[x / 8] & (0x80 >> (x % 8))) ? 4 : 0);
-        c = RGB(b[pal + 2], b[pal + 1], b[pal]);
-      } else {
-        const unsigned char* p = row + static_cast<ptrdiff_t>(x) * (bpp / 8);
-        c = RGB(p[2], p[1], p[0]);
-      }
-      gdi::PutPixel(s, x, y, c);
-    }
-  }
-  return s;
-}
-
 }  // namespace
 
 bool WriteImage(cairo_surface_t* surface, const std::string& path, bool monochrome) {
@@ -172,21 +110,6 @@ bool WriteBitmap(HBITMAP bitmap, const std::string& path) {
   gdi::Object* o = gdi::FindObject(bitmap);
   if (!o || o->type != gdi::ObjType::Bitmap) return false;
   return WriteImage(o->surface, path, o->mono);
-}
-
-cairo_surface_t* ReadImage(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (b.size() >= 8 && std::memcmp(b.data(), "\x89PNG\r\n\x1a\n", 8) == 0) {
-    cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
-    if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) return s;
-    cairo_surface_destroy(s);
-    return nullptr;
-  }
-  if (b.size() >= 4 && (std::memcmp(b.data(), "II*\0", 4) == 0 || std::memcmp(b.data(), "MM\0*", 4) == 0))
-    return ReadTiff(path);
-  if (b.size() >= 2 && b[0] == 'B' && b[1] == 'M') return ReadBmp(b);
-  return nullptr;
 }
 
 }  // namespace win
