@@ -35,7 +35,12 @@ std::string RandomNumberText(std::mt19937& rng, double min, double max, bool dec
     case 0: return RandomNumberTextWithin(rng, min, max);
     case 1: return Format(pick(2) ? min : max, 17);
     case 2: return Format(pick(2) ? min - span * 1e-3 - 1e-9 : max + span * 1e-3 + 1e-9, 17);
-    case 3: return (pick(2) ? "-" : "") + Format(std::pow(10.0, uniform(-320, 308.2)), 1 + pick(5));
+    case 3: {  // of any size, the largest and smallest doubles as often as the rest
+      static const char* const kExtremes[] = {"1e308", "1.7976931348623157e308", "4.9e-324", "2.2250738585072014e-308"};
+      const std::string magnitude = pick(2) ? kExtremes[pick(static_cast<int>(std::size(kExtremes)))]
+                                            : Format(std::pow(10.0, uniform(-320, 308.2)), 1 + pick(5));
+      return (pick(2) ? "-" : "") + magnitude;
+    }
     case 4: return pick(2) ? "1e999" : "-1e999";
     case 5: return Format(uniform(-1e6, 1e6), 1 + pick(17));
     case 6: return decimal_only || pick(2) ? "0" : "-0.0";  // an edit control takes no "-0"
