@@ -23,19 +23,29 @@ std::wstring Wide(const fs::path& p) {
   return std::wstring(s.begin(), s.end());
 }
 
+// The older model file M.drw that a save which fails must leave as it is.
+const std::string kOldModel = R"({"format":"host-model","version":1,"type":"part","name":"OLD"})";
+
+// FRAME.drw opened (null on failure, with the reason as a test failure), beside an old M.drw.
+ProMdl OpenFrameBesideAnOldModel(const fs::path& dir) {
+  std::string error;
+  ProMdl d = host::OpenModel(std::string(TEST_FIXTURE_DIR) + "/fixtures/drawing/FRAME.drw", &error);
+  EXPECT_TRUE(d) << error;
+  WriteFile(dir / "M.drw", kOldModel);
+  return d;
+}
+
 TEST(SavedFiles, ModelSaveOnAFullDiskLeavesTheOldFileByteIdentical) {
   fs::path dir = ScratchDir();
   std::string error;
-  ProMdl d = host::OpenModel(std::string(TEST_FIXTURE_DIR) + "/fixtures/drawing/FRAME.drw", &error);
-  ASSERT_TRUE(d) << error;
-  const std::string old_model = R"({"format":"host-model","version":1,"type":"part","name":"OLD"})";
-  WriteFile(dir / "M.drw", old_model);
+  ProMdl d = OpenFrameBesideAnOldModel(dir);
+  ASSERT_TRUE(d);
   {
     test_support::WriteLimit full(1024);
     EXPECT_FALSE(host::SaveModel(d, (dir / "M.drw").string(), &error));
   }
   EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
-  EXPECT_EQ(ReadFile(dir / "M.drw"), old_model);
+  EXPECT_EQ(ReadFile(dir / "M.drw"), kOldModel);
   ASSERT_TRUE(host::SaveModel(d, (dir / "M.drw").string(), &error)) << error;
   host::ResetSession();
   EXPECT_TRUE(host::OpenModel((dir / "M.drw").string(), &error)) << error;
@@ -48,17 +58,15 @@ TEST(SavedFiles, ModelSaveOnAFullDiskLeavesTheOldFileByteIdentical) {
 TEST(SavedFiles, AModelHoldingANumberThatIsNotFiniteIsNotSaved) {
   fs::path dir = ScratchDir();
   std::string error;
-  ProMdl d = host::OpenModel(std::string(TEST_FIXTURE_DIR) + "/fixtures/drawing/FRAME.drw", &error);
-  ASSERT_TRUE(d) << error;
-  const std::string old_model = R"({"format":"host-model","version":1,"type":"part","name":"OLD"})";
-  WriteFile(dir / "M.drw", old_model);
+  ProMdl d = OpenFrameBesideAnOldModel(dir);
+  ASSERT_TRUE(d);
   for (double v : {HUGE_VAL, -HUGE_VAL, std::nan("")}) {
     ASSERT_TRUE(host::SetParameterValue(d, "RATIO", host::DoubleValue(v)));
     EXPECT_FALSE(host::SaveModel(d, (dir / "M.drw").string(), &error)) << v;
     EXPECT_NE(error.find("cannot write model file (a number that is not finite at /parameters/"), std::string::npos)
         << error;
     EXPECT_NE(error.find("/value)"), std::string::npos) << error;
-    EXPECT_EQ(ReadFile(dir / "M.drw"), old_model);
+    EXPECT_EQ(ReadFile(dir / "M.drw"), kOldModel);
   }
   ASSERT_TRUE(host::SetParameterValue(d, "RATIO", host::DoubleValue(1e308)));
   ASSERT_TRUE(host::SaveModel(d, (dir / "M.drw").string(), &error)) << error;
