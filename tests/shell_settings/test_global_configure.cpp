@@ -133,6 +133,16 @@ TEST_F(Settings, SymbolSizesOutsideTheirRangesTakeTheirDefaultsAndTheFileKeepsTh
     WriteGlobalConfigure();
     EXPECT_NE(ReadFile(File()).find(attribute + "3.000000\""), std::string::npos) << ReadFile(File());
   }
+  // A size another session set meanwhile stands: this session did not change the field it took
+  // the default for, so only its own change goes onto the other's file.
+  InitGlobalConfigure();
+  Read("<global_configure m_scale=\"1e308\"/>\r\n");
+  WriteFile(File(), "<global_configure m_scale=\"3\" m_bom_scale=\"1\"/>\r\n");
+  g_global_configure.m_bom_scale = 2.5;
+  WriteGlobalConfigure();
+  const std::string merged = ReadFile(File());
+  EXPECT_NE(merged.find(" m_scale=\"3\" "), std::string::npos) << merged;
+  EXPECT_NE(merged.find(" m_bom_scale=\"2.500000\" "), std::string::npos) << merged;
 }
 
 TEST_F(Settings, MissingAttributesFollowTheirSection) {
