@@ -2,7 +2,7 @@
 set(FUZZ_HARNESSES
   xml xmlw ttl gc_update usf folder_xml pdf_conf dxf folvir lua cstring path pmi model sym weld_nx user_save
   user_save_change settings keymap datum settings_merge balloon_stacks
-  image)
+  image qr_settings)
 # The merge road's reader of the merged output.
 list(APPEND FUZZ_HARNESSES merged_sheets)
 # The update of a library symbol by one session onto the .usf file as another left it.

@@ -74,6 +74,8 @@ int StackedCount(const std::vector<text_record>& texts) {
   return m;
 }
 
+void TellNotCreated() { MessageBoxA(nullptr, "创建符号失败", "", MB_OK); }
+
 void Note(double x, double y, const std::string& text, double h, double angle) {
   CStringArray lines;
   lines.Add(CString(text.c_str()));
@@ -92,10 +94,15 @@ bool SetUpTarget(ug_symdef_builder& builder) {
   ProMdl model = nullptr;
   ProMdlCurrentGet(&model);
   if (!builder.SetTargetModel(model)) {
-    MessageBoxA(nullptr, "创建符号失败", "", MB_OK);
+    TellNotCreated();
     return false;
   }
   return true;
+}
+
+bool TellUndrawable(const ug_symdef_builder& builder, bool placed) {
+  if (!placed && builder.m_undrawable) TellNotCreated();
+  return placed;
 }
 
 }  // namespace sym_creater
@@ -172,7 +179,7 @@ bool ug_sym_creater::CreateUserSymbol(double angle, int* out_id, int attach_enti
   CurrentBuilder builder;
   if (!SetUp(builder)) return false;
   const double scale = CreaterScale(factor);
-  return DrawAndPlace(out_id, attach_entity_id, scale, angle, with_leaders, multi, snap);
+  return TellUndrawable(builder.get(), DrawAndPlace(out_id, attach_entity_id, scale, angle, with_leaders, multi, snap));
 }
 
 bool ug_sym_creater::DrawAndPlace(int* out_id, double scale, double angle) {
@@ -197,7 +204,7 @@ bool ug_sym_creater::DrawAndPlace(int* out_id, double scale, double angle) {
 bool ug_sym_creater::CreateUserSymbol(double angle, int* out_id, double factor) {
   CurrentBuilder builder;
   if (!SetUp(builder)) return false;
-  return DrawAndPlace(out_id, CreaterScale(factor), angle);
+  return TellUndrawable(builder.get(), DrawAndPlace(out_id, CreaterScale(factor), angle));
 }
 
 }  // namespace ug_general_symbol
@@ -213,7 +220,7 @@ bool ug_sym_creater::CreateUserSymbol(const CString& path, double angle, int* ou
   builder->m_attach_y = m_attach_y;
   builder->m_var_texts = m_var_texts;
   if (!SetUpTarget(builder.get())) return false;
-  return InsertSymbolFile(path, out_id, CreaterScale(factor), angle);
+  return TellUndrawable(builder.get(), InsertSymbolFile(path, out_id, CreaterScale(factor), angle));
 }
 
 bool ug_sym_creater::InsertSymbolFile(const CString& path, int* out_id, double scale, double angle) {
@@ -294,7 +301,8 @@ bool ug_sym_creater::Road(const char* trace, double factor, bool replace, int* i
   if (!SetUpTarget(builder.get())) return false;
   BuildPrimitives();
   const double scale = CreaterScale(factor);
-  return replace ? DrawAndReplace(id, scale) : DrawAndPlaceNew(id, attach_entity_id, scale, multi);
+  return TellUndrawable(builder.get(),
+                        replace ? DrawAndReplace(id, scale) : DrawAndPlaceNew(id, attach_entity_id, scale, multi));
 }
 
 bool ug_sym_creater::CreateUserSymbol(double factor, int* out_id, int attach_entity_id, bool multi) {

@@ -54,31 +54,34 @@ void FreeNoteLines(ProDtlnoteline* lines) {
   ProArrayFree(reinterpret_cast<ProArray*>(&lines));
 }
 
-// The definition's copy of a drawn note or entity; a failed read skips the item.
-void CopyIntoDefinition(ProDrawing drawing, ProDtlsymdef* symdef, const ProModelitem& item) {
+// The definition's copy of a drawn note or entity; a failed read skips the item. The status of
+// the copy.
+ProError CopyIntoDefinition(ProDrawing drawing, ProDtlsymdef* symdef, const ProModelitem& item) {
+  ProError status = PRO_TK_NO_ERROR;
   if (item.type == KIT_TYPE_NOTE) {
     ProDtlnote note = item;
     ProDtlnotedata data = nullptr;
-    if (ProDtlnoteDataGet(&note, nullptr, 1, &data) != PRO_TK_NO_ERROR) return;
+    if (ProDtlnoteDataGet(&note, nullptr, 1, &data) != PRO_TK_NO_ERROR) return status;
     KitColor colour{};
     ProDtlnotedataColorGet(data, &colour);
     if (colour.method == KIT_COLOR_DEFAULT) colour.value = 2;
     ProDtlnotedataColorSet(data, &colour);
     ProDtlnote copy{};
-    ProDtlnoteCreate(drawing, symdef, data, &copy);
+    status = ProDtlnoteCreate(drawing, symdef, data, &copy);
     ProDtlnotedataFree(data);
   } else if (item.type == KIT_TYPE_DRAFT_ENTITY) {
     ProDtlentity entity = item;
     ProDtlentitydata data = nullptr;
-    if (ProDtlentityDataGet(&entity, nullptr, &data) != PRO_TK_NO_ERROR) return;
+    if (ProDtlentityDataGet(&entity, nullptr, &data) != PRO_TK_NO_ERROR) return status;
     KitColor colour{};
     ProDtlentitydataColorGet(data, &colour);
     if (colour.method == KIT_COLOR_DEFAULT) colour.value = 0;
     ProDtlentitydataColorSet(data, &colour);
     ProDtlentity copy{};
-    ProDtlentityCreate(drawing, symdef, data, &copy);
+    status = ProDtlentityCreate(drawing, symdef, data, &copy);
     ProDtlentitydataFree(data);
   }
+  return status;
 }
 
 // Adds one attachment option to the definition.
@@ -124,6 +127,7 @@ void ug_symdef_builder::DeleteTempDrawing() {
 
 bool ug_symdef_builder::SetTargetModel(ProMdl model) {
   m_model = nullptr;
+  m_undrawable = false;
   DeleteDrawnItems();
   ProMdlType type = 0;
   if (ProMdlTypeGet(model, &type) != PRO_TK_NO_ERROR) return false;
@@ -198,7 +202,9 @@ void ug_symdef_builder::CreateEntity(ProCurvedata curve) {
   KitColor colour = {KIT_COLOR_INDEX, 0};
   ProDtlentitydataColorSet(data, &colour);
   ProDtlentity entity{};
-  if (ProDtlentityCreate(m_drawing, nullptr, data, &entity) == PRO_TK_NO_ERROR) m_items.push_back(entity);
+  const ProError status = ProDtlentityCreate(m_drawing, nullptr, data, &entity);
+  if (status == PRO_TK_NO_ERROR) m_items.push_back(entity);
+  if (status == KIT_E_NOT_VALID) m_undrawable = true;
   ProWindowRepaint(-1);
   ProDtlentitydataFree(data);
 }
@@ -214,10 +220,12 @@ bool ug_symdef_builder::CreateNote(double x, double y, const CStringArray& lines
   ProDtlnotedataColorSet(data, &colour);
   ProDtlnotedataAngleSet(data, angle);
   ProDtlnote note{};
-  if (ProDtlnoteCreate(m_drawing, nullptr, data, &note) == PRO_TK_NO_ERROR) {
+  const ProError status = ProDtlnoteCreate(m_drawing, nullptr, data, &note);
+  if (status == PRO_TK_NO_ERROR) {
     m_items.push_back(note);
     ProDtlnoteShow(&note);
   }
+  if (status == KIT_E_NOT_VALID) m_undrawable = true;
   ProDtlnotedataFree(data);
   return false;
 }
@@ -225,6 +233,11 @@ bool ug_symdef_builder::CreateNote(double x, double y, const CStringArray& lines
 // ---- definition -------------------------------------------------------------------------------
 
 int ug_symdef_builder::CreateSymdef(int attach_entity_id) {
+  // A symbol missing an item the host cannot draw is not made at all.
+  if (m_undrawable) {
+    DeleteDrawnItems();
+    return -1;
+  }
   ProDtlsymdefdata data = nullptr;
   if (ProDtlsymdefdataAlloc(m_drawing, &data) != PRO_TK_NO_ERROR) return -1;
   ProDtlsymdefdataPathSet(data, kSymdefName);
@@ -235,7 +248,13 @@ int ug_symdef_builder::CreateSymdef(int attach_entity_id) {
   ProDtlsymdefdataFree(data);
   m_created_symdef = true;
 
-  for (const ProModelitem& item : m_items) CopyIntoDefinition(m_drawing, &m_symdef, item);
+  for (const ProModelitem& item : m_items)
+    if (CopyIntoDefinition(m_drawing, &m_symdef, item) == KIT_E_NOT_VALID) m_undrawable = true;
+  if (m_undrawable) {
+    DeleteDrawnItems();
+    DropCreatedSymdef();
+    return -1;
+  }
   for (int type : {KIT_SYMATTACH_LEFT_LEADER, KIT_SYMATTACH_NORMAL_TO_ITEM, KIT_SYMATTACH_ON_ITEM})
     AddAttachOption(&m_symdef, type, attach_entity_id, m_attach_x, m_attach_y);
 

@@ -113,7 +113,9 @@ bool ug_symdef_builder::FinishInstance(InstanceData& instance, int* out_id) {
   SetNotesAsVarTexts(instance.data);
   AddVarTextKKZ(instance.data);
   ProDtlsyminst created{};
-  if (ProDtlsyminstCreate(m_model, instance.data, &created) != PRO_TK_NO_ERROR) return false;
+  const ProError status = ProDtlsyminstCreate(m_model, instance.data, &created);
+  if (status == KIT_E_NOT_VALID) m_undrawable = true;
+  if (status != PRO_TK_NO_ERROR) return false;
   const ProError freed = ProDtlsyminstdataFree(instance.data);
   instance.data = nullptr;
   if (freed != PRO_TK_NO_ERROR || ProDtlsyminstShow(&created) != PRO_TK_NO_ERROR) return false;

@@ -1,9 +1,9 @@
 #include "symbols/weld_record.h"
 
-#include <cmath>
 #include <cstring>
 #include <type_traits>
 
+#include "settings/settings_numbers.h"
 #include "symbols/gbk_text.h"
 
 static_assert(std::is_trivially_copyable_v<hf_record>, "records are copied as bytes");
@@ -15,6 +15,11 @@ constexpr std::int32_t kAdditionSymMin = 1, kAdditionSymMax = 5;
 constexpr std::int32_t kSanmianMax = 4;  // decorations 101..104
 
 constexpr std::size_t kTextField = sizeof(hf_record::weibu_text);
+
+// The text heights (scale x 3.5) and angles the dialog takes: its exchange's ranges, the text
+// height shown with two decimals and so at least 0.01.
+constexpr NumberRange kTextHeightRange{0.01, 1e9};
+constexpr NumberRange kAngleRange{-1, 361};
 
 void MendText(char* field) { field[kTextField - 1] = '\0'; }
 
@@ -83,7 +88,8 @@ void hf_record::Mend() {
   if (weibu < 0 || weibu > 2) weibu = fresh.weibu;
   if (xuxian < 0 || xuxian > 2) xuxian = fresh.xuxian;
   if (leader_side != 0 && leader_side != 1) leader_side = fresh.leader_side;
-  if (!std::isfinite(scale) || scale <= 0) scale = fresh.scale;
+  if (!kTextHeightRange.Holds(scale * 3.5)) scale = fresh.scale;
+  if (!kAngleRange.Holds(angle)) angle = fresh.angle;
   MendText(weibu_text);
   for (hf_layer& layer : layers) {
     for (hf_layer_side side : {Up(layer), Down(layer)}) {

@@ -1,7 +1,6 @@
 // global_configure_other.xml: root global_configure, one child tessin with the five fields.
 #include "qr_settings.h"
 
-#include <cmath>
 #include <string>
 
 #include "addin/addin_frame.h"
@@ -27,10 +26,10 @@ SettingsFileState& FileState() {
 // Start-up found a file that holds no settings of Tessin: it is set aside before it is written.
 bool g_file_unreadable = false;
 
-void ReadPositive(const CString& text, double* field) {
-  if (text.IsEmpty()) return;
-  const double value = XmlToReal(text);
-  if (QrSizeServes(value)) *field = value;
+// The sizes the file held outside their ranges, written back while the defaults taken stand.
+OutOfRangeTexts& Kept() {
+  static OutOfRangeTexts kept;
+  return kept;
 }
 
 // The file's text for the record as it is now.
@@ -40,8 +39,8 @@ std::string SettingsText() {
   doc.AddElement("global_configure", 0);
   doc.AddElement("tessin", CXmlDoc::XML_CHILD);
   doc.EnterElement();
-  doc.SetAttrib("m_qr_dot_size", XmlRealText(s.m_qr_dot_size));
-  doc.SetAttrib("m_qr_size", XmlRealText(s.m_qr_size));
+  doc.SetAttrib("m_qr_dot_size", Kept().Text("m_qr_dot_size", s.m_qr_dot_size, XmlRealText(s.m_qr_dot_size)));
+  doc.SetAttrib("m_qr_size", Kept().Text("m_qr_size", s.m_qr_size, XmlRealText(s.m_qr_size)));
   doc.SetAttrib("m_qr_use_param", XmlIntText(s.m_qr_use_param));
   doc.SetAttrib("m_qr_caption", s.m_qr_caption);
   doc.SetAttrib("m_qr_param_name", s.m_qr_param_name);
@@ -57,10 +56,11 @@ qr_settings& QrSettings() {
   return settings;
 }
 
-bool QrSizeServes(double value) { return std::isfinite(value) && value > 0; }
+bool QrSizeServes(double value) { return kQrSizeRange.Holds(value); }
 
 void ReadQrSettings() {
   g_file_unreadable = false;
+  Kept().Clear();
   const CString path = SettingsPath();
   if (_access(path, 0) != 0) {
     FileState().Read(nullptr, SettingsText());
@@ -87,8 +87,10 @@ void ReadQrSettings() {
   }
   doc.EnterElement();
   qr_settings& s = QrSettings();
-  ReadPositive(doc.GetAttrib("m_qr_dot_size"), &s.m_qr_dot_size);
-  ReadPositive(doc.GetAttrib("m_qr_size"), &s.m_qr_size);
+  const qr_settings defaults;
+  Kept().Read("m_qr_dot_size", doc.GetAttrib("m_qr_dot_size"), kQrDotSizeRange, defaults.m_qr_dot_size,
+              &s.m_qr_dot_size);
+  Kept().Read("m_qr_size", doc.GetAttrib("m_qr_size"), kQrSizeRange, defaults.m_qr_size, &s.m_qr_size);
   const CString use_param = doc.GetAttrib("m_qr_use_param");
   if (!use_param.IsEmpty()) s.m_qr_use_param = XmlToInt(use_param);
   const CString caption = doc.GetAttrib("m_qr_caption");

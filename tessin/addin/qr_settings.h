@@ -5,6 +5,7 @@
 
 #include "afx/cstring.h"
 #include "settings/settings_merge.h"
+#include "settings/settings_numbers.h"
 
 struct qr_settings {
   double m_qr_size = 10.0;                 // edge length of the QR symbol, millimetres
@@ -17,13 +18,23 @@ struct qr_settings {
 // The record, with its defaults from library load to unload.
 qr_settings& QrSettings();
 
-// Whether a size or module size can make a symbol: above zero and finite.
+// The edge lengths of a QR symbol taken, in millimetres (the dialog's size and m_qr_size): from 1
+// (a smaller code cannot be read from paper) to 10,000 (none larger fits any sheet), as a bar
+// code's height.
+inline constexpr NumberRange kQrSizeRange{1.0, 10000.0};
+// The module sizes taken (m_qr_dot_size, sheet units): from 0.01 to 100. The symbol is drawn at
+// this size before it is scaled to its edge length, so any such size gives the same code.
+inline constexpr NumberRange kQrDotSizeRange{0.01, 100.0};
+
+// Whether a size can make a symbol (kQrSizeRange).
 bool QrSizeServes(double value);
 
 // Reads the file into the record. A missing, unreadable or differently built file leaves the
-// values as they are; an empty attribute leaves its field; a size or module size that cannot
-// serve (QrSizeServes) leaves its field too. A file that is there but holds
-// no settings of Tessin is told in the message area and set aside when the record is written.
+// values as they are; an empty attribute leaves its field. A size or module size outside its range
+// (not a number, not finite, too small or too large) takes its default, and the file keeps it: the
+// writer writes it back as the file held it while the field keeps that default. A file that is
+// there but holds no settings of Tessin is told in the message area and set aside when the record
+// is written.
 void ReadQrSettings();
 // Writes the record to the file (replacing it) when that changes the file: not when the file
 // would get the bytes this session read or last wrote, nor when the record is as read and another

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cwchar>
+#include <functional>
 
 #include "drawing_helpers.h"
 #include "helpers.h"
@@ -413,6 +414,178 @@ TEST(Symbols, InstancesPlaceTheirDefinitionAndFillItsPrompts) {
   ASSERT_EQ(ProDtlsymdefDelete(&def), PRO_TK_NO_ERROR);
   EXPECT_TRUE(host::Definitions(d).empty());
   EXPECT_EQ(ProDtlsymdefDelete(&def), KIT_E_BAD_INPUTS);
+}
+
+// Everything a drawing holds, counted, so that a refusal can be seen to make nothing.
+std::string Contents(ProMdl d) {
+  std::string out = std::to_string(host::Entities(d).size()) + " entities, " + std::to_string(host::Notes(d).size()) +
+                    " notes, " + std::to_string(host::Definitions(d).size()) + " definitions:";
+  for (const auto& def : host::Definitions(d)) {
+    out += " " + std::to_string(def.entities.size()) + "+" + std::to_string(def.notes.size()) + " options";
+    for (const auto& o : def.options) out += " " + std::to_string(o.at[0]);
+  }
+  for (const auto& in : host::Instances(d))
+    out += ", instance " + std::to_string(in.id) + " at " + std::to_string(in.attach.at[0]) + " height " +
+           std::to_string(in.scaled_height) + " angle " + std::to_string(in.angle);
+  return out;
+}
+
+// A number that is not finite cannot be written to a model file, so no drawing may hold one: each
+// item is refused where it is made or changed (NV), with nothing made or changed, whichever of its
+// numbers it is; the same call with a finite number succeeds; and the drawing still saves and
+// opens again.
+TEST(Drawable, ItemsHoldingANumberThatIsNotFiniteAreRefusedWhereTheyAreMade) {
+  ProMdl d = NewDrawing();
+  ProDtlsymdef def = MakeDefinition(d, L"my_symbol_draw", KIT_SYMDEF_VARIABLE, {{1, 0, 5}});
+  MakeLine(d, &def, 0, 0, 0, 10);
+  ProDtlsyminst placed = MakeInstance(d, &def, 50, 50, 5);
+
+  auto entity = [&](ProDtlsymdef* in, auto set_curve, double width) {
+    ProDtlentitydata data = nullptr;
+    EXPECT_EQ(ProDtlentitydataAlloc(d, &data), PRO_TK_NO_ERROR);
+    ProCurvedata c = nullptr;
+    EXPECT_EQ(ProCurvedataAlloc(&c), PRO_TK_NO_ERROR);
+    set_curve(c);
+    EXPECT_EQ(ProDtlentitydataCurveSet(data, c), PRO_TK_NO_ERROR);
+    EXPECT_EQ(ProDtlentitydataWidthSet(data, width), PRO_TK_NO_ERROR);
+    KitCurvedataFree(c);
+    ProDtlentity e{};
+    const ProError status = ProDtlentityCreate(d, in, data, &e);
+    ProDtlentitydataFree(data);
+    return status;
+  };
+  auto line = [&](double x, double y) {
+    return [x, y](ProCurvedata c) {
+      const double a[3] = {0, 0, 0}, b[3] = {x, y, 0};
+      EXPECT_EQ(KitCurveLineInit(c, a, b), PRO_TK_NO_ERROR);
+    };
+  };
+  auto arc = [&](double start, double radius) {
+    return [start, radius](ProCurvedata c) {
+      const double x[3] = {1, 0, 0}, y[3] = {0, 1, 0}, o[3] = {5, 5, 0};
+      EXPECT_EQ(KitCurveArcInit(c, x, y, o, start, 1, radius), PRO_TK_NO_ERROR);
+    };
+  };
+  // A note at (x, 10), its text height h and width factor w, at the angle.
+  auto note = [&](ProDtlsymdef* in, double x, double h, double w, double angle) {
+    ProDtlnotedata data = nullptr;
+    EXPECT_EQ(ProDtlnotedataAlloc(d, &data), PRO_TK_NO_ERROR);
+    ProDtlattach at = nullptr;
+    const double p[3] = {x, 10, 0};
+    EXPECT_EQ(ProDtlattachAlloc(KIT_ATTACH_FREE, nullptr, p, nullptr, &at), PRO_TK_NO_ERROR);
+    EXPECT_EQ(ProDtlnotedataAttachmentSet(data, at), PRO_TK_NO_ERROR);
+    ProDtlattachFree(at);
+    ProDtlnoteline* lines = MakeLines({{}});
+    ProDtlnotetext text = nullptr;
+    EXPECT_EQ(ProDtlnotetextAlloc(&text), PRO_TK_NO_ERROR);
+    EXPECT_EQ(ProDtlnotetextStringSet(text, L"A"), PRO_TK_NO_ERROR);
+    EXPECT_EQ(ProDtlnotetextHeightSet(text, h), PRO_TK_NO_ERROR);
+    EXPECT_EQ(ProDtlnotetextWidthSet(text, w), PRO_TK_NO_ERROR);
+    EXPECT_EQ(ProDtlnotelineTextAdd(lines[0], text), PRO_TK_NO_ERROR);
+    KitDtlnotetextFree(text);
+    EXPECT_EQ(ProDtlnoteldataLinesSet(data, lines), PRO_TK_NO_ERROR);
+    FreeLines(lines);
+    EXPECT_EQ(ProDtlnotedataAngleSet(data, angle), PRO_TK_NO_ERROR);
+    ProDtlnote n{};
+    const ProError status = ProDtlnoteCreate(d, in, data, &n);
+    ProDtlnotedataFree(data);
+    return status;
+  };
+  // An instance of def at (x, 20) with a leader to (leader, 0), or the placed one changed so.
+  auto instance = [&](bool modify, double x, double leader, double height, double angle, double elbow) {
+    ProDtlsyminstdata data = nullptr;
+    if (modify) {
+      EXPECT_EQ(ProDtlsyminstDataGet(&placed, 1, &data), PRO_TK_NO_ERROR);
+    } else {
+      EXPECT_EQ(ProDtlsyminstdataAlloc(d, &data), PRO_TK_NO_ERROR);
+      EXPECT_EQ(ProDtlsyminstdataDefSet(data, &def), PRO_TK_NO_ERROR);
+    }
+    ProDtlattach at = nullptr;
+    const double p[3] = {x, 20, 0}, q[3] = {leader, 0, 0};
+    EXPECT_EQ(ProDtlattachAlloc(KIT_ATTACH_FREE, nullptr, p, nullptr, &at), PRO_TK_NO_ERROR);
+    EXPECT_EQ(ProDtlsyminstdataAttachmentSet(data, at), PRO_TK_NO_ERROR);
+    ProDtlattachFree(at);
+    ProDtlattach* leaders = nullptr;
+    EXPECT_EQ(ProArrayAlloc(0, sizeof(ProDtlattach), 1, reinterpret_cast<ProArray*>(&leaders)), PRO_TK_NO_ERROR);
+    EXPECT_EQ(ProDtlattachAlloc(KIT_ATTACH_FREE, nullptr, q, nullptr, &at), PRO_TK_NO_ERROR);
+    ProArrayObjectAdd(reinterpret_cast<ProArray*>(&leaders), -1, 1, &at);
+    EXPECT_EQ(ProDtlsyminstdataLeadersSet(data, leaders), PRO_TK_NO_ERROR);
+    ProDtlattachFree(at);
+    ProArrayFree(reinterpret_cast<ProArray*>(&leaders));
+    EXPECT_EQ(ProDtlsyminstdataScaledheightSet(data, height), PRO_TK_NO_ERROR);
+    EXPECT_EQ(ProDtlsyminstdataAngleSet(data, angle), PRO_TK_NO_ERROR);
+    EXPECT_EQ(ProDtlsyminstdataElbowlengthSet(data, PRO_B_FALSE, elbow), PRO_TK_NO_ERROR);
+    ProDtlsyminst made{};
+    const ProError status = modify ? ProDtlsyminstModify(&placed, data) : ProDtlsyminstCreate(d, data, &made);
+    ProDtlsyminstdataFree(data);
+    return status;
+  };
+  // A definition with an option at (x, 5) and the parameter, or def's options changed so.
+  auto definition = [&](bool modify, double x, double param) {
+    ProDtlsymdefdata data = nullptr;
+    if (modify) {
+      EXPECT_EQ(ProDtlsymdefDataGet(&def, &data), PRO_TK_NO_ERROR);
+    } else {
+      EXPECT_EQ(ProDtlsymdefdataAlloc(d, &data), PRO_TK_NO_ERROR);
+      EXPECT_EQ(ProDtlsymdefdataPathSet(data, L"other"), PRO_TK_NO_ERROR);
+    }
+    ProDtlsymdefattach option = nullptr;
+    const double at[3] = {x, 5, 0};
+    EXPECT_EQ(ProDtlsymdefattachAlloc(KIT_SYMATTACH_FREE, 0, param, at, &option), PRO_TK_NO_ERROR);
+    EXPECT_EQ(ProDtlsymdefdataAttachAdd(data, option), PRO_TK_NO_ERROR);
+    ProDtlsymdefattachFree(option);
+    ProDtlsymdef made{};
+    const ProError status = modify ? ProDtlsymdefModify(&def, data) : ProDtlsymdefCreate(d, data, &made);
+    ProDtlsymdefdataFree(data);
+    return status;
+  };
+
+  struct Case {
+    const char* label;
+    bool signed_number;                    // -inf is a number of its kind (not refused as below 0)
+    std::function<ProError(double)> make;  // with the number v in one place, 7 in every other
+  };
+  const Case cases[] = {
+      {"line end on the sheet", true, [&](double v) { return entity(nullptr, line(v, 7), -1); }},
+      {"line end in a definition", true, [&](double v) { return entity(&def, line(7, v), -1); }},
+      {"arc radius", false, [&](double v) { return entity(nullptr, arc(0, v), -1); }},
+      {"arc start", true, [&](double v) { return entity(&def, arc(v, 7), -1); }},
+      {"entity width", false, [&](double v) { return entity(nullptr, line(7, 7), v); }},
+      {"note location", true, [&](double v) { return note(nullptr, v, 7, 0.7, 0); }},
+      {"note text height", false, [&](double v) { return note(&def, 7, v, 0.7, 0); }},
+      {"note width factor", false, [&](double v) { return note(nullptr, 7, 7, v, 0); }},
+      {"note angle", true, [&](double v) { return note(nullptr, 7, 7, 0.7, v); }},
+      {"instance location", true, [&](double v) { return instance(false, v, 7, 7, 0, 1); }},
+      {"instance leader", true, [&](double v) { return instance(false, 7, v, 7, 0, 1); }},
+      {"instance height", false, [&](double v) { return instance(false, 7, 7, v, 0, 1); }},
+      {"instance angle", true, [&](double v) { return instance(false, 7, 7, 7, v, 1); }},
+      {"instance elbow", false, [&](double v) { return instance(false, 7, 7, 7, 0, v); }},
+      {"instance changed: location", true, [&](double v) { return instance(true, v, 7, 7, 0, 1); }},
+      {"instance changed: height", false, [&](double v) { return instance(true, 7, 7, v, 0, 1); }},
+      {"definition option", true, [&](double v) { return definition(false, v, 0); }},
+      {"definition option parameter", true, [&](double v) { return definition(false, 7, v); }},
+      {"definition changed: option", true, [&](double v) { return definition(true, v, 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::vector<double> not_finite = {HUGE_VAL, std::nan("")};
+    if (c.signed_number) not_finite.push_back(-HUGE_VAL);
+    for (double v : not_finite) {
+      const std::string before = Contents(d);
+      EXPECT_EQ(c.make(v), KIT_E_NOT_VALID) << v;
+      EXPECT_EQ(Contents(d), before) << v;
+    }
+    EXPECT_EQ(c.make(7), PRO_TK_NO_ERROR);
+  }
+
+  const fs::path dir = ScratchDir();
+  std::string error;
+  ASSERT_TRUE(host::SaveModel(d, (dir / "DRW1.drw").string(), &error)) << error;
+  const std::string saved = Contents(d);
+  host::ResetSession();
+  ProMdl again = host::OpenModel((dir / "DRW1.drw").string(), &error);
+  ASSERT_TRUE(again) << error;
+  EXPECT_EQ(Contents(again), saved);
 }
 
 TEST(Symbols, ModifyOfADefinitionReplacesNameOptionsAndHeightType) {

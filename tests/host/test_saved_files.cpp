@@ -2,11 +2,13 @@
 // it can copy and write; sheet images stay within their pixel bound.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "helpers.h"
 #include "host/drawing.h"
 #include "host/drawing_session.h"
+#include "host/relation_eval.h"
 #include "host/session.h"
 #include "host/sheet_export.h"
 #include "test_support/small_stack.h"
@@ -21,23 +23,59 @@ std::wstring Wide(const fs::path& p) {
   return std::wstring(s.begin(), s.end());
 }
 
+// The older model file M.drw that a save which fails must leave as it is.
+const std::string kOldModel = R"({"format":"host-model","version":1,"type":"part","name":"OLD"})";
+
+// FRAME.drw opened (null on failure, with the reason as a test failure), beside an old M.drw.
+ProMdl OpenFrameBesideAnOldModel(const fs::path& dir) {
+  std::string error;
+  ProMdl d = host::OpenModel(std::string(TEST_FIXTURE_DIR) + "/fixtures/drawing/FRAME.drw", &error);
+  EXPECT_TRUE(d) << error;
+  WriteFile(dir / "M.drw", kOldModel);
+  return d;
+}
+
 TEST(SavedFiles, ModelSaveOnAFullDiskLeavesTheOldFileByteIdentical) {
   fs::path dir = ScratchDir();
   std::string error;
-  ProMdl d = host::OpenModel(std::string(TEST_FIXTURE_DIR) + "/fixtures/drawing/FRAME.drw", &error);
-  ASSERT_TRUE(d) << error;
-  const std::string old_model = R"({"format":"host-model","version":1,"type":"part","name":"OLD"})";
-  WriteFile(dir / "M.drw", old_model);
+  ProMdl d = OpenFrameBesideAnOldModel(dir);
+  ASSERT_TRUE(d);
   {
     test_support::WriteLimit full(1024);
     EXPECT_FALSE(host::SaveModel(d, (dir / "M.drw").string(), &error));
   }
   EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
-  EXPECT_EQ(ReadFile(dir / "M.drw"), old_model);
+  EXPECT_EQ(ReadFile(dir / "M.drw"), kOldModel);
   ASSERT_TRUE(host::SaveModel(d, (dir / "M.drw").string(), &error)) << error;
   host::ResetSession();
   EXPECT_TRUE(host::OpenModel((dir / "M.drw").string(), &error)) << error;
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
+// A model holding a number that is not finite where no call refuses one (a parameter a relation
+// set): such a file could not be opened again, so it is not written; the old file stays and the
+// error names where the number is. Once the number is finite the model saves and opens again.
+TEST(SavedFiles, AModelHoldingANumberThatIsNotFiniteIsNotSaved) {
+  fs::path dir = ScratchDir();
+  std::string error;
+  ProMdl d = OpenFrameBesideAnOldModel(dir);
+  ASSERT_TRUE(d);
+  for (double v : {HUGE_VAL, -HUGE_VAL, std::nan("")}) {
+    ASSERT_TRUE(host::SetParameterValue(d, "RATIO", host::DoubleValue(v)));
+    EXPECT_FALSE(host::SaveModel(d, (dir / "M.drw").string(), &error)) << v;
+    EXPECT_NE(error.find("cannot write model file (a number that is not finite at /parameters/"), std::string::npos)
+        << error;
+    EXPECT_NE(error.find("/value)"), std::string::npos) << error;
+    EXPECT_EQ(ReadFile(dir / "M.drw"), kOldModel);
+  }
+  ASSERT_TRUE(host::SetParameterValue(d, "RATIO", host::DoubleValue(1e308)));
+  ASSERT_TRUE(host::SaveModel(d, (dir / "M.drw").string(), &error)) << error;
+  host::ResetSession();
+  ProMdl again = host::OpenModel((dir / "M.drw").string(), &error);
+  ASSERT_TRUE(again) << error;
+  KitParamvalue value{};
+  ASSERT_TRUE(host::ParameterValue(again, "RATIO", &value));
+  EXPECT_EQ(value.v.d, 1e308);
 }
 
 TEST(SavedFiles, RenderOnAFullDiskLeavesTheOldPictureByteIdentical) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <random>
 #include <regex>
 #include <string>
 #include <vector>
@@ -11,7 +12,9 @@
 #include "host/drawing_session.h"
 #include "test_support/command.h"
 #include "test_support/files.h"
+#include "test_support/number_texts.h"
 #include "test_support/pbm.h"
+#include "test_support/reopen.h"
 #include "win/actions.h"
 #include "win/path.h"
 
@@ -245,6 +248,74 @@ TEST_F(PlacedSymbols, SmallSymbolsReadFromThePngWhereverTheyReadFromThePdf) {
   // Code 128 at 15 mm, width factor 1: read from the PDF.
   EXPECT_TRUE(reads(pictures[3], "A128"));
   EXPECT_GT(from_pdf, 0);
+}
+
+// Whatever sizes the user types in the bar-code dialog and whatever symbol size global_configure.xml
+// holds, a bar code is placed exactly when the dialog takes its sizes (a height of 1 to 10,000 mm, a
+// width factor of 0.1 to 100), as tall as asked and as wide as its modules at that factor,
+// "生成条形码成功" is told only then, and the drawing saved after each placement opens again with
+// every bar code placed so far. Seeded; each round a new session on the drawing the last one saved.
+TEST_F(PlacedSymbols, RandomSizesNeverMakeADrawingThatCannotBeOpenedAgain) {
+  auto within = [](double v, double min, double max) { return std::isfinite(v) && v >= min && v <= max; };
+  std::mt19937 rng(20260417);
+  StartWithOrsel();
+  const std::string work = (folder_.parent_path() / "BC.drw").string();
+  std::string error;
+  ASSERT_TRUE(host::SaveModel(NewDrawing("BC"), work, &error)) << error;
+  size_t placed = 0;
+  double width_per_factor = 0;  // the symbol's width over its width factor: the same for every round
+  // Most sizes typed are taken, so that most rounds place a bar code.
+  auto typed = [&](double min, double max) {
+    return rng() % 3 ? test_support::RandomNumberTextWithin(rng, min, max)
+                     : test_support::RandomNumberText(rng, min, max, true);
+  };
+  for (int round = 0; round < 24; ++round) {
+    const std::string symbol_size = test_support::RandomNumberText(rng, 0.01, 100);
+    const std::string height = typed(1, 10000);
+    const std::string factor = typed(0.1, 100);
+    SCOPED_TRACE("round " + std::to_string(round) + ": m_scale \"" + symbol_size + "\", height \"" + height +
+                 "\", width factor \"" + factor + "\"");
+    host::ResetSession();
+    test_support::WriteFile(folder_ / "global_configure.xml", "<global_configure m_scale=\"" + symbol_size + "\"/>");
+    Start();
+    ProMdl drawing = host::OpenModel(work, &error);
+    ASSERT_NE(drawing, nullptr) << error;
+    host::Activate(drawing);
+    ProMessageClear();
+
+    const double h = test_support::NumberOfText(height);
+    const float w = static_cast<float>(test_support::NumberOfText(factor));  // the dialog's float
+    const bool taken = within(h, 1, 10000) && within(w, 0.1F, 100.0F);
+    BarCode("pick", {"IDC_BAR_CODE_TYPE", "Code39"});
+    BarCode("set_text", {"IDC_BAR_CODE_CONTENT", "C39"});
+    BarCode("set_text", {"IDC_BAR_CODE_HEIGHT", height});
+    BarCode("set_text", {"IDC_BAR_CODE_WIDTH", factor});
+    BarCode("click", {"IDOK"});
+    if (taken) {
+      host::QueueMouse(1, std::uniform_real_distribution<double>(0, 200)(rng), 100);
+    } else {
+      win::test::User().msgbox(IDOK, "参数有误");
+      BarCode("escape");
+    }
+    ASSERT_EQ(host::RunCommand("FormatBarCode", nullptr), host::RunStatus::kRan);
+    EXPECT_TRUE(win::user::Mismatches().empty()) << win::user::Mismatches().front();
+    EXPECT_TRUE(win::user::Pending().empty());
+    const auto instances = host::Instances(drawing);
+    if (taken) ++placed;
+    ASSERT_EQ(instances.size(), placed);
+    EXPECT_EQ(Shown("生成条形码成功"), taken);
+    if (taken) {
+      EXPECT_EQ(instances.back().scaled_height, h);
+      double right = 0;
+      for (const auto& e : host::DefinitionEntities(drawing, instances.back().definition))
+        right = std::max({right, e.curve.d.line.end1[0], e.curve.d.line.end2[0]});
+      if (width_per_factor == 0) width_per_factor = right / w;
+      EXPECT_NEAR(right / w / width_per_factor, 1.0, 1e-9);
+    }
+    ASSERT_NE(test_support::SaveAndOpenAgain(drawing, work, &error), nullptr) << error;
+  }
+  EXPECT_GE(placed, 8u);
+  EXPECT_TRUE(MessageBoxTexts().empty() || MessageBoxTexts().back() == "参数有误");
 }
 
 // A cancelled dialog places nothing and asks for no point; a pick with another button than the

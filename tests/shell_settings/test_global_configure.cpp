@@ -19,6 +19,7 @@
 #include "test_support/lock_stalls.h"
 #include "test_support/write_limit.h"
 #include "win/debug.h"
+#include "xml/xml_values.h"
 #include "win/user.h"
 
 namespace fs = std::filesystem;
@@ -80,6 +81,69 @@ TEST_F(Settings, RootAloneLeavesEverythingElseAtDefaults) {
   expected.replace(expected.find("m_scale=\"1.000000\""), 18, "m_scale=\"2.000000\"");
   expected.replace(expected.find("m_bom_scale=\"1.000000\""), 22, "m_bom_scale=\"2.500000\"");
   EXPECT_EQ(ReadFile(File()), expected);
+}
+
+// The symbol size (m_scale, a hundredth to a hundred) and the weld dialog's interface scale
+// (m_ui_scale, 0 to 100) reach a drawing and the dialog's painting: a value outside its range
+// takes its default, and the file keeps the text it held while the session leaves the field: an
+// idle session writes nothing, one that changes another field writes it back as it was, one that
+// sets the field writes its own value.
+TEST_F(Settings, SymbolSizesOutsideTheirRangesTakeTheirDefaultsAndTheFileKeepsThem) {
+  struct Case {
+    const char* name;
+    const char* text;
+    double read;  // the value in force
+    bool kept;    // written back as the file held it (else in the writer's form)
+  };
+  const Case cases[] = {
+      {"m_scale", "2", 2.0, false},           {"m_scale", "0.01", 0.01, false},
+      {"m_scale", "100", 100.0, false},       {"m_scale", "100.5", 1.0, true},
+      {"m_scale", "0.009", 1.0, true},        {"m_scale", "0", 1.0, true},
+      {"m_scale", "-2", 1.0, true},           {"m_scale", "1e308", 1.0, true},
+      {"m_scale", "1e999", 1.0, true},        {"m_scale", "nan", 1.0, true},
+      {"m_scale", "abc", 1.0, true},          {"m_ui_scale[0]", "abc", 0.0, false},
+      {"m_ui_scale[0]", "100", 100.0, false}, {"m_ui_scale[1]", "1e300", 1.0, true},
+      {"m_ui_scale[1]", "-0.5", 1.0, true},   {"m_ui_scale[1]", "inf", 1.0, true},
+  };
+  auto value = [](const std::string& name) {
+    const global_configure& g = g_global_configure;
+    return name == "m_scale" ? g.m_scale : name == "m_ui_scale[0]" ? g.m_ui_scale[0] : g.m_ui_scale[1];
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + "=" + c.text);
+    const std::string file = std::string("<global_configure ") + c.name + "=\"" + c.text + "\"/>\r\n";
+    InitGlobalConfigure();
+    Read(file);
+    EXPECT_EQ(value(c.name), c.read);
+    WriteGlobalConfigure();
+    EXPECT_EQ(ReadFile(File()), file);  // an idle session
+
+    g_global_configure.m_bom_scale = 2.5;
+    WriteGlobalConfigure();
+    const std::string written = ReadFile(File());
+    const std::string attribute = std::string(" ") + c.name + "=\"";
+    EXPECT_NE(written.find(attribute + (c.kept ? std::string(c.text) : std::string(XmlRealText(c.read))) + "\""),
+              std::string::npos)
+        << written;
+    InitGlobalConfigure();
+    ReadGlobalConfigure();
+    EXPECT_EQ(value(c.name), c.read);  // and so again at the next start-up
+
+    (c.name == std::string("m_scale") ? g_global_configure.m_scale : g_global_configure.m_ui_scale[1]) = 3;
+    if (c.name == std::string("m_ui_scale[0]")) g_global_configure.m_ui_scale[0] = 3;
+    WriteGlobalConfigure();
+    EXPECT_NE(ReadFile(File()).find(attribute + "3.000000\""), std::string::npos) << ReadFile(File());
+  }
+  // A size another session set meanwhile stands: this session did not change the field it took
+  // the default for, so only its own change goes onto the other's file.
+  InitGlobalConfigure();
+  Read("<global_configure m_scale=\"1e308\"/>\r\n");
+  WriteFile(File(), "<global_configure m_scale=\"3\" m_bom_scale=\"1\"/>\r\n");
+  g_global_configure.m_bom_scale = 2.5;
+  WriteGlobalConfigure();
+  const std::string merged = ReadFile(File());
+  EXPECT_NE(merged.find(" m_scale=\"3\" "), std::string::npos) << merged;
+  EXPECT_NE(merged.find(" m_bom_scale=\"2.500000\" "), std::string::npos) << merged;
 }
 
 TEST_F(Settings, MissingAttributesFollowTheirSection) {
@@ -234,7 +298,8 @@ TEST_F(Settings, BrokenFileIsKeptAsBackup) {
   }
 }
 
-// Numbers that are not finite neither come in from the file nor go out to it.
+// Numbers that are not finite neither come in from the file nor go out to it from the session; the
+// symbol size the session took its default for instead stays in the file as it was.
 TEST_F(Settings, NumbersThatAreNotFiniteAreNeitherReadNorWritten) {
   Read(
       "<global_configure m_rato=\"inf\" m_sym_height=\"1e999\" m_scale=\"nan\" m_bom_scale=\"-1e999\">\r\n"
@@ -251,11 +316,13 @@ TEST_F(Settings, NumbersThatAreNotFiniteAreNeitherReadNorWritten) {
   g_global_configure.m_sym_height = std::nan("");
   WriteGlobalConfigure();
   const std::string written = ReadFile(File());
-  for (const char* bad : {"inf", "nan", "m_rato=", "m_sym_height="})
-    EXPECT_EQ(written.find(bad), std::string::npos) << bad;
+  for (const char* bad : {"inf", "m_rato=", "m_sym_height="}) EXPECT_EQ(written.find(bad), std::string::npos) << bad;
+  EXPECT_NE(written.find(" m_scale=\"nan\" "), std::string::npos) << written;
+  EXPECT_EQ(written.find("nan"), written.rfind("nan")) << written;
   InitGlobalConfigure();
   ReadGlobalConfigure();
   EXPECT_EQ(g_global_configure.m_rato, 0.0);
+  EXPECT_EQ(g_global_configure.m_scale, 1.0);
 }
 
 // A NUL byte before an attribute's quote (caption=\0""): the value reads as empty, so the default

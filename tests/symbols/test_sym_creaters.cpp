@@ -195,6 +195,88 @@ TEST_F(Creaters, EmptyCollectorStillPlacesAndARefusedTargetSaysSo) {
   EXPECT_EQ(user.log("msgbox").size(), 1u);
 }
 
+// A symbol with a number the host cannot draw (not finite, or grown past the largest double by the
+// placement's size) is placed not at all, not with the items that could be drawn: nothing of it
+// stays on the drawing, "创建符号失败" is told once, and the drawing saves and opens again.
+TEST_F(Creaters, ASymbolTheHostCannotDrawIsNotPlacedAtAllAndSaysSo) {
+  const double inf = HUGE_VAL, nan = std::nan("");
+  auto line = [](double x1, double y1, double x2, double y2) {
+    sym_draw_line l;
+    l.x1 = x1;
+    l.y1 = y1;
+    l.x2 = x2;
+    l.y2 = y2;
+    return l;
+  };
+  auto text = [](double x, double height) {
+    sym_draw_text t;
+    t.x = x;
+    t.height = height;
+    std::snprintf(t.text, sizeof t.text, "%s", "T");
+    return t;
+  };
+  struct Case {
+    const char* label;
+    std::vector<sym_draw_line> lines;
+    double arc_radius;  // 0: no arc
+    std::vector<sym_draw_text> texts;
+    double factor;
+  };
+  const Case cases[] = {
+      {"a line's end", {line(0, 0, 0, 10), line(1e308, 0, 1e308, -1e308 * 2)}, 0, {}, 1.0},
+      {"a line's start", {line(nan, 0, 0, 10), line(0, 0, 5, 5)}, 0, {}, 1.0},
+      {"an arc's radius", {line(0, 0, 0, 10)}, inf, {}, 1.0},
+      {"a text's height", {line(0, 0, 0, 10)}, 0, {text(0, inf)}, 1.0},
+      {"a text's place", {}, 0, {text(nan, 2.5), text(5, 2.5)}, 1.0},
+      {"the symbol's size", {line(0, 0, 0, 10)}, 0, {text(0, 2.5)}, 1e308},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    sym_draw_data data;
+    data.lines = c.lines;
+    if (c.arc_radius != 0) {
+      sym_draw_arc arc;
+      arc.radius = c.arc_radius;
+      arc.end = 180;
+      data.arcs.push_back(arc);
+    }
+    data.texts = c.texts;
+    const size_t entities = host::Entities(drawing_).size();
+    win::test::User user;
+    const size_t boxes = user.log("msgbox").size();
+    user.msgbox(IDOK, "创建符号失败");
+    ug_general_symbol::ug_sym_creater creater(&data);
+    int id = -1;
+    EXPECT_FALSE(creater.CreateUserSymbol(0.0, &id, 0, c.factor, false, false, 0));
+    EXPECT_EQ(id, -1);
+    EXPECT_TRUE(Instances().empty());
+    EXPECT_TRUE(Definitions().empty());
+    EXPECT_EQ(host::Entities(drawing_).size(), entities);
+    EXPECT_TRUE(host::Notes(drawing_).empty());
+    EXPECT_EQ(user.log("msgbox").size(), boxes + 1);
+    EXPECT_TRUE(user.pending() == 0 && user.mismatches().empty());
+  }
+  // A weld symbol placed with a picked leader at a size past the largest double: the same.
+  hf_record record = OneLayerWeld();
+  host::QueueSelect({Entity(10, 150, 100)});
+  host::QueueMouse(4, 200, 150);
+  win::test::User user;
+  const size_t boxes = user.log("msgbox").size();
+  user.msgbox(IDOK, "创建符号失败");
+  ug_sym::ug_sym_creater weld(&record);
+  int id = -1;
+  EXPECT_FALSE(weld.CreateUserSymbol(1e308, &id, 0, false));
+  EXPECT_TRUE(Instances().empty());
+  EXPECT_TRUE(Definitions().empty());
+  EXPECT_EQ(user.log("msgbox").size(), boxes + 1);
+  EXPECT_EQ(user.pending(), 0u);
+
+  std::string error;
+  ASSERT_TRUE(host::SaveModel(drawing_, (dir_ / "SAVED.drw").string(), &error)) << error;
+  host::ResetSession();
+  EXPECT_TRUE(host::OpenModel((dir_ / "SAVED.drw").string(), &error)) << error;
+}
+
 TEST_F(Creaters, SymbolFileIsRetrievedAndPlacedWithItsVariableText) {
   test_support::WriteFile(
       dir_ / "sym" / "datum.sym",

@@ -115,16 +115,21 @@ TEST(WeldFiles, WeldXmlNumbersOutsideTheirChoicesAreMended) {
     const char* root;  // attributes of Weld
     const char* up;    // attributes of Layer_1's Up
     std::int32_t weibu, xuxian, leader_side, base_sym, addition_sym, sanmian;
-    double scale;
+    double scale, angle;
   };
   const Case cases[] = {
-      {"weibu=\"2\" xuxian=\"1\" leader_side=\"1\" scale=\"2.00\"",
-       "base_sym=\"22\" addition_sym=\"5\" sanmian_up=\"4\"", 2, 1, 1, 22, 5, 4, 2.0},
-      {"weibu=\"5\" xuxian=\"9\" leader_side=\"7\" scale=\"1e999\"",
-       "base_sym=\"999\" addition_sym=\"9\" sanmian_up=\"9\"", 1, 0, 0, -1, 0, 0, 1.0},
-      {"weibu=\"-1\" xuxian=\"-1\" leader_side=\"-1\" scale=\"-3\"",
-       "base_sym=\"-5\" addition_sym=\"-2\" sanmian_up=\"-1\"", 1, 0, 0, -1, 0, 0, 1.0},
-      {"weibu=\"3\" xuxian=\"3\" leader_side=\"2\" scale=\"nan\"", "base_sym=\"23\"", 1, 0, 0, -1, 0, 0, 1.0},
+      {"weibu=\"2\" xuxian=\"1\" leader_side=\"1\" scale=\"2.00\" angle=\"361.00\"",
+       "base_sym=\"22\" addition_sym=\"5\" sanmian_up=\"4\"", 2, 1, 1, 22, 5, 4, 2.0, 361.0},
+      {"weibu=\"5\" xuxian=\"9\" leader_side=\"7\" scale=\"1e999\" angle=\"1e999\"",
+       "base_sym=\"999\" addition_sym=\"9\" sanmian_up=\"9\"", 1, 0, 0, -1, 0, 0, 1.0, 0.0},
+      {"weibu=\"-1\" xuxian=\"-1\" leader_side=\"-1\" scale=\"-3\" angle=\"-1.00\"",
+       "base_sym=\"-5\" addition_sym=\"-2\" sanmian_up=\"-1\"", 1, 0, 0, -1, 0, 0, 1.0, -1.0},
+      {"weibu=\"3\" xuxian=\"3\" leader_side=\"2\" scale=\"nan\" angle=\"nan\"", "base_sym=\"23\"", 1, 0, 0, -1, 0, 0,
+       1.0, 0.0},
+      // Text heights the dialog shows as 0.00 or cannot take, an angle past its range.
+      {"scale=\"0.00\" angle=\"400\"", "", 0, 0, 0, -1, 0, 0, 1.0, 0.0},
+      {"scale=\"1e300\" angle=\"-1.01\"", "", 0, 0, 0, -1, 0, 0, 1.0, 0.0},
+      {"scale=\"285714285.71\" angle=\"0.50\"", "", 0, 0, 0, -1, 0, 0, 285714285.71, 0.5},
   };
   const fs::path dir = ScratchDir();
   for (const Case& c : cases) {
@@ -136,6 +141,7 @@ TEST(WeldFiles, WeldXmlNumbersOutsideTheirChoicesAreMended) {
     EXPECT_EQ(r.xuxian, c.xuxian) << c.root;
     EXPECT_EQ(r.leader_side, c.leader_side) << c.root;
     EXPECT_EQ(r.scale, c.scale) << c.root;
+    EXPECT_EQ(r.angle, c.angle) << c.root;
     EXPECT_EQ(r.layers[0].up_base_sym, c.base_sym) << c.up;
     EXPECT_EQ(r.layers[0].up_addition_sym, c.addition_sym) << c.up;
     EXPECT_EQ(r.layers[0].sanmian_up, c.sanmian) << c.up;

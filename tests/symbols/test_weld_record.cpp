@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -181,6 +182,38 @@ TEST(WeldRecord, LoadReadsSymbolNumbersOutsideTheirRangesAsNone) {
       EXPECT_EQ(l.sanmian_up, c.sanmian_read) << c.sanmian;
       EXPECT_EQ(l.sanmian_down, c.sanmian_read) << c.sanmian;
     }
+  }
+}
+
+// A stored scale whose text height (scale x 3.5) the dialog cannot take or show, and a stored angle
+// outside the dialog's range, read as a new record's: the dialog's exchange would stop every road
+// at them, and a huge scale would draw a symbol of infinite size.
+TEST(WeldRecord, ScaleAndAngleOutsideWhatTheDialogTakesReadAsANewRecords) {
+  const double inf = HUGE_VAL, nan = std::nan("");
+  struct Case {
+    double scale, angle;            // stored (at bytes 12336 and 12344)
+    double scale_read, angle_read;  // as read
+  };
+  const Case cases[] = {
+      {2.0, 45.0, 2.0, 45.0},
+      {0.01 / 3.5, -1.0, 0.01 / 3.5, -1.0},  // the smallest text height shown, the lowest angle
+      {1e9 / 3.5, 361.0, 1e9 / 3.5, 361.0},  // the largest text height and angle taken
+      {0.002, -1.5, 1.0, 0.0},               // a text height shown as 0.00
+      {1e9 / 3.5 * 1.001, 361.5, 1.0, 0.0},
+      {1e300, 1e300, 1.0, 0.0},
+      {0.0, -inf, 1.0, 0.0},
+      {-2.0, inf, 1.0, 0.0},
+      {inf, nan, 1.0, 0.0},
+      {nan, -nan, 1.0, 0.0},
+  };
+  for (const Case& c : cases) {
+    std::string image = Image(hf_record());
+    std::memcpy(image.data() + 12336, &c.scale, 8);
+    std::memcpy(image.data() + 12344, &c.angle, 8);
+    hf_record r;
+    ASSERT_TRUE(hf_record::FromStored(image.data(), image.size(), &r));
+    EXPECT_EQ(r.scale, c.scale_read) << c.scale;
+    EXPECT_EQ(r.angle, c.angle_read) << c.angle;
   }
 }
 

@@ -2,11 +2,15 @@
 // the code placed as a symbol of lines, and the rendered sheet and the preview bitmap read back
 // by zbarimg and ZXingReader; the refusals of the dialog and its files.
 #include <cmath>
+#include <cstdio>
+#include <random>
 
 #include "host/drawing_session.h"
 #include "tessin_fixture.h"
 #include "test_support/command.h"
+#include "test_support/number_texts.h"
 #include "test_support/qr_decode.h"
+#include "test_support/reopen.h"
 #include "test_support/write_limit.h"
 
 namespace {
@@ -209,7 +213,8 @@ TEST_F(QrCommand, BitmapThatCannotBeWrittenIsOnlyAWarning) {
   EXPECT_EQ(ReadSheet().zbar_bytes, "WARNED");
 }
 
-TEST_F(QrCommand, SizesNotAboveZeroOrNotFiniteAreRefused) {
+// Sizes outside 1 to 10,000 mm are refused at both buttons, as a size of 0 or less is.
+TEST_F(QrCommand, SizesOutsideTheirRangeAreRefused) {
   QueueDialog({{"set_text", "IDC_QR_CONTENT", "X"}, {"set_text", "IDC_QR_SIZE", "0"}, {"click", "IDOK"}});
   win::test::User().msgbox(IDOK, "参数有误");
   Act("IDD_QR", "set_text", {"IDC_QR_SIZE", "-2"});
@@ -218,10 +223,155 @@ TEST_F(QrCommand, SizesNotAboveZeroOrNotFiniteAreRefused) {
   Act("IDD_QR", "set_text", {"IDC_QR_SIZE", "1e999"});  // read as infinity
   Act("IDD_QR", "click", {"IDOK"});
   win::test::User().msgbox(IDOK, "参数有误");
+  for (const char* size : {"0.99", "10000.01", "1e308"}) {
+    Act("IDD_QR", "set_text", {"IDC_QR_SIZE", size});
+    Act("IDD_QR", "click", {"IDC_QR_PREVIEW"});
+    win::test::User().msgbox(IDOK, "参数有误");
+    Act("IDD_QR", "click", {"IDOK"});
+    win::test::User().msgbox(IDOK, "参数有误");
+  }
   Act("IDD_QR", "escape");
   RunQr();
   EXPECT_TRUE(Instances().empty());
   EXPECT_TRUE(Bitmaps().empty());
+}
+
+// The sizes of each end of the ranges are taken: the code is placed at the size asked and reads.
+TEST_F(QrCommand, SizesAtTheEndsOfTheirRangeArePlaced) {
+  for (const char* size : {"1", "10000"}) {
+    SCOPED_TRACE(size);
+    QueueDialog({{"set_text", "IDC_QR_SIZE", size}, {"set_text", "IDC_QR_CONTENT", "END"}, {"click", "IDOK"}});
+    host::QueueMouse(1, kPickX, kPickY);
+    RunQr();
+    ASSERT_FALSE(Instances().empty());
+    EXPECT_EQ(Instances().back().scaled_height, std::stod(size));
+  }
+  EXPECT_TRUE(MessageShown("生成二维码成功"));
+}
+
+// The settings file's sizes outside their ranges (a module of 1e308 made a code that was placed,
+// told "生成二维码成功", and saved into a drawing that could not be opened again): each takes its
+// default, the code is placed at it and reads, and the file keeps what it held for the sizes the
+// session did not change, beside the content it did change.
+TEST_F(TessinSession, SettingsSizesOutsideTheirRangesAreDrawnAtTheirDefaultsAndStayInTheFile) {
+  struct Case {
+    const char* dot;
+    const char* size;
+    double dot_used, size_used;
+    const char *dot_written, *size_written;
+    bool read;  // the sheet rendered and the code read back
+  };
+  const Case cases[] = {
+      {"1e308", "25", 0.5, 25, "1e308", "25.000000", true},
+      {"-1e308", "1e308", 0.5, 10, "-1e308", "1e308", false},
+      {"inf", "nan", 0.5, 10, "inf", "nan", false},
+      {"1e-300", "0.5", 0.5, 10, "1e-300", "0.5", false},
+      {"0.01", "10000.5", 0.01, 10, "0.010000", "10000.5", true},
+      {"100", "abc", 100, 10, "100.000000", "abc", true},
+      {"100.01", "1", 0.5, 1, "100.01", "1.000000", false},  // 1 mm: no picture of the sheet reads it
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.dot) + " " + c.size);
+    host::ResetSession();
+    test_support::WriteFile(SettingsFile(), "<global_configure><tessin m_qr_dot_size=\"" + std::string(c.dot) +
+                                                "\" m_qr_size=\"" + c.size + "\"/></global_configure>");
+    StartBoth();
+    ProMdl drawing = OpenFixture("QR.drw");
+    Act("IDD_QR_ABOUT", "click", {"IDOK"});
+    Act("IDD_QR", "set_text", {"IDC_QR_CONTENT", "KEPT"});
+    Act("IDD_QR", "click", {"IDOK"});
+    host::QueueMouse(1, 100, 150);
+    ASSERT_EQ(host::RunCommand("QR_CODE", nullptr), host::RunStatus::kRan);
+    const auto instances = host::Instances(drawing);
+    ASSERT_EQ(instances.size(), 1u);
+    EXPECT_EQ(instances[0].scaled_height, c.size_used);
+    const auto lines = host::DefinitionEntities(drawing, instances[0].definition);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0].width, c.dot_used);
+    if (c.read) {
+      const std::string png = (folder_.parent_path() / "kept.png").string();
+      std::string error;
+      ASSERT_TRUE(host::RenderSheet(drawing, 1, png, &error)) << error;
+      EXPECT_EQ(test_support::ReadQr(png).zbar_bytes, "KEPT");
+    }
+    StopTessin();
+    const std::string written = test_support::ReadFile(SettingsFile());
+    EXPECT_NE(written.find("m_qr_dot_size=\"" + std::string(c.dot_written) + "\" m_qr_size=\"" + c.size_written +
+                           "\" m_qr_use_param=\"0\" m_qr_caption=\"KEPT\""),
+              std::string::npos)
+        << written;
+  }
+}
+
+// Whatever sizes the settings file holds and the user types, a code is placed only at sizes the
+// ranges take (the file's outside them at their defaults), "生成二维码成功" is told only for a code
+// placed, and the drawing saved after each placement opens again with every code placed so far.
+// Seeded: sizes of every kind (within the ranges, at their ends, just beyond, of any size and sign,
+// past the largest double, not finite, no number), each round a new session on the drawing the
+// last one saved.
+TEST_F(TessinSession, RandomSettingsNeverMakeADrawingThatCannotBeOpenedAgain) {
+  constexpr double kMinSize = 1, kMaxSize = 10000, kMinDot = 0.01, kMaxDot = 100;
+  std::mt19937 rng(20260415);
+  const fs::path work = folder_.parent_path() / "QR.drw";
+  fs::copy_file(fs::path(TEST_FIXTURE_DIR) / "fixtures" / "QR.drw", work);
+  auto within = [](double v, double min, double max) { return std::isfinite(v) && v >= min && v <= max; };
+  std::size_t placed = 0;
+  for (int round = 0; round < 40; ++round) {
+    const std::string dot = test_support::RandomNumberText(rng, kMinDot, kMaxDot);
+    const std::string size = test_support::RandomNumberText(rng, kMinSize, kMaxSize);
+    const bool typed = rng() % 2 == 0;
+    const std::string typed_size = test_support::RandomNumberText(rng, kMinSize, kMaxSize, true);
+    SCOPED_TRACE("round " + std::to_string(round) + ": file dot \"" + dot + "\", size \"" + size + "\"" +
+                 (typed ? ", typed \"" + typed_size + "\"" : std::string()));
+    host::ResetSession();
+    test_support::WriteFile(SettingsFile(), "<global_configure><tessin m_qr_dot_size=\"" + dot + "\" m_qr_size=\"" +
+                                                size + "\"/></global_configure>");
+    StartBoth();
+    std::string error;
+    ProMdl drawing = host::OpenModel(work.string(), &error);
+    ASSERT_NE(drawing, nullptr) << error;
+    host::Activate(drawing);
+
+    const double dot_read = test_support::NumberOfText(dot), size_read = test_support::NumberOfText(size);
+    const double dot_used = within(dot_read, kMinDot, kMaxDot) ? dot_read : 0.5;
+    // The dialog shows the size in force with 15 digits, and takes what it shows.
+    double size_used = within(size_read, kMinSize, kMaxSize) ? size_read : 10;
+    char shown[32];
+    std::snprintf(shown, sizeof shown, "%.15g", size_used);
+    size_used = test_support::NumberOfText(shown);
+    const bool refused = typed && !within(test_support::NumberOfText(typed_size), kMinSize, kMaxSize);
+    if (typed) size_used = test_support::NumberOfText(typed_size);
+    Act("IDD_QR_ABOUT", "click", {"IDOK"});
+    if (typed) Act("IDD_QR", "set_text", {"IDC_QR_SIZE", typed_size});
+    Act("IDD_QR", "set_text", {"IDC_QR_CONTENT", "R" + std::to_string(round)});
+    Act("IDD_QR", "click", {"IDOK"});
+    if (refused) {
+      win::test::User().msgbox(IDOK, "参数有误");
+      Act("IDD_QR", "escape");
+    } else {
+      host::QueueMouse(1, std::uniform_real_distribution<double>(0, 297)(rng),
+                       std::uniform_real_distribution<double>(0, 210)(rng));
+    }
+    ProMessageClear();
+    ASSERT_EQ(host::RunCommand("QR_CODE", nullptr), host::RunStatus::kRan);
+    EXPECT_TRUE(win::test::User().mismatches().empty()) << win::test::User().mismatches().front();
+    EXPECT_EQ(win::test::User().pending(), 0u);
+
+    const auto instances = host::Instances(drawing);
+    if (!refused) ++placed;
+    ASSERT_EQ(instances.size(), placed);
+    bool told = false;
+    for (const std::string& line : host::MessageLines()) told = told || line == "生成二维码成功";
+    EXPECT_EQ(told, !refused);
+    if (!refused) {
+      EXPECT_EQ(instances.back().scaled_height, size_used);
+      const auto lines = host::DefinitionEntities(drawing, instances.back().definition);
+      ASSERT_FALSE(lines.empty());
+      for (const auto& line : lines) EXPECT_EQ(line.width, dot_used);
+    }
+    ASSERT_NE(test_support::SaveAndOpenAgain(drawing, work.string(), &error), nullptr) << error;
+    StopTessin();
+  }
 }
 
 TEST_F(QrCommand, APickWithAnotherButtonPlacesNothing) {

@@ -107,8 +107,10 @@ TEST_F(TessinSession, SettingsReadAtStartUpKeepWhatCannotServe) {
        SettingsText("1.25", "25.5", "1", "图号", "DRAWING_NO")},
       // Empty attributes and sizes not above zero leave the defaults.
       {SettingsText("0", "-3", "", "", ""), SettingsText("0", "-3", "", "", "")},
-      // Sizes that are not finite too.
+      // Sizes that are not finite too, and sizes outside their ranges.
       {SettingsText("inf", "1e999", "1", "", ""), SettingsText("inf", "1e999", "1", "", "")},
+      {SettingsText("1e308", "1e308", "", "", ""), SettingsText("1e308", "1e308", "", "", "")},
+      {SettingsText("1e-300", "0.5", "", "", ""), SettingsText("1e-300", "0.5", "", "", "")},
       {"<global_configure><other m_qr_size=\"20\"/></global_configure>",
        SettingsText("0.500000", "10.000000", "0", "Tessin 二维码", "")},
       {"<global_configure><tessin m_qr_size=\"20\"", SettingsText("0.500000", "10.000000", "0", "Tessin 二维码", "")},

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <random>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +24,8 @@
 #include "symbols/pmi_info.h"
 #include "symbols/weld_files.h"
 #include "test_support/files.h"
+#include "test_support/number_texts.h"
+#include "test_support/reopen.h"
 #include "test_support/write_limit.h"
 #include "test_support/picks.h"
 #include "weld_dialog/ug_config_dlg.h"
@@ -30,6 +33,7 @@
 #include "win/gdi.h"
 #include "win/user.h"
 #include "win/window_state.h"
+#include "xml/xml_values.h"
 
 namespace fs = std::filesystem;
 
@@ -422,6 +426,88 @@ TEST_F(WeldDialog, PickAndUpdateOfAPlacedSymbol) {
   EXPECT_STREQ(stored.layers[0].up_left_text, "K10");
   EXPECT_EQ(stored.leader_side, 0);
   EXPECT_TRUE(IsWindowVisible(hwnd_));
+}
+
+// Whatever sizes the weld settings hold (the symbol size of global_configure.xml, a text height
+// typed, the scale of a placed symbol's record in the drawing, picked back into the dialog), a
+// symbol is placed exactly when its sizes are ones the dialog takes, at the scaled height they
+// give (those outside their ranges at their defaults), "创建符号失败" is never needed, and the
+// drawing saved after each road opens again with every symbol and record. Seeded.
+TEST_F(WeldDialog, RandomSizesNeverMakeADrawingThatCannotBeOpenedAgain) {
+  auto within = [](double v, double min, double max) { return std::isfinite(v) && v >= min && v <= max; };
+  std::mt19937 rng(20260416);
+  const std::string work = (folder_ / "SYMBOLS.drw").string();
+  std::string error;
+  Open();
+  ASSERT_TRUE(Act("check", {std::to_string(IDC_WELD_CONTINUOUS), "0"}));
+  std::vector<int> placed;
+  for (int round = 0; round < 24; ++round) {
+    const std::string symbol_size = test_support::RandomNumberText(rng, 0.01, 100);
+    test_support::WriteFile(folder_ / "global_configure.xml", "<global_configure m_scale=\"" + symbol_size + "\"/>");
+    InitGlobalConfigure();
+    ReadGlobalConfigure();
+    const double m_scale =
+        within(test_support::NumberOfText(symbol_size), 0.01, 100) ? test_support::NumberOfText(symbol_size) : 1.0;
+    const bool pick = round % 2 == 1 && !placed.empty();
+    std::string trace = "round " + std::to_string(round) + ": m_scale \"" + symbol_size + "\"";
+    double height = 0;
+    if (pick) {
+      // The last symbol's record stored in the drawing with another scale, the drawing saved and
+      // opened again (its records read back as a drawing's are), the symbol picked.
+      const std::string scale = test_support::RandomNumberText(rng, 0.01 / 3.5, 1e9 / 3.5);
+      trace += ", the record's scale \"" + scale + "\" picked";
+      hf_record record;
+      ASSERT_TRUE(FindWeldRecord(placed.back(), &record)) << trace;
+      record.scale = test_support::NumberOfText(scale);
+      ASSERT_TRUE(StoreWeldRecord(placed.back(), record));
+      ASSERT_EQ(SavePmiInfo(), 0);
+      drawing_ = test_support::SaveAndOpenAgain(drawing_, work, &error);
+      ASSERT_NE(drawing_, nullptr) << trace << ": " << error;
+      LoadPmiInfo(drawing_);
+      host::QueueSelect({test_support::PickAt("dtl_symbol", placed.back(), 200, 150)});
+      ASSERT_TRUE(Click(IDC_WELD_PICK));
+      ASSERT_EQ(MessageBoxes().back(), "读取符号信息成功！") << trace;
+      const double taken = within(record.scale * 3.5, 0.01, 1e9) ? record.scale : 1.0;
+      height = XmlToReal(XmlRealText(taken * 3.5, 2));  // shown with two decimals
+    } else {
+      const std::string typed = test_support::RandomNumberText(rng, 0.01, 1e9, true);
+      trace += ", text height \"" + typed + "\" typed";
+      ASSERT_TRUE(SetText(IDC_WELD_TEXT_HEIGHT, typed));
+      height = test_support::NumberOfText(typed);
+    }
+    SCOPED_TRACE(trace);
+    const bool taken = within(height, 1e-9, 1e9);  // the exchange's range of the text height
+    const size_t boxes = MessageBoxes().size();
+    if (taken) {
+      host::QueueSelect({test_support::Entity(10, 150, 100)});
+      host::QueueMouse(4, std::uniform_real_distribution<double>(0, 400)(rng), 150);
+    }
+    ASSERT_TRUE(Click(IDC_WELD_CREATE));
+    const auto instances = host::Instances(drawing_);
+    if (taken) {
+      EXPECT_EQ(MessageBoxes().size(), boxes);
+      ASSERT_EQ(instances.size(), placed.size() + 1);
+      placed.push_back(instances.back().id);
+      // The create road's size: text height / 3.5 x the site flag's factor, as symbol scale, x 3.5 x
+      // the symbol size.
+      EXPECT_NEAR(instances.back().scaled_height / (0.9305401766734974 * height * 1.35714211303788 * m_scale), 1.0,
+                  1e-12);
+    } else {
+      EXPECT_EQ(MessageBoxes().size(), boxes + 1);  // the exchange's message
+      EXPECT_EQ(instances.size(), placed.size());
+    }
+    ASSERT_EQ(SavePmiInfo(), 0);
+    drawing_ = test_support::SaveAndOpenAgain(drawing_, work, &error);
+    ASSERT_NE(drawing_, nullptr) << error;
+    LoadPmiInfo(drawing_);
+    EXPECT_EQ(host::Instances(drawing_).size(), placed.size());
+    for (int id : placed) {
+      hf_record stored;
+      EXPECT_TRUE(FindWeldRecord(id, &stored)) << id;
+    }
+  }
+  for (const std::string& text : MessageBoxes()) EXPECT_NE(text, "创建符号失败");
+  EXPECT_GE(placed.size(), 8u);
 }
 
 // Enter reaches the hidden button 1: the settings are saved and the dialog hides; the dialog the

@@ -224,6 +224,58 @@ bool UnitFactor(const wchar_t* name, double* mm) {
   return false;
 }
 
+// ---- numbers a model file can hold -----------------------------------------------------------------
+// JSON holds finite numbers only: an item whose numbers are not all finite would be saved into a
+// drawing that cannot be opened again. Setters keep such numbers (they refuse only finite ones
+// out of their range); the item is refused where it is made or changed, with NV.
+
+bool Finite(const double* v, int n) {
+  for (int i = 0; i < n; ++i)
+    if (!std::isfinite(v[i])) return false;
+  return true;
+}
+
+bool Drawable(const KitCurvedata& c) {
+  switch (c.type) {
+    case KIT_CURVE_LINE: return Finite(c.d.line.end1, 3) && Finite(c.d.line.end2, 3);
+    case KIT_CURVE_ARC: {
+      const KitArcdata& a = c.d.arc;
+      const double numbers[] = {a.start_angle, a.end_angle, a.radius};
+      return Finite(a.vector1, 3) && Finite(a.vector2, 3) && Finite(a.origin, 3) && Finite(numbers, 3);
+    }
+    case KIT_CURVE_CIRCLE:
+      return Finite(c.d.circle.center, 3) && Finite(&c.d.circle.radius, 1) && Finite(c.d.circle.normal, 3);
+  }
+  return true;
+}
+
+bool Drawable(const Attach& a) { return Finite(a.at, 2) && (!a.has_loc || Finite(a.loc, 2)); }
+
+bool Drawable(const std::vector<Attach>& leaders) {
+  return std::all_of(leaders.begin(), leaders.end(), [](const Attach& a) { return Drawable(a); });
+}
+
+bool Drawable(const Entity& e) { return Drawable(e.curve) && std::isfinite(e.width); }
+
+bool Drawable(const Note& n) {
+  for (const TextLine& line : n.lines)
+    for (const Text& t : line) {
+      const double numbers[] = {t.height, t.width, t.thickness};
+      if (!Finite(numbers, 3)) return false;
+    }
+  return Drawable(n.attach) && Drawable(n.leaders) && std::isfinite(n.angle);
+}
+
+bool Drawable(const Instance& in) {
+  return Drawable(in.attach) && Drawable(in.leaders) && std::isfinite(in.angle) &&
+         std::isfinite(in.scaled_height.value_or(1)) && std::isfinite(in.elbow_length);
+}
+
+bool Drawable(const std::vector<SymdefOption>& options) {
+  return std::all_of(options.begin(), options.end(),
+                     [](const SymdefOption& o) { return std::isfinite(o.param) && Finite(o.at, 2); });
+}
+
 }  // namespace
 
 extern "C" {
@@ -305,7 +357,7 @@ ProError KitCurveLineInit(ProCurvedata curve, const double end1[3], const double
 
 ProError KitCurveArcInit(ProCurvedata curve, const double vector1[3], const double vector2[3], const double origin[3],
                          double start_angle, double end_angle, double radius) {
-  if (!curve || !vector1 || !vector2 || !origin || !(radius > 0)) return kBI;
+  if (!curve || !vector1 || !vector2 || !origin || radius <= 0) return kBI;
   *curve = KitCurvedata{};
   curve->type = KIT_CURVE_ARC;
   std::copy_n(vector1, 3, curve->d.arc.vector1);
@@ -356,7 +408,7 @@ ProError ProDtlentitydataCurveGet(ProDtlentitydata data, ProCurvedata curve) {
 
 ProError ProDtlentitydataWidthSet(ProDtlentitydata data, double width) {
   auto* o = LiveObject<KitDtlentitydataObj>(data, __func__);
-  if (!o || !(width > 0 || width == -1)) return kBI;
+  if (!o || (width <= 0 && width != -1)) return kBI;
   o->e.width = width;
   return kOK;
 }
@@ -386,6 +438,7 @@ ProError ProDtlentityCreate(ProDrawing drawing, ProDtlsymdef* symdef, ProDtlenti
   Drawing* d = LiveDrawing(drawing, __func__);
   auto* o = LiveObject<KitDtlentitydataObj>(data, __func__);
   if (!d || !o || !entity || !o->has_curve) return kBI;
+  if (!Drawable(o->e)) return KIT_E_NOT_VALID;
   Entity e = o->e;
   e.raw = json();
   e.shown = true;
@@ -514,14 +567,14 @@ ProError ProDtlnotetextStringGet(ProDtlnotetext text, wchar_t** string) {
 
 ProError ProDtlnotetextHeightSet(ProDtlnotetext text, double height) {
   auto* o = LiveObject<KitDtlnotetextObj>(text, __func__);
-  if (!o || !(height > 0)) return kBI;
+  if (!o || height <= 0) return kBI;
   o->t.height = height;
   return kOK;
 }
 
 ProError ProDtlnotetextWidthSet(ProDtlnotetext text, double width_factor) {
   auto* o = LiveObject<KitDtlnotetextObj>(text, __func__);
-  if (!o || !(width_factor > 0)) return kBI;
+  if (!o || width_factor <= 0) return kBI;
   o->t.width = width_factor;
   return kOK;
 }
@@ -630,7 +683,7 @@ ProError ProDtlnotedataColorGet(ProDtlnotedata data, KitColor* color) {
 
 ProError ProDtlnotedataAngleSet(ProDtlnotedata data, double angle) {
   auto* o = LiveObject<KitDtlnotedataObj>(data, __func__);
-  if (!o || !std::isfinite(angle)) return kBI;
+  if (!o) return kBI;
   o->n.angle = angle;
   return kOK;
 }
@@ -669,6 +722,7 @@ ProError ProDtlnoteCreate(ProDrawing drawing, ProDtlsymdef* symdef, ProDtlnoteda
   Drawing* d = LiveDrawing(drawing, __func__);
   auto* o = LiveObject<KitDtlnotedataObj>(data, __func__);
   if (!d || !o || !note || !o->n.has_attach || o->n.lines.empty()) return kBI;
+  if (!Drawable(o->n)) return KIT_E_NOT_VALID;
   Note n = o->n;
   n.raw = json();
   n.id = d->NewId();
@@ -831,6 +885,7 @@ ProError ProDtlsymdefCreate(ProDrawing drawing, ProDtlsymdefdata data, ProDtlsym
   Drawing* d = LiveDrawing(drawing, __func__);
   auto* o = LiveObject<KitDtlsymdefdataObj>(data, __func__);
   if (!d || !o || !symdef || o->name.empty()) return kBI;
+  if (!Drawable(o->options)) return KIT_E_NOT_VALID;
   Definition def;
   def.id = d->NewId();
   def.name = o->name;
@@ -861,6 +916,7 @@ ProError ProDtlsymdefModify(ProDtlsymdef* symdef, ProDtlsymdefdata data) {
   Definition* def = FindDefinition(symdef, __func__, &f);
   auto* o = LiveObject<KitDtlsymdefdataObj>(data, __func__);
   if (!def || !o || o->name.empty()) return kBI;
+  if (!Drawable(o->options)) return KIT_E_NOT_VALID;
   def->name = o->name;
   def->height_type = o->height_type;
   // Options that did not change keep what their file held.
@@ -1005,21 +1061,21 @@ ProError ProDtlsyminstdataAttachmentGet(ProDtlsyminstdata data, ProDtlattach* at
 
 ProError ProDtlsyminstdataAngleSet(ProDtlsyminstdata data, double angle) {
   auto* o = LiveObject<KitDtlsyminstdataObj>(data, __func__);
-  if (!o || !std::isfinite(angle)) return kBI;
+  if (!o) return kBI;
   o->in.angle = angle;
   return kOK;
 }
 
 ProError ProDtlsyminstdataScaledheightSet(ProDtlsyminstdata data, double height) {
   auto* o = LiveObject<KitDtlsyminstdataObj>(data, __func__);
-  if (!o || !(height > 0) || !std::isfinite(height)) return kBI;
+  if (!o || height <= 0) return kBI;
   o->in.scaled_height = height;
   return kOK;
 }
 
 ProError ProDtlsyminstdataElbowlengthSet(ProDtlsyminstdata data, ProBoolean is_default, double length) {
   auto* o = LiveObject<KitDtlsyminstdataObj>(data, __func__);
-  if (!o || !std::isfinite(length) || length < 0) return kBI;
+  if (!o || length < 0) return kBI;
   o->in.elbow_default = is_default != 0;
   o->in.elbow_length = length;
   return kOK;
@@ -1094,6 +1150,7 @@ ProError ProDtlsyminstCreate(ProMdl mdl, ProDtlsyminstdata data, ProDtlsyminst* 
   auto def = d->definitions.find(o->in.def);
   if (def == d->definitions.end()) return kBI;
   if (!ViewOf(o->in.attach.view, mdl, __func__)) return kBI;
+  if (!Drawable(o->in)) return KIT_E_NOT_VALID;
   Instance in = o->in;
   in.raw = json();
   in.id = d->NewId();
@@ -1127,6 +1184,7 @@ ProError ProDtlsyminstModify(ProDtlsyminst* instance, ProDtlsyminstdata data) {
   if (!in || !o || o->drawing != instance->owner || !o->in.has_attach) return kBI;
   auto def = f.drawing->definitions.find(o->in.def);
   if (def == f.drawing->definitions.end() || !ViewOf(o->in.attach.view, instance->owner, __func__)) return kBI;
+  if (!Drawable(o->in)) return KIT_E_NOT_VALID;
   Instance next = o->in;
   next.id = in->id;
   next.raw = in->raw;

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
@@ -180,6 +181,22 @@ void TellUnreadable(const std::string& file, const std::string& path, const std:
   if (g_message_listener) g_message_listener(line);
 }
 
+// Where the document holds a number that is not finite (a JSON pointer), "" when it holds none: JSON
+// has no such numbers, and the writer would put null in their place, which no reader takes back.
+std::string NonFiniteNumber(const json& v) {
+  if (v.is_number_float()) return std::isfinite(v.get<double>()) ? std::string() : std::string("/");
+  if (v.is_object()) {
+    for (auto it = v.begin(); it != v.end(); ++it)
+      if (std::string at = NonFiniteNumber(it.value()); !at.empty())
+        return "/" + it.key() + (at == "/" ? std::string() : at);
+  } else if (v.is_array()) {
+    for (std::size_t i = 0; i < v.size(); ++i)
+      if (std::string at = NonFiniteNumber(v[i]); !at.empty())
+        return "/" + std::to_string(i) + (at == "/" ? std::string() : at);
+  }
+  return {};
+}
+
 Window* CurrentWindow() {
   Session& s = S();
   for (auto& w : s.windows)
@@ -262,6 +279,11 @@ bool SaveModel(ProMdl mdl, const std::string& path_utf8, std::string* error) {
   json doc = m->drawing ? DrawingDocument(m, m->doc, *m->drawing) : m->doc;
   WriteExtdata(m->extdata, &doc);
   WriteDimensions(m->dimensions, &doc);
+  // A model that could not be opened again is not written: the file keeps what it held.
+  if (const std::string at = NonFiniteNumber(doc); !at.empty()) {
+    if (error) *error = path + ": cannot write model file (a number that is not finite at " + at + ")";
+    return false;
+  }
   const std::string text = WriteModelText(doc);
   bool ok = win::ReplaceFileWith(path, [&](const std::string& temporary) {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);

@@ -9,6 +9,7 @@
 
 #include "binding/orsel_binding.h"
 #include "binding/text_prompt.h"
+#include "settings/settings_numbers.h"
 #include "win/debug.h"
 #include "win/file.h"
 #include "win/path.h"
@@ -41,6 +42,19 @@ SettingsFileState& PdfFile() {
   return state;
 }
 
+// The root's numbers that reach a drawing or a dialog's painting, outside their ranges as the
+// file held them: written back while the defaults taken stand.
+OutOfRangeTexts& Kept() {
+  static OutOfRangeTexts kept;
+  return kept;
+}
+
+// Their ranges: a symbol from a hundredth to a hundred times its size (m_scale); the weld
+// dialog's painting from 0 to 100 times (m_ui_scale: points beyond would not fit the window's
+// coordinates; a text that is no number reads as 0).
+constexpr NumberRange kSymbolScaleRange{0.01, 100.0};
+constexpr NumberRange kUiScaleRange{0.0, 100.0};
+
 // What an empty or missing attribute does to the value it would set.
 enum class Missing { Keep, Zero };
 
@@ -67,6 +81,11 @@ class AttribReader {
     CString text = Get(name);
     if (!text.IsEmpty() || missing == Missing::Zero) value = text;
   }
+  // A number with a range: outside it the value takes fallback and the text is kept (Kept()); an
+  // empty or missing attribute keeps the value.
+  void Ranged(const char* name, double& value, const NumberRange& range, double fallback) {
+    Kept().Read(name, Get(name), range, fallback, &value);
+  }
 
  private:
   CString Get(const char* name) { return element_ ? doc_.GetElementAttrib(element_, name) : doc_.GetAttrib(name); }
@@ -86,6 +105,14 @@ class AttribWriter {
     if (std::isfinite(v)) doc_.SetElementAttrib(element_, name, XmlRealText(v));
   }
   void Text(const char* name, const CString& v) { doc_.SetElementAttrib(element_, name, v); }
+  // A number with a range: the text the file held while the default taken for it stands.
+  void Ranged(const char* name, double v) {
+    const CString kept = Kept().Text(name, v, CString());
+    if (kept.IsEmpty())
+      Real(name, v);
+    else
+      Text(name, kept);
+  }
 
  private:
   CXmlDoc& doc_;
@@ -97,11 +124,12 @@ class AttribWriter {
 void ReadRoot(AttribReader r, global_configure& g) {
   auto& refit = sym_def::pro_bom_pos_refit::m_pro_bom_pos_refit;
   const Missing k = Missing::Keep;
+  const global_configure defaults;
   r.Int("m_ui_scale_type", g.m_ui_scale_type, k);
-  r.Real("m_ui_scale[0]", g.m_ui_scale[0], k);
-  r.Real("m_ui_scale[1]", g.m_ui_scale[1], k);
+  r.Ranged("m_ui_scale[0]", g.m_ui_scale[0], kUiScaleRange, defaults.m_ui_scale[0]);
+  r.Ranged("m_ui_scale[1]", g.m_ui_scale[1], kUiScaleRange, defaults.m_ui_scale[1]);
   r.Int("m_bblad", g.m_bblad, k);
-  r.Real("m_scale", g.m_scale, k);
+  r.Ranged("m_scale", g.m_scale, kSymbolScaleRange, defaults.m_scale);
   r.Int("m_gc_digital_number", g.m_gc_digital_number, k);
   r.Int("m_use_sys_color", g.m_use_sys_color, k);
   r.Text("m_sym_font", g.m_sym_font, k);
@@ -128,10 +156,10 @@ void ReadRoot(AttribReader r, global_configure& g) {
 void WriteRoot(AttribWriter w, const global_configure& g) {
   const auto& refit = sym_def::pro_bom_pos_refit::m_pro_bom_pos_refit;
   w.Int("m_ui_scale_type", g.m_ui_scale_type);
-  w.Real("m_ui_scale[0]", g.m_ui_scale[0]);
-  w.Real("m_ui_scale[1]", g.m_ui_scale[1]);
+  w.Ranged("m_ui_scale[0]", g.m_ui_scale[0]);
+  w.Ranged("m_ui_scale[1]", g.m_ui_scale[1]);
   w.Int("m_bblad", g.m_bblad);
-  w.Real("m_scale", g.m_scale);
+  w.Ranged("m_scale", g.m_scale);
   w.Int("m_gc_digital_number", g.m_gc_digital_number);
   w.Int("m_use_sys_color", g.m_use_sys_color);
   w.Text("m_sym_font", g.m_sym_font);
@@ -407,6 +435,7 @@ CString TempTextPath() { return GetTextFolder() + "~tmp.txt"; }
 
 void InitGlobalConfigure() {
   GlobalConfigure() = global_configure();
+  Kept().Clear();
   g_settings_read = false;
   g_settings_file_unreadable = false;
   g_settings_file_read = false;
@@ -416,6 +445,7 @@ void InitGlobalConfigure() {
 }
 
 void ReadGlobalConfigure() {
+  Kept().Clear();
   g_settings_read = true;
   g_settings_file_unreadable = false;
   g_settings_file_read = false;

@@ -82,6 +82,9 @@ class CurrentBuilder {
 
 // The current model set up as the builder's target; the box "创建符号失败" when it cannot be.
 bool SetUpTarget(ug_symdef_builder& builder);
+// A placement that failed because the host could not draw the symbol (the builder's
+// m_undrawable) is told as "创建符号失败", as a target that cannot be used is. Answers placed.
+bool TellUndrawable(const ug_symdef_builder& builder, bool placed);
 
 }  // namespace sym_creater
 

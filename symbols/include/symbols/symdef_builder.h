@@ -30,7 +30,8 @@ class ug_symdef_builder {
   // earlier temporary drawing of this builder is deleted first.
   bool CreateTempDrawing(ProMdl model);
   // Points and centre in drawing coordinates (the symbol's own); angles in radians,
-  // counter-clockwise. Return 0; an item the host refuses is missing from the symbol.
+  // counter-clockwise. Return 0; an item the host refuses is missing from the symbol, and one it
+  // refuses for a number it cannot draw makes the symbol undrawable (m_undrawable).
   int CreateLineEntity(const double p1[3], const double p2[3]);
   int CreateArcEntity(const double centre[3], double radius, double start, double end);
   // A free note at (x, y), one note line per text line; a height of 0 or less keeps the host's.
@@ -39,7 +40,7 @@ class ug_symdef_builder {
                   double width_factor = 0.7);
   // The definition "my_symbol_draw" made of every item drawn since the last set-up, with the
   // attachment options 1, 5, 4 at (m_attach_x, m_attach_y) and variable height; the drawn items
-  // are deleted. 0, or -1 when no definition was created.
+  // are deleted. 0, or -1 when no definition was created (none is for an undrawable symbol).
   int CreateSymdef(int attach_entity_id);
 
   // ---- placement: true, with the new instance's id in *out_id, when it was created and shown --
@@ -78,6 +79,9 @@ class ug_symdef_builder {
   CString m_template;
   ProDrawing m_drawing = nullptr;  // where primitives are drawn
   bool m_use_model = false;        // the target serves as the drawing
+  // The host refused an item or the instance of this symbol for a number it cannot draw (NV: not
+  // finite): nothing of the symbol is placed. Cleared by SetTargetModel.
+  bool m_undrawable = false;
 
  private:
   struct InstanceData;

@@ -91,8 +91,9 @@ struct hf_record {
   static bool FromStored(const void* bytes, std::size_t size, hf_record* out);
   // Makes a stored record safe to use: a NUL in the last byte of every text field, symbol
   // numbers outside their ranges read as none (base symbol -1, auxiliary symbol and
-  // three-sided mark 0), and a tail kind, dashed line or leader side outside its choices and a
-  // scale that is not a positive finite number read as a new record's.
+  // three-sided mark 0), and a tail kind, dashed line or leader side outside its choices, a scale
+  // whose text height (scale x 3.5) the dialog cannot show or take (not finite, below 0.01 or
+  // above 1e9) and an angle outside the dialog's -1 to 361 read as a new record's.
   void Mend();
 };
 
