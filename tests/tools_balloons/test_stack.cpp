@@ -446,15 +446,15 @@ TEST_F(Stack, ADamagedRecordIsCheckedAgainstTheDrawing) {
        {},
        {101},
        {102, 130, 0},
-       ""},
-      {"the same, cleaned", "made S\nstack S 100 101\n", "clean", {}, {101}, {102, 130, 0}, ""},
+       "made\nkept S 100\n"},
+      {"the same, cleaned", "made S\nstack S 100 101\n", "clean", {}, {101}, {102, 130, 0}, "made\nkept S 100\n"},
       {"every balloon of the stack deleted: its split is refused",
        "made S\nstack S 100 101\n",
        "split",
        {},
        {100, 101},
        {102, 130, 0},
-       ""},
+       "made\nkept S\n"},
       {"an empty record: S's texts take its balloons (S is not the tools' own: the clean-up leaves it)",
        "",
        "clean",
@@ -737,6 +737,158 @@ TEST_F(Stack, NoDamagedRecordTakesANumberOffTheSheet) {
   }
 }
 
+// A stacked balloon whose texts the user edited after the merge (S: balloons 100 and 101, showing
+// 1/3; T, where asked: 103 and 104, showing 4/5), in a later session and again in the one after
+// it. Rebuilt from its texts, the balloons its line named and it no longer stands for are shown
+// again; kept as it is, its line is kept, so that its balloons come back once it is deleted; no tool
+// orders texts that are no numbers. The next session decides alike: nothing written, shown or
+// told. A record an editor saved with a byte-order mark is read.
+TEST_F(Stack, AStackWhoseTextsTheUserEditedAcrossTwoSessions) {
+  const std::string fw1 = "\xA3\xB1";  // a full-width 1 (GBK)
+  struct Case {
+    const char* what;
+    bool two;                        // T too
+    std::vector<std::string> texts;  // S's (T's when two) texts after the edit; none: not edited
+    const char* tool;                // check (the unfix's check), clean, order (on the stack edited)
+    std::vector<int> shown;          // after the tool; 0 stands for S, 1 for T
+    std::string written;             // "S" and "T" stand for their ids
+    const char* told;                // the end of the message, "" for none
+  };
+  const Case cases[] = {
+      {"2/3, 2 being the shown 102",
+       false,
+       {"2", "3"},
+       "check",
+       {100, 102, 103, 104, 130, 0},
+       "made S\nstack S 102 101\n",
+       "已按其文字重建"},
+      {"the same, cleaned", false, {"2", "3"}, "clean", {100, 101, 102, 103, 104, 130}, "", "已按其文字重建"},
+      {"1/7, 7 shown by none",
+       false,
+       {"1", "7"},
+       "check",
+       {102, 103, 104, 130, 0},
+       "made\nkept S 100 101\n",
+       "无法重建，保持原样"},
+      {"1/1", false, {"1", "1"}, "clean", {102, 103, 104, 130, 0}, "made\nkept S 100 101\n", "无法重建，保持原样"},
+      {"empty", false, {"", "3"}, "clean", {102, 103, 104, 130, 0}, "made\nkept S 100 101\n", "无法重建，保持原样"},
+      {"1A", false, {"1A", "3"}, "clean", {102, 103, 104, 130, 0}, "made\nkept S 100 101\n", "无法重建，保持原样"},
+      {"a blank after 1",
+       false,
+       {"1 ", "3"},
+       "clean",
+       {102, 103, 104, 130, 0},
+       "made\nkept S 100 101\n",
+       "无法重建，保持原样"},
+      {"a full-width 1",
+       false,
+       {fw1, "3"},
+       "clean",
+       {102, 103, 104, 130, 0},
+       "made\nkept S 100 101\n",
+       "无法重建，保持原样"},
+      {"1A, ordered",
+       false,
+       {"1A", "3"},
+       "order",
+       {102, 103, 104, 130, 0},
+       "made\nkept S 100 101\n",
+       "无法重建，保持原样"},
+      {"empty, ordered",
+       false,
+       {"", "3"},
+       "order",
+       {102, 103, 104, 130, 0},
+       "made\nkept S 100 101\n",
+       "无法重建，保持原样"},
+      {"T edited to 1/5, 1 being S's",
+       true,
+       {"1", "5"},
+       "clean",
+       {100, 101, 102, 130, 1},
+       "made\nkept T 103 104\n",
+       "无法重建，保持原样"},
+      {"not edited, the record saved with a byte-order mark",
+       false,
+       {},
+       "clean",
+       {100, 101, 102, 103, 104, 130},
+       "",
+       ""},
+  };
+  for (const Case& c : cases) {
+    NewSession();
+    fs::remove_all(dir_ / "sym");
+    OpenSingles({"1", "3", "2", "4", "5"}, {}, true);
+    PickSymbols({100, 101});
+    ASSERT_TRUE(MergeBalloons(tool_)) << c.what;
+    const int s = tool_.m_made_instances.back();
+    int t = 0;
+    if (c.two) {
+      PickSymbols({103, 104});
+      ASSERT_TRUE(MergeBalloons(tool_)) << c.what;
+      t = tool_.m_made_instances.back();
+    }
+    const int edited = c.two ? t : s;
+    if (!c.texts.empty()) {
+      sym_def::pro_untity_syminst stack(drawing_, edited);
+      ASSERT_TRUE(stack._set_texts({"index", "index1"}, {c.texts[0].c_str(), c.texts[1].c_str()})) << c.what;
+    }
+    if (c.texts.empty()) StoreRecord("\xEF\xBB\xBF" + StoredRecord());
+    auto ids = [&](std::string text) {
+      for (size_t at; (at = text.find_first_of("ST")) != std::string::npos;)
+        text.replace(at, 1, std::to_string(text[at] == 'S' ? s : t));
+      return text;
+    };
+    std::vector<int> shown;
+    for (int id : c.shown) shown.push_back(id == 0 ? s : id == 1 ? t : id);
+    const auto texts_before = Instance(edited).vartexts;
+    for (int session = 1; session <= 2; ++session) {
+      SaveAndReopen();
+      const std::string tool = c.tool;
+      if (tool == "check") {
+        CheckStackRecord(tool_);
+      } else if (tool == "clean") {
+        DeleteMadeInstances(tool_);
+      } else {
+        PickSymbols({edited});
+        EXPECT_FALSE(ToggleIndexOrder(tool_)) << c.what;
+        EXPECT_EQ(Instance(edited).vartexts, texts_before) << c.what;
+      }
+      const std::string where = std::string(c.what) + ", session " + std::to_string(session);
+      EXPECT_EQ(Shown(), shown) << where;
+      EXPECT_EQ(StoredRecord(), ids(c.written)) << where;
+      std::vector<std::string> told;
+      for (const std::string& line : host::MessageHistory())
+        if (line.find("叠加球标记录已损坏") != std::string::npos) told.push_back(line);
+      if (session == 2 || !*c.told) {
+        EXPECT_TRUE(told.empty()) << where << ": " << (told.empty() ? "" : told[0]);
+      } else {
+        ASSERT_EQ(told.size(), 1u) << where;
+        EXPECT_EQ(told[0], "工程图的叠加球标记录已损坏：叠加球标id=" + std::to_string(edited) + c.told) << where;
+      }
+    }
+  }
+}
+
+// A record line naming fewer balloons than its stack shows is not taken for the stack's balloons
+// numbered anew: two balloons show 3 (100 hidden behind S, 103 shown), so S's texts cannot rebuild
+// it, and its line names only the shown 102. S is kept as it is with its line, and the clean-up
+// leaves it and its balloons.
+TEST_F(Stack, ALineShorterThanItsStackIsNotTakenAsWritten) {
+  OpenSingles({"3", "5", "7", "3"});
+  PickSymbols({100, 101});
+  ASSERT_TRUE(MergeBalloons(tool_));
+  const int stack = tool_.m_made_instances.at(0);
+  const std::string id = std::to_string(stack);
+  StoreRecord("made " + id + "\nstack " + id + " 102\n");
+  SaveAndReopen();
+  DeleteMadeInstances(tool_);
+  EXPECT_EQ(Shown(), (std::vector<int>{102, 103, stack}));
+  EXPECT_EQ(StoredRecord(), "made\nkept " + id + " 102\n");
+
+}
+
 // Two balloons of one component show one number: the merge takes the balloon picked, and a stacked
 // balloon's record, not the first balloon of the number.
 TEST_F(Stack, AMergeTakesThePickedBalloonNotTheFirstOfItsNumber) {
@@ -784,7 +936,7 @@ TEST_F(Stack, AStackTheRecordCannotGiveIsKeptAsItIs) {
   run.m_balloon_numbers = {{100, 2}, {101, 1}, {102, 4}};
   EXPECT_EQ(RewriteStackNumbers(tool_, run), 0);
   EXPECT_EQ(Instance(pair).vartexts, (Texts{{"index", "2"}, {"index1", "1"}}));
-  EXPECT_EQ(StoredRecord(), "");
+  EXPECT_EQ(StoredRecord(), "made\nkept " + std::to_string(pair) + "\n");
 }
 
 }  // namespace
