@@ -69,7 +69,8 @@ bool NamesTheOtherOfOneNumber(ProMdl drawing, const std::string& record, const s
   return false;
 }
 
-std::string StackInvariantBroken(ProMdl drawing, const std::vector<host::InstanceInfo>& before) {
+std::string StackInvariantBroken(ProMdl drawing, const std::vector<host::InstanceInfo>& before,
+                                 const std::set<std::string>& edited) {
   const auto after = host::Instances(drawing);
   std::set<int> ids;
   std::multiset<std::string> shown;
@@ -83,8 +84,78 @@ std::string StackInvariantBroken(ProMdl drawing, const std::vector<host::Instanc
   for (const auto& in : before)
     if (!IsStackInstance(in) && !ids.count(in.id)) return "deleted " + std::to_string(in.id);
   for (const auto& [number, count] : singles)
-    if (shown.count(number) != count)
+    if (!edited.count(number) && shown.count(number) != count)
       return "number " + number + " shown " + std::to_string(shown.count(number)) + " times";
+  return {};
+}
+
+namespace {
+
+// An id as the tools write it: decimal digits of 1 to 2^31 - 1; 0 for any other word.
+long RecordId(const std::string& word) {
+  if (word.empty() || word.size() > 10 ||
+      !std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return 0;
+  const long id = std::stol(word);
+  return id <= 2147483647L ? id : 0;
+}
+
+// The "stack" and "kept" lines of a record: per line its stacked balloon and its ids.
+std::vector<std::pair<long, std::vector<long>>> RecordLines(const std::string& text) {
+  std::vector<std::pair<long, std::vector<long>>> out;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string word;
+    if (!(words >> word) || (word != "stack" && word != "kept") || !(words >> word)) continue;
+    auto& [stack, ids] = out.emplace_back(RecordId(word), std::vector<long>());
+    while (words >> word)
+      if (long id = RecordId(word)) ids.push_back(id);
+  }
+  return out;
+}
+
+bool IsNumber(std::string text) {
+  text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == '(' || c == ')'; }), text.end());
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+std::string NamedBalloonLeftHidden(ProMdl drawing, const std::string& before, const std::string& after) {
+  std::map<long, bool> single_shown;
+  std::set<long> stacks;
+  for (const auto& in : host::Instances(drawing)) {
+    if (IsStackInstance(in)) stacks.insert(in.id);
+    if (in.vartexts.size() == 1 && in.vartexts[0].first == "index") single_shown[in.id] = in.shown;
+  }
+  std::set<long> named;
+  for (const auto& [stack, ids] : RecordLines(after))
+    if (stacks.count(stack)) named.insert(ids.begin(), ids.end());
+  for (const auto& [stack, ids] : RecordLines(before))
+    for (long id : ids) {
+      auto single = single_shown.find(id);
+      if (single != single_shown.end() && !single->second && !named.count(id))
+        return "balloon " + std::to_string(id) + " of the line of " + std::to_string(stack) +
+               " is hidden and named by no line";
+    }
+  return {};
+}
+
+std::string UnreadableStackRewritten(ProMdl drawing, const std::vector<host::InstanceInfo>& before) {
+  std::map<int, const host::InstanceInfo*> now;
+  const auto after = host::Instances(drawing);
+  for (const auto& in : after) now[in.id] = &in;
+  for (const auto& in : before) {
+    if (!IsStackInstance(in) ||
+        std::all_of(in.vartexts.begin(), in.vartexts.end(), [](const auto& text) { return IsNumber(text.second); }))
+      continue;
+    auto it = now.find(in.id);
+    if (it == now.end())
+      return "stacked balloon " + std::to_string(in.id) + " showing a text that is no number deleted";
+    if (it->second->vartexts != in.vartexts)
+      return "the texts of stacked balloon " + std::to_string(in.id) + " showing a text that is no number rewritten";
+  }
   return {};
 }
 

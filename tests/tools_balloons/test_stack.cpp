@@ -10,6 +10,7 @@
 
 #include "balloon_scene.h"
 #include "stack_invariant.h"
+#include "stack_scenario.h"
 #include "balloons/balloon_collect.h"
 #include "balloons/balloon_stack.h"
 #include "extdata/mervo_ext.h"
@@ -127,6 +128,17 @@ class Stack : public scene::Session {
     int length = 0;
     const unsigned char* payload = stored->SoltsVector.back()->GetPayload(&length);
     return payload ? std::string(reinterpret_cast<const char*>(payload), length) : std::string();
+  }
+
+  // The drawing of eight balloons in two views (scene::StackSessionsBroken's), with the example
+  // models and the symbol files, in the test's folder.
+  void CopyTwoViewDrawing() {
+    const fs::path source(SUITE_SOURCE_DIR);
+    if (!fs::exists(dir_ / "sym")) fs::copy(source / "resources" / "sym", dir_ / "sym");
+    fs::copy_file(source / "tests" / "tools_balloons" / "fixtures" / "stack_singles.drw", dir_ / "stack_singles.drw");
+    for (const auto& e : fs::directory_iterator(source / "examples" / "dravik"))
+      if (e.path().extension() == ".prt" || e.path().extension() == ".asm")
+        fs::copy_file(e.path(), dir_ / e.path().filename());
   }
 
   void NewSession() {
@@ -737,6 +749,27 @@ TEST_F(Stack, NoDamagedRecordTakesANumberOffTheSheet) {
   }
 }
 
+// The fuzz harness balloon_stacks's run, seeded: a drawing of eight balloons in two views,
+// stacked, its record damaged and the stacked balloons' texts edited by the user, then a tool in a
+// later session and again in the one after it (scene::StackSessionsBroken). Whatever the edits,
+// every balloon a record names stays named until a tool shows it, a stacked balloon kept as it is
+// keeps its line, no texts that are no numbers are rewritten, the second session decides as the
+// first and tells nothing, and every number the edits did not touch is shown exactly once. A round
+// that breaks prints its choices: as bytes, the harness's input.
+TEST_F(Stack, EditedStacksAndDamagedRecordsInTwoSessions) {
+  CopyTwoViewDrawing();
+  std::mt19937 rng(20270514);
+  for (int round = 0; round < 120; ++round) {
+    std::string choices;
+    auto pick = [&](size_t n) {
+      const size_t chosen = n ? std::uniform_int_distribution<size_t>(0, n - 1)(rng) : 0;
+      if (n) choices += "\\x" + std::string(1, "0123456789abcdef"[chosen / 16]) + "0123456789abcdef"[chosen % 16];
+      return chosen;
+    };
+    EXPECT_EQ(scene::StackSessionsBroken(dir_.string(), pick), "") << "round " << round << ", choices " << choices;
+  }
+}
+
 // A stacked balloon whose texts the user edited after the merge (S: balloons 100 and 101, showing
 // 1/3; T, where asked: 103 and 104, showing 4/5), in a later session and again in the one after
 // it. Rebuilt from its texts, the balloons its line named and it no longer stands for are shown
@@ -874,7 +907,8 @@ TEST_F(Stack, AStackWhoseTextsTheUserEditedAcrossTwoSessions) {
 // A record line naming fewer balloons than its stack shows is not taken for the stack's balloons
 // numbered anew: two balloons show 3 (100 hidden behind S, 103 shown), so S's texts cannot rebuild
 // it, and its line names only the shown 102. S is kept as it is with its line, and the clean-up
-// leaves it and its balloons.
+// leaves it and its balloons. The fuzz input that found it: a stack of three whose line names two
+// shown balloons, through the two sessions of the harness.
 TEST_F(Stack, ALineShorterThanItsStackIsNotTakenAsWritten) {
   OpenSingles({"3", "5", "7", "3"});
   PickSymbols({100, 101});
@@ -887,6 +921,15 @@ TEST_F(Stack, ALineShorterThanItsStackIsNotTakenAsWritten) {
   EXPECT_EQ(Shown(), (std::vector<int>{102, 103, stack}));
   EXPECT_EQ(StoredRecord(), "made\nkept " + id + " 102\n");
 
+  CopyTwoViewDrawing();
+  const std::string input = test_support::ReadFile(fs::path(SUITE_SOURCE_DIR) / "fuzz" / "corpus" / "balloon_stacks" /
+                                                   "line_shorter_than_stack");
+  size_t at = 0;
+  auto pick = [&](size_t n) -> size_t {
+    if (!n) return 0;
+    return (at < input.size() ? static_cast<unsigned char>(input[at++]) : 0u) % n;
+  };
+  EXPECT_EQ(scene::StackSessionsBroken(dir_.string(), pick), "");
 }
 
 // Two balloons of one component show one number: the merge takes the balloon picked, and a stacked
