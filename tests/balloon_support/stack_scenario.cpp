@@ -243,8 +243,7 @@ std::string StackSessionsBroken(const std::string& folder, const Pick& pick) {
   for (size_t& p : tool_picks) p = pick(256);
   std::set<std::string> edited = EditStackTexts(drawing, stacks, pick);
   const size_t order = pick(stacks.size() + 1);
-  const std::string made = folder + "/made.drw", first = folder + "/first.drw";
-  if (!host::SaveModel(drawing, made, &error)) return "not saved: " + error;
+  const std::string first = folder + "/first.drw";
 
   // A step of a session, and what broke after it.
   auto step = [&](const std::string& where, const std::function<std::string()>& run) {
@@ -261,9 +260,9 @@ std::string StackSessionsBroken(const std::string& folder, const Pick& pick) {
     return n ? p % n : 0;
   };
 
-  // The first session.
-  if (!(drawing = OpenInNewSession(folder, made, &error))) return "the drawing made does not open: " + error;
+  // The first session: a state that has not seen the drawing.
   tool = balloon_tool_state();
+  const size_t told_before = DamageTold();
   std::string broken;
   if (order)
     broken = step("session 1, the order switch", [&] {
@@ -279,7 +278,7 @@ std::string StackSessionsBroken(const std::string& folder, const Pick& pick) {
       return std::string();
     });
   if (!broken.empty()) return broken;
-  if (DamageTold() > 1) return "session 1 told a damage twice";
+  if (DamageTold() > told_before + 1) return "session 1 told a damage twice";
   if (!host::SaveModel(drawing, first, &error)) return "not saved: " + error;
 
   // The second session: the record is as the first wrote it.

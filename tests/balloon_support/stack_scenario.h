@@ -18,8 +18,8 @@ namespace scene {
 //   balloon: a number a balloon shows, hidden or shown, or none; "", a number with a letter, with
 //   a blank after it, or a full-width digit), and maybe the order switch on one stacked balloon;
 // - the picks of the tool when it runs again in the second session.
-// The drawing so made is saved and opened in a first session, which runs the order switch (when
-// chosen), the tool and a clean-up, and is saved; then in a second, which checks the record and
+// A first session (a state that has not seen the drawing) runs the order switch (when chosen), the
+// tool and a clean-up, and saves the drawing; a second opens it again, checks the record and
 // runs the tool and a clean-up again. After every step: no symbol but a stacked balloon deleted,
 // every number shown exactly once (but those the edits touched), every balloon the record named
 // still named or shown, no texts that are no numbers rewritten; the first session tells a damage
