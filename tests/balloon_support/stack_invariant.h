@@ -21,8 +21,8 @@ std::string StackInvariantBroken(ProMdl drawing, const std::vector<host::Instanc
                                  const std::set<std::string>& edited = {});
 
 // A single balloon the record before named (in any "stack" or "kept" line) that is hidden now and
-// named by no line of the record after whose stacked balloon exists: hidden for good. "" when there
-// is none, else which.
+// named by no line of the record after whose stacked balloon exists, nor by its line "kept 0":
+// hidden for good. "" when there is none, else which.
 std::string NamedBalloonLeftHidden(ProMdl drawing, const std::string& before, const std::string& after);
 
 // A stacked balloon of before showing a text that is no number (brackets aside) whose texts are

@@ -904,6 +904,67 @@ TEST_F(Stack, AStackWhoseTextsTheUserEditedAcrossTwoSessions) {
   }
 }
 
+// A stacked balloon kept as it is (S: balloons 100 and 101, its texts edited from 1/3 to 1/7) stays
+// kept in every later session until its texts show its balloons' numbers again (then the split
+// shows them), or until it is deleted by hand (then they are shown again). A balloon of a line
+// whose stack is not there stays hidden, named on the line "kept 0", while a kept stack shows its
+// number (it may stand for it), and is shown once none does; one of a number no kept stack shows
+// is shown at once.
+TEST_F(Stack, AKeptStackStaysKeptUntilItsTextsAreMendedOrItIsDeleted) {
+  struct Case {
+    const char* what;
+    const char* record;      // "S" stands for the stack's id; empty: as the merge left it
+    std::vector<int> shown;  // once kept; 0 stands for S
+    const char* kept;        // the record once kept
+    bool mend;               // the texts set back to 1/3 (else S deleted by hand)
+  };
+  const Case cases[] = {
+      {"mended", "", {102, 103, 104, 0}, "made\nkept S 100 101\n", true},
+      {"deleted", "", {102, 103, 104, 0}, "made\nkept S 100 101\n", false},
+      {"its line lost, another naming its balloons for a stack that is not there, deleted",
+       "made S\nstack 999 100 101\n",
+       {101, 102, 103, 104, 0},
+       "made\nkept 0 100\nkept S\n",
+       false},
+  };
+  for (const Case& c : cases) {
+    NewSession();
+    fs::remove_all(dir_ / "sym");
+    OpenSingles({"1", "3", "2", "4", "5"});
+    PickSymbols({100, 101});
+    ASSERT_TRUE(MergeBalloons(tool_)) << c.what;
+    const int stack = tool_.m_made_instances.back();
+    auto with_stack = [&](std::string text) {
+      for (size_t at; (at = text.find('S')) != std::string::npos;) text.replace(at, 1, std::to_string(stack));
+      return text;
+    };
+    if (*c.record) StoreRecord(with_stack(c.record));
+    ASSERT_TRUE(sym_def::pro_untity_syminst(drawing_, stack)._set_texts({"index", "index1"}, {"1", "7"})) << c.what;
+    SaveAndReopen();
+    DeleteMadeInstances(tool_);
+    std::vector<int> shown;
+    for (int id : c.shown) shown.push_back(id ? id : stack);
+    EXPECT_EQ(Shown(), shown) << c.what;
+    EXPECT_EQ(StoredRecord(), with_stack(c.kept)) << c.what;
+    SaveAndReopen();
+    DeleteMadeInstances(tool_);
+    EXPECT_EQ(StoredRecord(), with_stack(c.kept)) << c.what;
+    if (c.mend) {
+      ASSERT_TRUE(sym_def::pro_untity_syminst(drawing_, stack)._set_texts({"index", "index1"}, {"1", "3"})) << c.what;
+      SaveAndReopen();
+      PickSymbols({stack});
+      EXPECT_TRUE(DivideBalloon(tool_)) << c.what;
+    } else {
+      ProDtlsyminst inst{KIT_TYPE_SYMBOL_INSTANCE, stack, drawing_};
+      ASSERT_EQ(ProDtlsyminstDelete(&inst), PRO_TK_NO_ERROR) << c.what;
+      SaveAndReopen();
+      DeleteMadeInstances(tool_);
+    }
+    EXPECT_EQ(Shown(), (std::vector<int>{100, 101, 102, 103, 104})) << c.what;
+    EXPECT_EQ(StoredRecord(), "") << c.what;
+  }
+}
+
 // A record line naming fewer balloons than its stack shows is not taken for the stack's balloons
 // numbered anew: two balloons show 3 (100 hidden behind S, 103 shown), so S's texts cannot rebuild
 // it, and its line names only the shown 102. S is kept as it is with its line, and the clean-up

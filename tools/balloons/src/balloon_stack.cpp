@@ -427,6 +427,22 @@ void KeepFirst(std::vector<int>& ids) {
   ids.erase(std::remove_if(ids.begin(), ids.end(), [&](int id) { return !seen.insert(id).second; }), ids.end());
 }
 
+// The numbers single balloons show, sorted.
+std::vector<CString> SortedNumbers(DrawingInstances& instances, const std::vector<int>& singles) {
+  std::vector<CString> out;
+  out.reserve(singles.size());
+  for (int single : singles) out.push_back(instances.Numbers(single).front());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// Whether single balloons show exactly the numbers a stacked balloon shows.
+bool ShowExactly(DrawingInstances& instances, int stack, const std::vector<int>& singles) {
+  std::vector<CString> shows = instances.Numbers(stack);
+  std::sort(shows.begin(), shows.end());
+  return !shows.empty() && SortedNumbers(instances, singles) == shows;
+}
+
 // Whether a number a stacked balloon shows (brackets removed) is one the tools write: decimal
 // digits of 0 to 2^31 - 1.
 bool IsNumberText(const CString& text) {
@@ -455,24 +471,24 @@ void SettleKept(balloon_tool_state& tool) {
   }
 }
 
-// Single balloons a line named that no stacked balloon now stands for or keeps: each is kept by
-// the first kept stacked balloon (ascending id) showing its number, which may stand for it (its own
-// line lost: showing it would show the number twice), else released, to be shown again. So a
-// balloon a record named stays named until it is shown.
+// Single balloons a line named that no stacked balloon now stands for or keeps: each stays hidden
+// while a kept stacked balloon shows its number (which may stand for it, its own line lost:
+// showing it would show the number twice), named on the line "kept 0" (no stacked balloon's, so
+// that none takes it for its own); else it is released, to be shown again. So a balloon a record
+// named stays named until it is shown.
 void PlaceUnnamed(balloon_tool_state& tool, DrawingInstances& instances, const std::vector<int>& singles,
                   std::vector<int>* released) {
   if (singles.empty()) return;
   std::unordered_set<int> named;
   for (const auto* lines : {&tool.m_stack_singles, &tool.m_kept_stacks})
     for (const auto& [stack, ids] : *lines) named.insert(ids.begin(), ids.end());
-  std::map<CString, int> keeper;  // number -> the first kept stacked balloon showing it
+  std::set<CString> kept_numbers;
   for (const auto& [stack, ids] : tool.m_kept_stacks)
-    for (const CString& number : instances.Numbers(stack)) keeper.emplace(number, stack);
+    kept_numbers.insert(instances.Numbers(stack).begin(), instances.Numbers(stack).end());
   for (int single : singles) {
     if (!named.insert(single).second) continue;
-    auto kept = keeper.find(instances.Numbers(single).front());
-    if (kept != keeper.end())
-      tool.m_kept_stacks[kept->second].push_back(single);
+    if (kept_numbers.count(instances.Numbers(single).front()))
+      tool.m_kept_stacks[0].push_back(single);
     else
       released->push_back(single);
   }
@@ -482,8 +498,8 @@ void PlaceUnnamed(balloon_tool_state& tool, DrawingInstances& instances, const s
 // it is still true of the drawing (the numbers may have changed since: a region unfixed, a sort
 // before its fix). A stacked balloon keeps the single balloons of all its lines that are still
 // single balloons, each once; one left with none is not taken. A stacked balloon kept as it is
-// stays kept. The single balloons of a line whose stacked balloon does not exist are placed as
-// PlaceUnnamed tells.
+// stays kept until its balloons show exactly its numbers (its texts mended). The single balloons
+// of a line whose stacked balloon does not exist are placed as PlaceUnnamed tells.
 void TakeChecked(balloon_tool_state& tool, DrawingInstances& instances, const StoredStacks& record,
                  std::vector<int>* released) {
   std::vector<int> unnamed;
@@ -493,6 +509,15 @@ void TakeChecked(balloon_tool_state& tool, DrawingInstances& instances, const St
       to = line.kept ? &tool.m_kept_stacks[line.stack] : &tool.m_stack_singles[line.stack];
     for (int single : line.singles)
       if (instances.Of(single) == Named::single) to->push_back(single);
+  }
+  for (auto it = tool.m_kept_stacks.begin(); it != tool.m_kept_stacks.end();) {
+    KeepFirst(it->second);
+    if (!ShowExactly(instances, it->first, it->second) || tool.m_stack_singles.count(it->first)) {
+      ++it;
+      continue;
+    }
+    tool.m_stack_singles[it->first] = it->second;
+    it = tool.m_kept_stacks.erase(it);
   }
   for (auto it = tool.m_stack_singles.begin(); it != tool.m_stack_singles.end();) {
     KeepFirst(it->second);
@@ -515,8 +540,10 @@ void TakeChecked(balloon_tool_state& tool, DrawingInstances& instances, const St
 //   it is kept as it is: it is not taken (the clean-up leaves it, and its balloons stay hidden),
 //   and its line is kept as a "kept" line, so that its balloons come back once it is deleted.
 // - A stacked balloon with a "kept" line was kept so before: it stays kept, and its balloons are
-//   no other stacked balloon's to take. So a later read decides as the one that wrote the value,
-//   whatever the tools did in between.
+//   no other stacked balloon's to take, until they show exactly its numbers (its texts mended):
+//   then it stands for them, if no balloon of its line is shared by choice (below). So a later
+//   read decides as the one that wrote the value, whatever the tools did in between: that one
+//   kept only lines that did not stand.
 // - The single balloons of a line whose stacked balloon does not exist, and those a taken stacked
 //   balloon's lines named but it does not stand for, are placed as PlaceUnnamed tells.
 // The stacked balloons the record named but did not give soundly, and those rebuilt that it did
@@ -548,12 +575,24 @@ void TakeOutside(balloon_tool_state& tool, DrawingInstances& instances, const St
       (exists ? lines[line.stack] : unnamed).push_back(single);
     }
   }
-  // A kept stacked balloon's "stack" lines join its "kept" line.
-  for (auto& [stack, singles] : tool.m_kept_stacks) {
-    auto line = lines.find(stack);
-    if (line == lines.end()) continue;
-    singles.insert(singles.end(), line->second.begin(), line->second.end());
-    lines.erase(line);
+  // A kept stacked balloon's "stack" lines join its "kept" line; one whose balloons show exactly
+  // its numbers may stand.
+  std::set<int> mended;
+  for (auto it = tool.m_kept_stacks.begin(); it != tool.m_kept_stacks.end();) {
+    auto& singles = it->second;
+    auto line = lines.find(it->first);
+    if (line != lines.end()) {
+      singles.insert(singles.end(), line->second.begin(), line->second.end());
+      lines.erase(line);
+    }
+    KeepFirst(singles);
+    if (!ShowExactly(instances, it->first, singles)) {
+      ++it;
+      continue;
+    }
+    mended.insert(it->first);
+    lines[it->first] = std::move(singles);
+    it = tool.m_kept_stacks.erase(it);
   }
   std::unordered_set<int> reserved;  // the balloons kept stacked balloons name
   for (const auto& [stack, singles] : tool.m_kept_stacks) reserved.insert(singles.begin(), singles.end());
@@ -573,13 +612,6 @@ void TakeOutside(balloon_tool_state& tool, DrawingInstances& instances, const St
   std::unordered_set<int> taken;
   auto free = [&](int single) { return !taken.count(single) && !reserved.count(single); };
   std::vector<int> open;
-  auto sorted_numbers = [&](const std::vector<int>& singles) {
-    std::vector<CString> out;
-    out.reserve(singles.size());
-    for (int single : singles) out.push_back(instances.Numbers(single).front());
-    std::sort(out.begin(), out.end());
-    return out;
-  };
   std::map<CString, std::vector<int>> by_number;  // every single balloon, by its number
   for (int id : instances.Ids())
     if (instances.Of(id) == Named::single) by_number[instances.Numbers(id).front()].push_back(id);
@@ -597,15 +629,15 @@ void TakeOutside(balloon_tool_state& tool, DrawingInstances& instances, const St
   };
   for (int stack : stacks) {
     auto line = lines.find(stack);
-    std::vector<CString> shows = instances.Numbers(stack);
-    std::sort(shows.begin(), shows.end());
-    if (line != lines.end() && !shows.empty() && sorted_numbers(line->second) == shows &&
-        !shared_by_choice(line->second)) {
+    if (line != lines.end() && ShowExactly(instances, stack, line->second) && !shared_by_choice(line->second)) {
       tool.m_stack_singles[stack] = line->second;
       taken.insert(line->second.begin(), line->second.end());
-      continue;
+    } else if (mended.count(stack)) {
+      tool.m_kept_stacks[stack] = line->second;
+      reserved.insert(line->second.begin(), line->second.end());
+    } else {
+      open.push_back(stack);
     }
-    open.push_back(stack);
   }
 
   // Single balloons by number, in the order given.
