@@ -34,7 +34,9 @@ void PickSymbol(int id) {
   host::QueueSelect({p});
 }
 
-std::string Stored(ProMdl drawing) {
+}  // namespace
+
+std::string StoredStackRecord(ProMdl drawing) {
   Mervo_ext_mdl ext(drawing);
   Mervo_ext_class* stored = ext.LoadClasses() ? ext.FindClass("BALLOON_STACKS") : nullptr;
   if (!stored || stored->SoltsVector.empty()) return {};
@@ -43,12 +45,14 @@ std::string Stored(ProMdl drawing) {
   return payload ? std::string(reinterpret_cast<const char*>(payload), length) : std::string();
 }
 
-bool Store(ProMdl drawing, const std::string& text) {
+bool StoreStackRecord(ProMdl drawing, const std::string& text) {
   if (ProExtdataInit(drawing) != PROEXTDATA_TK_NO_ERROR) return false;
   Mervo_ext_class stored(drawing, "BALLOON_STACKS");
   stored.DeleteAllSolts();
   return stored.AddSolt()->SetValue_void(text.data(), static_cast<int>(text.size())) != nullptr;
 }
+
+namespace {
 
 // A new session of the host with the add-in of folder (its message file in text/), the drawing
 // opened and current; null when it does not open.
@@ -235,9 +239,9 @@ std::string StackSessionsBroken(const std::string& folder, const Pick& pick) {
     stacks.push_back(stack);
   }
   if (auto broken = StackInvariantBroken(drawing, opened); !broken.empty()) return "after the merges: " + broken;
-  const std::string record = Stored(drawing), damaged = DamageStackRecord(record, pick);
+  const std::string record = StoredStackRecord(drawing), damaged = DamageStackRecord(record, pick);
   if (NamesTheOtherOfOneNumber(drawing, record, damaged)) return {};
-  if (!Store(drawing, damaged)) return "the record not stored";
+  if (!StoreStackRecord(drawing, damaged)) return "the record not stored";
   const size_t kind = pick(6);
   std::vector<size_t> tool_picks(ToolPicks(kind, stacks.size(), drawing));
   for (size_t& p : tool_picks) p = pick(256);
@@ -247,11 +251,11 @@ std::string StackSessionsBroken(const std::string& folder, const Pick& pick) {
 
   // A step of a session, and what broke after it.
   auto step = [&](const std::string& where, const std::function<std::string()>& run) {
-    const std::string record_before = Stored(drawing);
+    const std::string record_before = StoredStackRecord(drawing);
     const auto before = host::Instances(drawing);
     std::string broken = run();
     if (broken.empty()) broken = StackInvariantBroken(drawing, opened, edited);
-    if (broken.empty()) broken = NamedBalloonLeftHidden(drawing, record_before, Stored(drawing));
+    if (broken.empty()) broken = NamedBalloonLeftHidden(drawing, record_before, StoredStackRecord(drawing));
     if (broken.empty()) broken = UnreadableStackRewritten(drawing, before);
     return broken.empty() ? broken : where + ": " + broken;
   };
@@ -270,13 +274,13 @@ std::string StackSessionsBroken(const std::string& folder, const Pick& pick) {
       ToggleIndexOrder(tool);
       return std::string();
     });
+  auto clean_up = [&] {
+    DeleteMadeInstances(tool);
+    return std::string();
+  };
   if (broken.empty())
     broken = step("session 1, the tool", [&] { return RunTool(kind, tool, drawing, stacks, replay, &edited); });
-  if (broken.empty())
-    broken = step("session 1, the clean-up", [&] {
-      DeleteMadeInstances(tool);
-      return std::string();
-    });
+  if (broken.empty()) broken = step("session 1, the clean-up", clean_up);
   if (!broken.empty()) return broken;
   if (DamageTold() > told_before + 1) return "session 1 told a damage twice";
   if (!host::SaveModel(drawing, first, &error)) return "not saved: " + error;
@@ -284,18 +288,14 @@ std::string StackSessionsBroken(const std::string& folder, const Pick& pick) {
   // The second session: the record is as the first wrote it.
   if (!(drawing = OpenInNewSession(folder, first, &error))) return "the drawing saved does not open: " + error;
   tool = balloon_tool_state();
-  const std::string written = Stored(drawing);
+  const std::string written = StoredStackRecord(drawing);
   const std::set<int> shown = ShownIds(drawing);
   CheckStackRecord(tool);
-  if (Stored(drawing) != written)
-    return "session 2 rewrote the record \"" + written + "\" as \"" + Stored(drawing) + "\"";
+  if (StoredStackRecord(drawing) != written)
+    return "session 2 rewrote the record \"" + written + "\" as \"" + StoredStackRecord(drawing) + "\"";
   if (ShownIds(drawing) != shown) return "session 2 showed balloons the first left hidden";
   broken = step("session 2, the tool", [&] { return RunTool(kind, tool, drawing, stacks, pick, &edited); });
-  if (broken.empty())
-    broken = step("session 2, the clean-up", [&] {
-      DeleteMadeInstances(tool);
-      return std::string();
-    });
+  if (broken.empty()) broken = step("session 2, the clean-up", clean_up);
   if (!broken.empty()) return broken;
   if (DamageTold() > 0) return "session 2 told a damage again";
   return {};

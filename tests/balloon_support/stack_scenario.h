@@ -7,7 +7,13 @@
 #include <functional>
 #include <string>
 
+#include "host/kit.h"
+
 namespace scene {
+
+// The drawing's stored record of its stacked balloons ("" when it holds none), and its replacement.
+std::string StoredStackRecord(ProMdl drawing);
+bool StoreStackRecord(ProMdl drawing, const std::string& text);
 
 // pick(n) chooses one of n (0 when n is 0). The choices, in order:
 // - the stacked balloons the merge makes (up to three, of two or three balloons, one maybe redrawn

@@ -13,7 +13,6 @@
 #include "stack_scenario.h"
 #include "balloons/balloon_collect.h"
 #include "balloons/balloon_stack.h"
-#include "extdata/mervo_ext.h"
 #include "host/drawing_session.h"
 #include "host/session.h"
 #include "host/tables_session.h"
@@ -113,22 +112,10 @@ class Stack : public scene::Session {
   }
 
   // Replaces the drawing's stored record of its stacked balloons.
-  void StoreRecord(const std::string& text) {
-    ASSERT_EQ(ProExtdataInit(drawing_), PROEXTDATA_TK_NO_ERROR);
-    Mervo_ext_class stored(drawing_, "BALLOON_STACKS");
-    stored.DeleteAllSolts();
-    ASSERT_NE(stored.AddSolt()->SetValue_void(text.data(), static_cast<int>(text.size())), nullptr);
-  }
+  void StoreRecord(const std::string& text) { ASSERT_TRUE(scene::StoreStackRecord(drawing_, text)); }
 
   // The stored record ("" when the drawing holds none).
-  std::string StoredRecord() {
-    Mervo_ext_mdl ext(drawing_);
-    Mervo_ext_class* stored = ext.LoadClasses() ? ext.FindClass("BALLOON_STACKS") : nullptr;
-    if (!stored || stored->SoltsVector.empty()) return {};
-    int length = 0;
-    const unsigned char* payload = stored->SoltsVector.back()->GetPayload(&length);
-    return payload ? std::string(reinterpret_cast<const char*>(payload), length) : std::string();
-  }
+  std::string StoredRecord() { return scene::StoredStackRecord(drawing_); }
 
   // The drawing of eight balloons in two views (scene::StackSessionsBroken's), with the example
   // models and the symbol files, in the test's folder.
