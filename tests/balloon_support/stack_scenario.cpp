@@ -34,26 +34,6 @@ void PickSymbol(int id) {
   host::QueueSelect({p});
 }
 
-}  // namespace
-
-std::string StoredStackRecord(ProMdl drawing) {
-  Mervo_ext_mdl ext(drawing);
-  Mervo_ext_class* stored = ext.LoadClasses() ? ext.FindClass("BALLOON_STACKS") : nullptr;
-  if (!stored || stored->SoltsVector.empty()) return {};
-  int length = 0;
-  const unsigned char* payload = stored->SoltsVector.back()->GetPayload(&length);
-  return payload ? std::string(reinterpret_cast<const char*>(payload), length) : std::string();
-}
-
-bool StoreStackRecord(ProMdl drawing, const std::string& text) {
-  if (ProExtdataInit(drawing) != PROEXTDATA_TK_NO_ERROR) return false;
-  Mervo_ext_class stored(drawing, "BALLOON_STACKS");
-  stored.DeleteAllSolts();
-  return stored.AddSolt()->SetValue_void(text.data(), static_cast<int>(text.size())) != nullptr;
-}
-
-namespace {
-
 // A new session of the host with the add-in of folder (its message file in text/), the drawing
 // opened and current; null when it does not open.
 ProMdl OpenInNewSession(const std::string& folder, const std::string& path, std::string* error) {
@@ -199,6 +179,22 @@ std::string RunTool(size_t tool, balloon_tool_state& state, ProMdl drawing, cons
 }
 
 }  // namespace
+
+std::string StoredStackRecord(ProMdl drawing) {
+  Mervo_ext_mdl ext(drawing);
+  Mervo_ext_class* stored = ext.LoadClasses() ? ext.FindClass("BALLOON_STACKS") : nullptr;
+  if (!stored || stored->SoltsVector.empty()) return {};
+  int length = 0;
+  const unsigned char* payload = stored->SoltsVector.back()->GetPayload(&length);
+  return payload ? std::string(reinterpret_cast<const char*>(payload), length) : std::string();
+}
+
+bool StoreStackRecord(ProMdl drawing, const std::string& text) {
+  if (ProExtdataInit(drawing) != PROEXTDATA_TK_NO_ERROR) return false;
+  Mervo_ext_class stored(drawing, "BALLOON_STACKS");
+  stored.DeleteAllSolts();
+  return stored.AddSolt()->SetValue_void(text.data(), static_cast<int>(text.size())) != nullptr;
+}
 
 std::string StackSessionsBroken(const std::string& folder, const Pick& pick) {
   const fs::path messages = fs::path(folder) / "text" / "Velkorn.txt";
