@@ -571,9 +571,11 @@ TEST_F(Stack, TheDamageOfARecordIsToldOnceNamingTheStack) {
     std::string record;  // "S" stands for the stacked balloon's id
     std::vector<int> deleted_by_hand;
     bool told;
+    bool utf16 = false;  // the record saved in UTF-16 (with its byte-order mark) by an editor
   };
   const Case cases[] = {
       {"intact", "made S\nstack S 100 101\n", {}, false},
+      {"in UTF-16: read as no record, rebuilt", "made S\nstack S 100 101\n", {}, true, true},
       {"a stack that is not there besides", "made S\nstack S 100 101\nstack 999 102\n", {}, false},
       {"cut short, rebuilt", "made S\nstack S 1", {}, true},
       {"no line, rebuilt", "made S\n", {}, true},
@@ -589,6 +591,11 @@ TEST_F(Stack, TheDamageOfARecordIsToldOnceNamingTheStack) {
     const std::string stack = std::to_string(tool_.m_made_instances.at(0));
     std::string record = c.record;
     for (size_t at; (at = record.find('S')) != std::string::npos;) record.replace(at, 1, stack);
+    if (c.utf16) {
+      std::string wide = "\xFF\xFE";
+      for (char ch : record) wide += std::string{ch, '\0'};
+      record = wide;
+    }
     StoreRecord(record);
     for (int id : c.deleted_by_hand) {
       ProDtlsyminst inst{KIT_TYPE_SYMBOL_INSTANCE, id, drawing_};
