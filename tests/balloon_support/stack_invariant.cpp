@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <algorithm>
-#include <cstdlib>
 #include <map>
 #include <set>
 #include <sstream>
@@ -29,24 +28,39 @@ std::vector<std::pair<size_t, size_t>> Numbers(const std::string& t) {
   return out;
 }
 
-// "stack" lines: the stacked balloon and the ids after it; words that are no ids are passed over.
-std::map<long, std::vector<long>> StackLines(const std::string& text) {
-  std::map<long, std::vector<long>> out;
+// An id as the tools write it: decimal digits of 1 to 2^31 - 1; 0 for any other word.
+long RecordId(const std::string& word) {
+  if (word.empty() || word.size() > 10 ||
+      !std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return 0;
+  const long id = std::stol(word);
+  return id <= 2147483647L ? id : 0;
+}
+
+struct RecordLine {
+  bool kept = false;
+  long stack = 0;
+  std::vector<long> ids;
+};
+
+// The "stack" and "kept" lines of a record.
+std::vector<RecordLine> RecordLines(const std::string& text) {
+  std::vector<RecordLine> out;
   std::istringstream lines(text);
   for (std::string line; std::getline(lines, line);) {
     std::istringstream words(line);
-    std::string word;
-    if (!(words >> word) || word != "stack" || !(words >> word)) continue;
-    auto id = [](const std::string& w) {
-      char* end = nullptr;
-      const long v = std::strtol(w.c_str(), &end, 10);
-      return end && *end == '\0' && v > 0 ? v : 0;
-    };
-    std::vector<long>& ids = out[id(word)];
+    std::string kind, word;
+    if (!(words >> kind) || (kind != "stack" && kind != "kept") || !(words >> word)) continue;
+    auto& read = out.emplace_back(RecordLine{kind == "kept", RecordId(word), {}});
     while (words >> word)
-      if (id(word)) ids.push_back(id(word));
+      if (long id = RecordId(word)) read.ids.push_back(id);
   }
   return out;
+}
+
+bool IsNumber(std::string text) {
+  text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == '(' || c == ')'; }), text.end());
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 }  // namespace
@@ -55,8 +69,15 @@ bool NamesTheOtherOfOneNumber(ProMdl drawing, const std::string& record, const s
   std::map<long, std::string> number;  // single balloon -> its number
   for (const auto& in : host::Instances(drawing))
     if (in.vartexts.size() == 1 && in.vartexts[0].first == "index") number[in.id] = in.vartexts[0].second;
-  const auto truth = StackLines(record);
-  for (const auto& [stack, ids] : StackLines(damaged)) {
+  // Per stacked balloon, the ids of its "stack" lines.
+  auto stack_lines = [](const std::string& text) {
+    std::map<long, std::vector<long>> out;
+    for (const auto& line : RecordLines(text))
+      if (!line.kept) out[line.stack].insert(out[line.stack].end(), line.ids.begin(), line.ids.end());
+    return out;
+  };
+  const auto truth = stack_lines(record);
+  for (const auto& [stack, ids] : stack_lines(damaged)) {
     auto held = truth.find(stack);
     if (held == truth.end()) continue;
     std::set<std::string> shows;
@@ -69,7 +90,8 @@ bool NamesTheOtherOfOneNumber(ProMdl drawing, const std::string& record, const s
   return false;
 }
 
-std::string StackInvariantBroken(ProMdl drawing, const std::vector<host::InstanceInfo>& before) {
+std::string StackInvariantBroken(ProMdl drawing, const std::vector<host::InstanceInfo>& before,
+                                 const std::set<std::string>& edited) {
   const auto after = host::Instances(drawing);
   std::set<int> ids;
   std::multiset<std::string> shown;
@@ -83,8 +105,45 @@ std::string StackInvariantBroken(ProMdl drawing, const std::vector<host::Instanc
   for (const auto& in : before)
     if (!IsStackInstance(in) && !ids.count(in.id)) return "deleted " + std::to_string(in.id);
   for (const auto& [number, count] : singles)
-    if (shown.count(number) != count)
+    if (!edited.count(number) && shown.count(number) != count)
       return "number " + number + " shown " + std::to_string(shown.count(number)) + " times";
+  return {};
+}
+
+std::string NamedBalloonLeftHidden(ProMdl drawing, const std::string& before, const std::string& after) {
+  std::map<long, bool> single_shown;
+  std::set<long> stacks;
+  for (const auto& in : host::Instances(drawing)) {
+    if (IsStackInstance(in)) stacks.insert(in.id);
+    if (in.vartexts.size() == 1 && in.vartexts[0].first == "index") single_shown[in.id] = in.shown;
+  }
+  std::set<long> named;  // by a line of a stacked balloon that exists, or kept behind one ("kept 0")
+  for (const auto& line : RecordLines(after))
+    if (stacks.count(line.stack) || (line.kept && line.stack == 0)) named.insert(line.ids.begin(), line.ids.end());
+  for (const auto& line : RecordLines(before))
+    for (long id : line.ids) {
+      auto single = single_shown.find(id);
+      if (single != single_shown.end() && !single->second && !named.count(id))
+        return "balloon " + std::to_string(id) + " of the line of " + std::to_string(line.stack) +
+               " is hidden and named by no line";
+    }
+  return {};
+}
+
+std::string UnreadableStackRewritten(ProMdl drawing, const std::vector<host::InstanceInfo>& before) {
+  std::map<int, const host::InstanceInfo*> now;
+  const auto after = host::Instances(drawing);
+  for (const auto& in : after) now[in.id] = &in;
+  for (const auto& in : before) {
+    if (!IsStackInstance(in) ||
+        std::all_of(in.vartexts.begin(), in.vartexts.end(), [](const auto& text) { return IsNumber(text.second); }))
+      continue;
+    auto it = now.find(in.id);
+    if (it == now.end())
+      return "stacked balloon " + std::to_string(in.id) + " showing a text that is no number deleted";
+    if (it->second->vartexts != in.vartexts)
+      return "the texts of stacked balloon " + std::to_string(in.id) + " showing a text that is no number rewritten";
+  }
   return {};
 }
 

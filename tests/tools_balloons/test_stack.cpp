@@ -10,9 +10,9 @@
 
 #include "balloon_scene.h"
 #include "stack_invariant.h"
+#include "stack_scenario.h"
 #include "balloons/balloon_collect.h"
 #include "balloons/balloon_stack.h"
-#include "extdata/mervo_ext.h"
 #include "host/drawing_session.h"
 #include "host/session.h"
 #include "host/tables_session.h"
@@ -112,21 +112,20 @@ class Stack : public scene::Session {
   }
 
   // Replaces the drawing's stored record of its stacked balloons.
-  void StoreRecord(const std::string& text) {
-    ASSERT_EQ(ProExtdataInit(drawing_), PROEXTDATA_TK_NO_ERROR);
-    Mervo_ext_class stored(drawing_, "BALLOON_STACKS");
-    stored.DeleteAllSolts();
-    ASSERT_NE(stored.AddSolt()->SetValue_void(text.data(), static_cast<int>(text.size())), nullptr);
-  }
+  void StoreRecord(const std::string& text) { ASSERT_TRUE(scene::StoreStackRecord(drawing_, text)); }
 
   // The stored record ("" when the drawing holds none).
-  std::string StoredRecord() {
-    Mervo_ext_mdl ext(drawing_);
-    Mervo_ext_class* stored = ext.LoadClasses() ? ext.FindClass("BALLOON_STACKS") : nullptr;
-    if (!stored || stored->SoltsVector.empty()) return {};
-    int length = 0;
-    const unsigned char* payload = stored->SoltsVector.back()->GetPayload(&length);
-    return payload ? std::string(reinterpret_cast<const char*>(payload), length) : std::string();
+  std::string StoredRecord() { return scene::StoredStackRecord(drawing_); }
+
+  // The drawing of eight balloons in two views (scene::StackSessionsBroken's), with the example
+  // models and the symbol files, in the test's folder.
+  void CopyTwoViewDrawing() {
+    const fs::path source(SUITE_SOURCE_DIR);
+    if (!fs::exists(dir_ / "sym")) fs::copy(source / "resources" / "sym", dir_ / "sym");
+    fs::copy_file(source / "tests" / "tools_balloons" / "fixtures" / "stack_singles.drw", dir_ / "stack_singles.drw");
+    for (const auto& e : fs::directory_iterator(source / "examples" / "dravik"))
+      if (e.path().extension() == ".prt" || e.path().extension() == ".asm")
+        fs::copy_file(e.path(), dir_ / e.path().filename());
   }
 
   void NewSession() {
@@ -446,15 +445,15 @@ TEST_F(Stack, ADamagedRecordIsCheckedAgainstTheDrawing) {
        {},
        {101},
        {102, 130, 0},
-       ""},
-      {"the same, cleaned", "made S\nstack S 100 101\n", "clean", {}, {101}, {102, 130, 0}, ""},
+       "made\nkept S 100\n"},
+      {"the same, cleaned", "made S\nstack S 100 101\n", "clean", {}, {101}, {102, 130, 0}, "made\nkept S 100\n"},
       {"every balloon of the stack deleted: its split is refused",
        "made S\nstack S 100 101\n",
        "split",
        {},
        {100, 101},
        {102, 130, 0},
-       ""},
+       "made\nkept S\n"},
       {"an empty record: S's texts take its balloons (S is not the tools' own: the clean-up leaves it)",
        "",
        "clean",
@@ -572,9 +571,11 @@ TEST_F(Stack, TheDamageOfARecordIsToldOnceNamingTheStack) {
     std::string record;  // "S" stands for the stacked balloon's id
     std::vector<int> deleted_by_hand;
     bool told;
+    bool utf16 = false;  // the record saved in UTF-16 (with its byte-order mark) by an editor
   };
   const Case cases[] = {
       {"intact", "made S\nstack S 100 101\n", {}, false},
+      {"in UTF-16: read as no record, rebuilt", "made S\nstack S 100 101\n", {}, true, true},
       {"a stack that is not there besides", "made S\nstack S 100 101\nstack 999 102\n", {}, false},
       {"cut short, rebuilt", "made S\nstack S 1", {}, true},
       {"no line, rebuilt", "made S\n", {}, true},
@@ -590,6 +591,11 @@ TEST_F(Stack, TheDamageOfARecordIsToldOnceNamingTheStack) {
     const std::string stack = std::to_string(tool_.m_made_instances.at(0));
     std::string record = c.record;
     for (size_t at; (at = record.find('S')) != std::string::npos;) record.replace(at, 1, stack);
+    if (c.utf16) {
+      std::string wide = "\xFF\xFE";
+      for (char ch : record) wide += std::string{ch, '\0'};
+      record = wide;
+    }
     StoreRecord(record);
     for (int id : c.deleted_by_hand) {
       ProDtlsyminst inst{KIT_TYPE_SYMBOL_INSTANCE, id, drawing_};
@@ -737,6 +743,250 @@ TEST_F(Stack, NoDamagedRecordTakesANumberOffTheSheet) {
   }
 }
 
+// The fuzz harness balloon_stacks's run, seeded: a drawing of eight balloons in two views,
+// stacked, its record damaged and the stacked balloons' texts edited by the user, then a tool in a
+// later session and again in the one after it (scene::StackSessionsBroken). Whatever the edits,
+// every balloon a record names stays named until a tool shows it, a stacked balloon kept as it is
+// keeps its line, no texts that are no numbers are rewritten, the second session decides as the
+// first and tells nothing, and every number the edits did not touch is shown exactly once. A round
+// that breaks prints its choices: as bytes, the harness's input.
+TEST_F(Stack, EditedStacksAndDamagedRecordsInTwoSessions) {
+  CopyTwoViewDrawing();
+  std::mt19937 rng(20270514);
+  for (int round = 0; round < 120; ++round) {
+    std::string choices;
+    auto pick = [&](size_t n) {
+      const size_t chosen = n ? std::uniform_int_distribution<size_t>(0, n - 1)(rng) : 0;
+      if (n) choices += "\\x" + std::string(1, "0123456789abcdef"[chosen / 16]) + "0123456789abcdef"[chosen % 16];
+      return chosen;
+    };
+    EXPECT_EQ(scene::StackSessionsBroken(dir_.string(), pick), "") << "round " << round << ", choices " << choices;
+  }
+}
+
+// A stacked balloon whose texts the user edited after the merge (S: balloons 100 and 101, showing
+// 1/3; T, where asked: 103 and 104, showing 4/5), in a later session and again in the one after
+// it. Rebuilt from its texts, the balloons its line named and it no longer stands for are shown
+// again; kept as it is, its line is kept, so that its balloons come back once it is deleted; no tool
+// orders texts that are no numbers. The next session decides alike: nothing written, shown or
+// told. A record an editor saved with a byte-order mark is read.
+TEST_F(Stack, AStackWhoseTextsTheUserEditedAcrossTwoSessions) {
+  const std::string fw1 = "\xA3\xB1";  // a full-width 1 (GBK)
+  struct Case {
+    const char* what;
+    bool two;                        // T too
+    std::vector<std::string> texts;  // S's (T's when two) texts after the edit; none: not edited
+    const char* tool;                // check (the unfix's check), clean, order (on the stack edited)
+    std::vector<int> shown;          // after the tool; 0 stands for S, 1 for T
+    std::string written;             // "S" and "T" stand for their ids
+    const char* told;                // the end of the message, "" for none
+  };
+  const Case cases[] = {
+      {"2/3, 2 being the shown 102",
+       false,
+       {"2", "3"},
+       "check",
+       {100, 102, 103, 104, 130, 0},
+       "made S\nstack S 102 101\n",
+       "已按其文字重建"},
+      {"the same, cleaned", false, {"2", "3"}, "clean", {100, 101, 102, 103, 104, 130}, "", "已按其文字重建"},
+      {"1/7, 7 shown by none",
+       false,
+       {"1", "7"},
+       "check",
+       {102, 103, 104, 130, 0},
+       "made\nkept S 100 101\n",
+       "无法重建，保持原样"},
+      {"1/1", false, {"1", "1"}, "clean", {102, 103, 104, 130, 0}, "made\nkept S 100 101\n", "无法重建，保持原样"},
+      {"empty", false, {"", "3"}, "clean", {102, 103, 104, 130, 0}, "made\nkept S 100 101\n", "无法重建，保持原样"},
+      {"1A", false, {"1A", "3"}, "clean", {102, 103, 104, 130, 0}, "made\nkept S 100 101\n", "无法重建，保持原样"},
+      {"a blank after 1",
+       false,
+       {"1 ", "3"},
+       "clean",
+       {102, 103, 104, 130, 0},
+       "made\nkept S 100 101\n",
+       "无法重建，保持原样"},
+      {"a full-width 1",
+       false,
+       {fw1, "3"},
+       "clean",
+       {102, 103, 104, 130, 0},
+       "made\nkept S 100 101\n",
+       "无法重建，保持原样"},
+      {"1A, ordered",
+       false,
+       {"1A", "3"},
+       "order",
+       {102, 103, 104, 130, 0},
+       "made\nkept S 100 101\n",
+       "无法重建，保持原样"},
+      {"empty, ordered",
+       false,
+       {"", "3"},
+       "order",
+       {102, 103, 104, 130, 0},
+       "made\nkept S 100 101\n",
+       "无法重建，保持原样"},
+      {"T edited to 1/5, 1 being S's",
+       true,
+       {"1", "5"},
+       "clean",
+       {100, 101, 102, 130, 1},
+       "made\nkept T 103 104\n",
+       "无法重建，保持原样"},
+      {"not edited, the record saved with a byte-order mark",
+       false,
+       {},
+       "clean",
+       {100, 101, 102, 103, 104, 130},
+       "",
+       ""},
+  };
+  for (const Case& c : cases) {
+    NewSession();
+    fs::remove_all(dir_ / "sym");
+    OpenSingles({"1", "3", "2", "4", "5"}, {}, true);
+    PickSymbols({100, 101});
+    ASSERT_TRUE(MergeBalloons(tool_)) << c.what;
+    const int s = tool_.m_made_instances.back();
+    int t = 0;
+    if (c.two) {
+      PickSymbols({103, 104});
+      ASSERT_TRUE(MergeBalloons(tool_)) << c.what;
+      t = tool_.m_made_instances.back();
+    }
+    const int edited = c.two ? t : s;
+    if (!c.texts.empty()) {
+      sym_def::pro_untity_syminst stack(drawing_, edited);
+      ASSERT_TRUE(stack._set_texts({"index", "index1"}, {c.texts[0].c_str(), c.texts[1].c_str()})) << c.what;
+    }
+    if (c.texts.empty()) StoreRecord("\xEF\xBB\xBF" + StoredRecord());
+    auto ids = [&](std::string text) {
+      for (size_t at; (at = text.find_first_of("ST")) != std::string::npos;)
+        text.replace(at, 1, std::to_string(text[at] == 'S' ? s : t));
+      return text;
+    };
+    std::vector<int> shown;
+    for (int id : c.shown) shown.push_back(id == 0 ? s : id == 1 ? t : id);
+    const auto texts_before = Instance(edited).vartexts;
+    for (int session = 1; session <= 2; ++session) {
+      SaveAndReopen();
+      const std::string tool = c.tool;
+      if (tool == "check") {
+        CheckStackRecord(tool_);
+      } else if (tool == "clean") {
+        DeleteMadeInstances(tool_);
+      } else {
+        PickSymbols({edited});
+        EXPECT_FALSE(ToggleIndexOrder(tool_)) << c.what;
+        EXPECT_EQ(Instance(edited).vartexts, texts_before) << c.what;
+      }
+      const std::string where = std::string(c.what) + ", session " + std::to_string(session);
+      EXPECT_EQ(Shown(), shown) << where;
+      EXPECT_EQ(StoredRecord(), ids(c.written)) << where;
+      std::vector<std::string> told;
+      for (const std::string& line : host::MessageHistory())
+        if (line.find("叠加球标记录已损坏") != std::string::npos) told.push_back(line);
+      if (session == 2 || !*c.told) {
+        EXPECT_TRUE(told.empty()) << where << ": " << (told.empty() ? "" : told[0]);
+      } else {
+        ASSERT_EQ(told.size(), 1u) << where;
+        EXPECT_EQ(told[0], "工程图的叠加球标记录已损坏：叠加球标id=" + std::to_string(edited) + c.told) << where;
+      }
+    }
+  }
+}
+
+// A stacked balloon kept as it is (S: balloons 100 and 101, its texts edited from 1/3 to 1/7) stays
+// kept in every later session until its texts show its balloons' numbers again (then the split
+// shows them), or until it is deleted by hand (then they are shown again). A balloon of a line
+// whose stack is not there stays hidden, named on the line "kept 0", while a kept stack shows its
+// number (it may stand for it), and is shown once none does; one of a number no kept stack shows
+// is shown at once.
+TEST_F(Stack, AKeptStackStaysKeptUntilItsTextsAreMendedOrItIsDeleted) {
+  struct Case {
+    const char* what;
+    const char* record;      // "S" stands for the stack's id; empty: as the merge left it
+    std::vector<int> shown;  // once kept; 0 stands for S
+    const char* kept;        // the record once kept
+    bool mend;               // the texts set back to 1/3 (else S deleted by hand)
+  };
+  const Case cases[] = {
+      {"mended", "", {102, 103, 104, 0}, "made\nkept S 100 101\n", true},
+      {"deleted", "", {102, 103, 104, 0}, "made\nkept S 100 101\n", false},
+      {"its line lost, another naming its balloons for a stack that is not there, deleted",
+       "made S\nstack 999 100 101\n",
+       {101, 102, 103, 104, 0},
+       "made\nkept 0 100\nkept S\n",
+       false},
+  };
+  for (const Case& c : cases) {
+    NewSession();
+    fs::remove_all(dir_ / "sym");
+    OpenSingles({"1", "3", "2", "4", "5"});
+    PickSymbols({100, 101});
+    ASSERT_TRUE(MergeBalloons(tool_)) << c.what;
+    const int stack = tool_.m_made_instances.back();
+    auto with_stack = [&](std::string text) {
+      for (size_t at; (at = text.find('S')) != std::string::npos;) text.replace(at, 1, std::to_string(stack));
+      return text;
+    };
+    if (*c.record) StoreRecord(with_stack(c.record));
+    ASSERT_TRUE(sym_def::pro_untity_syminst(drawing_, stack)._set_texts({"index", "index1"}, {"1", "7"})) << c.what;
+    SaveAndReopen();
+    DeleteMadeInstances(tool_);
+    std::vector<int> shown;
+    for (int id : c.shown) shown.push_back(id ? id : stack);
+    EXPECT_EQ(Shown(), shown) << c.what;
+    EXPECT_EQ(StoredRecord(), with_stack(c.kept)) << c.what;
+    SaveAndReopen();
+    DeleteMadeInstances(tool_);
+    EXPECT_EQ(StoredRecord(), with_stack(c.kept)) << c.what;
+    if (c.mend) {
+      ASSERT_TRUE(sym_def::pro_untity_syminst(drawing_, stack)._set_texts({"index", "index1"}, {"1", "3"})) << c.what;
+      SaveAndReopen();
+      PickSymbols({stack});
+      EXPECT_TRUE(DivideBalloon(tool_)) << c.what;
+    } else {
+      ProDtlsyminst inst{KIT_TYPE_SYMBOL_INSTANCE, stack, drawing_};
+      ASSERT_EQ(ProDtlsyminstDelete(&inst), PRO_TK_NO_ERROR) << c.what;
+      SaveAndReopen();
+      DeleteMadeInstances(tool_);
+    }
+    EXPECT_EQ(Shown(), (std::vector<int>{100, 101, 102, 103, 104})) << c.what;
+    EXPECT_EQ(StoredRecord(), "") << c.what;
+  }
+}
+
+// A record line naming fewer balloons than its stack shows is not taken for the stack's balloons
+// numbered anew: two balloons show 3 (100 hidden behind S, 103 shown), so S's texts cannot rebuild
+// it, and its line names only the shown 102. S is kept as it is with its line, and the clean-up
+// leaves it and its balloons. The fuzz input that found it: a stack of three whose line names two
+// shown balloons, through the two sessions of the harness.
+TEST_F(Stack, ALineShorterThanItsStackIsNotTakenAsWritten) {
+  OpenSingles({"3", "5", "7", "3"});
+  PickSymbols({100, 101});
+  ASSERT_TRUE(MergeBalloons(tool_));
+  const int stack = tool_.m_made_instances.at(0);
+  const std::string id = std::to_string(stack);
+  StoreRecord("made " + id + "\nstack " + id + " 102\n");
+  SaveAndReopen();
+  DeleteMadeInstances(tool_);
+  EXPECT_EQ(Shown(), (std::vector<int>{102, 103, stack}));
+  EXPECT_EQ(StoredRecord(), "made\nkept " + id + " 102\n");
+
+  CopyTwoViewDrawing();
+  const std::string input = test_support::ReadFile(fs::path(SUITE_SOURCE_DIR) / "fuzz" / "corpus" / "balloon_stacks" /
+                                                   "line_shorter_than_stack");
+  size_t at = 0;
+  auto pick = [&](size_t n) -> size_t {
+    if (!n) return 0;
+    return (at < input.size() ? static_cast<unsigned char>(input[at++]) : 0u) % n;
+  };
+  EXPECT_EQ(scene::StackSessionsBroken(dir_.string(), pick), "");
+}
+
 // Two balloons of one component show one number: the merge takes the balloon picked, and a stacked
 // balloon's record, not the first balloon of the number.
 TEST_F(Stack, AMergeTakesThePickedBalloonNotTheFirstOfItsNumber) {
@@ -784,7 +1034,7 @@ TEST_F(Stack, AStackTheRecordCannotGiveIsKeptAsItIs) {
   run.m_balloon_numbers = {{100, 2}, {101, 1}, {102, 4}};
   EXPECT_EQ(RewriteStackNumbers(tool_, run), 0);
   EXPECT_EQ(Instance(pair).vartexts, (Texts{{"index", "2"}, {"index1", "1"}}));
-  EXPECT_EQ(StoredRecord(), "");
+  EXPECT_EQ(StoredRecord(), "made\nkept " + std::to_string(pair) + "\n");
 }
 
 }  // namespace

@@ -78,9 +78,14 @@ class StackSessions : public ::testing::Test {
   }
 
   // A copy of the saved drawing whose stack record is replaced by record; with a user's title
-  // symbol 310 ("TITLE_INFO", two variable texts, no leader) when asked.
-  fs::path Damaged(const std::string& name, const std::string& record, bool title) const {
+  // symbol 310 ("TITLE_INFO", two variable texts, no leader) when asked, and stack 205's texts
+  // edited to texts when given.
+  fs::path Damaged(const std::string& name, const std::string& record, bool title,
+                   const std::vector<std::string>& texts = {}) const {
     json d = json::parse(test_support::ReadFile(Saved()));
+    for (auto& symbol : d["symbols"])
+      if (symbol["id"] == 205 && !texts.empty())
+        symbol["vartexts"] = json::array({json::array({"index", texts[0]}), json::array({"index1", texts[1]})});
     if (title) {
       json def;
       for (const auto& x : d["definitions"])
@@ -220,6 +225,63 @@ TEST_F(StackSessions, ARecordThatLostItsStackIsRebuiltFromTheStacksTexts) {
     ASSERT_EQ(again.run.exit_code, 0) << again.run.output;
     EXPECT_EQ(again.run.output.find(told), std::string::npos) << again.run.output;
     EXPECT_EQ(again.after.find("HIDDEN"), std::string::npos) << again.after;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Stack 205 (1/3, for the hidden balloons 100 and 101) with its texts edited by the user, or its
+// record saved by an editor with a byte-order mark, through the clean-up in a later session and
+// again in the one after it. 2/3 (2 is the shown balloon 102): rebuilt from 102 and 101, 100 shown
+// again; 1/7: kept as it is, with its line, so its balloons stay named; the byte-order mark: the
+// record is read. The next session tells nothing and writes nothing new.
+TEST_F(StackSessions, AStackWhoseTextsTheUserEditedIsDecidedOnce) {
+  struct Case {
+    const char* file;
+    std::vector<std::string> texts;
+    const char* record;
+    const char* told;     // "" for nothing
+    bool kept;            // 205 stays, 100 and 101 hidden
+    const char* written;  // the record saved after the clean-up
+  };
+  const Case cases[] = {
+      {"shown.drw", {"2", "3"}, "made 205\nstack 205 100 101\n", u8"叠加球标id=205已按其文字重建", false, ""},
+      {"unknown.drw",
+       {"1", "7"},
+       "made 205\nstack 205 100 101\n",
+       u8"叠加球标id=205无法重建，保持原样",
+       true,
+       "made\nkept 205 100 101\n"},
+      {"bom.drw", {}, "\xEF\xBB\xBFmade 205\nstack 205 100 101\n", "", false, ""},
+  };
+  for (const Case& c : cases) {
+    const fs::path out = work_ / "run" / (std::string("out_") + c.file),
+                   again = work_ / "run" / (std::string("again_") + c.file);
+    const Second second = RunSecond(Damaged(c.file, c.record, false, c.texts), "clean", out);
+    ASSERT_EQ(second.run.exit_code, 0) << second.run.output;
+    const std::string& line = second.after;
+    ASSERT_FALSE(line.empty()) << second.run.output;
+    EXPECT_EQ(line.find("205(") != std::string::npos, c.kept) << c.file << ": " << line;
+    EXPECT_EQ(line.find("100(ball_note,1,HIDDEN)") != std::string::npos, c.kept) << c.file << ": " << line;
+    EXPECT_EQ(line.find("101(ball_note,3,HIDDEN)") != std::string::npos, c.kept) << c.file << ": " << line;
+    const std::string damage = u8"工程图的叠加球标记录已损坏：";
+    const size_t at = second.run.output.find(damage);
+    if (*c.told) {
+      EXPECT_EQ(second.run.output.find(damage + c.told), at) << second.run.output;
+      EXPECT_EQ(second.run.output.find(damage, at + 1), std::string::npos) << "told twice: " << second.run.output;
+    } else {
+      EXPECT_EQ(at, std::string::npos) << second.run.output;
+    }
+    EXPECT_EQ(json::parse(test_support::ReadFile(out))["extdata"][0]["slots"].back()["data"], StoredValue(c.written))
+        << c.file;
+    const Second third = RunSecond(out, "clean", again);
+    ASSERT_EQ(third.run.exit_code, 0) << third.run.output;
+    EXPECT_EQ(third.run.output.find(damage), std::string::npos) << third.run.output;
+    EXPECT_EQ(third.after.substr(third.after.find(':')), line.substr(line.find(':'))) << c.file;
+    EXPECT_EQ(json::parse(test_support::ReadFile(again))["extdata"][0]["slots"].back()["data"], StoredValue(c.written))
+        << c.file;
   }
 }
 

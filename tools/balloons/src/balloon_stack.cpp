@@ -182,11 +182,12 @@ void DropMadeEntry(balloon_tool_state& tool, int id) {
   made.erase(std::remove(made.begin(), made.end(), id), made.end());
 }
 
-// Shows those of the singles that no recorded stacked balloon stands for, each once.
+// Shows those of the singles that no recorded stacked balloon stands for or keeps, each once.
 void ShowUnstacked(const balloon_tool_state& tool, const std::vector<int>& singles, ProMdl drawing) {
   if (singles.empty()) return;
   std::unordered_set<int> done;
   for (const auto& [stack, ids] : tool.m_stack_singles) done.insert(ids.begin(), ids.end());
+  for (const auto& [stack, ids] : tool.m_kept_stacks) done.insert(ids.begin(), ids.end());
   for (int single : singles)
     if (done.insert(single).second) ShowInstance(single, drawing);
 }
@@ -234,33 +235,37 @@ void DeleteMergedStack(balloon_tool_state& tool, int id) {
 // for) are kept with the drawing, as one external-data value of the class "BALLOON_STACKS", so
 // that a later session still shows the single balloons again when a stacked balloon goes. The
 // value is text: a line "made" with the list's ids, then a line "stack" per stacked balloon with
-// its id and those of its single balloons. A stored value is outside input (a hand-edited or
-// damaged drawing): it is read in one pass and checked against the drawing before it is used.
+// its id and those of its single balloons, then a line "kept" per stacked balloon kept as it is
+// with its id and the single balloons named for it. A stored value is outside input (a
+// hand-edited or damaged drawing): it is read in one pass and checked against the drawing before
+// it is used.
 constexpr char kStackClass[] = "BALLOON_STACKS";
 
 std::string StackText(const balloon_tool_state& tool) {
-  if (tool.m_made_instances.empty() && tool.m_stack_singles.empty()) return {};
+  if (tool.m_made_instances.empty() && tool.m_stack_singles.empty() && tool.m_kept_stacks.empty()) return {};
   std::ostringstream out;
   out << "made";
   for (int id : tool.m_made_instances) out << ' ' << id;
   out << '\n';
-  for (const auto& [stack, singles] : tool.m_stack_singles) {
-    out << "stack " << stack;
-    for (int single : singles) out << ' ' << single;
-    out << '\n';
-  }
+  for (const auto* lines : {&tool.m_stack_singles, &tool.m_kept_stacks})
+    for (const auto& [stack, singles] : *lines) {
+      out << (lines == &tool.m_stack_singles ? "stack " : "kept ") << stack;
+      for (int single : singles) out << ' ' << single;
+      out << '\n';
+    }
   return out.str();
 }
 
 // A stored value as written, before it is checked against the drawing.
 struct StoredStacks {
   std::vector<int> made;
-  // Per "stack" line: the stacked balloon (0 when its word is no id), its single balloons, and
-  // whether every word after the stacked balloon was an id.
+  // Per "stack" or "kept" line: the stacked balloon (0 when its word is no id), its single
+  // balloons, whether every word after the stacked balloon was an id, and which kind it is.
   struct Line {
     int stack = 0;
     std::vector<int> singles;
     bool whole = true;
+    bool kept = false;
   };
   std::vector<Line> stacks;
 };
@@ -276,10 +281,11 @@ int StoredId(std::string_view word) {
   return error == std::errc() && stop == end && id > 0 ? id : 0;
 }
 
-// Lines of other kinds and words that are no ids are passed over; the word after "stack" is the
-// stacked balloon, whatever it holds.
+// Lines of other kinds and words that are no ids are passed over; the word after "stack" or "kept"
+// is the stacked balloon, whatever it holds. A UTF-8 byte-order mark (an editor's) is passed over.
 StoredStacks ParseStackText(std::string_view text) {
   StoredStacks out;
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   std::vector<std::string_view> words;
   for (size_t pos = 0; pos < text.size();) {
     const size_t line_end = std::min(text.find('\n', pos), text.size());
@@ -295,8 +301,9 @@ StoredStacks ParseStackText(std::string_view text) {
     if (words[0] == "made") {
       for (size_t w = 1; w < words.size(); ++w)
         if (int id = StoredId(words[w])) out.made.push_back(id);
-    } else if (words[0] == "stack" && words.size() > 1) {
+    } else if ((words[0] == "stack" || words[0] == "kept") && words.size() > 1) {
       auto& line = out.stacks.emplace_back();
+      line.kept = words[0] == "kept";
       line.stack = StoredId(words[1]);
       for (size_t w = 2; w < words.size(); ++w)
         if (int id = StoredId(words[w]))
@@ -420,23 +427,104 @@ void KeepFirst(std::vector<int>& ids) {
   ids.erase(std::remove_if(ids.begin(), ids.end(), [&](int id) { return !seen.insert(id).second; }), ids.end());
 }
 
+// The numbers single balloons show, sorted.
+std::vector<CString> SortedNumbers(DrawingInstances& instances, const std::vector<int>& singles) {
+  std::vector<CString> out;
+  out.reserve(singles.size());
+  for (int single : singles) out.push_back(instances.Numbers(single).front());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// Whether single balloons show exactly the numbers a stacked balloon shows.
+bool ShowExactly(DrawingInstances& instances, int stack, const std::vector<int>& singles) {
+  std::vector<CString> shows = instances.Numbers(stack);
+  std::sort(shows.begin(), shows.end());
+  return !shows.empty() && SortedNumbers(instances, singles) == shows;
+}
+
+// Whether a number a stacked balloon shows (brackets removed) is one the tools write: decimal
+// digits of 0 to 2^31 - 1.
+bool IsNumberText(const CString& text) {
+  const char* begin = text;
+  const char* end = begin + text.GetLength();
+  int value = 0;
+  return begin != end && *begin >= '0' && *begin <= '9' && std::from_chars(begin, end, value).ptr == end;
+}
+
+// A stacked balloon kept as it is stays so whatever else names it: a "stack" line of it joins its
+// "kept" line. The line names each balloon once, and none a stacked balloon taken stands for (the
+// split of that one shows them).
+void SettleKept(balloon_tool_state& tool) {
+  for (auto& [stack, singles] : tool.m_kept_stacks) {
+    auto taken = tool.m_stack_singles.find(stack);
+    if (taken == tool.m_stack_singles.end()) continue;
+    singles.insert(singles.end(), taken->second.begin(), taken->second.end());
+    tool.m_stack_singles.erase(taken);
+  }
+  std::unordered_set<int> taken;
+  for (const auto& [stack, singles] : tool.m_stack_singles) taken.insert(singles.begin(), singles.end());
+  for (auto& [stack, singles] : tool.m_kept_stacks) {
+    KeepFirst(singles);
+    singles.erase(std::remove_if(singles.begin(), singles.end(), [&](int id) { return taken.count(id) > 0; }),
+                  singles.end());
+  }
+}
+
+// Single balloons a line named that no stacked balloon now stands for or keeps: each stays hidden
+// while a kept stacked balloon shows its number (which may stand for it, its own line lost:
+// showing it would show the number twice), named on the line "kept 0" (no stacked balloon's, so
+// that none takes it for its own); else it is released, to be shown again. So a balloon a record
+// named stays named until it is shown.
+void PlaceUnnamed(balloon_tool_state& tool, DrawingInstances& instances, const std::vector<int>& singles,
+                  std::vector<int>* released) {
+  if (singles.empty()) return;
+  std::unordered_set<int> named;
+  for (const auto* lines : {&tool.m_stack_singles, &tool.m_kept_stacks})
+    for (const auto& [stack, ids] : *lines) named.insert(ids.begin(), ids.end());
+  std::set<CString> kept_numbers;
+  for (const auto& [stack, ids] : tool.m_kept_stacks)
+    kept_numbers.insert(instances.Numbers(stack).begin(), instances.Numbers(stack).end());
+  for (int single : singles) {
+    if (!named.insert(single).second) continue;
+    if (kept_numbers.count(instances.Numbers(single).front()))
+      tool.m_kept_stacks[0].push_back(single);
+    else
+      released->push_back(single);
+  }
+}
+
 // A value the tools wrote, or one checked already in this session: taken as it stands, as far as
 // it is still true of the drawing (the numbers may have changed since: a region unfixed, a sort
 // before its fix). A stacked balloon keeps the single balloons of all its lines that are still
-// single balloons, each once; one left with none is not taken. The single balloons of a line
-// whose stacked balloon does not exist are released.
+// single balloons, each once; one left with none is not taken. A stacked balloon kept as it is
+// stays kept until its balloons show exactly its numbers (its texts mended). The single balloons
+// of a line whose stacked balloon does not exist are placed as PlaceUnnamed tells.
 void TakeChecked(balloon_tool_state& tool, DrawingInstances& instances, const StoredStacks& record,
                  std::vector<int>* released) {
+  std::vector<int> unnamed;
   for (const auto& line : record.stacks) {
-    std::vector<int>* kept =
-        line.stack && instances.Of(line.stack) == Named::stack ? &tool.m_stack_singles[line.stack] : released;
+    std::vector<int>* to = &unnamed;
+    if (line.stack && instances.Of(line.stack) == Named::stack)
+      to = line.kept ? &tool.m_kept_stacks[line.stack] : &tool.m_stack_singles[line.stack];
     for (int single : line.singles)
-      if (instances.Of(single) == Named::single) kept->push_back(single);
+      if (instances.Of(single) == Named::single) to->push_back(single);
+  }
+  for (auto it = tool.m_kept_stacks.begin(); it != tool.m_kept_stacks.end();) {
+    KeepFirst(it->second);
+    if (!ShowExactly(instances, it->first, it->second) || tool.m_stack_singles.count(it->first)) {
+      ++it;
+      continue;
+    }
+    tool.m_stack_singles[it->first] = it->second;
+    it = tool.m_kept_stacks.erase(it);
   }
   for (auto it = tool.m_stack_singles.begin(); it != tool.m_stack_singles.end();) {
     KeepFirst(it->second);
     it = it->second.empty() ? tool.m_stack_singles.erase(it) : std::next(it);
   }
+  SettleKept(tool);
+  PlaceUnnamed(tool, instances, unnamed, released);
 }
 
 // A value from outside (a drawing opened, hand-edited or damaged): a stacked balloon's own texts
@@ -448,78 +536,108 @@ void TakeChecked(balloon_tool_state& tool, DrawingInstances& instances, const St
 //   the number, then from all, where every number it shows is that of as many single balloons not
 //   taken as the stacked balloons being rebuilt show.
 // - A stacked balloon that cannot be rebuilt keeps whole lines that name as many single balloons
-//   as it shows, of numbers no stack shows (numbered anew since); else it is kept as it is: it is
-//   not taken (the clean-up leaves it, and its balloons stay hidden).
-// - The single balloons of a line whose stacked balloon does not exist are released, unless a
-//   stacked balloon shows their number.
+//   as it shows, of numbers no stack shows (numbered anew since), when its texts are numbers; else
+//   it is kept as it is: it is not taken (the clean-up leaves it, and its balloons stay hidden),
+//   and its line is kept as a "kept" line, so that its balloons come back once it is deleted.
+// - A stacked balloon with a "kept" line was kept so before: it stays kept, and its balloons are
+//   no other stacked balloon's to take, until they show exactly its numbers (its texts mended):
+//   then it stands for them, if no balloon of its line is shared by choice (below). So a later
+//   read decides as the one that wrote the value, whatever the tools did in between: that one
+//   kept only lines that did not stand.
+// - The single balloons of a line whose stacked balloon does not exist, and those a taken stacked
+//   balloon's lines named but it does not stand for, are placed as PlaceUnnamed tells.
 // The stacked balloons the record named but did not give soundly, and those rebuilt that it did
 // not name, are answered in damaged (told once by the caller).
 void TakeOutside(balloon_tool_state& tool, DrawingInstances& instances, const StoredStacks& record,
                  std::vector<int>* released, std::vector<int>* damaged) {
-  std::map<int, std::vector<int>> lines;  // stacked balloon -> the singles of its lines
-  std::vector<int> named;                 // singles of any line, in the order read
-  std::vector<int> orphans;               // singles of lines whose stacked balloon does not exist
+  std::map<int, std::vector<int>> lines;  // stacked balloon -> the singles of its "stack" lines
+  std::vector<int> named;                 // singles of any line but an existing kept one, in the order read
+  std::vector<int> unnamed;               // singles of lines whose stacked balloon does not exist
   std::set<int> in_record;
   for (int id : record.made)
     if (instances.Of(id) == Named::stack) in_record.insert(id);
   std::set<int> broken;  // stacked balloons with a line holding a word that names no single balloon
   for (const auto& line : record.stacks) {
     const bool exists = line.stack && instances.Of(line.stack) == Named::stack;
-    if (exists) in_record.insert(line.stack);
+    if (exists && line.kept) tool.m_kept_stacks[line.stack];
+    if (exists && !line.kept) in_record.insert(line.stack);
     if (exists && !line.whole) broken.insert(line.stack);
     for (int single : line.singles) {
       if (instances.Of(single) != Named::single) {
         if (exists) broken.insert(line.stack);
         continue;
       }
+      if (exists && line.kept) {
+        tool.m_kept_stacks[line.stack].push_back(single);
+        continue;
+      }
       named.push_back(single);
-      (exists ? lines[line.stack] : orphans).push_back(single);
+      (exists ? lines[line.stack] : unnamed).push_back(single);
     }
   }
+  // A kept stacked balloon's "stack" lines join its "kept" line; one whose balloons show exactly
+  // its numbers may stand.
+  std::set<int> mended;
+  for (auto it = tool.m_kept_stacks.begin(); it != tool.m_kept_stacks.end();) {
+    auto& singles = it->second;
+    auto line = lines.find(it->first);
+    if (line != lines.end()) {
+      singles.insert(singles.end(), line->second.begin(), line->second.end());
+      lines.erase(line);
+    }
+    KeepFirst(singles);
+    if (!ShowExactly(instances, it->first, singles)) {
+      ++it;
+      continue;
+    }
+    mended.insert(it->first);
+    lines[it->first] = std::move(singles);
+    it = tool.m_kept_stacks.erase(it);
+  }
+  std::unordered_set<int> reserved;  // the balloons kept stacked balloons name
+  for (const auto& [stack, singles] : tool.m_kept_stacks) reserved.insert(singles.begin(), singles.end());
   KeepFirst(named);
   for (auto& [stack, singles] : lines) {
     const size_t read = singles.size();
     KeepFirst(singles);
     if (singles.size() != read) broken.insert(stack);
   }
-  std::vector<int> stacks;
+  std::vector<int> all_stacks, stacks;
   for (int id : instances.Ids())
-    if (instances.Of(id) == Named::stack) stacks.push_back(id);
+    if (instances.Of(id) == Named::stack) {
+      all_stacks.push_back(id);
+      if (!tool.m_kept_stacks.count(id)) stacks.push_back(id);
+    }
 
   std::unordered_set<int> taken;
+  auto free = [&](int single) { return !taken.count(single) && !reserved.count(single); };
   std::vector<int> open;
-  auto sorted_numbers = [&](const std::vector<int>& singles) {
-    std::vector<CString> out;
-    out.reserve(singles.size());
-    for (int single : singles) out.push_back(instances.Numbers(single).front());
-    std::sort(out.begin(), out.end());
-    return out;
-  };
   std::map<CString, std::vector<int>> by_number;  // every single balloon, by its number
   for (int id : instances.Ids())
     if (instances.Of(id) == Named::single) by_number[instances.Numbers(id).front()].push_back(id);
-  // A balloon another stack's lines took already is shared only when no other balloon shows its
-  // number: else the lines may name the wrong one of two balloons of one component.
+  // A balloon another stack's lines took already (or a kept one names) is shared only when no
+  // other balloon shows its number: else the lines may name the wrong one of two balloons of one
+  // component.
   auto shared_by_choice = [&](const std::vector<int>& singles) {
     return std::any_of(singles.begin(), singles.end(), [&](int single) {
-      if (!taken.count(single)) return false;
+      if (free(single)) return false;
       const auto& same = by_number[instances.Numbers(single).front()];
       return std::any_of(same.begin(), same.end(), [&](int other) {
-        return !taken.count(other) && std::find(singles.begin(), singles.end(), other) == singles.end();
+        return free(other) && std::find(singles.begin(), singles.end(), other) == singles.end();
       });
     });
   };
   for (int stack : stacks) {
     auto line = lines.find(stack);
-    std::vector<CString> shows = instances.Numbers(stack);
-    std::sort(shows.begin(), shows.end());
-    if (line != lines.end() && !shows.empty() && sorted_numbers(line->second) == shows &&
-        !shared_by_choice(line->second)) {
+    if (line != lines.end() && ShowExactly(instances, stack, line->second) && !shared_by_choice(line->second)) {
       tool.m_stack_singles[stack] = line->second;
       taken.insert(line->second.begin(), line->second.end());
-      continue;
+    } else if (mended.count(stack)) {
+      tool.m_kept_stacks[stack] = line->second;
+      reserved.insert(line->second.begin(), line->second.end());
+    } else {
+      open.push_back(stack);
     }
-    open.push_back(stack);
   }
 
   // Single balloons by number, in the order given.
@@ -539,7 +657,7 @@ void TakeOutside(balloon_tool_state& tool, DrawingInstances& instances, const St
     const std::vector<int>& own = line == lines.end() ? none : line->second;
     std::vector<int> singles;
     std::unordered_set<int> chosen;
-    auto untaken = [&](int single) { return !taken.count(single) && !chosen.count(single); };
+    auto untaken = [&](int single) { return free(single) && !chosen.count(single); };
     for (const CString& number : instances.Numbers(stack)) {
       auto it = std::find_if(own.begin(), own.end(), [&](int single) {
         return untaken(single) && instances.Numbers(single).front() == number;
@@ -571,7 +689,7 @@ void TakeOutside(balloon_tool_state& tool, DrawingInstances& instances, const St
     for (const CString& number : instances.Numbers(stack)) ++demand[number];
   std::vector<int> free_singles;
   for (int id : instances.Ids())
-    if (instances.Of(id) == Named::single && !taken.count(id) && demand.count(instances.Numbers(id).front())) {
+    if (instances.Of(id) == Named::single && free(id) && demand.count(instances.Numbers(id).front())) {
       free_singles.push_back(id);
       ++supply[instances.Numbers(id).front()];
     }
@@ -587,34 +705,38 @@ void TakeOutside(balloon_tool_state& tool, DrawingInstances& instances, const St
   // A stack its texts cannot rebuild keeps its lines when they are whole and name as many single
   // balloons as it shows, none taken and none showing a number any stack shows: its balloons were
   // numbered anew since they were written (a sort saved before its fix). Lines swapped between
-  // stacks name balloons whose numbers the other stacks show.
+  // stacks name balloons whose numbers the other stacks show. Texts that are no numbers are no
+  // sort's.
   std::set<CString> stacked_numbers;  // every number a stacked balloon shows
-  for (int stack : stacks) stacked_numbers.insert(instances.Numbers(stack).begin(), instances.Numbers(stack).end());
+  for (int stack : all_stacks) stacked_numbers.insert(instances.Numbers(stack).begin(), instances.Numbers(stack).end());
   std::set<int> as_written;
-  std::vector<int> still_kept;
   for (int stack : kept) {
     auto line = lines.find(stack);
-    auto renumbered = [&](int id) { return !taken.count(id) && !stacked_numbers.count(instances.Numbers(id).front()); };
-    const bool whole = line != lines.end() && !broken.count(stack) &&
-                       line->second.size() == instances.Numbers(stack).size() &&
+    auto renumbered = [&](int id) { return free(id) && !stacked_numbers.count(instances.Numbers(id).front()); };
+    const auto& numbers = instances.Numbers(stack);
+    const bool whole = line != lines.end() && !broken.count(stack) && line->second.size() == numbers.size() &&
+                       std::all_of(numbers.begin(), numbers.end(), IsNumberText) &&
                        std::all_of(line->second.begin(), line->second.end(), renumbered);
     if (!whole) {
-      still_kept.push_back(stack);
+      // Kept as it is, with the balloons its lines named.
+      tool.m_kept_stacks[stack] = line == lines.end() ? std::vector<int>() : line->second;
       continue;
     }
     tool.m_stack_singles[stack] = line->second;
     taken.insert(line->second.begin(), line->second.end());
     as_written.insert(stack);
   }
-  kept = std::move(still_kept);
 
   for (int stack : open)
     if (!as_written.count(stack) && (in_record.count(stack) || tool.m_stack_singles.count(stack)))
       damaged->push_back(stack);
-  std::set<CString> kept_numbers;
-  for (int stack : kept) kept_numbers.insert(instances.Numbers(stack).begin(), instances.Numbers(stack).end());
-  for (int single : orphans)
-    if (!taken.count(single) && !kept_numbers.count(instances.Numbers(single).front())) released->push_back(single);
+  // The balloons a taken stacked balloon's lines named besides those it stands for.
+  for (const auto& [stack, singles] : lines)
+    if (tool.m_stack_singles.count(stack))
+      for (int single : singles)
+        if (!taken.count(single)) unnamed.push_back(single);
+  SettleKept(tool);
+  PlaceUnnamed(tool, instances, unnamed, released);
 }
 
 // "205、206", at most eight ids and then their count.
@@ -651,12 +773,15 @@ void TellDamaged(const balloon_tool_state& tool, const std::vector<int>& stacks)
 // of the drawing is taken:
 // - "made" keeps the ids of stacked balloons taken, each once; other ids are not taken (the
 //   tools would delete them);
-// - what each stacked balloon stands for: as written when the tools wrote the value or checked it
-//   in this session (TakeChecked), else from the stacked balloons' texts (TakeOutside);
-// - single balloons released are shown again unless a stacked balloon taken stands for them.
+// - what each stacked balloon stands for, or that it is kept as it is: as written when the tools
+//   wrote the value or checked it in this session (TakeChecked), else from the stacked balloons'
+//   texts (TakeOutside);
+// - single balloons released are shown again unless a stacked balloon taken stands for them or a
+//   kept one names them.
 std::string LoadStacks(balloon_tool_state& tool, ProMdl drawing) {
   tool.m_made_instances.clear();
   tool.m_stack_singles.clear();
+  tool.m_kept_stacks.clear();
   std::string stored = StoredStackText(drawing);
   DrawingInstances instances;
   if (!instances.Read(drawing)) return {};
@@ -863,7 +988,8 @@ bool ToggleIndexOrder(balloon_tool_state& tool) {
   std::vector<int> numbers;  // in prompt order
   for (int i = 0; i < static_cast<int>(texts.size()); ++i) {
     auto it = texts.find(IndexPrompt(i));
-    if (it == texts.end()) {
+    // A text that is no number cannot be ordered: the balloon keeps its texts.
+    if (it == texts.end() || !IsNumberText(sym_def::WithoutBrackets(it->second))) {
       AfxMessageBox("无效符号");
       return false;
     }

@@ -32,6 +32,10 @@ struct balloon_tool_state {
   std::vector<int> m_made_instances;  // stacked balloons made by the merge and style tools
   // A stacked balloon made by the tools -> the single balloons it stands for, in its texts' order.
   std::map<int, std::vector<int>> m_stack_singles;
+  // A stacked balloon the record could not give, kept as it is (no tool deletes it, acts by its
+  // numbers or gives it balloons) -> the hidden single balloons the record named for it. It stays
+  // so until it is deleted; its balloons are then shown again.
+  std::map<int, std::vector<int>> m_kept_stacks;
   // Drawing -> its record as the tools last wrote or checked it in this session: taken as
   // written while it stands (the numbers of its balloons may change before a sort rewrites them).
   std::map<ProMdl, std::string> m_checked_records;

@@ -2,10 +2,10 @@
 // "sym\ball_note_h_<n>.sym" or "sym\ball_note_v_<n>_<down|up>_<right|left>.sym" whose variable
 // texts "index", "index1" ... carry the numbers. The single balloons a stacked balloon stands for
 // are hidden, not deleted, so that a split shows them again. Every tool picks in the drawing.
-// The made-instance list and what each stacked balloon stands for (`m_made_instances`,
-// `m_stack_singles`) are the current drawing's: each operation below reads them from the drawing
-// (its external data, saved with it) and writes them back when it changed them, so that they
-// outlast the session.
+// The made-instance list, what each stacked balloon stands for and the stacked balloons kept as
+// they are (`m_made_instances`, `m_stack_singles`, `m_kept_stacks`) are the current drawing's: each
+// operation below reads them from the drawing (its external data, saved with it) and writes them
+// back when it changed them, so that they outlast the session.
 #pragma once
 
 #include <map>
@@ -31,7 +31,8 @@ bool DivideBalloon(balloon_tool_state& tool);
 // placed.
 bool ConvertBalloonStyle(balloon_tool_state& tool);
 // Switches the numbers of a picked stacked balloon between ascending and descending order; the
-// record of the balloons it stands for follows the new order.
+// record of the balloons it stands for follows the new order. A balloon showing a text that is no
+// number is refused ("无效符号") and keeps its texts.
 bool ToggleIndexOrder(balloon_tool_state& tool);
 
 // The symbol file for n items in the record's style; empty for 11 items or more.
